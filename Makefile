@@ -1,0 +1,45 @@
+# Front door of the project. `make demo` and `make test` work on a fresh Debian 12 machine.
+
+BUILD_DIR   ?= build
+BUILD_TYPE  ?= Release
+JOBS        ?= $(shell nproc)
+CMAKE_FLAGS ?=
+
+# ccache: reuse objects across clones and build folders; the framework's core uses __DATE__.
+export CCACHE_SLOPPINESS ?= time_macros,include_file_mtime,include_file_ctime
+export CCACHE_BASEDIR    ?= $(CURDIR)
+export CCACHE_NOHASHDIR  ?= 1
+
+.PHONY: all deps configure build test demo bench asan tsan clean
+
+all: build
+
+deps:
+	@scripts/install-deps.sh
+
+$(BUILD_DIR)/build.ninja:
+	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(CMAKE_FLAGS)
+
+configure: deps $(BUILD_DIR)/build.ninja
+
+build: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+
+test: build
+	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+
+demo: build
+	$(BUILD_DIR)/tools/demo/vgk_demo
+
+bench: build
+	$(BUILD_DIR)/bench/vgk_bench
+
+# The same tests under AddressSanitizer with UndefinedBehaviorSanitizer, or ThreadSanitizer.
+asan:
+	$(MAKE) test BUILD_DIR=build-asan BUILD_TYPE=Debug CMAKE_FLAGS="-DVGK_SANITIZE=address -DVGK_BUILD_BENCH=OFF"
+
+tsan:
+	$(MAKE) test BUILD_DIR=build-tsan BUILD_TYPE=RelWithDebInfo CMAKE_FLAGS="-DVGK_SANITIZE=thread -DVGK_BUILD_BENCH=OFF"
+
+clean:
+	rm -rf build build-asan build-tsan

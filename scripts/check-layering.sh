@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# The sound-making core builds with no window: the audio-side folders may not include
+# the GUI framework. GUI files that belong to a model subsystem carry "UI", "View",
+# "Window", "Browser", "Panel" or "Button" in their names and are exempt.
+set -eu
+root=${1:-.}
+cd "$root"
+bad=$(grep -rlE '#include *[<"](juce_gui_basics|juce_gui_extra|juce_opengl|JuceHeader)' \
+        vocabulary engine control fx platform processor presets riff tab 2>/dev/null |
+      grep -vE '(UI|View|Window|Browser|Panel|Button|Editor)[A-Za-z0-9_]*\.(h|cpp)$' || true)
+if [ -n "$bad" ]; then
+    echo "audio-side files that include GUI headers:"
+    echo "$bad"
+    exit 1
+fi
+echo "1 passed, 0 failed"
