@@ -1,0 +1,7 @@
+#include "vocabulary/SharedRandom.h"
+
+SharedRandomGenerator& sharedRandomGenerator() noexcept
+{
+    static SharedRandomGenerator generator;
+    return generator;
+}
