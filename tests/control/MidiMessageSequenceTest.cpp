@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <algorithm>
+#include <atomic>
 #include <limits>
+#include <thread>
 #include <vector>
 
 namespace
@@ -497,4 +500,64 @@ TEST_F (MidiFileWriting, ReplacesWholeFilesAndReportsFailures)
 
     // No temporary file stays behind.
     EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 1);
+}
+
+//==============================================================================
+TEST (MidiMessageSequence, WriterPlayerAndExporterRunTogether)
+{
+    // The generator thread restages tracks and note lists while the audio thread swaps them in
+    // and plays, and the message thread exports. Every list the player sees is whole and sorted.
+    TestSequence s;
+    s.length = 960;
+    std::atomic<bool> done { false };
+
+    std::thread writer ([&]
+    {
+        for (int i = 0; i < 400; ++i)
+        {
+            std::vector<TimedMessage> events;
+            for (int k = 0; k < 16; ++k)
+                events.push_back (at (on (40 + k, 90, 0), (double) ((k * 37 + i) % 960)));
+            s.setTrack (std::move (events), i % 7);
+            if (i % 5 == 0)
+                s.setTrack ({}, (i + 3) % 7);
+
+            NoteHolderList notes;
+            addMidiNotePair (notes, on (60, 90, i % 100), off (60, i % 100 + 50), i % 6);
+            s.setNoteList (i % 3, std::move (notes));
+        }
+        done = true;
+    });
+
+    std::thread exporter ([&]
+    {
+        while (! done)
+        {
+            const auto data = s.createMidiFileData (true, true, [] (int string) { return string + 1; });
+            juce::MemoryInputStream in (data, false);
+            juce::MidiFile file;
+            EXPECT_TRUE (file.readFrom (in));
+        }
+    });
+
+    int tick = 0;
+    bool sorted = true;
+    while (! done)
+    {
+        s.applyPendingChanges();
+        for (int t = 0; t < s.getNumTracks(); ++t)
+        {
+            const auto times = trackTimes (s, t);
+            sorted = sorted && std::is_sorted (times.begin(), times.end());
+        }
+        s.setPlayPosition (tick);
+        s.playEventsUpTo ([] (const juce::MidiMessage&, int) {}, tick, 0);
+        tick = (tick + 13) % 960;
+    }
+
+    writer.join();
+    exporter.join();
+    EXPECT_TRUE (sorted);
+    s.applyPendingChanges();
+    EXPECT_FALSE (s.isEmpty());
 }
