@@ -26,26 +26,23 @@ struct Prototype
     bool realPole = false;
 };
 
-/** The pairs k >= 1 depend on the order alone: computed once, so that a glide, which designs
-    the filter for every sample, spends no time on them. */
-struct FixedPairs
+/** The pairs k >= 1 depend on the order alone, so they are constants (radius sqrt 2, angle
+    pi/2 + (2k+1) pi/(2N)): a glide designs the filter for every sample and spends no time
+    on them. Order 2 and 3 have none. */
+struct FixedPair
 {
-    // [order][k] for k = 1 .. order/2 - 1
-    std::array<std::array<std::complex<double>, 3>, 7> pairs {};
-
-    FixedPairs()
-    {
-        for (int order = 2; order <= 6; ++order)
-            for (int k = 1; k < order / 2; ++k)
-                pairs[(size_t) order][(size_t) k] = std::polar (std::sqrt (2.0), 0.5 * pi + (2 * k + 1) * pi / (2.0 * order));
-    }
+    double re, im;
 };
 
-const FixedPairs& fixedPairs() noexcept
-{
-    static const FixedPairs table;
-    return table;
-}
+constexpr FixedPair fixedPairs[7][3] = {
+    {}, {}, {}, {},
+    { {}, { -1.3065629648763766, 0.5411961001461972 } },                                          // 4: 7pi/8
+    { {}, { -1.1441228056353685, 0.8312538755549070 } },                                          // 5: 4pi/5
+    { {}, { -1.0, 1.0 }, { -1.3660254037844388, 0.36602540378443843 } },                          // 6: 3pi/4, 11pi/12
+};
+
+/** The band-pass always uses Q 0.7071: its first pair is (-1, +-tan t), t = pi - (3pi/4 + 0.225pi (1/0.7071 - 1)/49). */
+constexpr double bandPassPairImag = 0.9881198322794909;
 
 std::complex<double> resonantPair (double q) noexcept
 {
@@ -65,14 +62,11 @@ Prototype makePrototype (int order, double q) noexcept
 
     if (order >= 2)
     {
-        static const std::complex<double> bandPassPair = resonantPair (bandPassPrototypeQ);
-        p.pairs[0] = q == bandPassPrototypeQ ? bandPassPair : resonantPair (q);
+        p.pairs[0] = q == bandPassPrototypeQ ? std::complex<double> (-1.0, bandPassPairImag) : resonantPair (q);
         p.numPairs = 1;
 
-        const auto& fixed = fixedPairs().pairs[(size_t) order];
-
         for (int k = 1; k < order / 2; ++k)
-            p.pairs[(size_t) p.numPairs++] = fixed[(size_t) k];
+            p.pairs[(size_t) p.numPairs++] = { fixedPairs[order][k].re, fixedPairs[order][k].im };
     }
 
     p.realPole = (order & 1) != 0;

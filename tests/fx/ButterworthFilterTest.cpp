@@ -527,3 +527,32 @@ TEST (SwitchableFilters, RunsItsListInSeriesAndFollowsItsContents)
     EXPECT_EQ (l, el);
     EXPECT_EQ (r, er);
 }
+
+TEST (ButterworthFilters, OrderChangesGlideWithoutBlowingUp)
+{
+    // A repeated setup with another order glides through the orders in between, so sections
+    // come and go during the transition; the ones that return start from silence.
+    for (int from : { 1, 2, 6 })
+        for (int to : { 1, 3, 6 })
+        {
+            LowPassFilter low;
+            BandPassFilter band;
+            low.setup (44100.0f, 500.0f, from, 4.0f);
+            band.setup (44100.0f, from, 500.0f, 900.0f);
+            low.setup (44100.0f, 500.0f, to, 4.0f);
+            band.setup (44100.0f, to, 500.0f, 900.0f);
+
+            auto a = vgk::test::makeNoise (8192), b = a;
+            low.processMono ((int) a.size(), a.data());
+            band.processMono ((int) b.size(), b.data());
+
+            for (size_t i = 0; i < a.size(); ++i)
+            {
+                ASSERT_LT (std::fabs (a[i]), 50.0f) << from << " -> " << to << " at " << i;
+                ASSERT_LT (std::fabs (b[i]), 50.0f) << from << " -> " << to << " at " << i;
+            }
+
+            EXPECT_EQ (low.getKitFilter().getTargetDesign().numSections, (to + 1) / 2);
+            EXPECT_EQ (band.getKitFilter().getTargetDesign().numSections, to);
+        }
+}
