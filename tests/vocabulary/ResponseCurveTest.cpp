@@ -74,8 +74,8 @@ TEST (ResponseCurve, TableForTheCompressorRange)
     const auto table = buildCurveLookupTable (*curve);
 
     ASSERT_EQ (table->values.size(), 1201u);
-    EXPECT_DOUBLE_EQ (table->min, -60.0);
-    EXPECT_NEAR (table->step, 0.05, 1e-9);
+    EXPECT_DOUBLE_EQ (table->getX0(), -60.0);
+    EXPECT_NEAR (table->getStep(), 0.05, 1e-9);
 
     // Below the knee the curve is the identity: unity gain.
     EXPECT_NEAR (table->values[0], 1.0, 1e-12);
@@ -106,13 +106,12 @@ TEST (ResponseCurve, HardKneeTableMatchesTheStraightLines)
         EXPECT_NEAR (gainDb (*table, c.x), c.gainDb, 1e-3) << c.x;
 }
 
-TEST (ResponseCurve, LookupOutsideTheRangeIsClamped)
+TEST (ResponseCurve, LookupOutsideTheRangeExtendsTheEndSegments)
 {
     const auto table = buildCurveLookupTable (*compressorCurve (-24.0f, 2.0f, 0.0f));
-    EXPECT_EQ (table->lookup (-1000.0), table->values.front());
-    EXPECT_EQ (table->lookup (-std::numeric_limits<double>::infinity()), table->values.front());
-    EXPECT_EQ (table->lookup (std::nan ("")), table->values.front());
-    EXPECT_EQ (table->lookup (12.0), table->values.back());
+    const auto& v = table->values;
+    EXPECT_NEAR (table->lookup (-1000.0), 1.0, 1e-12);
+    EXPECT_NEAR (table->lookup (table->getStep()), 2.0 * v.back() - v[v.size() - 2], 1e-6);
 }
 
 TEST (ResponseCurve, VeryLowGainIsStoredAsZero)
