@@ -29,9 +29,16 @@ bool clampSetting (float v, float lo, float hi, float& out) noexcept
     return true;
 }
 
+// 20 log10 v and 10^(d / 20) through base 2, whose library routines are the fast ones.
+constexpr double dbPerOctave = 6.0205999132796239;      // 20 log10 2
+constexpr double octavesPerDb = 0.16609640474436813;    // 1 / (20 log10 2)
+
+double linearToDb (double v) noexcept   { return dbPerOctave * std::log2 (v); }
+double dbToLinear (double d) noexcept   { return std::exp2 (d * octavesPerDb); }
+
 double toDb (double v) noexcept
 {
-    return v > 0.0 ? std::max (20.0 * std::log10 (v), -100.0) : -100.0;
+    return v > 0.0 ? std::max (linearToDb (v), -100.0) : -100.0;
 }
 
 std::vector<CurvePoint> curvePoints (float threshold, float ratio)
@@ -293,7 +300,7 @@ double VTCompV1::computeGain (double detectorLevel) const noexcept
     if (! (detectorLevel > floorLevel))
         return 1.0;
 
-    double db = 20.0 * std::log10 (detectorLevel);
+    double db = linearToDb (detectorLevel);
 
     if (db <= floorDb)
         return 1.0;
@@ -305,10 +312,10 @@ double VTCompV1::computeGain (double detectorLevel) const noexcept
     return gainTable->lookup (db);
 }
 
-double VTCompV1::automaticMakeup (double magnitude) noexcept
+double VTCompV1::automaticMakeup (double magnitude, double gain) noexcept
 {
     const double inputDb = toDb (magnitude);
-    const double current = toDb (smoothedGain) - autoGainEnvelope.offsetDb;
+    const double current = toDb (gain) - autoGainEnvelope.offsetDb;
     double& average = autoGainEnvelope.averageDb;
 
     average += autoGainEnvelope.getGain() * (current - average);
@@ -318,7 +325,7 @@ double VTCompV1::automaticMakeup (double magnitude) noexcept
         average = current + inputDb;
 
     const double gainDb = current - average;
-    return gainDb <= -100.0 ? 0.0 : (double) (float) std::pow (10.0, gainDb / 20.0);
+    return gainDb <= -100.0 ? 0.0 : (double) (float) dbToLinear (gainDb);
 }
 
 template <VTCompV1::DetectorPath path, bool stereo>
@@ -336,6 +343,9 @@ void VTCompV1::processChunk (float* left, float* right, int n, bool useAutoGain,
     const double levelRelease = levelEnvelope.getRelease().getGain();
     const double crestCoefficient = crestAverager.getGain();
 
+    // The recursions run on local copies, written back after the chunk.
+    double lev = level, ms = meanSquare, peak = crestPeak, mean = crestMean, s = smoothedGain;
+
     for (int i = 0; i < n; ++i)
     {
         const float inL = left[i];
@@ -352,41 +362,41 @@ void VTCompV1::processChunk (float* left, float* right, int n, bool useAutoGain,
 
         if (adaptive)
         {
-            crestPeak = std::max (crestPeak + crestCoefficient * (x - crestPeak), x);
-            crestMean += crestCoefficient * (x - crestMean);
-            crestPeak = std::max (crestPeak, crestFloor);
-            crestMean = std::max (crestMean, crestFloor);
+            peak = std::max (peak + crestCoefficient * (x - peak), x);
+            mean += crestCoefficient * (x - mean);
+            peak = std::max (peak, crestFloor);
+            mean = std::max (mean, crestFloor);
         }
 
         if (rms)
         {
-            meanSquare += (x > meanSquare ? levelAttack : levelRelease) * (x - meanSquare);
-            if (meanSquare < tinyLevel * tinyLevel)
-                meanSquare = 0.0;
-            level = std::sqrt (meanSquare);
+            ms += (x > ms ? levelAttack : levelRelease) * (x - ms);
+            if (ms < tinyLevel * tinyLevel)
+                ms = 0.0;
+            lev = std::sqrt (ms);
         }
-        else if (x > level)
+        else if (x > lev)
         {
-            level += levelAttack * (x - level);
+            lev += levelAttack * (x - lev);
         }
         else
         {
-            level -= levelRelease * level;
-            if (level < tinyLevel)
-                level = 0.0;
+            lev -= levelRelease * lev;
+            if (lev < tinyLevel)
+                lev = 0.0;
         }
 
-        const double target = computeGain (level);
+        const double target = computeGain (lev);
         double coefficient;
 
-        if (target < smoothedGain)
+        if (target < s)
         {
             coefficient = gainAttack;
         }
         else if (adaptive)
         {
             // The release follows the crest factor: spiky material releases faster.
-            double release = (double) crestReleaseScale / (crestPeak / crestMean) - (double) appliedAttackMs;
+            double release = (double) crestReleaseScale / (peak / mean) - (double) appliedAttackMs;
             if (! (release > 0.0))
                 release = 1.0e-6;
             smoother.setReleaseMs (release);
@@ -397,10 +407,10 @@ void VTCompV1::processChunk (float* left, float* right, int n, bool useAutoGain,
             coefficient = fixedGainRelease;
         }
 
-        smoothedGain += coefficient * (target - smoothedGain);
+        s += coefficient * (target - s);
 
-        const double applied = useAutoGain ? automaticMakeup (magnitude)
-                                           : (double) (float) (smoothedGain * makeup);
+        const double applied = useAutoGain ? automaticMakeup (magnitude, s)
+                                           : (double) (float) (s * makeup);
 
         const float outL = vgk::flushDenormal ((float) ((double) inL * applied));
         left[i] = outL;
@@ -412,10 +422,16 @@ void VTCompV1::processChunk (float* left, float* right, int n, bool useAutoGain,
             right[i] = outR;
         }
 
-        gains[(size_t) i] = (float) smoothedGain;
+        gains[(size_t) i] = (float) s;
         inputLevels[(size_t) i] = { aL, aR };
         outputSamples[(size_t) i] = { outL, outR };
     }
+
+    level = lev;
+    meanSquare = ms;
+    crestPeak = peak;
+    crestMean = mean;
+    smoothedGain = s;
 }
 
 void VTCompV1::process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept

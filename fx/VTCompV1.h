@@ -166,7 +166,7 @@ private:
     void applySettings() noexcept;
     void collectMeters (int n, bool stereo) noexcept;
     double computeGain (double detectorLevel) const noexcept;
-    double automaticMakeup (double magnitude) noexcept;
+    double automaticMakeup (double magnitude, double gain) noexcept;
     void reshapeCurveLocked();
     void bumpSettings() noexcept { settingsVersion.fetch_add (1, std::memory_order_release); }
 
