@@ -1,5 +1,7 @@
 #include "vocabulary/ResponseCurve.h"
 
+#include "fx/CurveLookupTable.h"
+
 #include <cmath>
 
 namespace
@@ -249,20 +251,17 @@ double evaluateCurveElement (CurvePoint start, const PathElement& element, doubl
 
 std::unique_ptr<CurveLookupTable> buildCurveLookupTable (const ResponseCurve& responseCurve)
 {
-    auto table = std::make_unique<CurveLookupTable>();
-
     const float tableMin = responseCurve.getTableMin();
     const float tableMax = responseCurve.getTableMax();
     const float tableStep = responseCurve.getTableStep();
+
+    auto table = std::make_unique<CurveLookupTable> (tableMin, tableStep > 0.0f ? static_cast<double> (tableStep) : 1.0);
 
     int size = 1;
     if (tableStep > 0.0f && tableMax > tableMin)
         size = static_cast<int> ((tableMax - tableMin) / tableStep) + 1;
 
     table->values.assign (static_cast<std::size_t> (size), 1.0);
-    table->min = tableMin;
-    table->step = tableStep > 0.0f ? tableStep : 1.0;
-    table->invStep = 1.0 / table->step;
 
     const auto& points = responseCurve.getPoints();
     if (points.empty())

@@ -83,40 +83,9 @@ private:
     std::vector<PathElement> path;
 };
 
-//==============================================================================
-/** The gain that a curve implies, sampled at equal steps of x, for reading on the audio
-    thread: linear gain 10^((y - x) / 20) per entry (0 at -100 dB or less).
-
-    Threads: built off the audio thread by `buildCurveLookupTable`; afterwards read-only, so
-    `lookup` may run on the audio thread (no lock, no allocation). Hand it over with a swap.
-*/
-struct CurveLookupTable
-{
-    std::vector<double> values;
-    double min = 0.0;
-    double step = 1.0;
-    double invStep = 1.0;
-
-    /** Linear interpolation between the two entries around x. Below the table (and for NaN,
-        such as the level of digital silence in dB) gives the first entry, above it the last:
-        never an extrapolated or undefined value. 1 for an empty table. */
-    double lookup (double x) const noexcept
-    {
-        const auto size = values.size();
-        if (size == 0)
-            return 1.0;
-        if (size == 1 || ! (x > min))
-            return values.front();
-
-        const double position = (x - min) * invStep;
-        if (! (position < static_cast<double> (size - 1)))
-            return values.back();
-
-        const auto i = static_cast<std::size_t> (position);
-        const double fraction = position - static_cast<double> (i);
-        return values[i] + (values[i + 1] - values[i]) * fraction;
-    }
-};
+/** The sampled gain table the compressor reads on the audio thread (declared with the
+    effects, which own the reader); `buildCurveLookupTable` below fills one. */
+class CurveLookupTable;
 
 //==============================================================================
 /** A curve through a few control points with a rounded first corner and a lookup table of
@@ -163,8 +132,8 @@ private:
     float tableMin, tableMax, yMin, yMax, tableStep;
 };
 
-/** Samples the curve's gain every `tableStep` from `tableMin` to `tableMax` (1201 entries for
-    the compressor). Entries the path does not reach (a path ending early, or no points at
+/** Samples the curve's linear gain 10^((y - x) / 20) (0 at -100 dB or less) every
+    `tableStep` from `tableMin` to `tableMax` (1201 entries for the compressor). Entries the path does not reach (a path ending early, or no points at
     all) repeat the last computed gain (1 when there is none), so a table is always fully
     defined. Allocates: not on the audio thread. */
 std::unique_ptr<CurveLookupTable> buildCurveLookupTable (const ResponseCurve& curve);

@@ -1,4 +1,5 @@
 #include "vocabulary/ResponseCurve.h"
+#include "fx/CurveLookupTable.h"
 
 #include <gtest/gtest.h>
 
@@ -74,8 +75,8 @@ TEST (ResponseCurve, TableForTheCompressorRange)
     const auto table = buildCurveLookupTable (*curve);
 
     ASSERT_EQ (table->values.size(), 1201u);
-    EXPECT_DOUBLE_EQ (table->min, -60.0);
-    EXPECT_NEAR (table->step, 0.05, 1e-9);
+    EXPECT_DOUBLE_EQ (table->getX0(), -60.0);
+    EXPECT_NEAR (table->getStep(), 0.05, 1e-9);
 
     // Below the knee the curve is the identity: unity gain.
     EXPECT_NEAR (table->values[0], 1.0, 1e-12);
@@ -104,15 +105,6 @@ TEST (ResponseCurve, HardKneeTableMatchesTheStraightLines)
     struct Case { double x, gainDb; };
     for (const auto& c : { Case { -50.0, 0.0 }, Case { -24.0, 0.0 }, Case { -12.0, -6.0 }, Case { 0.0, -12.0 } })
         EXPECT_NEAR (gainDb (*table, c.x), c.gainDb, 1e-3) << c.x;
-}
-
-TEST (ResponseCurve, LookupOutsideTheRangeIsClamped)
-{
-    const auto table = buildCurveLookupTable (*compressorCurve (-24.0f, 2.0f, 0.0f));
-    EXPECT_EQ (table->lookup (-1000.0), table->values.front());
-    EXPECT_EQ (table->lookup (-std::numeric_limits<double>::infinity()), table->values.front());
-    EXPECT_EQ (table->lookup (std::nan ("")), table->values.front());
-    EXPECT_EQ (table->lookup (12.0), table->values.back());
 }
 
 TEST (ResponseCurve, VeryLowGainIsStoredAsZero)
