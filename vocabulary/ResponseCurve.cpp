@@ -1,5 +1,7 @@
 #include "vocabulary/ResponseCurve.h"
 
+#include "fx/CurveLookupTable.h"
+
 #include <cmath>
 
 namespace

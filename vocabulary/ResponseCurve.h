@@ -1,7 +1,5 @@
 #pragma once
 
-#include "fx/CurveLookupTable.h"
-
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
@@ -85,6 +83,10 @@ private:
     std::vector<PathElement> path;
 };
 
+/** The sampled gain table the compressor reads on the audio thread (declared with the
+    effects, which own the reader); `buildCurveLookupTable` below fills one. */
+class CurveLookupTable;
+
 //==============================================================================
 /** A curve through a few control points with a rounded first corner and a lookup table of
     the gain it implies: the compressor's static gain curve, x the input level in dB, y the
@@ -130,9 +132,8 @@ private:
     float tableMin, tableMax, yMin, yMax, tableStep;
 };
 
-/** Samples the curve's gain every `tableStep` from `tableMin` to `tableMax` (1201 entries for
-    the compressor) into the effects' uniform-grid table: linear gain 10^((y - x) / 20) per
-    entry, 0 at -100 dB or less. Entries the path does not reach (a path ending early, or no points at
+/** Samples the curve's linear gain 10^((y - x) / 20) (0 at -100 dB or less) every
+    `tableStep` from `tableMin` to `tableMax` (1201 entries for the compressor). Entries the path does not reach (a path ending early, or no points at
     all) repeat the last computed gain (1 when there is none), so a table is always fully
     defined. Allocates: not on the audio thread. */
 std::unique_ptr<CurveLookupTable> buildCurveLookupTable (const ResponseCurve& curve);

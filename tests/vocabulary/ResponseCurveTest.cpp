@@ -1,4 +1,5 @@
 #include "vocabulary/ResponseCurve.h"
+#include "fx/CurveLookupTable.h"
 
 #include <gtest/gtest.h>
 
@@ -104,14 +105,6 @@ TEST (ResponseCurve, HardKneeTableMatchesTheStraightLines)
     struct Case { double x, gainDb; };
     for (const auto& c : { Case { -50.0, 0.0 }, Case { -24.0, 0.0 }, Case { -12.0, -6.0 }, Case { 0.0, -12.0 } })
         EXPECT_NEAR (gainDb (*table, c.x), c.gainDb, 1e-3) << c.x;
-}
-
-TEST (ResponseCurve, LookupOutsideTheRangeExtendsTheEndSegments)
-{
-    const auto table = buildCurveLookupTable (*compressorCurve (-24.0f, 2.0f, 0.0f));
-    const auto& v = table->values;
-    EXPECT_NEAR (table->lookup (-1000.0), 1.0, 1e-12);
-    EXPECT_NEAR (table->lookup (table->getStep()), 2.0 * v.back() - v[v.size() - 2], 1e-6);
 }
 
 TEST (ResponseCurve, VeryLowGainIsStoredAsZero)

@@ -3,6 +3,7 @@
 #include "vocabulary/ChordVoicingTables.h"
 #include "vocabulary/GuitarChord.h"
 #include "vocabulary/MusicHelpers.h"
+#include "vocabulary/StrumStringRange.h"
 
 #include <chrono>
 #include <iomanip>
@@ -87,6 +88,37 @@ void printChordDemo (std::ostream& out)
         chord.frets = shape;
         chord.identifyFromFrets();
         printChord (out, chord, fretList (shape).c_str());
+    }
+
+    out << "\nNamed pitch-class sets:\n";
+    const struct { const char* label; int root; std::initializer_list<int> pitchClasses; } sets[] {
+        { "D F# A", 2, { 2, 6, 9 } },
+        { "A C D E G", 9, { 9, 0, 2, 4, 7 } },
+        { "C D Eb F G A B", 0, { 0, 2, 3, 5, 7, 9, 11 } },
+        { "E F G# A B C D", 4, { 4, 5, 8, 9, 11, 0, 2 } },
+    };
+    for (const auto& set : sets)
+    {
+        PitchClassFlags flags {};
+        for (int pc : set.pitchClasses)
+            flags[static_cast<std::size_t> (pc)] = 1;
+        const int match = matchChordOrScale (set.root, flags);
+        out << "  " << std::left << std::setw (28) << set.label << noteNames[static_cast<std::size_t> (set.root)] << " "
+            << (match < numChordsAndScales ? chordAndScaleNames[static_cast<std::size_t> (match)].name : chordAndScaleUserEntry.name)
+            << "\n";
+    }
+
+    out << "\nPartial strums of C major x 3 2 0 1 0 (strings between the bounds):\n";
+    {
+        const GuitarChord chord;
+        const char* names[] { "AllStrings", "Lower5", "Upper5", "Lower4", "Upper4", "Middle4",
+                              "Lower3", "Upper3", "Middle3", "Lower2", "Upper2", "Middle2" };
+        out << "  ";
+        for (int code = 0; code <= Middle2; ++code)
+        {
+            const auto bounds = selectStrumStrings (chord, code, false);
+            out << names[code] << " (" << bounds.below << ", " << bounds.above << ")" << (code == Middle2 ? "\n" : (code % 4 == 3 ? "\n  " : "  "));
+        }
     }
 
     out << "\nNote names (C3 = 60):\n  ";
