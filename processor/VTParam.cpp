@@ -191,7 +191,10 @@ void VTParamFloat::storeFromFloat (float v) noexcept
 }
 
 //==============================================================================
-VTParamFloatLog::VTParamFloatLog() : VTParamFloat (kindFloatLog) {}
+VTParamFloatLog::VTParamFloatLog() : VTParamFloat (kindFloatLog)
+{
+    target = &value;
+}
 
 void VTParamFloatLog::initLog (const juce::String& idToUse, int indexToUse, float minimum,
                                float maximum, float defaultVal,

@@ -152,15 +152,16 @@ public:
         from the host). A NaN counts as different from anything for the modified flag. */
     virtual void setValue (float newValue) noexcept;
 
-    /** The target value (not smoothed). Cheap: one relaxed load. */
-    virtual float getValue() const noexcept { return value.load (std::memory_order_relaxed); }
+    /** The target value (not smoothed). Cheap: one relaxed load, no virtual call. */
+    float getValue() const noexcept { return target->load (std::memory_order_relaxed); }
 
     /** One step of the one-pole smoother toward the target value: about 0.005 of the target
         plus 0.995 of the previous output. Audio thread only: every audio-path read of a
         float parameter goes through this, so every read advances the smoother. */
     float smoothNext() noexcept
     {
-        smoothedValue = getValue() * smoothingCoefficient - feedbackCoefficient * smoothedValue;
+        smoothedValue = target->load (std::memory_order_relaxed) * smoothingCoefficient
+                        - feedbackCoefficient * smoothedValue;
         return smoothedValue;
     }
 
@@ -180,6 +181,10 @@ public:
 
 protected:
     explicit VTParamFloat (Kind kindCode);
+
+    /** The value member the kind uses: its own, or the logarithmic kind's. */
+    std::atomic<float>* target = &value;
+
     void storeValue (float newValue) noexcept;
     void updateModified (float newValue, float saved) noexcept;
 };
@@ -196,7 +201,6 @@ public:
     void setModifiedFlag (bool isModified) override;
     float getSavedValueAsFloat() const noexcept override { return savedValue.load (std::memory_order_relaxed); }
     void setValue (float newValue) noexcept override;
-    float getValue() const noexcept override { return value.load (std::memory_order_relaxed); }
 
     /** Like `init`, also setting the saved value to 0. */
     void initLog (const juce::String& idToUse, int indexToUse, float minimum, float maximum,
