@@ -166,7 +166,12 @@ void VTParamFloat::storeValue (float newValue) noexcept
     busy.store (true, std::memory_order_relaxed);
 
     if (hostParameter != nullptr && ! fromHost.load (std::memory_order_relaxed))
-        *static_cast<juce::AudioParameterFloat*> (hostParameter) = newValue;
+    {
+        // The host holds values on its own grid: tell it only when that value changes.
+        auto& host = *static_cast<juce::AudioParameterFloat*> (hostParameter);
+        if (host.get() != host.range.snapToLegalValue (newValue))
+            host = newValue;
+    }
 }
 
 void VTParamFloat::updateModified (float newValue, float saved) noexcept

@@ -194,3 +194,24 @@ TEST_F (HostFixture, HostValueChangesDoNotAllocate)
     }
     EXPECT_EQ (counter.count(), 0u);
 }
+
+TEST_F (HostFixture, RepeatedValuesReachTheHostOnce)
+{
+    HostListener listener;
+    host (0).addListener (&listener);
+
+    // 0.333 lies between the host's 0.01 steps: the host hears 0.33 once.
+    list.setParameterFromSource (0, 0.333f, nullptr);
+    list.setParameterFromSource (0, 0.333f, nullptr);
+    EXPECT_EQ (listener.values, 1);
+    EXPECT_FLOAT_EQ (static_cast<VTParamFloat*> (list.getParameter (0))->getValue(), 0.333f);
+
+    // Int and bool rows likewise.
+    host (211).addListener (&listener);
+    list.setParameterFromSource (211, 3.0f, nullptr);
+    list.setParameterFromSource (211, 3.0f, nullptr);
+    EXPECT_EQ (listener.values, 2);
+
+    host (0).removeListener (&listener);
+    host (211).removeListener (&listener);
+}
