@@ -199,13 +199,19 @@ void VTReverbV1::processStereo (const juce::dsp::AudioBlock<const float>& input,
 
     applyRequests();
 
+    auto out = output.getSubsetChannelBlock (0, 2).getSubBlock (0, (size_t) n);
+    if (! enabled.load (std::memory_order_relaxed) && ! fadeOut.isRunning())
+    {
+        out.clear(); // off, and the fade-out has ended
+        return;
+    }
+
     // The send, volume and normalisation scale the input.
     const float gain = outputGain.load (std::memory_order_relaxed);
     for (int ch = 0; ch < 2; ++ch)
         juce::FloatVectorOperations::multiply (scratch.getWritePointer (ch), input.getChannelPointer ((size_t) ch), gain, n);
 
     const juce::dsp::AudioBlock<const float> in = juce::dsp::AudioBlock<const float> (scratch).getSubBlock (0, (size_t) n);
-    auto out = output.getSubsetChannelBlock (0, 2).getSubBlock (0, (size_t) n);
     convolution.process (juce::dsp::ProcessContextNonReplacing<float> (in, out));
 
     if (fadeOut.isRunning())
@@ -229,11 +235,17 @@ void VTReverbV1::processMono (const juce::dsp::AudioBlock<const float>& input,
 
     applyRequests();
 
+    auto out = output.getSubsetChannelBlock (0, 1).getSubBlock (0, (size_t) n);
+    if (! enabled.load (std::memory_order_relaxed) && ! fadeOut.isRunning())
+    {
+        out.clear();
+        return;
+    }
+
     const float gain = outputGain.load (std::memory_order_relaxed);
     juce::FloatVectorOperations::multiply (scratch.getWritePointer (0), input.getChannelPointer (0), gain, n);
 
     const juce::dsp::AudioBlock<const float> in = juce::dsp::AudioBlock<const float> (scratch).getSubsetChannelBlock (0, 1).getSubBlock (0, (size_t) n);
-    auto out = output.getSubsetChannelBlock (0, 1).getSubBlock (0, (size_t) n);
     convolution.process (juce::dsp::ProcessContextNonReplacing<float> (in, out));
 
     if (fadeOut.isRunning())
