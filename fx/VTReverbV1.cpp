@@ -463,7 +463,8 @@ juce::AudioBuffer<float> VTReverbV1::renderActive (const Settings& wanted, doubl
     if (chain.size != wanted.size)
     {
         chain.setSize (wanted.size);
-        // Every applied shelf was rendered on the old size.
+        // Every applied shelf was rendered on the old size: render the wanted ones afresh.
+        chain.bassApplied = chain.trebleApplied = false;
         chain.setShelfFilters (bassShelf, wanted.bassOn, trebleShelf, wanted.trebleOn);
     }
     else

@@ -191,6 +191,52 @@ TEST (VTReverbV1, PreDelayDelaysTheWholeResponse)
     EXPECT_GT (peak (direct[0]), 0.01f);
 }
 
+TEST (VTReverbV1, RenderedResponseDependsOnlyOnTheFinalSettings)
+{
+    struct State { int size; bool bass; float bassDb; bool treble; float trebleDb; };
+    const auto apply = [] (VTReverbV1& r, const State& s)
+    {
+        configure (r, [&]
+        {
+            r.setIRType (0);
+            r.setSize (s.size);
+            r.setBassOn (s.bass);
+            r.setBassGain (s.bassDb);
+            r.setTrebleOn (s.treble);
+            r.setTrebleGain (s.trebleDb);
+        });
+    };
+
+    // Paths through the shelf and size renderings; each must end where a fresh reverb
+    // set straight to the last state ends.
+    const std::vector<std::vector<State>> paths = {
+        { { 100, true, 6, true, -6 }, { 60, true, 6, false, -6 } },   // size and a shelf change at once
+        { { 100, true, 6, true, -6 }, { 100, true, -9, true, -6 } },  // the first-rendered shelf's gain
+        { { 100, true, 6, true, -6 }, { 100, true, -9, false, -6 } },
+        { { 100, false, 0, true, 9 }, { 130, true, 3, true, 9 } },
+        { { 70, true, 6, false, 0 }, { 100, true, 6, true, 4 }, { 100, false, 6, true, 4 } },
+    };
+
+    for (size_t p = 0; p < paths.size(); ++p)
+    {
+        SCOPED_TRACE (testing::Message() << "path " << p);
+        VTReverbV1 travelled, fresh;
+        travelled.setEnabled (true);
+        fresh.setEnabled (true);
+        for (const auto& state : paths[p])
+            apply (travelled, state);
+        apply (fresh, paths[p].back());
+
+        const auto a = run (travelled, impulse (8192));
+        const auto b = run (fresh, impulse (8192));
+        float worst = 0.0f;
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 8192; ++i)
+                worst = std::max (worst, std::abs (a[(size_t) ch][(size_t) i] - b[(size_t) ch][(size_t) i]));
+        EXPECT_LT (worst, 1e-6f);
+    }
+}
+
 TEST (VTReverbV1, PreDelayIsInTimeAtOtherRates)
 {
     // The response is resampled to the processing rate by the convolution, so the pre-delay
