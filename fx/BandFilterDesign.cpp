@@ -26,27 +26,47 @@ struct Prototype
     bool realPole = false;
 };
 
+/** The pairs k >= 1 depend on the order alone, so they are constants (radius sqrt 2, angle
+    pi/2 + (2k+1) pi/(2N)): a glide designs the filter for every sample and spends no time
+    on them. Order 2 and 3 have none. */
+struct FixedPair
+{
+    double re, im;
+};
+
+constexpr FixedPair fixedPairs[7][3] = {
+    {}, {}, {}, {},
+    { {}, { -1.3065629648763766, 0.5411961001461972 } },                                          // 4: 7pi/8
+    { {}, { -1.1441228056353685, 0.8312538755549070 } },                                          // 5: 4pi/5
+    { {}, { -1.0, 1.0 }, { -1.3660254037844388, 0.36602540378443843 } },                          // 6: 3pi/4, 11pi/12
+};
+
+/** The band-pass always uses Q 0.7071: its first pair is (-1, +-tan t), t = pi - (3pi/4 + 0.225pi (1/0.7071 - 1)/49). */
+constexpr double bandPassPairImag = 0.9881198322794909;
+
+std::complex<double> resonantPair (double q) noexcept
+{
+    if (q >= 1.0)
+    {
+        const double theta = pi - (0.75 * pi - resonanceSpan * (q - 1.0) / 39.0);
+        return { -1.0 / std::tan (theta), 1.0 };
+    }
+
+    const double theta = pi - (0.75 * pi + resonanceSpan * (1.0 / q - 1.0) / 49.0);
+    return { -1.0, std::tan (theta) };
+}
+
 Prototype makePrototype (int order, double q) noexcept
 {
     Prototype p;
 
     if (order >= 2)
     {
-        if (q >= 1.0)
-        {
-            const double theta = pi - (0.75 * pi - resonanceSpan * (q - 1.0) / 39.0);
-            p.pairs[0] = { -1.0 / std::tan (theta), 1.0 };
-        }
-        else
-        {
-            const double theta = pi - (0.75 * pi + resonanceSpan * (1.0 / q - 1.0) / 49.0);
-            p.pairs[0] = { -1.0, std::tan (theta) };
-        }
-
+        p.pairs[0] = q == bandPassPrototypeQ ? std::complex<double> (-1.0, bandPassPairImag) : resonantPair (q);
         p.numPairs = 1;
 
         for (int k = 1; k < order / 2; ++k)
-            p.pairs[(size_t) p.numPairs++] = std::polar (std::sqrt (2.0), 0.5 * pi + (2 * k + 1) * pi / (2.0 * order));
+            p.pairs[(size_t) p.numPairs++] = { fixedPairs[order][k].re, fixedPairs[order][k].im };
     }
 
     p.realPole = (order & 1) != 0;
@@ -57,13 +77,13 @@ Prototype makePrototype (int order, double q) noexcept
     the numerator given as multiples n0, n1, n2 of powers of 1/z. */
 BandFilterSection bilinearQuadratic (double c1, double c0, double n0, double n1, double n2) noexcept
 {
-    const double a0 = 1.0 + c1 + c0;
+    const double scale = 1.0 / (1.0 + c1 + c0);
     BandFilterSection s;
-    s.b0 = n0 / a0;
-    s.b1 = n1 / a0;
-    s.b2 = n2 / a0;
-    s.a1 = 2.0 * (c0 - 1.0) / a0;
-    s.a2 = (1.0 - c1 + c0) / a0;
+    s.b0 = n0 * scale;
+    s.b1 = n1 * scale;
+    s.b2 = n2 * scale;
+    s.a1 = 2.0 * (c0 - 1.0) * scale;
+    s.a2 = (1.0 - c1 + c0) * scale;
     return s;
 }
 
@@ -116,7 +136,8 @@ void designLowOrHighPass (bool highPass, const Prototype& proto, double wc, Band
     with K chosen for unity magnitude at the centre w0. */
 BandFilterSection bandPassSection (double c1, double c0, double w0) noexcept
 {
-    const double k = std::hypot (c0 - w0 * w0, c1 * w0) / w0;
+    const double re = c0 - w0 * w0, im = c1 * w0;
+    const double k = std::sqrt (re * re + im * im) / w0;
     return bilinearQuadratic (c1, c0, k, 0.0, -k);
 }
 
@@ -129,13 +150,26 @@ void designBandPass (const Prototype& proto, double lowEdge, double highEdge, Ba
 
     // s -> (s^2 + w0^2) / (B s): each prototype pole p becomes the two roots of
     // s^2 - p B s + w0^2 = 0.
+    // Plain real arithmetic: this runs for every sample of a glide, and the library's
+    // complex operators spend most of their time on infinity and NaN special cases.
     for (int i = 0; i < proto.numPairs; ++i)
     {
-        const std::complex<double> t = proto.pairs[(size_t) i] * bandwidth;
-        const std::complex<double> root = std::sqrt (t * t - 4.0 * centre2);
+        const double tr = proto.pairs[(size_t) i].real() * bandwidth;
+        const double ti = proto.pairs[(size_t) i].imag() * bandwidth;
 
-        for (const auto s : { 0.5 * (t + root), 0.5 * (t - root) })
-            out.sections[(size_t) n++] = bandPassSection (-2.0 * s.real(), std::norm (s), centre);
+        // root = sqrt (t^2 - 4 w0^2), principal branch
+        const double zr = tr * tr - ti * ti - 4.0 * centre2;
+        const double zi = 2.0 * tr * ti;
+        const double modulus = std::sqrt (zr * zr + zi * zi);
+        const double rr = std::sqrt (0.5 * std::max (0.0, modulus + zr));
+        const double ri = std::copysign (std::sqrt (0.5 * std::max (0.0, modulus - zr)), zi);
+
+        for (const double sign : { 1.0, -1.0 })
+        {
+            const double sr = 0.5 * (tr + sign * rr);
+            const double si = 0.5 * (ti + sign * ri);
+            out.sections[(size_t) n++] = bandPassSection (-2.0 * sr, sr * sr + si * si, centre);
+        }
     }
 
     if (proto.realPole)

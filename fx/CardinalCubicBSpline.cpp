@@ -50,13 +50,16 @@ bool CardinalCubicBSpline::build (const float* samples, int n, double first, dou
     a = first;
     inverseStep = 1.0 / step;
 
-    // End slopes from fourth-order one-sided differences.
-    const double third = 1.0 / 3.0;
-    const double leftSlope = inverseStep * (4.0 * (f (1) + third * f (3))
-                                            - (25.0 * third * f (0) + f (4)) / 4.0 - 3.0 * f (2));
-    const int last = n - 1;
-    const double rightSlope = inverseStep * (4.0 * (f (last - 3) + third * f (last - 1))
-                                             - (25.0 * third * f (last - 4) + f (last)) / 4.0 - 3.0 * f (last - 2));
+    // End slopes from fourth-order one-sided differences: forward at the left end,
+    // backward (the mirror image) at the right end.
+    auto oneSidedSlope = [&f] (int i0, int direction)
+    {
+        return (-25.0 / 12.0 * f (i0) + 4.0 * f (i0 + direction) - 3.0 * f (i0 + 2 * direction)
+                + 4.0 / 3.0 * f (i0 + 3 * direction) - 0.25 * f (i0 + 4 * direction)) * (double) direction;
+    };
+
+    const double leftSlope = inverseStep * oneSidedSlope (0, 1);
+    const double rightSlope = inverseStep * oneSidedSlope (n - 1, -1);
 
     // The running mean is taken off, so the compact basis decays towards it past the ends.
     mean = 0.0;

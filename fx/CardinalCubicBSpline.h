@@ -8,7 +8,8 @@ namespace vgk
 /** A cubic B-spline interpolant through evenly spaced samples, with the end slopes
     estimated from the samples by fourth-order one-sided differences (Kress's construction:
     a nearly tridiagonal system solved in O(n), evaluation from at most five basis
-    functions).
+    functions). Both end slopes are true one-sided estimates at their own end, so cubics
+    are reproduced exactly over the whole range.
 
     Unlike a general-purpose spline it keeps its working storage between builds: `prepare`
     sizes it once off the audio thread, and `build` and evaluation then never allocate, so

@@ -170,9 +170,19 @@ void SpectrumBuilder::build (const SpectrumCollector& collector, std::vector<dou
         for (; k < points && displayFrequencies[(size_t) k] <= splineLimitHz; ++k)
             out[(size_t) k] = std::max (0.0, spline (displayFrequencies[(size_t) k])); // no overshoot below 0
 
+    // Above the spline a display point stands for every bin from its own up to the next
+    // point's and shows their largest magnitude: the points are sparser than the bins up
+    // there, and reading one bin per point would let a pure tone fall between two points.
     for (; k < points; ++k)
     {
-        const int bin = displayBins[(size_t) k];
-        out[(size_t) k] = bin <= nyquistBin ? (double) magnitudeOfBin (bin) : 0.0;
+        const int first = displayBins[(size_t) k];
+        int end = k + 1 < points ? displayBins[(size_t) k + 1] : first + 1;
+        end = std::min (std::max (end, first + 1), nyquistBin + 1);
+        float peak = 0.0f;
+
+        for (int bin = first; bin < end; ++bin)
+            peak = std::max (peak, magnitudeOfBin (bin));
+
+        out[(size_t) k] = (double) peak;
     }
 }

@@ -39,7 +39,8 @@ struct SpectrumCollector
     Each frame is windowed (4-term Blackman-Harris, scaled to unit mean), transformed, and
     its bin magnitudes are read at the display frequencies: below 5 kHz through a cubic
     B-spline over the bins (the bins are coarse there compared with the log grid), above it
-    from the nearest lower bin. The spline's overshoot below zero is cut at 0 (a magnitude
+    as the largest magnitude of the bins from the point's own bin (the nearest lower one)
+    up to the next point's, so that no tone falls between two display points. The spline's overshoot below zero is cut at 0 (a magnitude
     is never negative, and the editor takes its logarithm). Display frequencies above the Nyquist frequency get 0. The
     values are linear magnitudes of the windowed transform.
 
