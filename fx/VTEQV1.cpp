@@ -396,6 +396,10 @@ void VTEQV1::setSoloBandLocked (int band)
 
 void VTEQV1::engageLocked()
 {
+    // Engaging what is already in would restart the fade from the dry signal: a jump.
+    if (engaged.load())
+        return;
+
     dropTransitions();
     engaged = true;
     fadingOut = false;   // a bypass fade that was running has just been dropped
@@ -418,6 +422,10 @@ void VTEQV1::engageLocked()
 
 void VTEQV1::bypassLocked()
 {
+    // Bypassing what is already out would bring the filtered signal back for the fade.
+    if (! engaged.load())
+        return;
+
     dropTransitions();
 
     if (soloBand < 0 || soloFilter == nullptr)

@@ -102,7 +102,8 @@ public:
 
     /** Switches the filters in (a crossfade from the dry signal) or out (a crossfade to it,
         after which the output is the input until the next engage). The effects module calls
-        them directly for its global bypass. */
+        them directly for its global bypass. Engaging while engaged, or bypassing while
+        bypassed, does nothing (the equaliser's switch and the global bypass both call them). */
     void engage();
     void bypass();
 

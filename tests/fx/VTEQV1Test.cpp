@@ -373,6 +373,26 @@ TEST (VTEQV1, BypassFadesToTheDryInputBitExactAndEngageStartsFromIt)
         EXPECT_NEAR (t.left[(size_t) i], dry[(size_t) i], 0.05f);
 }
 
+TEST (VTEQV1, RepeatedEngageOrBypassChangesNothing)
+{
+    VTEQV1 eq;
+    eq.setBandParameter (0, VTEQV1::kindGain, 12.0f);
+    engageAndSettle (eq);
+    eq.engage();   // the global effects switch while the equaliser's own is on
+    EXPECT_EQ (eq.getTransitionState(), VTEQV1::Steady);
+
+    eq.bypass();
+    settle (eq);
+    eq.setEnabled (false);   // the equaliser's switch after the global bypass
+    EXPECT_EQ (eq.getTransitionState(), VTEQV1::Steady);
+    EXPECT_FALSE (eq.isFadingOut());
+
+    auto s = Signal::noise (1024);
+    const auto input = s.left;
+    run (eq, s);
+    EXPECT_EQ (s.left, input);
+}
+
 TEST (VTEQV1, ChangesWhileSwitchedOutAreSilentAndStartNoTransition)
 {
     VTEQV1 eq;
