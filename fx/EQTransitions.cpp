@@ -26,6 +26,16 @@ void EQScratch::copyFrom (const float* const* source, int numChannels, int numSa
         std::copy (source[c], source[c] + numSamples, data[(std::size_t) c].data());
 }
 
+void applyEQGain (float* const* channels, int numChannels, int numSamples, float gain) noexcept
+{
+    if (gain == 1.0f)
+        return;
+
+    for (int c = 0; c < numChannels; ++c)
+        for (int i = 0; i < numSamples; ++i)
+            channels[c][i] *= gain;
+}
+
 //==============================================================================
 EngageTransition::EngageTransition (VTCrossFade& sharedFade)
     : fade (sharedFade)
@@ -53,7 +63,7 @@ void EngageTransition::release() noexcept
     snapshot.clear();
 }
 
-void EngageTransition::process (float* const* channels, int numChannels, int numSamples) noexcept
+void EngageTransition::process (float* const* channels, int numChannels, int numSamples, float wetGain) noexcept
 {
     scratch.copyFrom (channels, numChannels, numSamples);
 
@@ -63,6 +73,7 @@ void EngageTransition::process (float* const* channels, int numChannels, int num
         for (const auto& f : snapshot)
             runEQFilter (*f, scratch.channels, numChannels, numSamples);
 
+    applyEQGain (scratch.channels, numChannels, numSamples, wetGain);
     fade.apply (scratch.channels, channels, numChannels, numSamples, 0);
 }
 
@@ -88,7 +99,7 @@ void SwapTransition::release() noexcept
     band = -1;
 }
 
-void SwapTransition::process (float* const* channels, int numChannels, int numSamples) noexcept
+void SwapTransition::process (float* const* channels, int numChannels, int numSamples, float outgoingGain) noexcept
 {
     scratch.copyFrom (channels, numChannels, numSamples);
 
@@ -97,6 +108,8 @@ void SwapTransition::process (float* const* channels, int numChannels, int numSa
 
     if (outgoing != nullptr)
         runEQFilter (*outgoing, channels, numChannels, numSamples);
+
+    applyEQGain (channels, numChannels, numSamples, outgoingGain);
 
     int offset = 0;
 

@@ -34,6 +34,9 @@ struct EQScratch
     void copyFrom (const float* const* source, int numChannels, int numSamples) noexcept;
 };
 
+/** Multiplies numChannels channels by gain; nothing when gain is 1. */
+void applyEQGain (float* const* channels, int numChannels, int numSamples, float gain) noexcept;
+
 /** The equaliser being switched in: dry input crossfaded to the filtered signal.
 
     Runs either one filter (the solo listen filter) or a snapshot of the chain list. All
@@ -49,8 +52,9 @@ public:
     void beginWithChain (const EQFilterList& chain) noexcept;
     void release() noexcept;
 
-    /** numSamples at most EQScratch::maxFrames. */
-    void process (float* const* channels, int numChannels, int numSamples) noexcept;
+    /** numSamples at most EQScratch::maxFrames. wetGain multiplies the filtered side only,
+        so that a make-up gain fades in with the filters. */
+    void process (float* const* channels, int numChannels, int numSamples, float wetGain = 1.0f) noexcept;
 
 private:
     VTCrossFade& fade;
@@ -72,7 +76,9 @@ public:
     void begin (EQFilterHandle outgoingPath, EQFilterHandle incomingPath, int bandIndex = -1) noexcept;
     void release() noexcept;
 
-    void process (float* const* channels, int numChannels, int numSamples) noexcept;
+    /** outgoingGain multiplies the old path only (a bypass fades the make-up gain out with
+        the filters). */
+    void process (float* const* channels, int numChannels, int numSamples, float outgoingGain = 1.0f) noexcept;
 
     int getBand() const noexcept { return band; }
     int getHoldCounter() const noexcept { return holdCounter; }

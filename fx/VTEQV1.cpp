@@ -210,6 +210,7 @@ void VTEQV1::dropTransitions() noexcept
     bandFadeOut.release();
     swapOutgoing.reset();
     previousChain.clear();
+    bypassFade = false;
 }
 
 void VTEQV1::replaceBandFilter (int band)
@@ -439,6 +440,7 @@ void VTEQV1::bypassLocked()
         beginState (SoloOut);
     }
 
+    bypassFade = true;
     engaged = false;
     fadingOut = true;
 }
@@ -738,32 +740,37 @@ void VTEQV1::processLocked (float* const* channels, int numChannels, int numSamp
         return;
 
     const Lock sl (lock);
+    const float makeup = makeupGain.load();
 
     // Chunks of the transitions' scratch size: any block length works without growing them.
     for (int start = 0; start < numSamples; start += vgk::EQScratch::maxFrames)
     {
         const int n = std::min (vgk::EQScratch::maxFrames, numSamples - start);
         float* chunk[2] = { channels[0] + start, numChannels > 1 ? channels[1] + start : nullptr };
-        processChunk (chunk, numChannels, n);
+        processChunk (chunk, numChannels, n, makeup);
     }
-
-    applyMakeup (channels, numChannels, numSamples);
 }
 
-void VTEQV1::processChunk (float* const* channels, int numChannels, int numSamples) noexcept
+void VTEQV1::processChunk (float* const* channels, int numChannels, int numSamples, float makeup) noexcept
 {
-    switch (transitionState.load())
+    // The make-up gain belongs to the filtered path: while the equaliser is switched out it
+    // is not applied, and engage and bypass fade it in and out with the filters, so that
+    // the effects module can stop calling a bypassed equaliser without a level step.
+    const int state = transitionState.load();
+    const bool inPath = state == EngageIn || (state != Steady && bypassFade);
+
+    switch (state)
     {
         case Steady:
             if (! engaged.load())
-                break;   // switched out: the output is the input
+                return;   // switched out: the output is the input
 
             if (soloBand >= 0 && soloFilter != nullptr)
                 vgk::runEQFilter (*soloFilter, channels, numChannels, numSamples);
             else
                 for (const auto& f : chain)
                     vgk::runEQFilter (*f, channels, numChannels, numSamples);
-            return;
+            break;
 
         case BandSwap:
             for (size_t i = 0; i < chain.size(); ++i)
@@ -777,7 +784,7 @@ void VTEQV1::processChunk (float* const* channels, int numChannels, int numSampl
         case SoloOut:
         case SoloSwap:
         case ChainSwap:
-            swapTransition.process (channels, numChannels, numSamples);
+            swapTransition.process (channels, numChannels, numSamples, bypassFade ? makeup : 1.0f);
             break;
 
         case BandFadeOut:
@@ -785,14 +792,17 @@ void VTEQV1::processChunk (float* const* channels, int numChannels, int numSampl
             break;
 
         case EngageIn:
-            engageTransition.process (channels, numChannels, numSamples);
+            engageTransition.process (channels, numChannels, numSamples, makeup);
             break;
 
         default:
             break;
     }
 
-    if (transitionState.load() != Steady && ! crossFade.isRunning())
+    if (! inPath)
+        applyMakeup (channels, numChannels, numSamples, makeup);
+
+    if (state != Steady && ! crossFade.isRunning())
         finishTransition();
 }
 
@@ -805,10 +815,8 @@ void VTEQV1::finishTransition() noexcept
         fadingOut = false;
 }
 
-void VTEQV1::applyMakeup (float* const* channels, int numChannels, int numSamples) const noexcept
+void VTEQV1::applyMakeup (float* const* channels, int numChannels, int numSamples, float g) noexcept
 {
-    const float g = makeupGain.load();
-
     if (std::fabs (g - 1.0f) <= FLT_EPSILON)
         return;
 

@@ -207,9 +207,9 @@ private:
     std::pair<float, float> bandRangeLocked (int band) const noexcept;
     float bandMagnitudeDbLocked (int band, float angularFrequency) const;
 
-    void processChunk (float* const* channels, int numChannels, int numSamples) noexcept;
+    void processChunk (float* const* channels, int numChannels, int numSamples, float makeup) noexcept;
     void finishTransition() noexcept;
-    void applyMakeup (float* const* channels, int numChannels, int numSamples) const noexcept;
+    static void applyMakeup (float* const* channels, int numChannels, int numSamples, float g) noexcept;
     void processLocked (float* const* channels, int numChannels, int numSamples) noexcept;
 
     mutable juce::SpinLock lock;
@@ -226,6 +226,7 @@ private:
     // The series wrappers a transition can run, built once over lists that never move.
     std::shared_ptr<SwitchableFilters> chainWrapper, previousWrapper, emptyWrapper;
     vgk::EQFilterHandle swapOutgoing;
+    bool bypassFade = false;   // the swap transition is a bypass (the make-up gain fades out with it)
 
     std::atomic<float> sampleRate { 0.0f };
     std::atomic<float> makeupGain { 1.0f };

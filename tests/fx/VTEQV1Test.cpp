@@ -373,6 +373,33 @@ TEST (VTEQV1, BypassFadesToTheDryInputBitExactAndEngageStartsFromIt)
         EXPECT_NEAR (t.left[(size_t) i], dry[(size_t) i], 0.05f);
 }
 
+TEST (VTEQV1, MakeupGainFadesInAndOutWithEngageAndBypass)
+{
+    // The effects module does not call a switched-out equaliser: its output must meet the
+    // dry signal at both ends of the fades, make-up gain included.
+    VTEQV1 eq;
+    eq.setBandParameter (0, VTEQV1::kindEnabled, 0.0f);   // only the make-up gain acts
+    eq.setMakeupGain (12.0f);
+    const float g = std::pow (10.0f, 12.0f / 20.0f);
+
+    Signal s (hold + 2 * fadeLength + 4096);
+    std::fill (s.left.begin(), s.left.end(), 0.5f);
+    std::fill (s.right.begin(), s.right.end(), 0.5f);
+    eq.setEnabled (true);
+    run (eq, s, 512, 0, fadeLength + 512);
+    EXPECT_FLOAT_EQ (s.left[0], 0.5f);
+    EXPECT_FLOAT_EQ (s.left[(size_t) fadeLength + 100], 0.5f * g);
+
+    eq.setEnabled (false);
+    run (eq, s, 512, fadeLength + 512, (int) s.left.size());
+    EXPECT_FLOAT_EQ (s.left[(size_t) fadeLength + 600], 0.5f * g);   // the hold of the bypass
+    EXPECT_EQ (s.left.back(), 0.5f);
+    EXPECT_FALSE (eq.isFadingOut());
+
+    for (size_t i = 1; i < s.left.size(); ++i)
+        ASSERT_LT (std::fabs (s.left[i] - s.left[i - 1]), 0.002f) << i;
+}
+
 TEST (VTEQV1, RepeatedEngageOrBypassChangesNothing)
 {
     VTEQV1 eq;
