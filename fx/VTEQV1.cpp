@@ -311,20 +311,20 @@ void VTEQV1::fadeInBand (int band)
 
 void VTEQV1::rebuildFiltersLocked()
 {
-    dropTransitions();
-
     if (! engaged.load())
     {
-        // Nothing of the filters is heard (or only a fade-out that reads the live list).
+        // Nothing of the filters is heard, or only a bypass fade, which runs its own
+        // snapshot of the old filters and goes on.
         for (int b = 0; b < numBands; ++b)
             bandFilters[(size_t) b] = createBandFilter (b);
 
-        if (soloBand >= 0)
-            soloFilter = createSoloFilter (soloBand);
-
+        soloBand = -1;
+        soloFilter.reset();
         rebuildChain();
         return;
     }
+
+    dropTransitions();
 
     for (int b = 0; b < numBands; ++b)
         bandFilters[(size_t) b] = createBandFilter (b);
@@ -431,7 +431,12 @@ void VTEQV1::bypassLocked()
 
     if (soloBand < 0 || soloFilter == nullptr)
     {
-        swapTransition.begin (chainWrapper, emptyWrapper);
+        // The fade-out runs a snapshot of the chain, so that changes made while it runs
+        // (a preset loaded, a band switched) do not restart the filters it is fading.
+        for (const auto& f : chain)
+            previousChain.push_back (f);
+
+        swapTransition.begin (previousWrapper, emptyWrapper);
         beginState (ChainSwap);
     }
     else

@@ -400,6 +400,27 @@ TEST (VTEQV1, MakeupGainFadesInAndOutWithEngageAndBypass)
         ASSERT_LT (std::fabs (s.left[i] - s.left[i - 1]), 0.002f) << i;
 }
 
+TEST (VTEQV1, ARebuildDuringTheBypassFadeLetsItFinish)
+{
+    VTEQV1 eq;
+    eq.setMakeupGain (6.0f);
+    eq.setBandParameter (0, VTEQV1::kindGain, 12.0f);
+    engageAndSettle (eq);
+    eq.setEnabled (false);
+    Signal s (hold + fadeLength + 1024);
+    std::fill (s.left.begin(), s.left.end(), 0.25f);
+    std::fill (s.right.begin(), s.right.end(), 0.25f);
+    run (eq, s, 512, 0, 1024);
+    eq.rebuildFilters();   // a preset loaded while the equaliser fades out
+    EXPECT_EQ (eq.getTransitionState(), VTEQV1::ChainSwap);
+    run (eq, s, 512, 1024, (int) s.left.size());
+    EXPECT_FALSE (eq.isFadingOut());
+    EXPECT_EQ (s.left.back(), 0.25f);
+
+    for (size_t i = 1024; i < s.left.size(); ++i)
+        ASSERT_LT (std::fabs (s.left[i] - s.left[i - 1]), 0.002f) << i;
+}
+
 TEST (VTEQV1, RepeatedEngageOrBypassChangesNothing)
 {
     VTEQV1 eq;
