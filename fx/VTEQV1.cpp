@@ -397,10 +397,9 @@ void VTEQV1::setSoloBandLocked (int band)
 
 void VTEQV1::engageLocked()
 {
-    // Engaging what is already in would restart the fade from the dry signal: a jump.
-    if (engaged.load())
-        return;
-
+    // Engaging what is already in restarts the fade from the dry signal, on purpose: the
+    // effects module may just have started calling after its global bypass, so dry is
+    // what was last heard.
     dropTransitions();
     engaged = true;
     fadingOut = false;   // a bypass fade that was running has just been dropped

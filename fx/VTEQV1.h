@@ -102,8 +102,9 @@ public:
 
     /** Switches the filters in (a crossfade from the dry signal) or out (a crossfade to it,
         after which the output is the input until the next engage). The effects module calls
-        them directly for its global bypass. Engaging while engaged, or bypassing while
-        bypassed, does nothing (the equaliser's switch and the global bypass both call them). */
+        them directly for its global bypass. Bypassing while bypassed does nothing (the
+        equaliser's switch and the global bypass both call it); engage always fades in from
+        the dry signal. */
     void engage();
     void bypass();
 

@@ -421,17 +421,15 @@ TEST (VTEQV1, ARebuildDuringTheBypassFadeLetsItFinish)
         ASSERT_LT (std::fabs (s.left[i] - s.left[i - 1]), 0.002f) << i;
 }
 
-TEST (VTEQV1, RepeatedEngageOrBypassChangesNothing)
+TEST (VTEQV1, GlobalBypassAndTheEqualiserSwitchTogether)
 {
     VTEQV1 eq;
     eq.setBandParameter (0, VTEQV1::kindGain, 12.0f);
     engageAndSettle (eq);
-    eq.engage();   // the global effects switch while the equaliser's own is on
-    EXPECT_EQ (eq.getTransitionState(), VTEQV1::Steady);
 
-    eq.bypass();
+    eq.bypass();              // effects switched off globally
     settle (eq);
-    eq.setEnabled (false);   // the equaliser's switch after the global bypass
+    eq.setEnabled (false);    // then the equaliser's own switch: already out, nothing to fade
     EXPECT_EQ (eq.getTransitionState(), VTEQV1::Steady);
     EXPECT_FALSE (eq.isFadingOut());
 
@@ -439,6 +437,16 @@ TEST (VTEQV1, RepeatedEngageOrBypassChangesNothing)
     const auto input = s.left;
     run (eq, s);
     EXPECT_EQ (s.left, input);
+
+    // Switched on again while the effects are off, then the effects come back: the module
+    // starts calling, and the equaliser fades in from the dry signal it last passed.
+    eq.setEnabled (true);
+    eq.engage();
+    EXPECT_EQ (eq.getTransitionState(), VTEQV1::EngageIn);
+    auto t = Signal::noise (64);
+    const auto dry = t.left;
+    run (eq, t);
+    EXPECT_FLOAT_EQ (t.left[0], dry[0]);
 }
 
 TEST (VTEQV1, ChangesWhileSwitchedOutAreSilentAndStartNoTransition)
