@@ -26,7 +26,11 @@
     rebuilding all bands, switching the equaliser in or out and taking a band out or in all
     run the old and the new signal path side by side and crossfade between them (0.1 s,
     equal-gain; a replaced path keeps running alone for 2205 samples first, while the new
-    one settles).
+    one settles). The make-up gain is part of the filtered path: engage and bypass fade it
+    in and out with the filters, and a switched-out equaliser passes its input bit-exact.
+    What is not heard changes at once, without a transition: a band outside the chain, the
+    bands while another one is soloed, and everything while the equaliser is switched out.
+    A new transition replaces a running one at once.
 
     Threads:
       - processBlock / processStereo / processMono: the audio thread. They hold the spin lock
