@@ -230,6 +230,62 @@ TEST (VTEQV1, GainOfACutBandIsStoredAndChangesNoFilter)
     EXPECT_EQ (before, after);
 }
 
+TEST (VTEQV1, QGainAndFrequencyRetuneInPlaceWithoutTransition)
+{
+    struct Case { int type; int kind; float value; bool changesResponse; };
+    const Case cases[] = {
+        { 0, VTEQV1::kindQ, 4.0f, true },          { 0, VTEQV1::kindFrequency, 300.0f, true },
+        { 0, VTEQV1::kindGain, 6.0f, false },      { 1, VTEQV1::kindGain, 6.0f, true },
+        { 2, VTEQV1::kindQ, 4.0f, true },          { 3, VTEQV1::kindFrequency, 300.0f, true },
+        { 4, VTEQV1::kindQ, 0.3f, true },          { 5, VTEQV1::kindQ, 4.0f, false },
+        { 5, VTEQV1::kindFrequency, 300.0f, true }, { 5, VTEQV1::kindUpperFrequency, 5000.0f, true },
+        { 2, VTEQV1::kindUpperFrequency, 5000.0f, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "type " << c.type << " kind " << c.kind);
+        VTEQV1 eq;
+        eq.setBandParameter (0, VTEQV1::kindType, (float) c.type);
+        eq.setBandParameter (0, VTEQV1::kindGain, -3.0f);
+        engageAndSettle (eq);
+        std::vector<float> grid, before, after;
+        eq.makeLogFrequencyGrid (200, grid);
+        eq.getBandResponse (0, grid, before);
+        eq.setBandParameter (0, c.kind, c.value);
+        eq.getBandResponse (0, grid, after);
+        EXPECT_EQ (eq.getTransitionState(), VTEQV1::Steady);
+        EXPECT_EQ (before != after, c.changesResponse);
+    }
+}
+
+TEST (VTEQV1, TheListenFilterFollowsItsBand)
+{
+    VTEQV1 eq;
+    eq.setBandParameter (0, VTEQV1::kindType, (float) EQFilterType::BandPass);
+    eq.setBandParameter (0, VTEQV1::kindFrequency, 400.0f);
+    eq.setBandParameter (0, VTEQV1::kindUpperFrequency, 800.0f);
+    engageAndSettle (eq);
+    eq.setSoloBand (0);
+    settle (eq);
+    const int bin3k = (int) std::lround (3000.0 * 8192 / fs);
+    EXPECT_LT (measureGain (eq, bin3k), 0.05);
+
+    // The band moves up to 2..6 kHz: its listen filter follows (the glide is over long before
+    // the measurement) and the type change swaps it for a new one.
+    eq.setBandParameter (0, VTEQV1::kindUpperFrequency, 6000.0f);
+    eq.setBandParameter (0, VTEQV1::kindFrequency, 2000.0f);
+    EXPECT_EQ (eq.getTransitionState(), VTEQV1::Steady);
+    EXPECT_NEAR (measureGain (eq, bin3k), 1.0, 0.1);
+
+    // A high-cut acts above its frequency: that is where its listen filter listens.
+    eq.setBandParameter (0, VTEQV1::kindType, (float) EQFilterType::HiCut);
+    EXPECT_EQ (eq.getTransitionState(), VTEQV1::SoloSwap);
+    settle (eq);
+    EXPECT_LT (measureGain (eq, (int) std::lround (500.0 * 8192 / fs)), 0.05);
+    EXPECT_NEAR (measureGain (eq, (int) std::lround (8000.0 * 8192 / fs)), 1.0, 0.1);
+}
+
 TEST (VTEQV1, TypeSwapHoldsTheOldBandThenCrossfadesOverATenthOfASecond)
 {
     VTEQV1 eq;
