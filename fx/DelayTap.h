@@ -97,8 +97,9 @@ public:
     // Plain values (any thread)
 
     /** Stores the setting; returns false when there is nothing to design (frequency 0,
-        negative or NaN), else fills `values` with the design at the tap's rate. The caller
-        installs it under the tap lock. */
+        negative or NaN), else fills `values` with the design at the tap's rate (no
+        allocation). The owner calls it and `installLowCut` / `installHighCut` under its
+        tap lock. */
     bool setLowCutFrequency (float hz, CoefficientValues& values) noexcept;
     bool setHighCutFrequency (float hz, CoefficientValues& values) noexcept;
 

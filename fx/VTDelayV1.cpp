@@ -108,26 +108,33 @@ void VTDelayV1::setTapParameter (int tap, int kind, float value)
 
         switch (kind)
         {
+            // The shared coefficient set is replaced under the tap lock, so the audio thread
+            // never filters with a half-written set; designing is a few operations and
+            // allocates nothing, and doing it under the lock keeps it in step with a
+            // sample-rate change made from another thread.
             case lowCutFrequencyKind:
-                // Designed outside the lock; only the copy into the shared set is guarded.
+            {
+                const ScopedTapLock lock (tapLock);
                 if (t.setLowCutFrequency (value, design))
-                {
-                    const ScopedTapLock lock (tapLock);
                     t.installLowCut (design);
-                }
                 break;
+            }
 
             case highCutFrequencyKind:
+            {
+                const ScopedTapLock lock (tapLock);
                 if (t.setHighCutFrequency (value, design))
-                {
-                    const ScopedTapLock lock (tapLock);
                     t.installHighCut (design);
-                }
                 break;
+            }
 
             case panKind:           t.setPan (value); break;
             case volumeKind:        t.setVolumeDb (value); break;
-            case multiplierKind:    setTapMultiplier (tap, std::isnan (value) ? 1 : (int) std::clamp (value, 1.0f, 8.0f)); break;
+            case multiplierKind:
+                if (! std::isnan (value))
+                    setTapMultiplier (tap, (int) std::clamp (value, 1.0f, 8.0f));
+                break;
+
             case lowCutOnKind:      t.setLowCutOn (value > 0.5f); break;
             case highCutOnKind:     t.setHighCutOn (value > 0.5f); break;
             case feedbackKind:      t.setFeedbackPercent (value); break;
