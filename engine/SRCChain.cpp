@@ -2,6 +2,8 @@
 
 #include "engine/SincResampler.h"
 
+#include <juce_audio_basics/juce_audio_basics.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -118,6 +120,7 @@ void SRCChain::processStereo (const float* const* input, int inCount, float* con
     if (last < 0)
         return;
 
+    const juce::ScopedNoDenormals noDenormals;
     const float* in[2] = { input[0], input[1] };
     int inN = inCount;
 
@@ -145,6 +148,7 @@ void SRCChain::processMono (const float* input, int inCount, float* output, int 
     if (last < 0)
         return;
 
+    const juce::ScopedNoDenormals noDenormals;
     const float* in = input;
     int inN = inCount;
 
