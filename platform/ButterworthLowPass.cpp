@@ -63,13 +63,19 @@ float ButterworthLowPass::processSample (int channel, float xIn) noexcept
     {
         const Section& sec = sections[(size_t) i];
         State& z = st[(size_t) i];
-        const double w = x - sec.a1 * z.w1 - sec.a2 * z.w2;
+        double w = x - sec.a1 * z.w1 - sec.a2 * z.w2;
+
+        // A decaying tail is cut far below audibility, before it turns denormal and slows
+        // the thread down (the caller may not have set flush-to-zero).
+        if (std::abs (w) < 1.0e-30)
+            w = 0.0;
+
         x = sec.b0 * w + sec.b1 * z.w1 + sec.b2 * z.w2;
         z.w2 = z.w1;
         z.w1 = w;
     }
 
-    return static_cast<float> (x);
+    return std::abs (x) < 1.0e-30 ? 0.0f : static_cast<float> (x);
 }
 
 void ButterworthLowPass::processChannel (int channel, float* samples, int numSamples) noexcept
