@@ -122,6 +122,8 @@ const ToneCase toneCases[] = {
     { 50000, 48000, 5000.0, 0.0, 0.05, sincFloor },
     { 352800, 44100, 12000.0, 0.0, 0.05, sincFloor },
     { 384000, 48000, 1000.0, 0.0, 0.05, sincFloor },
+    { 47999, 48000, 5000.0, 0.0, 0.05, sincFloor },   // too many phases: interpolated tables
+    { 44056, 44100, 12000.0, 0.0, 0.05, sincFloor },
 };
 } // namespace
 
