@@ -375,3 +375,44 @@ TEST (RateConversion, ConvertersSurviveExtremeInputs)
         }, 2, 1024, 8);
     }
 }
+
+TEST_F (RendererFixture, AMessageOnTheLastHostSampleFiresInEveryBlockAtEveryRate)
+{
+    for (int rate : { 32000, 64000, 88200, 96000, 176400, 192000, 22050, 37800, 44056, 50000, 384000, 47999 })
+    {
+        renderer.create (rate, engine);
+        int fired = 0;
+        for (int block = 0; block < 300; ++block)
+        {
+            const int frames = block % 2 == 0 ? 1024 : 517;
+            engine.clearControlMessages();
+            engine.getMidiOut().clear();
+            module.fired.clear();
+            engine.addControlMessage (noteOn (60, frames - 1));
+            engine.addControlMessage (noteOn (61, frames)); // past the block: never
+            render (frames);
+            fired += (int) module.fired.size();
+            ASSERT_LE (module.fired.size(), 1u) << rate;
+        }
+        EXPECT_EQ (fired, 300) << rate;
+    }
+}
+
+TEST_F (RendererFixture, EngineFramesOfABlockAreKnownBeforeItsChunksRender)
+{
+    for (int rate : { 32000, 64000, 88200, 176400, 22050, 37800, 47999 })
+    {
+        renderer.create (rate, engine);
+        for (int block = 0; block < 50; ++block)
+        {
+            const int frames = 300 + 997 * (block % 4);
+            const int expected = renderer.engineFramesFor (frames);
+            configurator.blockLengths.clear();
+            render (frames);
+            int total = 0;
+            for (int n : configurator.blockLengths)
+                total += n;
+            ASSERT_EQ (total, expected) << rate << " block " << block;
+        }
+    }
+}
