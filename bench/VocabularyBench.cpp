@@ -3,7 +3,7 @@
 #include "vocabulary/GuitarChord.h"
 #include "vocabulary/MusicHelpers.h"
 #include "vocabulary/ResponseCurve.h"
-#include "fx/CurveLookupTable.h"
+#include "vocabulary/CurveLookupTable.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 #include "vocabulary/ResponseCurve.h"
 
-#include "fx/CurveLookupTable.h"
+#include "vocabulary/CurveLookupTable.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "fx/CurveLookupTable.h"
+#include "vocabulary/CurveLookupTable.h"
 
 #include "support/ExtremeInputs.h"
 

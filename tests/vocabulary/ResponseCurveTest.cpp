@@ -1,5 +1,5 @@
 #include "vocabulary/ResponseCurve.h"
-#include "fx/CurveLookupTable.h"
+#include "vocabulary/CurveLookupTable.h"
 
 #include <gtest/gtest.h>
 
