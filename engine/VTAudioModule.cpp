@@ -3,6 +3,7 @@
 #include "engine/Sample.h"
 #include "engine/SampleGroup.h"
 #include "engine/VTConfigurator.h"
+#include "engine/VTDSVoice.h"
 #include "engine/VTMemoryVoice.h"
 #include "engine/VTSamplePool.h"
 #include "engine/VTSamplerEngine.h"
@@ -20,6 +21,9 @@ VTAudioModule::VTAudioModule (VTSamplerEngine& engine_, VTSamplePool& pool_, Voi
     {
         if (factory)
             voices.push_back (factory (engine, *this));
+        else if (engine.streaming != 0)
+            voices.push_back (std::make_unique<VTDSVoice> (&engine, this, engine.getStreamBufferFrames(),
+                                                           &pool.getDiskStreamer()));
         else
             voices.push_back (std::make_unique<VTMemoryVoice> (&engine, this));
     }
@@ -381,16 +385,23 @@ void VTAudioModule::resetRoundRobin() noexcept
 
 void VTAudioModule::refillStreams()
 {
-    // Stream refills belong to the disk-streaming voices. What every voice leaves behind is
-    // the compact file it held while it played: release it here, off the audio thread.
+    serviceStreamingVoices();
+}
+
+void VTAudioModule::serviceStreamingVoices()
+{
+    // Every voice, not only the first voiceCount: the count may change on another thread,
+    // and a voice that is not streaming has nothing pending.
+    for (auto& v : voices)
+        v->serviceDiskRequests();
+
+    // What every voice leaves behind is the compact file it held while it played: release
+    // it here, off the audio thread.
     Sample* finished[32];
 
-    for (int i = 0; i < voiceCount; ++i)
-    {
-        VTVoice* v = voices[(size_t) i].get();
+    for (auto& v : voices)
         for (int n = v->takeFinishedSamples (finished, 32); n > 0; n = v->takeFinishedSamples (finished, 32))
             for (int k = 0; k < n; ++k)
                 if (finished[k] != nullptr && finished[k]->getFile() != nullptr)
                     finished[k]->releaseFile();
-    }
 }

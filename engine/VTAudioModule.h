@@ -33,7 +33,8 @@ class VTAudioModule final : public VTEngineVoices,
 public:
     static constexpr int maxVoices = 256;
 
-    /** Builds one voice; the default builds memory voices. Disk streaming passes its own. */
+    /** Builds one voice. Without one, the engine's streaming flag chooses: disk-streaming
+        voices (refilled by the pool's disk thread) or memory voices. */
     using VoiceFactory = std::function<std::unique_ptr<VTVoice> (VTSamplerEngine&, VTVoice::Listener&)>;
 
     /** Message thread: builds the voices and registers with the engine as its voices. */
@@ -53,6 +54,10 @@ public:
     void setVoiceCount (int count) override;
     void forEachActiveVoice (int kind, float value, int a, int b, float c) noexcept override;
     void refillStreams() override;
+
+    /** Disk thread: refills the streaming voices' buffers, then releases the compact files
+        that finished voices held. */
+    void serviceStreamingVoices();
 
     // ---- note operations (audio thread) -----------------------------------------------------
     /** The note-start path of one event (all layers); returns the sample of the first voice. */

@@ -114,6 +114,7 @@ VTSamplePool::VTSamplePool()
 
 VTSamplePool::~VTSamplePool()
 {
+    diskStreamer->stop();   // no refill may run while the instruments go
     delete published.exchange (nullptr);
     instruments.clear();
 }

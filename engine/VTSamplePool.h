@@ -2,6 +2,7 @@
 
 #include "engine/CompactSampleFile.h"
 #include "engine/SampleGroup.h"
+#include "engine/VTDiskStreamer.h"
 
 #include <atomic>
 #include <functional>
@@ -134,6 +135,26 @@ public:
     /** Megabytes of sample data held by the whole process. */
     static float sampleMemoryMB() noexcept { return Sample::sampleMemoryMB(); }
 
+    // ---- the disk-streaming thread (VTSamplePoolStreaming.cpp) --------------------------
+
+    /** The pool's disk thread; it starts with the first registered engine. */
+    VTDiskStreamer& getDiskStreamer() noexcept { return *diskStreamer; }
+
+    /** Message thread: the engine's streaming voices are refilled from now on. */
+    void queueRegister (VTSamplerEngine* engine);
+
+    /** Message thread: returns once the disk thread no longer touches the engine. */
+    void queueUnregister (VTSamplerEngine* engine);
+
+    /** Any thread, the audio thread included. */
+    void wakeDiskThread() noexcept;
+
+    /** Loader thread (or wherever voices are rebuilt): pausing waits for a running refill
+        pass; both directions wake the thread. */
+    void setDiskThreadPaused (bool paused);
+
+    int registeredEngineCount() const;
+
 private:
     struct InstrumentTable
     {
@@ -152,4 +173,7 @@ private:
 
     std::atomic<const InstrumentTable*> published { nullptr };
     mutable std::atomic<int> readers { 0 };
+
+    // Last, so that it is destroyed first; the destructor also stops it before anything else.
+    std::unique_ptr<VTDiskStreamer> diskStreamer { std::make_unique<VTDiskStreamer>() };
 };

@@ -156,6 +156,8 @@ void VTVoice::prepareQuickRelease (bool restart) noexcept
 
 void VTVoice::stop() noexcept
 {
+    onStop();
+
     if (holdsSampleFile && sampleSlot.sample != nullptr)
     {
         const juce::SpinLock::ScopedLockType lock (finishedLock);

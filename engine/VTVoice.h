@@ -115,6 +115,9 @@ public:
     /** Disk thread: hands over the samples whose voices stopped (up to `capacity`). */
     int takeFinishedSamples (Sample** out, int capacity) noexcept;
 
+    /** Disk thread: serves the voice's stream refill requests (voices that stream). */
+    virtual void serviceDiskRequests() {}
+
     // ---- state (audio thread; the audio module and configurator read and write it) ------
     juce::SpinLock slotLock;
     bool playing = false;
@@ -147,6 +150,9 @@ protected:
         Self::advance() moves `position` by `increment`. */
     template <class Self>
     bool renderSampleWith (Self& self, float& outLeft, float& outRight) noexcept;
+
+    /** Called first thing in stop(), on the thread that stops the voice. */
+    virtual void onStop() noexcept {}
 
     /** Derived voices that hold the sample's compact file open while they play. */
     bool holdsSampleFile = false;

@@ -1,0 +1,554 @@
+#include "engine/VTDSVoice.h"
+
+#include "engine/VTDiskStreamer.h"
+#include "engine/VTMemoryVoice.h"
+#include "platform/PlatformTime.h"
+#include "processor/VTPluginExtAPI.h"
+
+#include <algorithm>
+
+namespace
+{
+    std::atomic<std::uint64_t> underrunsOfProcess { 0 };
+
+    inline void frameOf (const float* block, int channels, std::int64_t frame, float& left, float& right) noexcept
+    {
+        if (channels == 1)
+            left = right = block[frame];
+        else
+        {
+            left = block[2 * frame];
+            right = block[2 * frame + 1];
+        }
+    }
+}
+
+std::uint64_t VTDSVoice::totalUnderruns() noexcept
+{
+    return underrunsOfProcess.load (std::memory_order_relaxed);
+}
+
+float VTDSVoice::bufferMegabytes (int frames) noexcept
+{
+    return (float) (2.0 * bufferChannels * (double) frames * sizeof (float) / (1024.0 * 1024.0));
+}
+
+VTDSVoice::VTDSVoice (VTSamplerEngine* engine_, Listener* listener_, int frames, VTDiskStreamer* streamer_)
+    : VTVoice (engine_, listener_), streamer (streamer_)
+{
+    bufferFrames = frames < 1 ? defaultStreamBufferFrames
+                              : std::clamp (frames, minimumStreamBufferFrames, maximumStreamBufferFrames);
+
+    for (auto& buffer : buffers)
+        buffer.reset (new float[(size_t) bufferFrames * bufferChannels]());
+
+    for (auto& tag : blockTag)
+        tag.store (0);
+
+    holdsSampleFile = true;
+
+    if (engine != nullptr)
+        engine->streamBufferMB += bufferMegabytes (bufferFrames);
+}
+
+VTDSVoice::~VTDSVoice()
+{
+    if (engine != nullptr)
+        engine->streamBufferMB -= bufferMegabytes (bufferFrames);
+}
+
+// =========================================================================================
+// Start and stop (audio thread)
+// =========================================================================================
+
+bool VTDSVoice::start (const SampleSlot& slot, const NoteSettings& newNote, const EnvelopeSettings& newEnvelope,
+                       int newCompanion, int newLayer)
+{
+    if (! VTVoice::start (slot, newNote, newEnvelope, newCompanion, newLayer))
+        return false;
+
+    Sample& sample = *sampleSlot.sample;
+    const auto& record = sample.getRecord();
+
+    sampleChannels = sample.getChannels() == 1 ? 1 : 2;
+    currentBlock = -1;
+    currentReady = false;
+    underrunCounted = false;
+    currentData = currentTail = nullptr;
+    previousLeft = previousRight = 0.0f;
+    head = nullptr;
+    headLength = 0;
+    cueCount = 0;
+    cueFrames = sample.getStreamBufferFrames();
+    lastPreloadTail = nullptr;
+    wrapPosition = HUGE_VAL;
+    memoryFallback = ! sample.isStreaming();
+    bool capture = false;
+
+    if (memoryFallback)
+    {
+        // The whole sample is "preloaded"; the loop lies folded in the data and the voice
+        // moves back by one loop once safely past the loop end (as a memory voice does).
+        head = sample.getData();
+        headLength = head != nullptr ? sample.getDataFrames() : 0;
+        preloadFrames = headLength;
+        sequenceOffset = note.startFrame;
+        streamFileStart = 0;
+        endBlock = 0;
+        stopsAtEnd = true;
+
+        const auto offset = std::clamp<std::int64_t> (note.startFrame, 0, headLength);
+        const auto frames = headLength - offset;
+        const std::int64_t loopEnd = record.loopEnd - offset;
+        const std::int64_t loopStart = record.loopStart - offset;
+        const std::int64_t length = record.loopEnd - record.loopStart;
+
+        if (record.useLoop != 0 && length > 0 && loopStart >= 0 && loopEnd < frames)
+        {
+            const std::int64_t afterEnd = frames - loopEnd;
+            const std::int64_t margin = std::max<std::int64_t> (0, std::min (afterEnd - 3, length - 442));
+            wrapPosition = (double) (loopEnd + margin);
+            loopLength = (double) length;
+            loopStartPosition = (double) loopStart;
+            stopsAtEnd = false;
+        }
+        else if (record.useLoop != 0 && length > 3 && loopStart >= 0 && loopEnd >= frames && frames - 3 - length >= 0)
+        {
+            wrapPosition = (double) (frames - 3);
+            loopLength = (double) length;
+            loopStartPosition = (double) loopStart;
+            stopsAtEnd = false;
+        }
+    }
+    else
+    {
+        const int state = sample.getState();
+
+        if (note.startInStream)
+        {
+            preloadFrames = 0;
+            sequenceOffset = 0;
+            streamFileStart = std::max<std::int64_t> (note.startFrame, 0);
+        }
+        else if (state == 1)
+        {
+            // Nothing preloaded: the stream starts at frame 0, and its first block becomes
+            // the sample's head.
+            preloadFrames = 0;
+            sequenceOffset = note.startFrame;
+            streamFileStart = 0;
+            capture = true;
+        }
+        else
+        {
+            if (state == 2)
+                sample.setState (3);
+
+            head = sample.getData();
+            headLength = head != nullptr ? sample.getDataFrames() : 0;
+            cueCount = head != nullptr ? sample.getCueBlockCount() : 0;
+            preloadFrames = headLength + (std::int64_t) cueCount * cueFrames;
+            sequenceOffset = note.startFrame;
+            streamFileStart = head != nullptr ? sample.getHeadFrames() : 0;
+            lastPreloadTail = cueCount > 0 ? sample.getCueBlockTail (cueCount - 1) : sample.getHeadTail();
+        }
+
+        const bool loops = record.useLoop != 0 && (record.useLoop != 1 || streamFileStart <= record.loopEnd);
+        const auto remaining = std::max<std::int64_t> (0, sample.getFrameCount() - streamFileStart);
+        endBlock = loops ? INT64_MAX : (remaining + bufferFrames - 1) / bufferFrames;
+        stopsAtEnd = ! loops;
+    }
+
+    note.streamStart = preloadFrames - sequenceOffset;
+
+    const std::uint32_t gen = ++audioGeneration;
+    const std::int64_t firstFrame = std::max<std::int64_t> ((std::int64_t) std::max (position, 0.0), 0) + sequenceOffset;
+    const std::int64_t firstBlock = firstFrame >= preloadFrames ? (firstFrame - preloadFrames) / bufferFrames : 0;
+
+    blockTag[0].store (0, std::memory_order_relaxed);
+    blockTag[1].store (0, std::memory_order_relaxed);
+    playBlock.store (firstBlock, std::memory_order_release);
+
+    {
+        const juce::SpinLock::ScopedLockType lock (slotLock);
+        generation = gen;
+        active = ! memoryFallback;
+        nextBlock = 0;
+        captureAllowed = capture;
+        sampleSlot.currentBuffer = -1;
+        sampleSlot.nextFileFrame = streamFileStart;
+        sampleSlot.endFrame = streamFileStart;
+        sampleSlot.requestedBuffer = -1;
+        sampleSlot.pendingRequests = memoryFallback ? 0 : 1;
+    }
+
+    if (memoryFallback)
+        return true;
+
+    if (streamer != nullptr)
+        streamer->wake();
+
+    if (position >= 0.0 && firstFrame >= preloadFrames)
+        enterBlock (firstBlock);
+
+    return true;
+}
+
+void VTDSVoice::onStop() noexcept
+{
+    const juce::SpinLock::ScopedLockType lock (slotLock);
+    active = false;
+    sampleSlot.pendingRequests = 0;
+}
+
+// =========================================================================================
+// Playing (audio thread)
+// =========================================================================================
+
+bool VTDSVoice::isBlockReady (std::int64_t block) const noexcept
+{
+    return block >= 0 && blockTag[block & 1].load (std::memory_order_acquire) == makeTag (audioGeneration, block);
+}
+
+bool VTDSVoice::pollReady() noexcept
+{
+    if (currentReady || currentBlock < 0)
+        return currentReady;
+
+    if (! isBlockReady (currentBlock))
+        return false;
+
+    const auto b = (size_t) (currentBlock & 1);
+    currentData = buffers[b].get();
+    currentTail = bufferTails[b];
+    currentReady = true;
+    return true;
+}
+
+void VTDSVoice::requestRefill (int buffer) noexcept
+{
+    {
+        const juce::SpinLock::ScopedLockType lock (slotLock);
+        sampleSlot.requestedBuffer = buffer;
+        ++sampleSlot.pendingRequests;
+    }
+
+    if (streamer != nullptr)
+        streamer->wake();
+}
+
+void VTDSVoice::enterBlock (std::int64_t block) noexcept
+{
+    // The frame before the new block, kept before the buffer it lives in may be refilled.
+    float left = 0.0f, right = 0.0f;
+
+    if (block == 0 && preloadFrames > 0)
+        preloadedFrame (preloadFrames - 1, left, right);
+    else if (block == currentBlock + 1 && currentReady)
+        frameOf (currentData, sampleChannels, bufferFrames - 1, left, right);
+
+    previousLeft = left;
+    previousRight = right;
+
+    const int leftBuffer = currentBlock >= 0 ? (int) (currentBlock & 1) : -1;
+
+    currentBlock = block;
+    currentReady = false;
+    underrunCounted = false;
+    currentData = currentTail = nullptr;
+    sampleSlot.currentBuffer = (int) (block & 1);
+
+    // From here on the disk thread may refill the buffer just left.
+    playBlock.store (block, std::memory_order_release);
+
+    if (leftBuffer >= 0 && block + 1 < endBlock)
+        requestRefill (leftBuffer);
+
+    if (! pollReady())
+        waitForBlockIfOffline();
+}
+
+bool VTDSVoice::rendersOffline() const noexcept
+{
+    if (engine == nullptr)
+        return false;
+
+    if (engine->waitForDisk)
+        return true;
+
+    auto* processor = engine->getProcessor();
+    return processor != nullptr && processor->getSecondaryFlag();
+}
+
+void VTDSVoice::waitForBlockIfOffline() noexcept
+{
+    if (currentBlock >= endBlock || ! rendersOffline())
+        return;
+
+    // Offline nobody listens in real time: wait for the data rather than drop it. The limit
+    // keeps a render from hanging when no disk thread serves this engine.
+    for (int waited = 0; waited < offlineWaitLimitMilliseconds; waited += offlineWaitStepMilliseconds)
+    {
+        if (streamer != nullptr)
+            streamer->wake();
+
+        vgk::platform::sleepMilliseconds (offlineWaitStepMilliseconds);
+
+        if (pollReady())
+            return;
+    }
+}
+
+void VTDSVoice::advance() noexcept
+{
+    position += increment;
+
+    if (memoryFallback)
+    {
+        if (position >= wrapPosition)
+            wrapBack();
+        return;
+    }
+
+    if (position < 0.0)
+        return;
+
+    const auto q = (std::int64_t) position + sequenceOffset;
+    if (q < preloadFrames)
+        return;
+
+    const auto block = (q - preloadFrames) / bufferFrames;
+    if (block != currentBlock)
+        enterBlock (block);
+    else if (! currentReady && ! pollReady())
+        waitForBlockIfOffline();
+}
+
+void VTDSVoice::wrapBack() noexcept
+{
+    position -= loopLength;
+
+    if (position >= wrapPosition)
+        position = loopStartPosition + std::fmod (position - loopStartPosition, loopLength);
+}
+
+void VTDSVoice::preloadedFrame (std::int64_t q, float& left, float& right) const noexcept
+{
+    if (q < headLength)
+    {
+        frameOf (head, sampleChannels, q, left, right);
+        return;
+    }
+
+    const auto index = (q - headLength) / cueFrames;
+    const auto column = q - headLength - index * cueFrames;
+
+    if (index < cueCount)
+        frameOf (sampleSlot.sample->getCueBlock ((int) index), sampleChannels, column, left, right);
+    else
+        left = right = 0.0f;
+}
+
+void VTDSVoice::frameAt (std::int64_t q, float& left, float& right) noexcept
+{
+    left = right = 0.0f;
+
+    if (q < 0)
+        return;
+
+    if (q < preloadFrames)
+    {
+        preloadedFrame (q, left, right);
+        return;
+    }
+
+    if (memoryFallback)
+        return;
+
+    const auto s = q - preloadFrames;
+    const auto block = s / bufferFrames;
+    const auto column = s - block * bufferFrames;
+
+    if (block == currentBlock)
+    {
+        if (currentReady || pollReady())
+            frameOf (currentData, sampleChannels, column, left, right);
+    }
+    else if (block == currentBlock + 1 && column < Sample::tailFrames)
+    {
+        // The look-ahead past a block's end comes with the block itself (its tail).
+        const float* tail = currentBlock >= 0 ? (currentReady ? currentTail : nullptr) : lastPreloadTail;
+        if (tail != nullptr)
+            frameOf (tail, sampleChannels, column, left, right);
+    }
+    else if (block == currentBlock - 1 && column == bufferFrames - 1)
+    {
+        left = previousLeft;
+        right = previousRight;
+    }
+}
+
+void VTDSVoice::readAt (float& left, float& right) noexcept
+{
+    const auto i = (std::int64_t) position;
+    const double f = position - (double) i;
+    const auto q = i + sequenceOffset;
+
+    if (! memoryFallback && q >= preloadFrames && ! currentReady && ! pollReady())
+    {
+        // The block is late: silence, never what the buffer held before.
+        left = right = 0.0f;
+
+        if (currentBlock < endBlock)
+        {
+            if (! underrunCounted)
+            {
+                underrunCounted = true;
+                underruns.fetch_add (1, std::memory_order_relaxed);
+                underrunsOfProcess.fetch_add (1, std::memory_order_relaxed);
+            }
+            underrunFrames.fetch_add (1, std::memory_order_relaxed);
+        }
+        return;
+    }
+
+    if (f == 0.0 || std::abs (f) < 2.220446e-16)
+    {
+        frameAt (q, left, right);
+        return;
+    }
+
+    // Fast path: all four frames inside one block in memory.
+    const float* p = nullptr;
+
+    if (q >= preloadFrames)
+    {
+        const auto column = q - preloadFrames - currentBlock * bufferFrames;
+        if (column >= 1 && column + 2 < bufferFrames)
+            p = currentData + (column - 1) * sampleChannels;
+    }
+    else if (q >= 1 && q + 2 < headLength)
+        p = head + (q - 1) * sampleChannels;
+
+    const float z = (float) f - 0.5f;
+
+    if (p != nullptr)
+    {
+        if (sampleChannels == 1)
+            left = right = VTMemoryVoice::cubic (p[0], p[1], p[2], p[3], z);
+        else
+        {
+            left = VTMemoryVoice::cubic (p[0], p[2], p[4], p[6], z);
+            right = VTMemoryVoice::cubic (p[1], p[3], p[5], p[7], z);
+        }
+        return;
+    }
+
+    float lm, rm, l0, r0, l1, r1, l2, r2;
+    frameAt (q - 1, lm, rm);
+    frameAt (q, l0, r0);
+    frameAt (q + 1, l1, r1);
+    frameAt (q + 2, l2, r2);
+
+    left = VTMemoryVoice::cubic (lm, l0, l1, l2, z);
+    right = sampleChannels == 1 ? left : VTMemoryVoice::cubic (rm, r0, r1, r2, z);
+}
+
+// =========================================================================================
+// Refills (disk thread)
+// =========================================================================================
+
+std::int64_t VTDSVoice::frameAfter (const Sample& sample, std::int64_t frame, std::int64_t count) noexcept
+{
+    // Where a read of `count` frames from `frame` would continue, without reading.
+    const auto frames = sample.getFrameCount();
+    if (frame < 0 || frame >= frames || count <= 0)
+        return frame;
+
+    const auto& record = sample.getRecord();
+    const int mode = record.useLoop;
+    const bool pastLoopEnd = mode == 1 && record.loopEnd < frame;
+    const bool loopUsable = mode != 0 && record.loopStart >= 0 && record.loopStart < record.loopEnd && record.loopEnd <= frames;
+
+    if (loopUsable && record.loopEnd < frame + count && ! pastLoopEnd)
+        return record.loopStart + count - std::clamp<std::int64_t> (record.loopEnd - frame, 0, count);
+
+    const auto next = frame + std::min (count, frames - frame);
+    if (loopUsable && mode == 1 && ! pastLoopEnd && next == record.loopEnd)
+        return record.loopStart;
+
+    return next;
+}
+
+void VTDSVoice::serviceDiskRequests()
+{
+    Sample* sample = nullptr;
+    std::uint32_t gen = 0;
+    std::int64_t block = 0, fileFrame = 0;
+    bool capture = false;
+    int requested = -1;
+
+    {
+        const juce::SpinLock::ScopedLockType lock (slotLock);
+        if (! active || sampleSlot.pendingRequests <= 0 || sampleSlot.sample == nullptr)
+            return;
+
+        // Every request is served by filling whatever the voice needs now.
+        sampleSlot.pendingRequests = 0;
+        requested = sampleSlot.requestedBuffer;
+        sample = sampleSlot.sample;
+        gen = generation;
+        block = nextBlock;
+        fileFrame = sampleSlot.nextFileFrame;
+        capture = captureAllowed;
+    }
+
+    if (requested > 1)
+        return;
+
+    // Fill up to the block after the one being played; never the buffer being played.
+    const auto wanted = std::max<std::int64_t> (playBlock.load (std::memory_order_acquire), 0) + 1;
+
+    while (block <= wanted)
+    {
+        if (block < wanted - 1)
+        {
+            // The voice has already passed this block (the disk was late): skip it.
+            fileFrame = frameAfter (*sample, fileFrame, bufferFrames);
+            ++block;
+            continue;
+        }
+
+        const auto b = (size_t) (block & 1);
+        blockTag[b].store (0, std::memory_order_release);
+
+        const auto next = sample->readBlock (fileFrame, bufferFrames, buffers[b].get(), bufferTails[b], true);
+        const auto delivered = next >= fileFrame ? next - fileFrame
+                                                 : (sample->getRecord().loopEnd - fileFrame) + (next - sample->getRecord().loopStart);
+
+        {
+            const juce::SpinLock::ScopedLockType lock (slotLock);
+            if (! active || generation != gen)
+                return;
+
+            blockTag[b].store (makeTag (gen, block), std::memory_order_release);
+            nextBlock = block + 1;
+            sampleSlot.nextFileFrame = next;
+            sampleSlot.endFrame += delivered;
+        }
+
+        if (capture && block == 0 && fileFrame == 0 && next >= fileFrame && sample->getState() == 1)
+            sample->captureHead (buffers[b].get(), bufferFrames, next);
+
+        fileFrame = next;
+        ++block;
+    }
+
+    // Skipped blocks move the stream on too.
+    const juce::SpinLock::ScopedLockType lock (slotLock);
+    if (active && generation == gen && block > nextBlock)
+    {
+        nextBlock = block;
+        sampleSlot.nextFileFrame = fileFrame;
+    }
+}

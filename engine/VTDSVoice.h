@@ -1,0 +1,155 @@
+#pragma once
+
+#include "engine/VTVoice.h"
+
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+
+class VTDiskStreamer;
+
+/** A voice that plays a sample from disk: the preloaded head and cue blocks first, then two
+    stream buffers of B frames that the disk thread refills while the voice plays the other.
+
+    The played frames form one sequence: the head (frames 0 .. its length - 1), the cue
+    blocks after it, then stream block 0, 1, 2, ... of B frames each, which continue the file
+    from the first frame that was not preloaded (across the loop). Block k lives in buffer
+    k mod 2. With B = 1024 and a 1024-frame head, frames 0 .. 1023 come from the head,
+    1024 .. 2047 from buffer 0, 2048 .. 3071 from buffer 1, and crossing 2048 asks for
+    buffer 0 to be refilled with frames 3072 .. 4095.
+
+    Every filled buffer carries a tag (note generation, block index) that the disk thread
+    publishes after the data: the voice reads a buffer only when the tag names the block it
+    needs for the note it plays. A refill that is late therefore plays silence (and counts an
+    underrun), never the previous block or another note's data. In offline rendering (the
+    engine's waitForDisk flag, or the processor's non-realtime flag) the voice instead waits
+    for the block in 30 ms steps, for at most 10 s per block.
+
+    A sample loaded in memory mode (another instance loaded the instrument without streaming)
+    plays from its data as a memory voice would.
+
+    Threads: the audio thread starts, renders and stops the voice; it never touches the disk
+    and never waits, except offline. The disk thread runs serviceDiskRequests: it reads the
+    request fields and stream position under the voice's slot lock, fills the buffer outside
+    it, and publishes the result under the lock only if the note is still the same. Nothing
+    allocates after construction.
+*/
+class VTDSVoice final : public VTVoice
+{
+public:
+    static constexpr int defaultStreamBufferFrames = 4096;
+    static constexpr int minimumStreamBufferFrames = 64;
+    static constexpr int maximumStreamBufferFrames = 65536;
+    static constexpr int bufferChannels = 2;
+    static constexpr int offlineWaitStepMilliseconds = 30;
+    static constexpr int offlineWaitLimitMilliseconds = 10000;
+
+    /** Message thread: two zeroed buffers of 2 x B floats, counted in the engine's
+        streamBufferMB. B below 1 takes the default; B is kept within 64 .. 65536. */
+    VTDSVoice (VTSamplerEngine* engine, Listener* listener, int streamBufferFrames, VTDiskStreamer* streamer);
+    ~VTDSVoice() override;
+
+    bool start (const SampleSlot& slot, const NoteSettings& note, const EnvelopeSettings& envelope,
+                int companion, int layer) override;
+
+    bool renderSample (float& left, float& right) noexcept override
+    {
+        return renderSampleWith (*this, left, right);
+    }
+
+    /** Disk thread: serves the voice's pending refill requests. */
+    void serviceDiskRequests() override;
+
+    /** Audio thread: asks for a refill (buffer 0 or 1, -1 both) and wakes the disk thread. */
+    void requestRefill (int buffer) noexcept;
+
+    // ---- frame source of the per-sample path (audio thread) ----------------------------
+
+    /** position += increment; enters the next stream block when position crosses into it. */
+    void advance() noexcept;
+
+    /** The frame at `position`, read or interpolated (4-point cubic). */
+    void readAt (float& left, float& right) noexcept;
+
+    // ---- inspection ---------------------------------------------------------------------
+
+    int getStreamBufferFrames() const noexcept { return bufferFrames; }
+    /** -1 while preloaded data plays, else the stream buffer being played. */
+    int getCurrentBuffer() const noexcept { return currentBlock < 0 ? -1 : (int) (currentBlock & 1); }
+    std::int64_t getCurrentBlock() const noexcept { return currentBlock; }
+    /** Frames of the sequence that are preloaded (head and cue blocks). */
+    std::int64_t getPreloadedFrames() const noexcept { return preloadFrames; }
+    /** The position at which the stream buffers take over. */
+    std::int64_t getStreamStart() const noexcept { return preloadFrames - sequenceOffset; }
+    /** The first frame of the file that stream block 0 holds. */
+    std::int64_t getStreamFileStart() const noexcept { return streamFileStart; }
+    /** Whether stream block `block` of the current note is in its buffer. */
+    bool isBlockReady (std::int64_t block) const noexcept;
+
+    std::uint32_t getUnderruns() const noexcept { return underruns.load (std::memory_order_relaxed); }
+    std::uint64_t getUnderrunFrames() const noexcept { return underrunFrames.load (std::memory_order_relaxed); }
+    static std::uint64_t totalUnderruns() noexcept;
+
+    /** Megabytes of the two stream buffers of one voice with B frames. */
+    static float bufferMegabytes (int streamBufferFrames) noexcept;
+
+protected:
+    void onStop() noexcept override;
+
+private:
+    static std::uint64_t makeTag (std::uint32_t generation, std::int64_t block) noexcept
+    {
+        return ((std::uint64_t) generation << 32) | (std::uint32_t) (block + 1);
+    }
+
+    void frameAt (std::int64_t q, float& left, float& right) noexcept;
+    void preloadedFrame (std::int64_t q, float& left, float& right) const noexcept;
+    void enterBlock (std::int64_t block) noexcept;
+    bool pollReady() noexcept;
+    void waitForBlockIfOffline() noexcept;
+    bool rendersOffline() const noexcept;
+    void wrapBack() noexcept;
+    static std::int64_t frameAfter (const Sample& sample, std::int64_t frame, std::int64_t count) noexcept;
+
+    VTDiskStreamer* streamer = nullptr;
+    int bufferFrames = defaultStreamBufferFrames;   // B
+    std::unique_ptr<float[]> buffers[2];
+    float bufferTails[2][Sample::tailFrames * bufferChannels] {};
+    std::atomic<std::uint64_t> blockTag[2];
+    std::atomic<std::int64_t> playBlock { 0 };
+
+    // Under slotLock (audio thread writes at start and stop, the disk thread as it fills).
+    std::uint32_t generation = 0;
+    bool active = false;
+    std::int64_t nextBlock = 0;
+    bool captureAllowed = false;
+
+    // Audio thread.
+    std::uint32_t audioGeneration = 0;
+    int sampleChannels = 2;
+    std::int64_t sequenceOffset = 0;     // sequence frame of position 0
+    std::int64_t preloadFrames = 0;      // P
+    std::int64_t streamFileStart = 0;
+    const float* head = nullptr;
+    std::int64_t headLength = 0;
+    int cueCount = 0;
+    int cueFrames = 0;
+    const float* lastPreloadTail = nullptr;
+    std::int64_t endBlock = INT64_MAX;   // first stream block wholly past the data
+    std::int64_t currentBlock = -1;
+    bool currentReady = false;
+    bool underrunCounted = false;
+    const float* currentData = nullptr;
+    const float* currentTail = nullptr;
+    float previousLeft = 0.0f, previousRight = 0.0f;
+
+    // Memory-mode samples.
+    bool memoryFallback = false;
+    double wrapPosition = HUGE_VAL;
+    double loopLength = 0.0;
+    double loopStartPosition = 0.0;
+
+    std::atomic<std::uint32_t> underruns { 0 };
+    std::atomic<std::uint64_t> underrunFrames { 0 };
+};

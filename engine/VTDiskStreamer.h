@@ -1,0 +1,130 @@
+#pragma once
+
+#include "platform/CountingSemaphore.h"
+
+#include <juce_core/juce_core.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+class VTSamplerEngine;
+
+/** The disk thread of the process: refills the stream buffers of the disk-streaming voices
+    of every registered sampler engine.
+
+    The thread sleeps on a counting semaphore (count 0 .. 10; releases beyond 10 are dropped,
+    the thread then still makes at least ten more passes). Each wake-up applies the queued
+    register and unregister requests, makes one refill pass over the registered engines in
+    registration order (unless paused), and applies the queue once more.
+
+    Guarantees the rest of the instrument relies on:
+    - queueUnregister returns only once the engine is out of the list and no pass touches it
+      any more, so the engine may be destroyed right after it.
+    - setPaused (true) returns only once a pass that was running has ended, so a load or a
+      voice rebuild never overlaps a refill. Register and unregister requests are still
+      applied while paused (a paused thread must not hold up an instance's destruction).
+    - stop() returns only once the thread has ended; the destructor stops.
+
+    Threads: wake() on any thread, the audio thread included (lock-free). queueRegister and
+    queueUnregister on the message thread (unregister blocks for up to one pass); setPaused
+    on the loader thread or wherever voices are rebuilt. The engine list is touched only
+    under the pass lock, by the disk thread or by runOnce.
+*/
+class VTDiskStreamer
+{
+public:
+    static constexpr int semaphoreMaximum = 10;
+
+    enum State
+    {
+        stateCreated = 0,
+        stateRunning = 1,
+        stateStopped = 2
+    };
+
+    VTDiskStreamer();
+    ~VTDiskStreamer();
+
+    VTDiskStreamer (const VTDiskStreamer&) = delete;
+    VTDiskStreamer& operator= (const VTDiskStreamer&) = delete;
+
+    /** Starts the disk thread at the highest normal priority and wakes it once; true when
+        the thread runs (also when it already did). */
+    bool start();
+
+    /** Asks the thread to end, wakes it and waits until it has ended (state 2). */
+    void stop();
+
+    /** The thread body (public so that a caller may run it on a thread of its own). */
+    void run();
+
+    /** One application of the queue, one refill pass (unless paused) and one more
+        application, on the calling thread. For tests and for a process without the thread;
+        it never overlaps a pass of the thread. */
+    void runOnce();
+
+    /** Appends {1, engine}; the engine is serviced from the next wake-up on. A second
+        register lists the engine twice. */
+    void queueRegister (VTSamplerEngine* engine);
+
+    /** Appends {0, engine} and waits until it is applied: the first listed entry of the
+        engine is removed, and no refill pass touches it afterwards. */
+    void queueUnregister (VTSamplerEngine* engine);
+
+    /** One semaphore release (lock-free; the audio thread may call it). */
+    void wake() noexcept;
+
+    /** Pausing waits for a running pass to end. The caller wakes the thread if it wants
+        accumulated refill requests served at once after a resume. */
+    void setPaused (bool shouldPause);
+    bool isPaused() const noexcept { return paused.load(); }
+
+    int getState() const noexcept { return state.load(); }
+    void setState (int newState) noexcept { state.store (newState); }
+
+    /** Engines in the list (the list is changed only by the disk thread or runOnce). */
+    int registeredEngineCount() const;
+
+    /** Refill passes made so far (not counting the wake-ups that found the thread paused). */
+    std::uint64_t getPassCount() const noexcept { return passes.load(); }
+
+    /** Whether the calling thread is this streamer's disk thread. */
+    bool isDiskThread() const noexcept;
+
+private:
+    struct Command
+    {
+        int kind;                      // 1 register, 0 unregister
+        VTSamplerEngine* engine;
+        std::uint64_t ticket;
+    };
+
+    std::uint64_t post (int kind, VTSamplerEngine* engine);
+    void applyCommandsLocked();        // caller holds passLock
+    void refillPassLocked();           // caller holds passLock
+    void waitUntilApplied (std::uint64_t ticket);
+
+    juce::SpinLock lock;               // guards commands and nextTicket
+    std::vector<Command> commands;
+    std::uint64_t nextTicket = 0;
+
+    vgk::platform::CountingSemaphore semaphore { 0, semaphoreMaximum };
+    std::thread thread;
+    std::atomic<bool> stopFlag { false };
+    std::atomic<int> state { stateCreated };
+    std::atomic<bool> threadAlive { false };
+    std::atomic<bool> paused { false };
+    std::atomic<std::uint64_t> passes { 0 };
+
+    mutable std::mutex passLock;       // held for a pass and for applying the queue
+    std::vector<VTSamplerEngine*> engines;
+    std::vector<Command> working;
+
+    std::mutex appliedLock;            // wakes unregister waiters
+    std::condition_variable appliedChanged;
+    std::uint64_t appliedTicket = 0;
+};
