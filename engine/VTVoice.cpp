@@ -160,9 +160,20 @@ void VTVoice::stop() noexcept
 
     if (holdsSampleFile && sampleSlot.sample != nullptr)
     {
-        const juce::SpinLock::ScopedLockType lock (finishedLock);
-        if (finishedCount < (int) finishedSamples.size())
-            finishedSamples[(size_t) finishedCount++] = sampleSlot.sample;
+        bool listed = false;
+        {
+            const juce::SpinLock::ScopedLockType lock (finishedLock);
+            if (finishedCount < (int) finishedSamples.size())
+            {
+                finishedSamples[(size_t) finishedCount++] = sampleSlot.sample;
+                listed = true;
+            }
+        }
+
+        // More stops than the disk thread has collected (it may be paused for a load): the
+        // hold goes back here rather than never.
+        if (! listed)
+            sampleSlot.sample->releaseFile();
     }
 
     playing = false;

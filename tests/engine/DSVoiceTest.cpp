@@ -1,0 +1,261 @@
+#include "StreamingTestSupport.h"
+
+#include "engine/VTDSVoice.h"
+#include "engine/VTDiskStreamer.h"
+#include "engine/VTSamplerEngine.h"
+#include "support/AllocationCounter.h"
+
+#include <gtest/gtest.h>
+
+using namespace vgk::streamtest;
+
+namespace
+{
+    struct NullListener : VTVoice::Listener
+    {
+        int finished = 0;
+        void voiceFinished (VTVoice*) override { ++finished; }
+    };
+
+    /** An engine at 44100 Hz (so a voice steps one frame per sample) and streaming voices
+        with B = 1024 whose refills the test runs by hand. */
+    struct StreamRig
+    {
+        static constexpr int B = 1024;
+
+        StreamRig() { buildCentsTable(); }
+
+        bool start (VTDSVoice& v, Sample* sample, double startPosition = 0.0, int transpose = 0)
+        {
+            NoteSettings note;
+            note.velocity = 127.0f;
+            note.startPosition = startPosition;
+            note.transpose = transpose;
+            SampleSlot slot;
+            slot.sample = sample;
+            slot.nextFileFrame = slot.endFrame = sample->getHeadFrames();
+            return v.start (slot, note, EnvelopeSettings {}, 0, 0);
+        }
+
+        /** Renders frames, running the disk refills every `serviceEvery` frames (0: never). */
+        std::vector<float> render (VTDSVoice& v, int frames, int serviceEvery = 256)
+        {
+            std::vector<float> out;
+            for (int i = 0; i < frames; ++i)
+            {
+                if (serviceEvery > 0 && i % serviceEvery == 0)
+                    v.serviceDiskRequests();
+                float l = 0.0f, r = 0.0f;
+                v.renderSample (l, r);
+                out.push_back (l);
+                out.push_back (r);
+            }
+            return out;
+        }
+
+        VTSamplerEngine engine { 2, B, nullptr, nullptr };
+        NullListener listener;
+        VTDSVoice voice { &engine, &listener, B, nullptr };
+    };
+
+    void expectFrames (const std::vector<float>& out, std::int64_t firstFrame, int channels, const char* what)
+    {
+        for (size_t i = 0; i < out.size() / 2; ++i)
+        {
+            const auto f = firstFrame + (std::int64_t) i;
+            const float left = frameValue (f, 0);
+            const float right = channels == 1 ? left : frameValue (f, 1);
+            ASSERT_EQ (out[2 * i], left) << what << ", frame " << f;
+            ASSERT_EQ (out[2 * i + 1], right) << what << ", frame " << f;
+        }
+    }
+}
+
+TEST (VTDSVoice, PlaysTheHeadThenAlternatesBuffersAndRefillsTheOneItLeft)
+{
+    StreamRig rig;
+    StreamedSample sample (8192, 2, StreamRig::B);
+    ASSERT_TRUE (sample.get()->isOk());
+    ASSERT_EQ (sample.get()->getHeadFrames(), 1024);
+
+    auto& v = rig.voice;
+    ASSERT_TRUE (rig.start (v, sample.get()));
+    EXPECT_EQ (v.getCurrentBuffer(), -1);
+    EXPECT_EQ (v.getStreamStart(), 1024);
+    EXPECT_EQ (v.sampleSlot.pendingRequests, 1);
+
+    v.serviceDiskRequests();   // both buffers: frames 1024..2047 and 2048..3071
+    EXPECT_TRUE (v.isBlockReady (0));
+    EXPECT_TRUE (v.isBlockReady (1));
+    EXPECT_EQ (v.sampleSlot.nextFileFrame, 3072);
+
+    struct Step { int frames; int buffer; std::int64_t block; };
+    const Step steps[] = {
+        { 1024, 0, 0 },    // frames 0..1023 from the head; the last advance enters buffer 0
+        { 1024, 1, 1 },    // 1024..2047 from buffer 0, then buffer 1
+    };
+
+    std::int64_t at = 0;
+    for (const auto& step : steps)
+    {
+        expectFrames (rig.render (v, step.frames, 0), at, 2, "before the crossing");
+        at += step.frames;
+        EXPECT_EQ (v.getCurrentBuffer(), step.buffer) << at;
+        EXPECT_EQ (v.getCurrentBlock(), step.block) << at;
+    }
+
+    // Crossing 2048 asked for buffer 0 to be refilled with frames 3072..4095.
+    EXPECT_EQ (v.sampleSlot.requestedBuffer, 0);
+    EXPECT_EQ (v.sampleSlot.pendingRequests, 1);
+    v.serviceDiskRequests();
+    EXPECT_TRUE (v.isBlockReady (2));
+    EXPECT_EQ (v.sampleSlot.nextFileFrame, 4096);
+
+    expectFrames (rig.render (v, 8192 - 2048 - 3, 512), at, 2, "to the end");
+    EXPECT_EQ (v.getUnderruns(), 0u);
+}
+
+TEST (VTDSVoice, ALateRefillPlaysSilenceAndCountsAnUnderrunNeverStaleData)
+{
+    StreamRig rig;
+    StreamedSample sample (8192, 1, StreamRig::B);
+    auto& v = rig.voice;
+    ASSERT_TRUE (rig.start (v, sample.get()));
+    v.serviceDiskRequests();
+
+    // Frames 0..3071 are there; buffer 0 still holds 1024..2047 when block 2 is due.
+    expectFrames (rig.render (v, 3072, 0), 0, 1, "preloaded and filled");
+    const auto late = rig.render (v, 100, 0);
+    for (float x : late)
+        ASSERT_EQ (x, 0.0f);
+    EXPECT_EQ (v.getUnderruns(), 1u);
+    EXPECT_EQ (v.getUnderrunFrames(), 100u);
+
+    // The refill arrives: the voice goes on with the right frames.
+    v.serviceDiskRequests();
+    expectFrames (rig.render (v, 200, 0), 3172, 1, "after the late refill");
+    EXPECT_EQ (v.getUnderruns(), 1u);
+}
+
+TEST (VTDSVoice, ARestartedVoiceNeverPlaysTheBuffersOfItsPreviousNote)
+{
+    StreamRig rig;
+    StreamedSample first (8192, 1, StreamRig::B);
+    StreamedSample second (8192, 2, StreamRig::B, false, [] (SampleZoneRecord& r) { r.rootNote = 61; });
+    auto& v = rig.voice;
+
+    ASSERT_TRUE (rig.start (v, first.get()));
+    v.serviceDiskRequests();
+    rig.render (v, 1500, 0);
+    v.stop();
+
+    // Same block numbers, different note: without a refill the stream part is silent.
+    ASSERT_TRUE (rig.start (v, second.get(), 1100.0));
+    const auto out = rig.render (v, 10, 0);
+    for (float x : out)
+        ASSERT_EQ (x, 0.0f);
+    EXPECT_EQ (v.getUnderruns(), 1u);
+}
+
+TEST (VTDSVoice, WithPurgeAtStartTheFirstFillBecomesTheHeadOfLaterVoices)
+{
+    StreamRig rig;
+    StreamedSample sample (6000, 2, StreamRig::B, true);
+    ASSERT_EQ (sample.get()->getState(), 1);
+
+    auto& v = rig.voice;
+    ASSERT_TRUE (rig.start (v, sample.get()));
+    EXPECT_EQ (v.getCurrentBuffer(), 0);   // nothing preloaded: buffer 0 plays from frame 0
+
+    v.serviceDiskRequests();
+    EXPECT_EQ (sample.get()->getState(), 2);
+    EXPECT_EQ (sample.get()->getHeadFrames(), StreamRig::B);
+    EXPECT_EQ (sample.get()->getDataFrames(), StreamRig::B);
+    expectFrames (rig.render (v, 5000, 256), 0, 2, "first voice");
+
+    VTDSVoice later { &rig.engine, &rig.listener, StreamRig::B, nullptr };
+    ASSERT_TRUE (rig.start (later, sample.get()));
+    EXPECT_EQ (sample.get()->getState(), 3);
+    EXPECT_EQ (later.getCurrentBuffer(), -1);
+    EXPECT_EQ (later.getStreamStart(), StreamRig::B);
+    expectFrames (rig.render (later, 5000, 256), 0, 2, "later voice");
+}
+
+TEST (VTDSVoice, CueBlocksArePlayedBeforeTheStream)
+{
+    StreamRig rig;
+    // Cue at 1600: past the middle of block 1, so head + two cue blocks are preloaded.
+    StreamedSample sample (10000, 2, StreamRig::B, false, [] (SampleZoneRecord& r) { r.cueStart = 1600; });
+    ASSERT_EQ (sample.get()->getCueBlockCount(), 2);
+    ASSERT_EQ (sample.get()->getHeadFrames(), 3 * StreamRig::B);
+
+    auto& v = rig.voice;
+    ASSERT_TRUE (rig.start (v, sample.get()));
+    EXPECT_EQ (v.getStreamStart(), 3 * StreamRig::B);
+    expectFrames (rig.render (v, 9000, 256), 0, 2, "head, cue blocks and stream");
+}
+
+TEST (VTDSVoice, InterpolatesAcrossBlockEdgesLikeTheMemoryVoice)
+{
+    StreamRig rig;
+    StreamedSample streamed (9000, 2, StreamRig::B);
+    StreamedSample inMemory (9000, 2, StreamRig::B, false, {}, false);
+
+    // A streaming voice given a memory-mode sample plays it from memory: the reference.
+    VTDSVoice reference { &rig.engine, &rig.listener, StreamRig::B, nullptr };
+
+    const int transposes[] = { 7, -5, 12 };
+    for (int t : transposes)
+    {
+        ASSERT_TRUE (rig.start (rig.voice, streamed.get(), 0.0, t));
+        ASSERT_TRUE (rig.start (reference, inMemory.get(), 0.0, t));
+
+        const int frames = (int) (8000.0 / std::pow (2.0, t / 12.0));
+        const auto a = rig.render (rig.voice, frames, 64);
+        const auto b = rig.render (reference, frames, 0);
+        for (size_t i = 0; i < a.size(); ++i)
+            ASSERT_NEAR (a[i], b[i], 1.0e-6f) << "transpose " << t << ", value " << i;
+
+        EXPECT_EQ (rig.voice.getUnderruns(), 0u);
+        rig.voice.stop();
+        reference.stop();
+    }
+}
+
+TEST (VTDSVoice, StartAndRenderAllocateNothing)
+{
+    StreamRig rig;
+    StreamedSample sample (8192, 2, StreamRig::B);
+    rig.voice.serviceDiskRequests();   // the disk thread's scratch space exists
+
+    {
+        vgk::test::AllocationCounter counter;
+        ASSERT_TRUE (rig.start (rig.voice, sample.get()));
+        for (int i = 0; i < 2000; ++i)
+        {
+            float l, r;
+            rig.voice.renderSample (l, r);
+        }
+        EXPECT_EQ (counter.count(), 0u);
+    }
+}
+
+TEST (VTDSVoice, CountsItsBuffersInTheEngine)
+{
+    VTSamplerEngine engine { 2, 1024, nullptr, nullptr };
+    NullListener listener;
+    {
+        VTDSVoice v { &engine, &listener, 1024, nullptr };
+        EXPECT_FLOAT_EQ (engine.streamBufferMB, 2.0f * 2 * 1024 * 4 / (1024.0f * 1024.0f));
+        EXPECT_EQ (v.getStreamBufferFrames(), 1024);
+    }
+    EXPECT_FLOAT_EQ (engine.streamBufferMB, 0.0f);
+
+    // A missing buffer size takes the default; sizes are kept within bounds.
+    struct Case { int asked; int kept; };
+    for (const auto c : { Case { 0, VTDSVoice::defaultStreamBufferFrames }, Case { 8, 64 }, Case { 1 << 20, 65536 } })
+    {
+        VTDSVoice v { &engine, &listener, c.asked, nullptr };
+        EXPECT_EQ (v.getStreamBufferFrames(), c.kept) << c.asked;
+    }
+}
