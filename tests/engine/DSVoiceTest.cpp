@@ -3,6 +3,7 @@
 #include "engine/VTDSVoice.h"
 #include "engine/VTDiskStreamer.h"
 #include "engine/VTSamplerEngine.h"
+#include "FakeExtProcessor.h"
 #include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
@@ -257,5 +258,60 @@ TEST (VTDSVoice, CountsItsBuffersInTheEngine)
     {
         VTDSVoice v { &engine, &listener, c.asked, nullptr };
         EXPECT_EQ (v.getStreamBufferFrames(), c.kept) << c.asked;
+    }
+}
+
+namespace
+{
+    /** A processor that reports offline (non-realtime) rendering. */
+    struct OfflineProcessor : vgk::test::FakeExtProcessor
+    {
+        bool getSecondaryFlag() override { return true; }
+    };
+}
+
+TEST (VTDSVoice, OfflineItWaitsForTheDiskThreadInsteadOfDroppingFrames)
+{
+    buildCentsTable();
+    StreamedSample sample (20000, 2, 1024);
+
+    struct Case { bool processorOffline; bool engineWaits; };
+    for (const auto c : { Case { true, false }, Case { false, true } })
+    {
+        OfflineProcessor offline;
+        VTSamplerEngine engine { 2, 1024, c.processorOffline ? &offline : nullptr, nullptr };
+        engine.waitForDisk = c.engineWaits;
+        NullListener listener;
+        VTDiskStreamer streamer;
+        VTDSVoice voice { &engine, &listener, 1024, &streamer };
+
+        RefillOnlyVoices voices;
+        voices.onRefill = [&] { voice.serviceDiskRequests(); };
+        engine.setVoices (&voices);
+        streamer.queueRegister (&engine);
+        ASSERT_TRUE (streamer.start());
+
+        NoteSettings note;
+        note.velocity = 127.0f;
+        SampleSlot slot;
+        slot.sample = sample.get();
+        ASSERT_TRUE (voice.start (slot, note, EnvelopeSettings {}, 0, 0));
+
+        // Far faster than real time and without a hand-made refill: every block is waited for.
+        std::vector<float> out;
+        for (int i = 0; i < 19000; ++i)
+        {
+            float l = 0.0f, r = 0.0f;
+            voice.renderSample (l, r);
+            out.push_back (l);
+            out.push_back (r);
+        }
+
+        expectFrames (out, 0, 2, c.processorOffline ? "processor offline" : "engine waits for disk");
+        EXPECT_EQ (voice.getUnderruns(), 0u);
+
+        streamer.queueUnregister (&engine);
+        streamer.stop();
+        engine.setVoices (nullptr);
     }
 }

@@ -1,0 +1,382 @@
+// Disk streaming under real-time pacing: how many streaming voices one disk thread keeps fed
+// at 48 kHz with 64-frame blocks, from a warm file cache and from a cold one (the library's
+// pages evicted with posix_fadvise before the run), and what the voices and instruments hold
+// in memory. Each case plays 2 seconds of audio in real time, so the figures are counters,
+// not times: read "underruns" (blocks that were late from disk) and "cpuOverruns" (blocks
+// the audio thread itself rendered too late to be real time) for each voice count.
+
+#include "engine/SampleLibraryWriter.h"
+#include "engine/VTAudioModule.h"
+#include "engine/VTDSVoice.h"
+#include "engine/VTSamplePool.h"
+#include "engine/VTSamplerEngine.h"
+#include "vocabulary/CentsToRatioTable.h"
+
+#include <benchmark/benchmark.h>
+#include <juce_core/juce_core.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+constexpr int lowKey = 36;
+constexpr int keyCount = 64;
+constexpr int filesInLibrary = 4;
+constexpr double sampleSeconds = 8.0;
+constexpr double engineRate = 48000.0;
+constexpr int blockFrames = 64;
+constexpr double playSeconds = 2.0;
+const char* const instrumentName = "VGKFg";
+
+/** A long stereo 24-bit instrument on the build folder's disk (not in a RAM folder), made
+    once and reused: 64 keys of 8 s in 4 compact files, about 135 MB. */
+const std::string& libraryFolder()
+{
+    static const std::string folder = []
+    {
+        const juce::File dir (juce::String (VGK_BINARY_DIR) + "/bench-streaming-library");
+        const auto database = dir.getChildFile (juce::String (instrumentName) + "_DBConfig.cf");
+        if (database.existsAsFile())
+            return dir.getFullPathName().toStdString();
+
+        dir.createDirectory();
+        const auto frames = (std::int64_t) (sampleSeconds * 44100.0);
+        vgk::library::DatabaseWriter db (instrumentName);
+        db.addGroup (81, "Sustain");
+
+        for (int f = 0; f < filesInLibrary; ++f)
+        {
+            const std::string fileName = std::string (instrumentName) + "_" + std::to_string (f) + ".vtc";
+            vgk::library::CompactFileWriter file (fileName);
+            db.addCompactFile (fileName);
+
+            for (int k = f * keyCount / filesInLibrary; k < (f + 1) * keyCount / filesInLibrary; ++k)
+            {
+                std::vector<float> pcm ((size_t) frames * 2);
+                const double hz = 80.0 * std::pow (2.0, k / 12.0);
+                for (std::int64_t i = 0; i < frames; ++i)
+                {
+                    const double t = (double) i / 44100.0;
+                    const float x = (float) (0.5 * std::exp (-t * 0.4) * std::sin (2.0 * M_PI * hz * t));
+                    pcm[(size_t) (2 * i)] = x;
+                    pcm[(size_t) (2 * i + 1)] = 0.9f * x;
+                }
+
+                const int key = lowKey + k;
+                db.addZone (k + 1, 81, key, 0);
+                vgk::library::DatabaseWriter::SampleEntry entry;
+                entry.sampleId = k + 1;
+                entry.groupName = "Sustain";
+                entry.rootNote = key;
+                entry.cycle = 1;
+                entry.cycleGroupId = k + 1;
+                entry.compactFileName = fileName;
+                entry.offset = file.addStream (pcm.data(), frames, 2, 3);
+                db.addSample (entry);
+            }
+
+            file.writeTo (dir.getFullPathName().toStdString());
+        }
+
+        db.writeTo (dir.getFullPathName().toStdString());
+        return dir.getFullPathName().toStdString();
+    }();
+    return folder;
+}
+
+/** Evicts the library's compact files from the page cache (their pages are clean). */
+void evictLibraryFromCache()
+{
+    for (int f = 0; f < filesInLibrary; ++f)
+    {
+        const auto path = libraryFolder() + "/" + instrumentName + "_" + std::to_string (f) + ".vtc";
+        const int fd = ::open (path.c_str(), O_RDONLY);
+        if (fd < 0)
+            continue;
+        ::fdatasync (fd);
+        ::posix_fadvise (fd, 0, 0, POSIX_FADV_DONTNEED);
+        ::close (fd);
+    }
+}
+
+VTSampleLoadOptions options (bool streaming)
+{
+    VTSampleLoadOptions o;
+    o.streaming = streaming;
+    o.instrumentFolder = libraryFolder();
+    return o;
+}
+
+struct StreamingEngine
+{
+    StreamingEngine (VTSamplePool& p, int streamBufferFrames) : pool (p), engine (2, streamBufferFrames, nullptr, nullptr)
+    {
+        engine.setName (instrumentName);
+        engine.setSampleRate ((float) engineRate);
+        engine.setPolyphony (VTAudioModule::maxVoices);
+        module = std::make_unique<VTAudioModule> (engine, pool);
+        pool.queueRegister (&engine);
+    }
+
+    ~StreamingEngine()
+    {
+        pool.queueUnregister (&engine);
+        module.reset();
+    }
+
+    std::uint32_t underruns() const
+    {
+        std::uint32_t n = 0;
+        for (int i = 0; i < VTAudioModule::maxVoices; ++i)
+            if (auto* v = dynamic_cast<VTDSVoice*> (module->getVoice (i)))
+                n += v->getUnderruns();
+        return n;
+    }
+
+    VTSamplePool& pool;
+    VTSamplerEngine engine;
+    std::unique_ptr<VTAudioModule> module;
+};
+} // namespace
+
+// Real-time paced streaming: range(0) voices in all (256 per engine, several engines on the
+// one disk thread), range(1) stream-buffer frames, range(2) 1 for a cold file cache.
+static void BM_StreamingVoicesRealTime (benchmark::State& state)
+{
+    buildCentsTable();
+    const int voices = (int) state.range (0);
+    const int bufferFrames = (int) state.range (1);
+    const bool cold = state.range (2) != 0;
+
+    VTSamplePool pool;
+    if (pool.loadInstrument (libraryFolder() + "/" + instrumentName + "_DBConfig.cf", instrumentName, bufferFrames, options (true)) != 0)
+    {
+        state.SkipWithError ("library did not load");
+        return;
+    }
+
+    double underruns = 0, overruns = 0, load = 0, started = 0;
+
+    for (auto _ : state)
+    {
+        if (cold)
+            evictLibraryFromCache();
+
+        std::vector<std::unique_ptr<StreamingEngine>> engines;
+        for (int n = 0; n < voices; n += VTAudioModule::maxVoices)
+            engines.push_back (std::make_unique<StreamingEngine> (pool, bufferFrames));
+
+        const int blocks = (int) (playSeconds * engineRate / blockFrames);
+        const auto period = std::chrono::duration<double> (blockFrames / engineRate);
+        const auto begin = std::chrono::steady_clock::now();
+        std::chrono::duration<double> busy (0.0);
+        int voicesStarted = 0, late = 0;
+
+        for (int b = 0; b < blocks; ++b)
+        {
+            const auto blockStart = std::chrono::steady_clock::now();
+
+            // Voices come in over the first quarter second, spread over keys and engines.
+            for (int k = 0; k < 4 && voicesStarted < voices; ++k, ++voicesStarted)
+            {
+                GuitarEvent e;
+                e.type = GuitarEvent::noteStart;
+                e.articulation = 81;
+                e.key = lowKey + (voicesStarted * 7) % keyCount;
+                e.velocity = 100;
+                e.string = 0;
+                engines[(size_t) (voicesStarted % (int) engines.size())]->module->handleGuitarEvent (e);
+            }
+
+            for (auto& s : engines)
+                for (int i = 0; i < blockFrames; ++i)
+                {
+                    VTMixFrame dry, send;
+                    s->module->renderFrame (dry, send, false);
+                    s->module->pruneFinishedVoices();
+                    benchmark::DoNotOptimize (dry);
+                }
+
+            const auto blockEnd = std::chrono::steady_clock::now();
+            busy += blockEnd - blockStart;
+
+            const auto deadline = begin + std::chrono::duration_cast<std::chrono::steady_clock::duration> (period * (b + 1));
+            if (blockEnd > deadline)
+                ++late;
+            else
+                std::this_thread::sleep_until (deadline);
+        }
+
+        int active = 0;
+        std::uint32_t missed = 0;
+        for (auto& s : engines)
+        {
+            active += s->module->getActiveVoiceCount();
+            missed += s->underruns();
+        }
+
+        underruns = missed;
+        overruns = late;
+        started = active;
+        load = busy.count() / playSeconds;
+    }
+
+    state.counters["underruns"] = underruns;
+    state.counters["cpuOverruns"] = overruns;
+    state.counters["activeVoices"] = started;
+    state.counters["audioThreadLoad"] = load;
+}
+BENCHMARK (BM_StreamingVoicesRealTime)
+    ->ArgsProduct ({ { 128, 256, 384, 512, 768 }, { 4096 }, { 0, 1 } })
+    ->Args ({ 256, 1024, 0 })->Args ({ 512, 1024, 0 })->Args ({ 256, 1024, 1 })
+    ->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();
+
+// Memory: what one voice's stream buffers hold, and an instrument's sample memory streamed
+// against memory mode (range(0): stream-buffer frames).
+static void BM_StreamingMemory (benchmark::State& state)
+{
+    buildCentsTable();
+    const int bufferFrames = (int) state.range (0);
+    double streamedMB = 0, memoryMB = 0, perVoiceMB = 0;
+
+    for (auto _ : state)
+    {
+        const float base = VTSamplePool::sampleMemoryMB();
+        {
+            VTSamplePool pool;
+            pool.loadInstrument (libraryFolder() + "/" + instrumentName + "_DBConfig.cf", instrumentName, bufferFrames, options (false));
+            memoryMB = VTSamplePool::sampleMemoryMB() - base;
+        }
+        {
+            VTSamplePool pool;
+            pool.loadInstrument (libraryFolder() + "/" + instrumentName + "_DBConfig.cf", instrumentName, bufferFrames, options (true));
+            streamedMB = VTSamplePool::sampleMemoryMB() - base;
+
+            VTSamplerEngine engine (2, bufferFrames, nullptr, nullptr);
+            VTAudioModule module (engine, pool);
+            perVoiceMB = engine.streamBufferMB / VTAudioModule::maxVoices;
+        }
+    }
+
+    state.counters["instrumentMemoryModeMB"] = memoryMB;
+    state.counters["instrumentStreamingMB"] = streamedMB;
+    state.counters["streamingFraction"] = memoryMB > 0 ? streamedMB / memoryMB : 0.0;
+    state.counters["perVoiceBuffersMB"] = perVoiceMB;
+    state.counters["engineBuffersMB"] = perVoiceMB * VTAudioModule::maxVoices;
+}
+BENCHMARK (BM_StreamingMemory)->Arg (1024)->Arg (4096)->Iterations (1)->Unit (benchmark::kMillisecond);
+
+// The disk thread's side alone: one refill of B frames for each of 256 playing voices, as a
+// pass serves them (range(0): B, range(1): 1 for a cold file cache before every pass). The
+// counter "voicesFedAt48k" is how many voices one thread could keep fed at that rate: the
+// real-time length of B frames played at 48 kHz over the time one refill takes.
+static void BM_StreamingRefillThroughput (benchmark::State& state)
+{
+    buildCentsTable();
+    const int bufferFrames = (int) state.range (0);
+    const bool cold = state.range (1) != 0;
+
+    VTSamplePool pool;
+    pool.loadInstrument (libraryFolder() + "/" + instrumentName + "_DBConfig.cf", instrumentName, bufferFrames, options (true));
+    VTSamplerEngine engine (2, bufferFrames, nullptr, nullptr);   // not registered: the benchmark runs the passes
+    engine.setName (instrumentName);
+    engine.setSampleRate ((float) engineRate);
+    engine.setPolyphony (VTAudioModule::maxVoices);
+    VTAudioModule module (engine, pool);
+
+    for (int v = 0; v < VTAudioModule::maxVoices; ++v)
+    {
+        GuitarEvent e;
+        e.type = GuitarEvent::noteStart;
+        e.articulation = 81;
+        e.key = lowKey + (v * 7) % keyCount;
+        e.velocity = 100;
+        module.handleGuitarEvent (e);
+    }
+    module.refillStreams();   // the first fills
+
+    const int framesPerBlock = (int) std::ceil (bufferFrames * engineRate / 44100.0);
+    std::int64_t refills = 0;
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        if (cold)
+            evictLibraryFromCache();
+        // Every voice plays through one block and asks for the next.
+        for (int i = 0; i < framesPerBlock; ++i)
+        {
+            VTMixFrame dry, send;
+            module.renderFrame (dry, send, false);
+        }
+        state.ResumeTiming();
+
+        module.refillStreams();
+        refills += VTAudioModule::maxVoices;
+    }
+
+    state.SetItemsProcessed (refills);
+    state.counters["refillsPerSecond"] = benchmark::Counter ((double) refills, benchmark::Counter::kIsRate);
+    state.counters["voicesFedAt48k"] = benchmark::Counter ((double) refills * (bufferFrames / 44100.0),
+                                                           benchmark::Counter::kIsRate);
+}
+BENCHMARK (BM_StreamingRefillThroughput)->Args ({ 1024, 0 })->Args ({ 4096, 0 })->Args ({ 1024, 1 })->Args ({ 4096, 1 })
+    ->Unit (benchmark::kMillisecond)->UseRealTime()->MinTime (1.0);
+
+// The audio thread's side: one 64-frame block of 256 voices at 48 kHz, streaming voices
+// (range(0) = 1, buffers kept filled) against memory voices (0).
+static void BM_VoiceBlock256 (benchmark::State& state)
+{
+    buildCentsTable();
+    const bool streaming = state.range (0) != 0;
+
+    VTSamplePool pool;
+    pool.loadInstrument (libraryFolder() + "/" + instrumentName + "_DBConfig.cf", instrumentName, 4096, options (streaming));
+    VTSamplerEngine engine (2, 4096, nullptr, nullptr);
+    engine.streaming = streaming ? 1 : 0;
+    engine.setName (instrumentName);
+    engine.setSampleRate ((float) engineRate);
+    engine.setPolyphony (VTAudioModule::maxVoices);
+    VTAudioModule module (engine, pool);
+
+    for (int v = 0; v < VTAudioModule::maxVoices; ++v)
+    {
+        GuitarEvent e;
+        e.type = GuitarEvent::noteStart;
+        e.articulation = 81;
+        e.key = lowKey + (v * 7) % keyCount;
+        e.velocity = 100;
+        module.handleGuitarEvent (e);
+    }
+
+    int block = 0;
+    for (auto _ : state)
+    {
+        if (streaming && ++block % 16 == 0)
+        {
+            state.PauseTiming();
+            module.refillStreams();
+            state.ResumeTiming();
+        }
+
+        for (int i = 0; i < blockFrames; ++i)
+        {
+            VTMixFrame dry, send;
+            module.renderFrame (dry, send, false);
+            benchmark::DoNotOptimize (dry);
+        }
+    }
+
+    state.SetItemsProcessed (state.iterations() * blockFrames * VTAudioModule::maxVoices);
+    state.counters["realTimeShare"] = benchmark::Counter ((double) state.iterations() * blockFrames / engineRate,
+                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK (BM_VoiceBlock256)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
