@@ -383,6 +383,15 @@ void VQGLocalCtrlModule::hostNoteOff (int n, int r, int channel)
         return;
     }
 
+    // A slide still running towards this key ends with it: the key is up, nothing may keep
+    // sounding new frets.
+    for (auto& smoother : slideSmoothers)
+        if (smoother.requestedNote == target && engine != nullptr && engine->isGeneratorRunning (&smoother))
+        {
+            smoother.targetFret = -1;
+            removeClock (smoother);
+        }
+
     // 2. The sounding notes of this key.
     const bool guitarMode = midiGuitarMode();
     for (int i = 0; i < soundingNotes.size();)
@@ -483,8 +492,10 @@ void VQGLocalCtrlModule::updateStacksOnNoteOff (int target, int r)
             // Legato: the earlier note on this string sounds again, pulled off or slid back.
             stopNote (top, GuitarEvent::choke, top.velocity, false);
 
+            // The move back reverses the legato that brought the top note: a slide up
+            // returns as a slide down, a hammer-on as a pull-off, and the other way round.
             GuitarNote below = stack[i - 1];
-            const int a = below.articulation;
+            const int a = top.articulation;
             const int bs = below.string;
             if (inRange (a, 67, 72))
                 below.articulation = 53 - bs;
@@ -495,6 +506,7 @@ void VQGLocalCtrlModule::updateStacksOnNoteOff (int target, int r)
             else if (inRange (a, 21, 26))
                 below.articulation = 20 - bs;
             below.velocity = top.velocity;
+            below.hasCompanion = false;
             below.type = GuitarEvent::noteStart;
             below.preassigned = true;
             below.shown = true;

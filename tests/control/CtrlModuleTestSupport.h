@@ -39,15 +39,19 @@ public:
     RecordingVoices()
     {
         events.reserve (1 << 16);
+        times.reserve (1 << 16);
         calls.reserve (1024);
     }
 
-    void renderFrame (VTMixFrame&, VTMixFrame&, bool) noexcept override {}
+    void renderFrame (VTMixFrame&, VTMixFrame&, bool) noexcept override { ++frame; }
     void pruneFinishedVoices() noexcept override {}
     void handleGuitarEvent (const GuitarEvent& e) noexcept override
     {
         if (events.size() < events.capacity())
+        {
             events.push_back (e);
+            times.push_back (frame);
+        }
     }
     int getActiveVoiceCount() const noexcept override { return activeVoices; }
     void releaseAllVoices() noexcept override {}
@@ -76,7 +80,9 @@ public:
     }
 
     std::vector<GuitarEvent> events;
+    std::vector<int> times;   ///< frames rendered before each event arrived
     std::vector<Call> calls;
+    int frame = 0;
     int activeVoices = 0;
 };
 
@@ -164,6 +170,7 @@ struct CtrlModuleFixture : ::testing::Test
             if (e.type != GuitarEvent::none)
                 lines.push_back (describe (e));
         voices.events.clear();
+        voices.times.clear();
         return lines;
     }
 
@@ -174,6 +181,7 @@ struct CtrlModuleFixture : ::testing::Test
             if (e.type != GuitarEvent::none)
                 out.push_back (e);
         voices.events.clear();
+        voices.times.clear();
         return out;
     }
 };
