@@ -176,7 +176,9 @@ TEST_F (StringNotes, OnlyOneFrettedNoteFollowsTheBendUnlessPolyBendingIsOn)
     for (auto& c : voices.calls)
     {
         if (std::string (c.what) == "stopBend")
+        {
             EXPECT_EQ (c.a, 60);
+        }
     }
 
     set (215, 1.0f);
