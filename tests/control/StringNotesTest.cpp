@@ -320,3 +320,73 @@ TEST_F (StringNotes, SteadyStatePhrasesAllocateNothing)
     runPhrase();
     EXPECT_EQ (counter.count(), 0u);
 }
+
+TEST_F (StringNotes, BlocksOfAThousandMessagesAllocateNothing)
+{
+    processor.parameterCalls.reserve (100000);
+    std::vector<ControlMessage> messages;
+    messages.reserve (1100);
+
+    auto fill = [&messages] (unsigned seed)
+    {
+        messages.clear();
+        unsigned x = seed;
+        auto next = [&x] { x = x * 1664525u + 1013904223u; return (int) (x >> 8); };
+        int held[8] = {};
+        int numHeld = 0;
+        for (int i = 0; i < 1000; ++i)
+        {
+            const int offset = (i * 512) / 1000;
+            const auto channel = (std::uint8_t) (i % 16);
+            const int r = next() % 100;
+            if (i == 0)
+                messages.push_back (ControlMessage::make (0x90, 0, (std::uint8_t) (24 + seed % 7), 100, offset));
+            else if (r < 3)
+                messages.push_back (ControlMessage::make (0xB0, channel, (std::uint8_t) (1 + next() % 100), (std::uint8_t) (next() % 128), offset));
+            else if (r < 5)
+                messages.push_back (ControlMessage::make (0x90, channel, (std::uint8_t) (89 + next() % 8), 90, offset));
+            else if (numHeld > 0 && (r < 50 || numHeld == 8))
+            {
+                messages.push_back (ControlMessage::make (0x80, channel, (std::uint8_t) held[0], 64, offset));
+                for (int k = 1; k < numHeld; ++k)
+                    held[k - 1] = held[k];
+                --numHeld;
+            }
+            else
+            {
+                held[numHeld] = 40 + next() % 45;
+                messages.push_back (ControlMessage::make (0x90, channel, (std::uint8_t) held[numHeld], (std::uint8_t) (40 + next() % 88), offset));
+                ++numHeld;
+            }
+        }
+        for (int k = 0; k < numHeld; ++k)
+            messages.push_back (ControlMessage::make (0x80, 0, (std::uint8_t) held[k], 64, 511));
+    };
+
+    auto block = [&]
+    {
+        engine.clearControlMessages();
+        for (const auto& m : messages)
+            engine.addControlMessage (m);
+        render (512);
+        engine.getMidiOut().clear();
+        voices.events.clear();
+        voices.times.clear();
+        voices.calls.clear();
+    };
+
+    for (unsigned seed = 0; seed < 7; ++seed)
+    {
+        fill (seed);
+        block(); // warm up
+    }
+
+    for (unsigned seed = 0; seed < 7; ++seed)
+    {
+        fill (seed);
+        AllocationCounter counter;
+        block();
+        render (44100); // release noises and slides run out
+        EXPECT_EQ (counter.count(), 0u) << "play-mode key " << 24 + seed;
+    }
+}
