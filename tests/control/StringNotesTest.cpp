@@ -126,6 +126,21 @@ TEST_F (StringNotes, ReleaseNoisesFollowTheNoteOff)
     EXPECT_NEAR (noises[1].second, 2205, 2);
 }
 
+TEST_F (StringNotes, AVelocityZeroNoteOffStillRingsOff)
+{
+    on (60);
+    send (0x90, 60, 0);
+    render (samplesForMs (80));
+    const auto log = takeLog();
+    EXPECT_NE (std::find (log.begin(), log.end(), "start a35 k60 s4 f1 v100"), log.end());
+
+    set (325, 0.0f); // the note-off's own velocity: 0 means no noise
+    on (60);
+    send (0x90, 60, 0);
+    render (samplesForMs (80));
+    EXPECT_EQ (countLines (takeLog(), "start a35"), 0);
+}
+
 TEST_F (StringNotes, HoldPedalSilencesReleaseNoisesAndChokesTheRingingNote)
 {
     set (210, 1.0f);
