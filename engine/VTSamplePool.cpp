@@ -302,7 +302,7 @@ InstrumentLoadResult VTSamplePool::readDescription (const std::string& path, int
         list->second.push_back (std::move (entry));
     }
 
-    const SampleBuildSettings settings { options.streaming, std::clamp (streamBufferFrames, 1, 1 << 20), options.purgeAtStart };
+    const SampleBuildSettings settings { options.streaming, std::clamp (streamBufferFrames, 1, maximumStreamBufferFrames), options.purgeAtStart };
 
     for (auto& list : lists)
     {
