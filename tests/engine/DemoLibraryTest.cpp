@@ -6,6 +6,7 @@
 #include <cmath>
 
 using namespace vgk::test;
+using namespace vgk::libtest;
 using namespace vgk::demo;
 
 namespace

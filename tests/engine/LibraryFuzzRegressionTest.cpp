@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace vgk::test;
+using namespace vgk::libtest;
 
 namespace
 {
