@@ -6,8 +6,10 @@
 #include <string>
 
 /** Parses the XML text of a library file (database or tuning file) that may be damaged or
-    hostile: text that is not valid UTF-8, or whose elements nest deeper than any library
-    file does, is refused before the framework's parser sees it (the parser reads past the
+    hostile: text that is not valid UTF-8, that declares a document type (whose entities
+    could expand without bound), that holds a processing instruction inside an element (on
+    which the parser never returns), or whose elements nest deeper than any library file does,
+    is refused before the framework's parser sees it (the parser reads past the
     end of malformed UTF-8 and recurses once per nesting level). Returns null when refused
     or not XML.
 
@@ -17,3 +19,6 @@ std::unique_ptr<juce::XmlElement> parseLibraryXml (const std::string& text);
 
 /** The deepest element nesting of an XML text, counted without parsing it. */
 int libraryXmlNestingDepth (const std::string& text) noexcept;
+
+/** True when an XML text holds a "<!" declaration other than a comment or CDATA section. */
+bool libraryXmlHasDeclarations (const std::string& text) noexcept;

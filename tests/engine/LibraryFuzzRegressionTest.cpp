@@ -63,11 +63,19 @@ TEST (LibraryFuzzRegressions, ReplayWithoutFault)
     }
 }
 
-TEST (LibraryFuzzRegressions, RefusesMalformedUtf8AndDeepNesting)
+TEST (LibraryFuzzRegressions, RefusesWhatTheParserCannotTakeSafely)
 {
     EXPECT_NE (parseLibraryXml ("<a b=\"x>y\"><c/></a>"), nullptr);
     EXPECT_EQ (parseLibraryXml ("<a>\x91\xc1</a>"), nullptr);
     EXPECT_EQ (libraryXmlNestingDepth ("<a><!-- <b><b><b> --><c/><d></d></a>"), 2);
+
+    // Entities defined in a document type could expand a small file without bound.
+    const std::string laughs = "<!DOCTYPE a [<!ENTITY x \"xxxxxxxx\"><!ENTITY y \"&x;&x;&x;&x;&x;&x;\">]><Infos>&y;</Infos>";
+    EXPECT_TRUE (libraryXmlHasDeclarations (laughs));
+    EXPECT_EQ (parseLibraryXml (laughs), nullptr);
+    EXPECT_NE (parseLibraryXml ("<?xml version=\"1.0\"?><!-- x --><Infos><![CDATA[<!x>]]></Infos>"), nullptr);
+
+    EXPECT_EQ (parseLibraryXml ("<DBConfigs><?x?>text</DBConfigs>"), nullptr);
 
     std::string deep;
     for (int i = 0; i < 5000; ++i)
