@@ -1,12 +1,21 @@
 // The main job of `make demo`: shows what the product can do so far.
-#include "platform/PlatformTime.h"
+// `vgk_demo --voicings` prints the whole chord voicing table.
+#include "ChordDemo.h"
 
 #include <juce_core/juce_core.h>
 
+#include <cstring>
 #include <iostream>
 
-int main()
+int main (int argc, char** argv)
 {
-    std::cout << "VGK3 " << VGK_VERSION_STRING << " demo (" << juce::SystemStats::getJUCEVersion() << ")\n";
+    if (argc > 1 && std::strcmp (argv[1], "--voicings") == 0)
+    {
+        printVoicingTable (std::cout);
+        return 0;
+    }
+
+    std::cout << "VGK3 " << VGK_VERSION_STRING << " demo (" << juce::SystemStats::getJUCEVersion() << ")\n\n";
+    printChordDemo (std::cout);
     return 0;
 }

@@ -1,0 +1,130 @@
+#include "fx/VTEQHistory.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr double analysisStartRate = 44100.0;
+
+int hopForRate (double fs) noexcept
+{
+    return std::max (1, (int) (fs / (double) VTEQHistory::framesPerSecond));
+}
+} // namespace
+
+double VTEQHistory::detectorCoefficient (double timeMs, double fs) noexcept
+{
+    return 1.0 - std::exp (-2200.0 / (timeMs * fs));
+}
+
+VTEQHistory::VTEQHistory()
+    : inputCollector (SpectrumBuilder::fftSizeForRate (analysisStartRate), hopForRate (analysisStartRate)),
+      outputCollector (SpectrumBuilder::fftSizeForRate (analysisStartRate), hopForRate (analysisStartRate)),
+      leftLevel (levelRate, levelFloorDb, analysisStartRate),
+      rightLevel (levelRate, levelFloorDb, analysisStartRate),
+      attackCoefficient (detectorCoefficient (attackTimeMs, analysisStartRate)),
+      releaseCoefficient (detectorCoefficient (releaseTimeMs, analysisStartRate))
+{
+    setPoints();
+}
+
+void VTEQHistory::setPoints()
+{
+    if (points != displayPoints)
+        points = displayPoints;
+
+    builder.setPoints (points);
+    frameSpectrum.assign ((size_t) points, 0.0);
+    inputSpectrum.assign ((size_t) points, 0.0);
+    outputSpectrum.assign ((size_t) points, 0.0);
+    inputFifo = std::make_unique<SpectrumFifo> (points);
+    outputFifo = std::make_unique<SpectrumFifo> (points);
+}
+
+void VTEQHistory::setSampleRate (double fs)
+{
+    if (! (fs > 0.0) || ! std::isfinite (fs))
+        return;
+
+    builder.setSampleRate ((float) fs);
+    const int n = builder.getFftSize();
+    const int hop = hopForRate (builder.getSampleRate());
+    inputCollector = SpectrumCollector (n, hop);
+    outputCollector = SpectrumCollector (n, hop);
+    attackCoefficient = detectorCoefficient (attackTimeMs, fs);
+    releaseCoefficient = detectorCoefficient (releaseTimeMs, fs);
+}
+
+void VTEQHistory::push (const float* const* channels, int numChannels, int numSamples, bool isInput) noexcept
+{
+    if (numChannels <= 0 || numSamples <= 0)
+        return;
+
+    if (levelsEnabled && ! isInput)
+    {
+        const float* left = channels[0];
+        const float* right = numChannels > 1 ? channels[1] : nullptr;
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            // A peak meter: negative peaks count as much as positive ones.
+            leftLevel.update (std::abs (left[i]));
+
+            if (right != nullptr)
+                rightLevel.update (std::abs (right[i]));
+
+            if (leftLevel.tick())
+            {
+                leftLevel.push();
+                rightLevel.push();
+            }
+        }
+    }
+
+    if (spectrumEnabled)
+    {
+        auto& collector = isInput ? inputCollector : outputCollector;
+        const float* x = channels[0];
+        int done = 0;
+
+        while (done < numSamples)
+        {
+            bool frameReady = false;
+            done += collector.collect (x + done, numSamples - done, frameReady);
+
+            if (frameReady)
+                frameComplete (isInput);
+        }
+    }
+}
+
+void VTEQHistory::frameComplete (bool isInput) noexcept
+{
+    auto& collector = isInput ? inputCollector : outputCollector;
+    auto& smoothed = isInput ? inputSpectrum : outputSpectrum;
+
+    builder.build (collector, frameSpectrum);
+
+    for (size_t k = 0; k < smoothed.size(); ++k)
+    {
+        const double v = frameSpectrum[k];
+        const double c = v > smoothed[k] ? attackCoefficient : releaseCoefficient;
+        double s = (1.0 - c) * smoothed[k] + c * v;
+
+        // The release decays geometrically in silence: end it before it turns denormal.
+        if (s < 1.0e-30)
+            s = 0.0;
+
+        smoothed[k] = s;
+    }
+
+    (isInput ? inputFifo : outputFifo)->write (smoothed.data());
+}
+
+void VTEQHistory::reset() noexcept
+{
+    leftLevel.resetIndices();
+    rightLevel.resetIndices();
+    std::fill (frameSpectrum.begin(), frameSpectrum.end(), 0.0);
+}
