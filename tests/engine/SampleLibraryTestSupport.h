@@ -7,20 +7,27 @@
 
 #include <juce_core/juce_core.h>
 
+#include <stdlib.h>
 #include <string>
 #include <vector>
 
-namespace vgk::test
+namespace vgk::libtest
 {
 
 /** A fresh folder under the system's temporary folder, removed with the object. */
 class TemporaryFolder
 {
 public:
-    TemporaryFolder()
-        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("vgk-library-test", "", false))
+    TemporaryFolder() : folder (makeUniqueFolder ("vgk-library-test")) {}
+
+    /** A new folder under the temporary folder, unique even across parallel test processes. */
+    static juce::File makeUniqueFolder (const std::string& prefix)
     {
-        folder.createDirectory();
+        auto pattern = juce::File::getSpecialLocation (juce::File::tempDirectory).getFullPathName().toStdString()
+                     + "/" + prefix + "-XXXXXX";
+        if (::mkdtemp (pattern.data()) == nullptr)
+            return {};
+        return juce::File (juce::String (pattern));
     }
 
     ~TemporaryFolder() { folder.deleteRecursively(); }
@@ -119,4 +126,4 @@ inline VTSampleLoadOptions streamingOptions (const std::string& folder)
     return options;
 }
 
-} // namespace vgk::test
+} // namespace vgk::libtest
