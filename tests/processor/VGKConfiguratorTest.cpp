@@ -452,3 +452,35 @@ TEST (VibratoController, VibratoModulatesAfterItsDelayWithoutAllocating)
     EXPECT_GT (highest, 1.01f);
     EXPECT_LT (highest, 1.06f);
 }
+
+TEST (VGKConfigurator, VoiceEventsChangeReleasesOfSoundingVoices)
+{
+    ConfiguratorRig rig;
+    rig.set (223, 20.0f);
+    VTVoice* note = rig.startVoice (30, 60);
+    VTVoice* noise = rig.startVoice (8, 60);
+    const double r = rig.engine.getSampleRate();
+
+    // Kind 1: a release override for one key, with a curve (6: the start-time delay, curve 1).
+    rig.configurator.onVoiceEvent (note, 1, 300.0f, 61, 3, 0.0f, 0);
+    EXPECT_FLOAT_EQ (note->envelope.settings.releaseTime, 0.0f);   // other key: unchanged
+    rig.configurator.onVoiceEvent (note, 1, 300.0f, 60, 6, 0.0f, 0);
+    EXPECT_FLOAT_EQ (note->envelope.settings.releaseTime, 0.3f);
+    EXPECT_FLOAT_EQ (note->envelope.settings.quickReleaseTime, 0.3f);
+    EXPECT_EQ (note->envelope.settings.curveType, 1);
+    EXPECT_NEAR (note->envelope.settings.delayTime, 0.015f, 1e-6f);
+    EXPECT_EQ (note->envelope.settings.releaseLength, (std::uint64_t) (0.3f * r));
+
+    // Kind 2: the hold pedal lengthens the release of notes, not of noises.
+    rig.set (210, 1.0f);
+    rig.configurator.onVoiceEvent (note, 2, 0.0f, 0, 0, 0.0f, 0);
+    rig.configurator.onVoiceEvent (noise, 2, 0.0f, 0, 0, 0.0f, 0);
+    EXPECT_TRUE (note->envelope.settings.longRelease);
+    EXPECT_EQ (note->envelope.settings.releaseLength, (std::uint64_t) (90.0 * r));
+    EXPECT_FALSE (noise->envelope.settings.longRelease);
+
+    rig.set (210, 0.0f);
+    rig.configurator.onVoiceEvent (note, 2, 0.0f, 0, 0, 0.0f, 0);
+    EXPECT_FALSE (note->envelope.settings.longRelease);
+    EXPECT_EQ (note->envelope.settings.releaseLength, (std::uint64_t) (r * 0.3f));
+}
