@@ -1,6 +1,26 @@
 #include "engine/VTMemoryVoice.h"
 
 #include <algorithm>
+#include <cstring>
+
+#if defined(__SSE2__)
+namespace
+{
+    // Two adjacent floats of a bus (any alignment) in the low lanes, and back.
+    inline __m128 loadPair (const float* p) noexcept
+    {
+        std::int64_t bits;
+        std::memcpy (&bits, p, sizeof (bits));
+        return _mm_castsi128_ps (_mm_cvtsi64_si128 (bits));
+    }
+
+    inline void storePair (float* p, __m128 v) noexcept
+    {
+        const std::int64_t bits = _mm_cvtsi128_si64 (_mm_castps_si128 (v));
+        std::memcpy (p, &bits, sizeof (bits));
+    }
+}
+#endif
 
 bool VTMemoryVoice::start (const SampleSlot& slot, const NoteSettings& newNote, const EnvelopeSettings& newEnvelope,
                            int newCompanion, int newLayer)
@@ -220,12 +240,10 @@ int VTMemoryVoice::runStage (float* outLeft, float* outRight, int k, int n) noex
                     const __m128 out = _mm_mul_ps (frames2, _mm_mul_ps (levels, gainPair));   // La Ra Lb Rb
                     const __m128 sides = _mm_shuffle_ps (out, out, _MM_SHUFFLE (3, 1, 2, 0));  // La Lb Ra Rb
 
-                    __m128 l = _mm_castpd_ps (_mm_load_sd (reinterpret_cast<const double*> (outLeft + k)));
-                    __m128 r = _mm_castpd_ps (_mm_load_sd (reinterpret_cast<const double*> (outRight + k)));
-                    l = _mm_add_ps (l, sides);
-                    r = _mm_add_ps (r, _mm_movehl_ps (sides, sides));
-                    _mm_store_sd (reinterpret_cast<double*> (outLeft + k), _mm_castps_pd (l));
-                    _mm_store_sd (reinterpret_cast<double*> (outRight + k), _mm_castps_pd (r));
+                    const __m128 l = _mm_add_ps (loadPair (outLeft + k), sides);
+                    const __m128 r = _mm_add_ps (loadPair (outRight + k), _mm_movehl_ps (sides, sides));
+                    storePair (outLeft + k, l);
+                    storePair (outRight + k, r);
 
                     level = lb;
                     pos = posB + step;

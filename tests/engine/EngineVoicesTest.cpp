@@ -21,7 +21,7 @@ namespace
     double measurePeriod (const std::vector<float>& x, double expected)
     {
         const int minLag = (int) (expected * 0.6), maxLag = (int) (expected * 1.6) + 2;
-        const int n = (int) x.size() - maxLag;
+        const int n = (int) x.size() - maxLag - 2;
         std::vector<double> r ((size_t) maxLag + 2, 0.0);
 
         for (int lag = minLag - 1; lag <= maxLag + 1; ++lag)
