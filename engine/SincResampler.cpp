@@ -50,6 +50,17 @@ SincResampler::SincResampler (int inputRate, int outputRate, int maxOutputPerCal
     }
     table[(size_t) n + 1] = 0.0f;
 
+    tapsPerPhase = 2 * halfWidth;
+    exactPhases = q <= maxExactPhases;
+    const std::int64_t tables = exactPhases ? q : (std::int64_t) interpolatedPhases + 1;
+    phaseTaps.resize ((size_t) (tables * tapsPerPhase));
+    for (std::int64_t ph = 0; ph < tables; ++ph)
+    {
+        const double frac = exactPhases ? (double) ph / (double) q : (double) ph / interpolatedPhases;
+        for (int t = 0; t < tapsPerPhase; ++t)
+            phaseTaps[(size_t) (ph * tapsPerPhase + t)] = (float) (kernel ((double) (t - halfWidth + 1) - frac) / stretch);
+    }
+
     const int capacity = 2 * halfWidth + 2 + maxRequiredInput (maxOutput);
     history[0].assign ((size_t) capacity, 0.0f);
     history[1].assign ((size_t) capacity, 0.0f);
@@ -99,6 +110,35 @@ float SincResampler::kernel (double x) const noexcept
     return table[(size_t) i] + f * (table[(size_t) i + 1] - table[(size_t) i]);
 }
 
+float SincResampler::dot (const float* x, const float* w, int n) noexcept
+{
+    // Eight partial sums, so the compiler can keep them in vector registers.
+    float acc[8] = {};
+    int t = 0;
+    for (; t + 8 <= n; t += 8)
+        for (int k = 0; k < 8; ++k)
+            acc[k] += x[t + k] * w[t + k];
+
+    float sum = ((acc[0] + acc[1]) + (acc[2] + acc[3])) + ((acc[4] + acc[5]) + (acc[6] + acc[7]));
+    for (; t < n; ++t)
+        sum += x[t] * w[t];
+    return sum;
+}
+
+float SincResampler::dotLerp (const float* x, const float* w0, const float* w1, float f, int n) noexcept
+{
+    float acc[8] = {};
+    int t = 0;
+    for (; t + 8 <= n; t += 8)
+        for (int k = 0; k < 8; ++k)
+            acc[k] += x[t + k] * (w0[t + k] + f * (w1[t + k] - w0[t + k]));
+
+    float sum = ((acc[0] + acc[1]) + (acc[2] + acc[3])) + ((acc[4] + acc[5]) + (acc[6] + acc[7]));
+    for (; t < n; ++t)
+        sum += x[t] * (w0[t] + f * (w1[t] - w0[t]));
+    return sum;
+}
+
 void SincResampler::append (int ch, const float* input, int inCount)
 {
     auto& h = history[ch];
@@ -114,13 +154,47 @@ void SincResampler::renderChannel (int ch, float* output, int outCount, std::int
     const std::int64_t available = historyStart + historyCount; // one past the last input index
     const double invStretch = 1.0 / stretch;
 
+    const std::int64_t num0 = firstOutput * p;
+    std::int64_t fl = num0 / q;
+    std::int64_t phase = num0 % q;
+    const std::int64_t stepWhole = p / q;
+    const std::int64_t stepPart = p % q;
+
     for (int o = 0; o < outCount; ++o)
     {
-        const std::int64_t j = firstOutput + o;
-        const std::int64_t num = j * p;
-        const std::int64_t fl = num / q;
-        const double frac = (double) (num % q) / (double) q;
+        if (o > 0)
+        {
+            fl += stepWhole;
+            phase += stepPart;
+            if (phase >= q)
+            {
+                phase -= q;
+                ++fl;
+            }
+        }
 
+        const std::int64_t base = fl - halfWidth + 1;
+
+        if (base >= historyStart && fl + halfWidth < available)
+        {
+            const float* x = h + (base - historyStart);
+
+            if (exactPhases)
+            {
+                output[o] = dot (x, phaseTaps.data() + phase * tapsPerPhase, tapsPerPhase);
+            }
+            else
+            {
+                const double pos = (double) phase / (double) q * interpolatedPhases;
+                const int i0 = std::min ((int) pos, interpolatedPhases - 1);
+                const float* w0 = phaseTaps.data() + (std::int64_t) i0 * tapsPerPhase;
+                output[o] = dotLerp (x, w0, w0 + tapsPerPhase, (float) (pos - i0), tapsPerPhase);
+            }
+            continue;
+        }
+
+        // Near the edges of the history (never in steady operation): taps one by one.
+        const double frac = (double) phase / (double) q;
         double sum = 0.0;
         const std::int64_t first = std::max (fl - halfWidth + 1, historyStart);
         const std::int64_t last = std::min (fl + halfWidth, available - 1);

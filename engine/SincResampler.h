@@ -35,6 +35,8 @@ private:
     void renderChannel (int channel, float* output, int outCount, std::int64_t firstOutput) const;
     void discardConsumedHistory();
     float kernel (double x) const noexcept;
+    static float dot (const float* x, const float* w, int n) noexcept;
+    static float dotLerp (const float* x, const float* w0, const float* w1, float f, int n) noexcept;
     std::int64_t inputTimeFloor (std::int64_t outputIndex) const noexcept;
 
     std::int64_t p = 1, q = 1;       // input frames per q output frames
@@ -44,6 +46,15 @@ private:
     static constexpr int tableResolution = 256;
     static constexpr double cutoff = 0.86;
     std::vector<float> table;        // prototype kernel on [0, baseHalfWidth]
+
+    // Every output phase's taps are computed once (weights already divided by the stretch),
+    // so each output is one dot product. A ratio with at most maxExactPhases phases gets one
+    // table per phase; any other ratio interpolates between interpolatedPhases tables.
+    static constexpr std::int64_t maxExactPhases = 1024;
+    static constexpr int interpolatedPhases = 1024;
+    std::vector<float> phaseTaps;    // [phase][tap], 2 x halfWidth taps per phase
+    int tapsPerPhase = 0;
+    bool exactPhases = true;
 
     std::vector<float> history[2];
     int historyCount = 0;

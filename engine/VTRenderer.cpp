@@ -54,7 +54,9 @@ void VTRenderer::render (float* const* channels, int numChannels, int numFrames)
         return;
     }
 
-    engine->scaleMessageOffsets();
+    // Message offsets move to the engine's time line; the converters' rounding may not push
+    // a message across the end of the block in either direction.
+    engine->scaleMessageOffsets (numFrames, chain->peekRequiredInput (numFrames));
 
     float* engineBuffers[2] = { renderBuffers[0].data(), renderBuffers[1].data() };
 

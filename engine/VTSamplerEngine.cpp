@@ -269,6 +269,23 @@ void VTSamplerEngine::scaleMessageOffsets() noexcept
     messagesSorted = false;
 }
 
+void VTSamplerEngine::scaleMessageOffsets (int hostFrames, int engineFrames) noexcept
+{
+    for (auto& m : controlMessages)
+    {
+        const bool inside = m.sampleOffset >= 0 && m.sampleOffset < hostFrames;
+        auto scaled = (std::int32_t) juce::jlimit (-2147483520.0, 2147483520.0, (double) m.sampleOffset * positionScale);
+
+        if (inside)
+            scaled = std::min (scaled, std::max (0, engineFrames - 1));
+        else if (m.sampleOffset >= hostFrames)
+            scaled = std::max (scaled, engineFrames);
+
+        m.sampleOffset = scaled;
+    }
+    messagesSorted = false;
+}
+
 void VTSamplerEngine::prepareMessageCursor()
 {
     if (! messagesSorted)

@@ -99,6 +99,12 @@ public:
     void clearControlMessages() noexcept;
     void shiftMessageOffsets (int delta) noexcept;
     void scaleMessageOffsets() noexcept;
+
+    /** Scales the offsets of a host block of hostFrames that the engine renders as
+        engineFrames samples, keeping every message on its side of the block's end: one inside
+        the host block fires within the engine block even where rounding would push it past
+        the end, and one past the host block stays past it. */
+    void scaleMessageOffsets (int hostFrames, int engineFrames) noexcept;
     const std::vector<ControlMessage>& getControlMessages() const noexcept { return controlMessages; }
 
     void setPositionScale (float scale) noexcept { positionScale = scale; }

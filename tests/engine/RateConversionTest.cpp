@@ -122,6 +122,8 @@ const ToneCase toneCases[] = {
     { 50000, 48000, 5000.0, 0.0, 0.05, sincFloor },
     { 352800, 44100, 12000.0, 0.0, 0.05, sincFloor },
     { 384000, 48000, 1000.0, 0.0, 0.05, sincFloor },
+    { 47999, 48000, 5000.0, 0.0, 0.05, sincFloor },   // too many phases: interpolated tables
+    { 44056, 44100, 12000.0, 0.0, 0.05, sincFloor },
 };
 } // namespace
 
@@ -371,5 +373,46 @@ TEST (RateConversion, ConvertersSurviveExtremeInputs)
             const float* in[2] = { scratch[0].data(), scratch[1].data() };
             chain.processStereo (in, need, channels, numFrames);
         }, 2, 1024, 8);
+    }
+}
+
+TEST_F (RendererFixture, AMessageOnTheLastHostSampleFiresInEveryBlockAtEveryRate)
+{
+    for (int rate : { 32000, 64000, 88200, 96000, 176400, 192000, 22050, 37800, 44056, 50000, 384000, 47999 })
+    {
+        renderer.create (rate, engine);
+        int fired = 0;
+        for (int block = 0; block < 300; ++block)
+        {
+            const int frames = block % 2 == 0 ? 1024 : 517;
+            engine.clearControlMessages();
+            engine.getMidiOut().clear();
+            module.fired.clear();
+            engine.addControlMessage (noteOn (60, frames - 1));
+            engine.addControlMessage (noteOn (61, frames)); // past the block: never
+            render (frames);
+            fired += (int) module.fired.size();
+            ASSERT_LE (module.fired.size(), 1u) << rate;
+        }
+        EXPECT_EQ (fired, 300) << rate;
+    }
+}
+
+TEST_F (RendererFixture, EngineFramesOfABlockAreKnownBeforeItsChunksRender)
+{
+    for (int rate : { 32000, 64000, 88200, 176400, 22050, 37800, 47999 })
+    {
+        renderer.create (rate, engine);
+        for (int block = 0; block < 50; ++block)
+        {
+            const int frames = 300 + 997 * (block % 4);
+            const int expected = renderer.engineFramesFor (frames);
+            configurator.blockLengths.clear();
+            render (frames);
+            int total = 0;
+            for (int n : configurator.blockLengths)
+                total += n;
+            ASSERT_EQ (total, expected) << rate << " block " << block;
+        }
     }
 }

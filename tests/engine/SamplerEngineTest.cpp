@@ -400,3 +400,26 @@ TEST_F (EngineFixture, RenderPathAllocatesNothing)
     }
     EXPECT_EQ (counter.count(), 0u);
 }
+
+TEST (SamplerEngineDenormals, SubBlocksRunWithDenormalsFlushedAndRestoreTheModeAfterwards)
+{
+    struct ModeVoices : SineVoices
+    {
+        bool sawFlushing = true;
+        void renderFrame (VTMixFrame& d, VTMixFrame& s, bool c) noexcept override
+        {
+            sawFlushing = sawFlushing && juce::FloatVectorOperations::areDenormalsDisabled();
+            SineVoices::renderFrame (d, s, c);
+        }
+    } voices;
+
+    VTSamplerEngine engine (2, 4096, nullptr, nullptr);
+    engine.setVoices (&voices);
+    const bool before = juce::FloatVectorOperations::areDenormalsDisabled();
+    float l[600], r[600];
+    float* ch[2] = { l, r };
+    engine.render (ch, 2, 600);
+
+    EXPECT_TRUE (voices.sawFlushing);
+    EXPECT_EQ (juce::FloatVectorOperations::areDenormalsDisabled(), before);
+}

@@ -1,0 +1,250 @@
+#pragma once
+
+#include "fx/ReverbImpulseChain.h"
+#include "fx/VTFade.h"
+#include "fx/VTWaveSimple.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+/** The send reverb of the effects chain: a convolution with one of four built-in impulse
+    responses (room, small hall, hall, large hall) or a user WAV file.
+
+    Size, pre-delay and the bass and treble shelves cost nothing per sample: they are baked
+    into the impulse response. Send level, volume and a per-response normalisation scale the
+    input; the output holds no dry signal.
+
+    Threads:
+    - `process`, `processStereo`, `processMono`, `isActive`: the audio thread. No allocation,
+      no lock, in the steady state. A block longer than any before grows the buffers there
+      (the effects module never passes more than 512 samples).
+    - The setters (`setEnabled`, `setSend`, `setIRType`, `setSize`, ...) and `reset`: any
+      thread, also the audio thread under host automation. They store values in atomics and
+      wake the rendering thread; they never render, allocate or wait.
+    - Rendering (size, shelves, pre-delay, the copy to load) runs on the reverb's own
+      rendering thread; the finished response is handed to the audio thread through a
+      one-slot lock-free mailbox, and the audio thread passes it to the convolution, whose
+      own loader thread builds the new engine and crossfades to it.
+    - `prepare`, `ensureBlockSize`'s rate change, `setThirdPartyPath`,
+      `loadThirdPartyImpulse`, `resetMeters`: the message thread, `prepare` never while
+      `process` runs (the host's prepare contract).
+    - The histories: written by the audio thread, read by one editor timer.
+*/
+class VTReverbV1
+{
+public:
+    static constexpr int numBuiltInSlots = 4;
+    static constexpr int userSlot = 4;
+    static constexpr int defaultHeadroom = 96000;
+    static constexpr int defaultBlockSize = 512;
+    static constexpr float pointsPerSecond = 20.0f;
+    static constexpr float meterFloorDb = -60.0f;
+
+    VTReverbV1();
+    ~VTReverbV1();
+
+    VTReverbV1 (const VTReverbV1&) = delete;
+    VTReverbV1& operator= (const VTReverbV1&) = delete;
+
+    //==============================================================================
+    /** Sets the processing rate, prepares the convolution and loads the active response
+        synchronously (rendered on the calling thread), so the next block already uses it. */
+    void prepare (float sampleRate);
+
+    /** Grows the block buffers when n exceeds the prepared block size, or prepares again
+        for another rate. */
+    void ensureBlockSize (float sampleRate, unsigned int numSamples);
+
+    //==============================================================================
+    void process (const juce::dsp::ProcessContextNonReplacing<float>& context) noexcept;
+    void processStereo (const juce::dsp::AudioBlock<const float>& input, juce::dsp::AudioBlock<float>& output) noexcept;
+    void processMono (const juce::dsp::AudioBlock<const float>& input, juce::dsp::AudioBlock<float>& output) noexcept;
+
+    /** True while the reverb must run: switched on, or its fade-out still sounding
+        (audio thread). */
+    bool isActive() const noexcept;
+    bool isFadingOut() const noexcept { return fadeOut.isRunning(); }
+
+    //==============================================================================
+    /** Clears the convolution's tail at the start of the next block. */
+    void reset() noexcept;
+
+    /** On: clears the old tail and cancels a running fade-out. Off: starts the 0.1 s fade-out. */
+    void setEnabled (bool on) noexcept;
+    bool isEnabled() const noexcept { return enabled.load(); }
+
+    /** Starts the fade-out without switching the reverb off (the effects master switch). */
+    void startFadeOut() noexcept;
+
+    void setSend (float dB) noexcept;
+    void setVolume (float dB) noexcept;
+    void updateOutputGain() noexcept;
+
+    /** The impulse response: 0 room, 1 small hall, 2 hall, 3 large hall, 4 the user file.
+        Values outside 0..4 are clamped. */
+    void setIRType (int type) noexcept;
+    void setSize (int percent) noexcept;
+    void setPreDelay (int milliseconds) noexcept;
+    void setBassGain (float dB) noexcept;
+    void setTrebleGain (float dB) noexcept;
+    void setBassOn (bool on) noexcept;
+    void setTrebleOn (bool on) noexcept;
+
+    /** While locked, setSend is ignored (the editor's send-lock button). */
+    void setSendLocked (bool locked) noexcept { sendLocked = locked; }
+    bool isSendLocked() const noexcept        { return sendLocked.load(); }
+
+    void setMetersEnabled (bool on) noexcept  { metersEnabled = on; }
+    bool areMetersEnabled() const noexcept    { return metersEnabled.load(); }
+
+    /** While not ready, setting changes only store their values (state and preset loading);
+        the loader sets it again and calls refreshActiveImpulse once. */
+    void setReady (bool isReady) noexcept     { ready = isReady; }
+    bool isReady() const noexcept             { return ready.load(); }
+
+    /** Renders and loads the active response for the current settings (in the background). */
+    void refreshActiveImpulse() noexcept;
+
+    //==============================================================================
+    /** Stores the user file's path and loads it into the user slot (message thread).
+        False when the path names no regular, readable WAV within the length limit; the user
+        slot then keeps whatever it held. */
+    bool setThirdPartyPath (const juce::String& path);
+
+    /** Loads the stored user path into the user slot unless it is already loaded there. */
+    bool loadThirdPartyImpulse();
+
+    const juce::String& getThirdPartyPath() const noexcept { return thirdPartyPath; }
+
+    /** The file loaded in the user slot, empty when none (message thread). */
+    juce::String getLoadedThirdPartyPath() const;
+
+    /** Why the last user file was refused, empty after a success (message thread). */
+    const juce::String& getLastLoadError() const noexcept { return lastLoadError; }
+
+    int getNumSlots() const noexcept { return numSlots.load(); }
+
+    //==============================================================================
+    VTWaveHistory& getInputLeftHistory() noexcept   { return inputLeftHistory; }
+    VTWaveHistory& getInputRightHistory() noexcept  { return inputRightHistory; }
+    VTWaveHistory& getOutputLeftHistory() noexcept  { return outputLeftHistory; }
+    VTWaveHistory& getOutputRightHistory() noexcept { return outputRightHistory; }
+
+    /** Empties the four histories; call it while the editor's timer is not reading. */
+    void resetMeters() noexcept;
+
+    //==============================================================================
+    int getIRType() const noexcept          { return irType.load(); }
+    int getSize() const noexcept            { return size.load(); }
+    int getPreDelayMs() const noexcept      { return preDelayMs.load(); }
+    /** The pre-delay in samples at the processing rate. */
+    int getPreDelaySamples() const noexcept { return preDelaySamples.load(); }
+    float getBassGainDb() const noexcept    { return bassGainDb.load(); }
+    float getTrebleGainDb() const noexcept  { return trebleGainDb.load(); }
+    bool isBassOn() const noexcept          { return bassOn.load(); }
+    bool isTrebleOn() const noexcept        { return trebleOn.load(); }
+    float getSendDb() const noexcept        { return sendDb.load(); }
+    float getVolumeDb() const noexcept      { return volumeDb.load(); }
+    /** The linear gain applied to the input (send, volume and normalisation). */
+    float getOutputGain() const noexcept    { return outputGain.load(); }
+    float getSampleRate() const noexcept    { return (float) sampleRate; }
+    unsigned int getBlockSize() const noexcept { return blockSize; }
+
+    /** The gain that levels response `type` against the others. */
+    static float getImpulseNormalisation (int type) noexcept;
+
+    /** The editor's name of an impulse type ("Room" .. "3rd Party"). */
+    static const char* getImpulseName (int type) noexcept;
+
+    /** Waits until every setting change so far is rendered and handed to the audio side
+        (taken by it when `taken` is set). For tests and batch tools, never the audio thread. */
+    bool waitForRendering (int timeoutMs, bool taken = false) const;
+
+    /** Frames of the response in the convolution (audio thread, or while not processing). */
+    int getLoadedImpulseLength() const noexcept { return convolution.getCurrentIRSize(); }
+
+private:
+    class RenderThread;
+
+    struct Settings
+    {
+        int irType = 2, size = 100, preDelayMs = 0;
+        bool bassOn = false, trebleOn = false;
+        float bassDb = 0.0f, trebleDb = 0.0f;
+    };
+
+    Settings snapshot() const noexcept;
+    void requestRender() noexcept;
+    void renderPending();
+    /** Renders the active slot for the settings; returns the copy to load (empty when the
+        slot does not exist) and its rate. Call with renderLock held. */
+    juce::AudioBuffer<float> renderActive (const Settings& wanted, double& rate);
+    void postToAudioThread (juce::AudioBuffer<float>&& buffer, double rate);
+    void takeFromMailbox() noexcept;
+    void applyRequests() noexcept;
+    void prepareConvolution();
+    void meter (const float* inL, const float* inR, const float* outL, const float* outR, int n) noexcept;
+    static int preDelayInSamples (int milliseconds, double rate) noexcept;
+
+    VTWaveHistory inputLeftHistory, inputRightHistory, outputLeftHistory, outputRightHistory;
+    // Non-uniform partitions: the first part of the response with block-sized partitions
+    // (no latency), the long rest with larger ones. For the long halls this costs about 40 %
+    // less on average than uniform partitions, and no single block costs more.
+    static constexpr int convolutionHeadSize = 2048;
+    juce::dsp::Convolution convolution { juce::dsp::Convolution::NonUniform { convolutionHeadSize } };
+
+    double sampleRate = 0.0;
+    unsigned int blockSize = defaultBlockSize;
+    int channels = 2;
+
+    std::atomic<float> outputGain { 1.0f };
+    juce::String thirdPartyPath;
+    juce::String lastLoadError;
+
+    std::vector<std::unique_ptr<ReverbImpulseChain>> slots; // guarded by renderLock
+    std::atomic<int> numSlots { 0 };
+    ReverbShelf bassShelf, trebleShelf;                     // guarded by renderLock
+
+    std::atomic<int> preDelaySamples { 0 };
+    std::atomic<bool> ready { false };
+    std::atomic<bool> sendLocked { false };
+    juce::AudioBuffer<float> scratch;
+    std::atomic<bool> metersEnabled { false };
+    VTFadeOut fadeOut { 0.1f };
+
+    std::atomic<int> irType { 2 };
+    std::atomic<int> size { 100 };
+    std::atomic<int> preDelayMs { 0 };
+    std::atomic<float> bassGainDb { 0.0f }, trebleGainDb { 0.0f };
+    std::atomic<float> sendDb { -6.0f }, volumeDb { 0.0f };
+    std::atomic<bool> bassOn { false }, trebleOn { false };
+    std::atomic<bool> enabled { false };
+    const int headroom = defaultHeadroom;
+
+    // Requests from the setters to the audio thread.
+    enum FadeRequest { noFadeRequest = 0, startFadeRequest = 1, cancelFadeRequest = 2 };
+    std::atomic<int> fadeRequest { noFadeRequest };
+    std::atomic<bool> resetRequest { false };
+
+    // Rendering: the setters bump `requested`; the rendering thread renders the newest
+    // settings and sets `rendered`. `renderLock` serialises every touch of the slots.
+    std::atomic<unsigned int> requested { 0 }, rendered { 0 };
+    mutable std::mutex renderLock;
+    std::unique_ptr<RenderThread> renderThread;
+
+    // Mailbox of one finished response, from the rendering thread to the audio thread.
+    enum MailboxState { mailboxEmpty = 0, mailboxFull = 1, mailboxWriting = 2, mailboxReading = 3 };
+    std::atomic<int> mailboxState { mailboxEmpty };
+    juce::AudioBuffer<float> mailboxBuffer;
+    double mailboxRate = 44100.0;
+    std::atomic<unsigned int> mailboxSerial { 0 }, takenSerial { 0 }, postedSerial { 0 };
+
+    // Metering (audio thread).
+    int samplesPerPoint = 2205;
+    int samplesSinceLastPoint = 0;
+};
