@@ -7,6 +7,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <stdlib.h>
+
 #include <string>
 #include <vector>
 
@@ -17,8 +19,10 @@ namespace vgk::test
 class TemporaryFolder
 {
 public:
+    // mkdtemp: test processes run in parallel, and a name picked as "not existing yet" can
+    // be picked by two of them before either creates it.
     TemporaryFolder()
-        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("vgk-library-test", "", false))
+        : folder (makeUniqueFolder())
     {
         folder.createDirectory();
     }
@@ -30,6 +34,15 @@ public:
     juce::File getFile() const { return folder; }
 
 private:
+    static juce::File makeUniqueFolder()
+    {
+        auto pattern = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                           .getChildFile ("vgk-library-test-XXXXXX").getFullPathName().toStdString();
+        if (::mkdtemp (pattern.data()) == nullptr)
+            return juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("vgk-library-test", "", false);
+        return juce::File (juce::String (pattern));
+    }
+
     juce::File folder;
 };
 
