@@ -1,5 +1,6 @@
 #include "engine/DemoLibrary.h"
 
+#include "engine/LibraryXml.h"
 #include "engine/SampleLibraryWriter.h"
 
 #include <juce_core/juce_core.h>
@@ -504,7 +505,7 @@ namespace
     {
         juce::XmlElement root ("PROPERTIES");
         if (file.existsAsFile())
-            if (auto old = juce::XmlDocument::parse (file))
+            if (auto old = parseLibraryXml (file.loadFileAsString().toStdString()))
                 if (old->hasTagName ("PROPERTIES"))
                     for (auto* child : old->getChildIterator())
                         if (child->hasTagName ("VALUE") && values.count (child->getStringAttribute ("name")) == 0)

@@ -75,6 +75,7 @@ public:
     std::int64_t getDataFrames() const noexcept { return dataFrames; }
     const float* getHeadTail() const noexcept { return headTail; }
 
+    /** Cue blocks held after the head: the record's cueBlockCount minus 1 (which counts the head). */
     int getCueBlockCount() const noexcept { return static_cast<int> (cueBlocks.size()); }
     const float* getCueBlock (int index) const noexcept { return cueBlocks[(size_t) index].get(); }
     const float* getCueBlockTail (int index) const noexcept { return cueBlockTails[(size_t) index].data(); }

@@ -1,5 +1,7 @@
 #include "engine/VTSamplePool.h"
 
+#include "engine/LibraryXml.h"
+
 #include "platform/SharedReadFile.h"
 
 #include <juce_core/juce_core.h>
@@ -186,7 +188,7 @@ InstrumentLoadResult VTSamplePool::readDescription (const std::string& path, int
     if (path.empty() || ! readSmallFile (path, maximumDatabaseBytes, text))
         return fail (statusUnreadable);
 
-    const auto root = juce::XmlDocument::parse (juce::String::fromUTF8 (text.data(), (int) text.size()));
+    const auto root = parseLibraryXml (text);
     if (root == nullptr)
         return fail (statusUnreadable);
 
@@ -300,7 +302,7 @@ InstrumentLoadResult VTSamplePool::readDescription (const std::string& path, int
         list->second.push_back (std::move (entry));
     }
 
-    const SampleBuildSettings settings { options.streaming, std::clamp (streamBufferFrames, 1, 1 << 20), options.purgeAtStart };
+    const SampleBuildSettings settings { options.streaming, std::clamp (streamBufferFrames, 1, maximumStreamBufferFrames), options.purgeAtStart };
 
     for (auto& list : lists)
     {

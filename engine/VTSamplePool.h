@@ -81,6 +81,10 @@ public:
 
     static constexpr std::int64_t maximumDatabaseBytes = 64 * 1024 * 1024;
 
+    /** Stream buffers (and so every preloaded head and cue block) are at most this many
+        frames, whatever the "BufSize" setting says. */
+    static constexpr int maximumStreamBufferFrames = 1 << 16;
+
     /** The process-wide pool (created on first use); also raises the open-file limit. */
     static VTSamplePool& getInstance();
 

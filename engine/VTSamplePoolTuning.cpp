@@ -1,6 +1,8 @@
 // Tuning files: per-sample tune (cents) and gain corrections of loaded instruments.
 #include "engine/VTSamplePool.h"
 
+#include "engine/LibraryXml.h"
+
 #include "platform/SharedReadFile.h"
 
 #include <juce_core/juce_core.h>
@@ -97,7 +99,7 @@ bool VTSamplePool::loadTuning (const std::string& path, const std::string& compa
     if (file.readAt (0, text.data(), text.size()) != text.size())
         return false;
 
-    const auto root = juce::XmlDocument::parse (juce::String::fromUTF8 (text.data(), (int) text.size()));
+    const auto root = parseLibraryXml (text);
     if (root == nullptr || root->getTagName() != "Infos")
         return false;
 

@@ -7,6 +7,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <stdlib.h>
 #include <string>
 
 namespace vgk::test
@@ -16,8 +17,10 @@ inline const std::string& demoLibraryFolder()
 {
     static const std::string folder = []
     {
-        const auto dir = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                             .getNonexistentChildFile ("vgk-demo-library", "", false);
+        // mkdtemp: unique even when test processes run in parallel.
+        auto pattern = juce::File::getSpecialLocation (juce::File::tempDirectory).getFullPathName().toStdString()
+                     + "/vgk-demo-library-XXXXXX";
+        const juce::File dir (::mkdtemp (pattern.data()) != nullptr ? juce::String (pattern) : juce::String());
         static struct Remover { juce::File f; ~Remover() { f.deleteRecursively(); } } remover { dir };
         vgk::demo::generateDemoLibrary (dir.getFullPathName().toStdString());
         return dir.getFullPathName().toStdString();

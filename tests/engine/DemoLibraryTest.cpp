@@ -6,6 +6,7 @@
 #include <cmath>
 
 using namespace vgk::test;
+using namespace vgk::libtest;
 using namespace vgk::demo;
 
 namespace
@@ -118,7 +119,7 @@ TEST (DemoLibrary, SustainSamplesArePlucksAtTheirPitchDecayingAndLouderWhenHarde
 
         const double expected = 440.0 * std::pow (2.0, (key - 69) / 12.0);
         const double measured = fundamental (*loud, expected * 0.7, expected * 1.4);
-        EXPECT_NEAR (1200.0 * std::log2 (measured / expected), 0.0, 35.0) << "key " << key;
+        EXPECT_NEAR (1200.0 * std::log2 (measured / expected), 0.0, 15.0) << "key " << key;
 
         auto energy = [] (const Sample& s, std::int64_t from, std::int64_t to)
         {

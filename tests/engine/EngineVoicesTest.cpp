@@ -13,6 +13,7 @@
 #include <vector>
 
 using namespace vgk::test;
+using namespace vgk::libtest;
 
 namespace
 {

@@ -8,23 +8,26 @@
 #include <juce_core/juce_core.h>
 
 #include <stdlib.h>
-
 #include <string>
 #include <vector>
 
-namespace vgk::test
+namespace vgk::libtest
 {
 
 /** A fresh folder under the system's temporary folder, removed with the object. */
 class TemporaryFolder
 {
 public:
-    // mkdtemp: test processes run in parallel, and a name picked as "not existing yet" can
-    // be picked by two of them before either creates it.
-    TemporaryFolder()
-        : folder (makeUniqueFolder())
+    TemporaryFolder() : folder (makeUniqueFolder ("vgk-library-test")) {}
+
+    /** A new folder under the temporary folder, unique even across parallel test processes. */
+    static juce::File makeUniqueFolder (const std::string& prefix)
     {
-        folder.createDirectory();
+        auto pattern = juce::File::getSpecialLocation (juce::File::tempDirectory).getFullPathName().toStdString()
+                     + "/" + prefix + "-XXXXXX";
+        if (::mkdtemp (pattern.data()) == nullptr)
+            return {};
+        return juce::File (juce::String (pattern));
     }
 
     ~TemporaryFolder() { folder.deleteRecursively(); }
@@ -34,15 +37,6 @@ public:
     juce::File getFile() const { return folder; }
 
 private:
-    static juce::File makeUniqueFolder()
-    {
-        auto pattern = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                           .getChildFile ("vgk-library-test-XXXXXX").getFullPathName().toStdString();
-        if (::mkdtemp (pattern.data()) == nullptr)
-            return juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("vgk-library-test", "", false);
-        return juce::File (juce::String (pattern));
-    }
-
     juce::File folder;
 };
 
@@ -132,4 +126,4 @@ inline VTSampleLoadOptions streamingOptions (const std::string& folder)
     return options;
 }
 
-} // namespace vgk::test
+} // namespace vgk::libtest

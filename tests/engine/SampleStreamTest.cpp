@@ -8,7 +8,7 @@
 
 #include <cstring>
 
-using namespace vgk::test;
+using namespace vgk::libtest;
 
 namespace
 {

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-using namespace vgk::test;
+using namespace vgk::libtest;
 
 namespace
 {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace vgk::test;
+using namespace vgk::libtest;
 
 namespace
 {

@@ -5,7 +5,7 @@
 #include <atomic>
 #include <thread>
 
-using namespace vgk::test;
+using namespace vgk::libtest;
 
 namespace
 {
