@@ -58,6 +58,11 @@ public:
         return renderSampleWith (*this, left, right);
     }
 
+    void renderBlock (float* const* dry, float* const* send, int n, bool companionMode) noexcept override
+    {
+        renderBlockWith (*this, dry, send, n, companionMode);
+    }
+
     /** Disk thread: serves the voice's pending refill requests. */
     void serviceDiskRequests() override;
 

@@ -257,6 +257,19 @@ TEST (VTAudioModule, ResetSilencesEveryVoiceAndPolyphonyLimitsTheActiveList)
         EXPECT_FALSE (rig.module.getVoice (i)->playing);
 }
 
+TEST (VTAudioModule, NoteWithoutAFreeVoiceIsDropped)
+{
+    // Fewer usable voices than the polyphony: once they all play, a note finds no voice.
+    ModuleRig rig;
+    rig.module.setVoiceCount (2);
+    EXPECT_NE (rig.module.noteStart (ModuleRig::event (0, 10, 60)), nullptr);
+    EXPECT_NE (rig.module.noteStart (ModuleRig::event (0, 10, 61)), nullptr);
+    EXPECT_EQ (rig.module.noteStart (ModuleRig::event (0, 10, 62)), nullptr);
+    EXPECT_EQ (rig.module.getActiveVoiceCount(), 2);
+    for (auto* v : rig.module.getActiveVoices())
+        EXPECT_FALSE (v->restartPending);
+}
+
 TEST (VTAudioModule, SteadyStateAllocatesNothing)
 {
     ModuleRig rig;

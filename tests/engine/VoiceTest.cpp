@@ -324,3 +324,81 @@ TEST (VTMemoryVoice, ReferenceRender)
     const auto out = rig.render (3000, 2000);
     expectMatchesGolden ("memory_voice_render", out, 1.0e-6f);
 }
+
+TEST (VTMemoryVoice, RunsOfFramesMatchFrameByFrameRendering)
+{
+    struct Case
+    {
+        const char* name;
+        int channels;
+        int useLoop;
+        int curve;
+        float attack, decay, sustain, release;
+        int transpose;
+        int releaseAt;
+    };
+    const Case cases[] = {
+        { "stereo exponential", 2, 0, 0, 0.01f, 0.05f, -6.0f, 0.02f, 3, 3000 },
+        { "mono exponential", 1, 0, 0, 0.01f, 0.05f, -6.0f, 0.02f, -5, 2500 },
+        { "stereo loop", 2, 1, 0, 0.002f, 0.5f, -3.0f, 0.05f, 7, 7000 },
+        { "mono loop", 1, 2, 0, 0.0f, 0.0f, 0.0f, 0.01f, 12, 6000 },
+        { "shaped curves", 2, 0, 4, 0.02f, 0.1f, -12.0f, 0.03f, 0, 2000 },
+        { "linear curves", 2, 1, 3, 0.02f, 0.1f, -12.0f, 0.03f, 1, 2000 },
+        { "silent sustain", 2, 0, 0, 0.001f, 0.002f, -99.0f, 0.02f, 0, -1 },
+        { "runs to its end", 2, 0, 0, 0.0f, 0.0f, 0.0f, 1.0f, 2, -1 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SyntheticSample sample (gridFrames (5000, c.channels), c.channels, 98, [&] (SampleZoneRecord& r)
+        {
+            r.useLoop = c.useLoop;
+            r.loopStart = 1500;
+            r.loopEnd = 4000;
+        });
+
+        NoteSettings note;
+        note.transpose = c.transpose;
+        note.velocity = 90.0f;
+        EnvelopeSettings s;
+        s.curveType = c.curve;
+        s.attackTime = c.attack;
+        s.decayTime = c.decay;
+        s.sustainLevel = c.sustain;
+        s.releaseTime = c.release;
+
+        VoiceRig single, runs;
+        ASSERT_TRUE (single.start (sample.get(), note, s));
+        ASSERT_TRUE (runs.start (sample.get(), note, s));
+
+        const int total = 12000;
+        const auto expected = single.render (total, c.releaseAt);
+
+        std::vector<float> left ((size_t) total), right ((size_t) total), sendLeft ((size_t) total), sendRight ((size_t) total);
+        const int chunkSizes[] = { 1, 7, 64, 333, 512 };
+        int done = 0, chunk = 0;
+        while (done < total)
+        {
+            int count = std::min (chunkSizes[chunk++ % 5], total - done);
+            if (c.releaseAt > done && c.releaseAt < done + count)
+                count = c.releaseAt - done;
+            if (done == c.releaseAt)
+                runs.voice.startRelease();
+
+            float* dry[2] = { left.data() + done, right.data() + done };
+            float* send[2] = { sendLeft.data() + done, sendRight.data() + done };
+            runs.voice.renderBlock (dry, send, count, false);
+            done += count;
+        }
+
+        int mismatches = 0;
+        for (int i = 0; i < total && mismatches < 5; ++i)
+            if (left[(size_t) i] != expected[(size_t) (2 * i)] || right[(size_t) i] != expected[(size_t) (2 * i + 1)])
+            {
+                ADD_FAILURE() << c.name << ": frame " << i << " " << left[(size_t) i] << " vs " << expected[(size_t) (2 * i)];
+                ++mismatches;
+            }
+
+        EXPECT_EQ (single.voice.playing, runs.voice.playing) << c.name;
+    }
+}

@@ -18,6 +18,9 @@
 namespace vgk::test
 {
 
+using vgk::libtest::TemporaryFolder;
+using vgk::libtest::memoryOptions;
+
 /** One memory-mode Sample built from given frames (stored as 24-bit PCM, so values that are
     multiples of 2^-23 come back exactly). */
 struct SyntheticSample
