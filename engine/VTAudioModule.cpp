@@ -355,6 +355,11 @@ void VTAudioModule::resetVoices()
 {
     resetAllVoices();
 
+    // Called off the audio thread (with processing suspended) before instruments may be
+    // released: the file holds of the stopped voices go back now, so that no finished-sample
+    // list still names a sample when its instrument is freed.
+    releaseFinishedSampleFiles();
+
     if (auto* configurator = engine.getConfigurator())
         configurator->clearVoiceLists();
 }
@@ -402,6 +407,11 @@ void VTAudioModule::serviceStreamingVoices()
     for (auto& v : voices)
         v->serviceDiskRequests();
 
+    releaseFinishedSampleFiles();
+}
+
+void VTAudioModule::releaseFinishedSampleFiles()
+{
     // What every voice leaves behind is the compact file it held while it played: release
     // it here, off the audio thread.
     Sample* finished[32];

@@ -60,6 +60,10 @@ public:
         that finished voices held. */
     void serviceStreamingVoices();
 
+    /** Disk thread, or any thread while processing is suspended: releases the compact-file
+        holds that finished voices left behind. */
+    void releaseFinishedSampleFiles();
+
     // ---- note operations (audio thread) -----------------------------------------------------
     /** The note-start path of one event (all layers); returns the sample of the first voice. */
     Sample* noteStart (const GuitarEvent& event) noexcept;

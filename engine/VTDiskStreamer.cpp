@@ -208,6 +208,14 @@ void VTDiskStreamer::setPaused (bool shouldPause)
     }
 }
 
+void VTDiskStreamer::waitForRunningPass()
+{
+    if (isDiskThread())
+        return;
+
+    const std::lock_guard<std::mutex> guard (passLock);
+}
+
 int VTDiskStreamer::registeredEngineCount() const
 {
     const std::lock_guard<std::mutex> guard (passLock);

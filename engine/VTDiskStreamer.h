@@ -83,6 +83,10 @@ public:
     void setPaused (bool shouldPause);
     bool isPaused() const noexcept { return paused.load(); }
 
+    /** Returns once a refill pass that is running has ended (at once when none is, and when
+        called from a pass). Before sample data is freed: no pass then still reads it. */
+    void waitForRunningPass();
+
     int getState() const noexcept { return state.load(); }
     void setState (int newState) noexcept { state.store (newState); }
 

@@ -404,7 +404,11 @@ void VTSamplePool::releaseInstrument (const std::string& name)
         if (! retired.empty())
             publishLocked();
     }
-    // Destroyed here, after no lookup can reach them any more.
+
+    // Destroyed here, after no lookup can reach them any more, and after a refill pass that
+    // may still read one of their samples has ended.
+    if (! retired.empty())
+        diskStreamer->waitForRunningPass();
 }
 
 bool VTSamplePool::isLoaded (const std::string& name) const

@@ -207,3 +207,39 @@ TEST (VTSamplePool, StartsItsDiskThreadWithTheFirstEngineAndStopsItWhenDestroyed
     EXPECT_EQ (pool->registeredEngineCount(), 0);
     pool.reset();
 }
+
+TEST (VTSamplePool, FreesAReleasedInstrumentOnlyAfterARunningRefillPass)
+{
+    ScratchFolder folder;
+    writeInstrument (folder.path(), "Held", 81, 60, 61, 2000, 1);
+
+    VTSamplePool pool;
+    ASSERT_EQ (pool.loadInstrument (folder.path() + "/Held_DBConfig.cf", "Held", 512, loadOptions (folder.path(), true)), 0);
+
+    CountedEngine e;
+    std::atomic<bool> inPass { false }, letGo { false }, passEnded { false };
+    e.voices.onRefill = [&]
+    {
+        if (passEnded)
+            return;
+        inPass = true;
+        while (! letGo)
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        passEnded = true;
+    };
+
+    pool.queueRegister (&e.engine);
+    ASSERT_TRUE (eventually ([&] { pool.wakeDiskThread(); return inPass.load(); }));
+
+    std::atomic<bool> releaseReturned { false }, passHadEnded { false };
+    std::thread releaser ([&] { pool.releaseInstrument ("Held"); passHadEnded = passEnded.load(); releaseReturned = true; });
+
+    std::this_thread::sleep_for (std::chrono::milliseconds (30));
+    EXPECT_FALSE (releaseReturned.load());
+    letGo = true;
+    releaser.join();
+
+    EXPECT_TRUE (passHadEnded.load());
+    EXPECT_FALSE (pool.isLoaded ("Held"));
+    pool.queueUnregister (&e.engine);
+}
