@@ -160,6 +160,8 @@ bool VTDSVoice::start (const SampleSlot& slot, const NoteSettings& newNote, cons
     }
 
     note.streamStart = preloadFrames - sequenceOffset;
+    blockStart = 0;
+    blockEnd = preloadFrames;   // the stream takes over here
 
     const std::uint32_t gen = ++audioGeneration;
     const std::int64_t firstFrame = std::max<std::int64_t> ((std::int64_t) std::max (position, 0.0), 0) + sequenceOffset;
@@ -253,6 +255,8 @@ void VTDSVoice::enterBlock (std::int64_t block) noexcept
     const int leftBuffer = currentBlock >= 0 ? (int) (currentBlock & 1) : -1;
 
     currentBlock = block;
+    blockStart = preloadFrames + block * bufferFrames;
+    blockEnd = blockStart + bufferFrames;
     currentReady = false;
     underrunCounted = false;
     currentData = currentTail = nullptr;
@@ -314,14 +318,14 @@ void VTDSVoice::advance() noexcept
         return;
 
     const auto q = (std::int64_t) position + sequenceOffset;
-    if (q < preloadFrames)
+    if (q < blockEnd)
+    {
+        if (currentBlock >= 0 && ! currentReady && ! pollReady())
+            waitForBlockIfOffline();
         return;
+    }
 
-    const auto block = (q - preloadFrames) / bufferFrames;
-    if (block != currentBlock)
-        enterBlock (block);
-    else if (! currentReady && ! pollReady())
-        waitForBlockIfOffline();
+    enterBlock ((q - preloadFrames) / bufferFrames);
 }
 
 void VTDSVoice::wrapBack() noexcept
@@ -423,7 +427,7 @@ void VTDSVoice::readAt (float& left, float& right) noexcept
 
     if (q >= preloadFrames)
     {
-        const auto column = q - preloadFrames - currentBlock * bufferFrames;
+        const auto column = q - blockStart;
         if (column >= 1 && column + 2 < bufferFrames)
             p = currentData + (column - 1) * sampleChannels;
     }

@@ -143,6 +143,7 @@ private:
     const float* lastPreloadTail = nullptr;
     std::int64_t endBlock = INT64_MAX;   // first stream block wholly past the data
     std::int64_t currentBlock = -1;
+    std::int64_t blockStart = 0, blockEnd = 0;   // sequence frames of the block being played
     bool currentReady = false;
     bool underrunCounted = false;
     const float* currentData = nullptr;
