@@ -405,7 +405,7 @@ void VTAudioModule::serviceStreamingVoices()
     // Every voice, not only the first voiceCount: the count may change on another thread,
     // and a voice that is not streaming has nothing pending.
     for (auto& v : voices)
-        v->serviceDiskRequests();
+        v->serviceOwnRequest();
 
     releaseFinishedSampleFiles();
 }

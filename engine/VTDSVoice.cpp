@@ -239,7 +239,7 @@ void VTDSVoice::requestRefill (int buffer) noexcept
         streamer->wake();
 }
 
-void VTDSVoice::enterBlock (std::int64_t block) noexcept
+void VTDSVoice::savePreviousFrame (std::int64_t block) noexcept
 {
     // The frame before the new block, kept before the buffer it lives in may be refilled.
     float left = 0.0f, right = 0.0f;
@@ -251,6 +251,11 @@ void VTDSVoice::enterBlock (std::int64_t block) noexcept
 
     previousLeft = left;
     previousRight = right;
+}
+
+void VTDSVoice::enterBlock (std::int64_t block) noexcept
+{
+    savePreviousFrame (block);
 
     const int leftBuffer = currentBlock >= 0 ? (int) (currentBlock & 1) : -1;
 
@@ -484,7 +489,36 @@ std::int64_t VTDSVoice::frameAfter (const Sample& sample, std::int64_t frame, st
     return next;
 }
 
-void VTDSVoice::serviceDiskRequests()
+std::int64_t VTDSVoice::refill (int buffer, Sample& sample, std::uint32_t gen, std::int64_t block,
+                                std::int64_t fileFrame, bool capture)
+{
+    const auto b = (size_t) buffer;
+    blockTag[b].store (0, std::memory_order_release);
+
+    const auto next = sample.readBlock (fileFrame, bufferFrames, buffers[b].get(), bufferTails[b], true);
+    const auto& record = sample.getRecord();
+    const auto delivered = next >= fileFrame ? next - fileFrame
+                                             : (record.loopEnd - fileFrame) + (next - record.loopStart);
+
+    {
+        const juce::SpinLock::ScopedLockType lock (slotLock);
+        if (! active || generation != gen)
+            return -1;
+
+        blockTag[b].store (makeTag (gen, block), std::memory_order_release);
+        nextBlock = block + 1;
+        sampleSlot.nextFileFrame = next;
+        sampleSlot.endFrame += delivered;
+    }
+
+    // Nothing was preloaded: the first block from frame 0 becomes the sample's head.
+    if (capture && block == 0 && fileFrame == 0 && next >= fileFrame && sample.getState() == 1)
+        sample.captureHead (buffers[b].get(), bufferFrames, next);
+
+    return next;
+}
+
+void VTDSVoice::serviceOwnRequest()
 {
     Sample* sample = nullptr;
     std::uint32_t gen = 0;
@@ -523,26 +557,9 @@ void VTDSVoice::serviceDiskRequests()
             continue;
         }
 
-        const auto b = (size_t) (block & 1);
-        blockTag[b].store (0, std::memory_order_release);
-
-        const auto next = sample->readBlock (fileFrame, bufferFrames, buffers[b].get(), bufferTails[b], true);
-        const auto delivered = next >= fileFrame ? next - fileFrame
-                                                 : (sample->getRecord().loopEnd - fileFrame) + (next - sample->getRecord().loopStart);
-
-        {
-            const juce::SpinLock::ScopedLockType lock (slotLock);
-            if (! active || generation != gen)
-                return;
-
-            blockTag[b].store (makeTag (gen, block), std::memory_order_release);
-            nextBlock = block + 1;
-            sampleSlot.nextFileFrame = next;
-            sampleSlot.endFrame += delivered;
-        }
-
-        if (capture && block == 0 && fileFrame == 0 && next >= fileFrame && sample->getState() == 1)
-            sample->captureHead (buffers[b].get(), bufferFrames, next);
+        const auto next = refill ((int) (block & 1), *sample, gen, block, fileFrame, capture);
+        if (next < 0)
+            return;   // the note changed or ended meanwhile
 
         fileFrame = next;
         ++block;

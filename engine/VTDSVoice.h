@@ -30,7 +30,7 @@ class VTDiskStreamer;
     plays from its data as a memory voice would.
 
     Threads: the audio thread starts, renders and stops the voice; it never touches the disk
-    and never waits, except offline. The disk thread runs serviceDiskRequests: it reads the
+    and never waits, except offline. The disk thread runs serviceOwnRequest: it reads the
     request fields and stream position under the voice's slot lock, fills the buffer outside
     it, and publishes the result under the lock only if the note is still the same. Nothing
     allocates after construction.
@@ -64,7 +64,7 @@ public:
     }
 
     /** Disk thread: serves the voice's pending refill requests. */
-    void serviceDiskRequests() override;
+    void serviceOwnRequest() override;
 
     /** Audio thread: asks for a refill (buffer 0 or 1, -1 both) and wakes the disk thread. */
     void requestRefill (int buffer) noexcept;
@@ -111,6 +111,13 @@ private:
     void frameAt (std::int64_t q, float& left, float& right) noexcept;
     void preloadedFrame (std::int64_t q, float& left, float& right) const noexcept;
     void enterBlock (std::int64_t block) noexcept;
+    void savePreviousFrame (std::int64_t block) noexcept;
+
+    /** Disk thread: reads stream block `block` from fileFrame into `buffer` and publishes
+        it if the note is still `gen`; returns the next file frame, or -1 when the note
+        changed or ended meanwhile. */
+    std::int64_t refill (int buffer, Sample& sample, std::uint32_t gen, std::int64_t block,
+                         std::int64_t fileFrame, bool capture);
     bool pollReady() noexcept;
     void waitForBlockIfOffline() noexcept;
     bool rendersOffline() const noexcept;

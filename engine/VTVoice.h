@@ -121,7 +121,7 @@ public:
     int takeFinishedSamples (Sample** out, int capacity) noexcept;
 
     /** Disk thread: serves the voice's stream refill requests (voices that stream). */
-    virtual void serviceDiskRequests() {}
+    virtual void serviceOwnRequest() {}
 
     // ---- state (audio thread; the audio module and configurator read and write it) ------
     juce::SpinLock slotLock;

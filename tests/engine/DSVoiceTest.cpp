@@ -45,7 +45,7 @@ namespace
             for (int i = 0; i < frames; ++i)
             {
                 if (serviceEvery > 0 && i % serviceEvery == 0)
-                    v.serviceDiskRequests();
+                    v.serviceOwnRequest();
                 float l = 0.0f, r = 0.0f;
                 v.renderSample (l, r);
                 out.push_back (l);
@@ -85,7 +85,7 @@ TEST (VTDSVoice, PlaysTheHeadThenAlternatesBuffersAndRefillsTheOneItLeft)
     EXPECT_EQ (v.getStreamStart(), 1024);
     EXPECT_EQ (v.sampleSlot.pendingRequests, 1);
 
-    v.serviceDiskRequests();   // both buffers: frames 1024..2047 and 2048..3071
+    v.serviceOwnRequest();   // both buffers: frames 1024..2047 and 2048..3071
     EXPECT_TRUE (v.isBlockReady (0));
     EXPECT_TRUE (v.isBlockReady (1));
     EXPECT_EQ (v.sampleSlot.nextFileFrame, 3072);
@@ -108,7 +108,7 @@ TEST (VTDSVoice, PlaysTheHeadThenAlternatesBuffersAndRefillsTheOneItLeft)
     // Crossing 2048 asked for buffer 0 to be refilled with frames 3072..4095.
     EXPECT_EQ (v.sampleSlot.requestedBuffer, 0);
     EXPECT_EQ (v.sampleSlot.pendingRequests, 1);
-    v.serviceDiskRequests();
+    v.serviceOwnRequest();
     EXPECT_TRUE (v.isBlockReady (2));
     EXPECT_EQ (v.sampleSlot.nextFileFrame, 4096);
 
@@ -122,7 +122,7 @@ TEST (VTDSVoice, ALateRefillPlaysSilenceAndCountsAnUnderrunNeverStaleData)
     StreamedSample sample (8192, 1, StreamRig::B);
     auto& v = rig.voice;
     ASSERT_TRUE (rig.start (v, sample.get()));
-    v.serviceDiskRequests();
+    v.serviceOwnRequest();
 
     // Frames 0..3071 are there; buffer 0 still holds 1024..2047 when block 2 is due.
     expectFrames (rig.render (v, 3072, 0), 0, 1, "preloaded and filled");
@@ -133,7 +133,7 @@ TEST (VTDSVoice, ALateRefillPlaysSilenceAndCountsAnUnderrunNeverStaleData)
     EXPECT_EQ (v.getUnderrunFrames(), 100u);
 
     // The refill arrives: the voice goes on with the right frames.
-    v.serviceDiskRequests();
+    v.serviceOwnRequest();
     expectFrames (rig.render (v, 200, 0), 3172, 1, "after the late refill");
     EXPECT_EQ (v.getUnderruns(), 1u);
 }
@@ -146,7 +146,7 @@ TEST (VTDSVoice, ARestartedVoiceNeverPlaysTheBuffersOfItsPreviousNote)
     auto& v = rig.voice;
 
     ASSERT_TRUE (rig.start (v, first.get()));
-    v.serviceDiskRequests();
+    v.serviceOwnRequest();
     rig.render (v, 1500, 0);
     v.stop();
 
@@ -168,7 +168,7 @@ TEST (VTDSVoice, WithPurgeAtStartTheFirstFillBecomesTheHeadOfLaterVoices)
     ASSERT_TRUE (rig.start (v, sample.get()));
     EXPECT_EQ (v.getCurrentBuffer(), 0);   // nothing preloaded: buffer 0 plays from frame 0
 
-    v.serviceDiskRequests();
+    v.serviceOwnRequest();
     EXPECT_EQ (sample.get()->getState(), 2);
     EXPECT_EQ (sample.get()->getHeadFrames(), StreamRig::B);
     EXPECT_EQ (sample.get()->getDataFrames(), StreamRig::B);
@@ -227,7 +227,7 @@ TEST (VTDSVoice, StartAndRenderAllocateNothing)
 {
     StreamRig rig;
     StreamedSample sample (8192, 2, StreamRig::B);
-    rig.voice.serviceDiskRequests();   // the disk thread's scratch space exists
+    rig.voice.serviceOwnRequest();   // the disk thread's scratch space exists
 
     {
         vgk::test::AllocationCounter counter;
@@ -286,7 +286,7 @@ TEST (VTDSVoice, OfflineItWaitsForTheDiskThreadInsteadOfDroppingFrames)
         VTDSVoice voice { &engine, &listener, 1024, &streamer };
 
         RefillOnlyVoices voices;
-        voices.onRefill = [&] { voice.serviceDiskRequests(); };
+        voices.onRefill = [&] { voice.serviceOwnRequest(); };
         engine.setVoices (&voices);
         streamer.queueRegister (&engine);
         ASSERT_TRUE (streamer.start());
