@@ -84,6 +84,9 @@ public:
     /** The pattern the audio thread plays (audio thread, or tests while it is not running). */
     const VTSEQPattern* getActivePattern() const noexcept { return activePattern.get(); }
 
+    /** True while a copy the audio thread replaced waits to be freed by the next commit. */
+    bool hasRetiredPattern() const noexcept { return retiredPattern != nullptr; }
+
     /** Notes written at the start of an exported file, so that playing the file back first
         lets the control module detect the chord (chord-detect mode). */
     void setChordNotes (std::vector<int> notes) { chordNotes = std::move (notes); }
