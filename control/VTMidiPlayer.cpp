@@ -217,6 +217,12 @@ void VTMidiPlayerV1::setPlaying (bool takeLock)
     }
 }
 
+void VTMidiPlayerV1::resetRoundRobin()
+{
+    if (engine != nullptr && engine->getVoices() != nullptr)
+        engine->getVoices()->resetRoundRobin();
+}
+
 void VTMidiPlayerV1::releaseAllNotes()
 {
     vgk::emitChokeAll (engine);

@@ -162,9 +162,8 @@ protected:
         the play wish. */
     void applyPendingAndResume();
 
-    /** The audio module's round-robin counters restart with the song (tick 0). Nothing here:
-        the processor side overrides it once the audio module has such counters. */
-    virtual void resetRoundRobin() {}
+    /** The voices' round-robin counters restart with the song (tick 0). */
+    virtual void resetRoundRobin();
 
     VTPluginExtAPI* owner;
     std::atomic<bool> loopEnabled { false };

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-namespace vgk::test
+namespace vgk::test::generators
 {
 
 /** What reached the engine from a generator, stamped with the test's sample count. */
@@ -125,4 +125,4 @@ struct GeneratorRig
     }
 };
 
-} // namespace vgk::test
+} // namespace vgk::test::generators

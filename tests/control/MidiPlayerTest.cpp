@@ -11,22 +11,23 @@
 #include <thread>
 
 using namespace vgk::test;
+using namespace vgk::test::generators;
 
 namespace
 {
 /** A player whose generator thread rebuilds track 1 from a list of ticks whenever it is
     marked dirty: one note-on of key 60 + (tick mod 40) at every listed tick. */
-class TestPlayer : public VTMidiPlayerV1
+class GeneratorTestPlayer : public VTMidiPlayerV1
 {
 public:
-    TestPlayer (VTSamplerEngine* e, VTPluginExtAPI* o) : VTMidiPlayerV1 (e, o)
+    GeneratorTestPlayer (VTSamplerEngine* e, VTPluginExtAPI* o) : VTMidiPlayerV1 (e, o)
     {
         startNotes.reserve (8);
         startState.reserve (8);
         startGeneratorThread();
     }
 
-    ~TestPlayer() override { stopGeneratorThread(); }
+    ~GeneratorTestPlayer() override { stopGeneratorThread(); }
 
     std::int32_t getLengthTicks() const override { return length.load(); }
 
@@ -86,7 +87,7 @@ struct PlayerFixture : ::testing::Test
 {
     GeneratorRig rig;
     FakeExtProcessor processor;
-    TestPlayer player { &rig.engine, &processor };
+    GeneratorTestPlayer player { &rig.engine, &processor };
 
     PlayerFixture()
     {
@@ -291,7 +292,7 @@ TEST_F (PlayerFixture, PlayingAllocatesNothing)
 TEST (MidiGeneratorFlags, DirtyFlagsFollowTheirRules)
 {
     GeneratorRig rig;
-    TestPlayer player (&rig.engine, nullptr);
+    GeneratorTestPlayer player (&rig.engine, nullptr);
     ASSERT_TRUE (player.stopGeneratorThread()); // take the items by hand here
 
     EXPECT_FALSE (player.setDirtyFlag (3));
@@ -319,7 +320,7 @@ TEST (MidiGeneratorFlags, DirtyFlagsFollowTheirRules)
 TEST (MidiGeneratorThread, StartsWithThePlayerRebuildsOnDemandAndStopsWithinTwoSeconds)
 {
     GeneratorRig rig;
-    auto player = std::make_unique<TestPlayer> (&rig.engine, nullptr);
+    auto player = std::make_unique<GeneratorTestPlayer> (&rig.engine, nullptr);
     EXPECT_TRUE (player->isThreadRunning());
     EXPECT_EQ (player->getThreadName(), juce::String ("Riffer Midi Generator"));
 

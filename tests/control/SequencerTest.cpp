@@ -11,6 +11,7 @@
 #include <thread>
 
 using namespace vgk::test;
+using namespace vgk::test::generators;
 
 namespace
 {

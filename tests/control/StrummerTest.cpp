@@ -10,6 +10,7 @@
 #include <cmath>
 
 using namespace vgk::test;
+using namespace vgk::test::generators;
 
 namespace
 {
