@@ -98,8 +98,9 @@ struct PlayerFixture : ::testing::Test
 
     void load (std::vector<int> ticks)
     {
+        const int target = player.rebuilds.load() + 1;
         player.setMaterial (std::move (ticks));
-        ASSERT_TRUE (player.waitForRebuild (player.rebuilds.load() + 1));
+        ASSERT_TRUE (player.waitForRebuild (target));
     }
 
     /** The ticks the player sent into the engine (each event's key tells its tick mod 40). */
