@@ -71,6 +71,9 @@ void VTSamplerEngine::renderSubBlock (float* const* channels, int numChannels, i
         controlModule->onBlockStart();
     }
 
+    if (configurator != nullptr)
+        configurator->beginSubBlock();
+
     mix.channelCount = numChannels;
     prepareMessageCursor();
     const size_t messagesAtStart = controlMessages.size();
@@ -531,6 +534,14 @@ void VTSamplerEngine::advanceControlClock (int n) noexcept
 int VTSamplerEngine::getSelectedLayer (const GuitarEvent* event)
 {
     return configurator != nullptr ? configurator->getSelectedLayer (event) : 0;
+}
+
+void VTSamplerEngine::setLastSpecialZone (const Sample* sample)
+{
+    lastSpecialZone = sample;
+
+    if (controlModule != nullptr)
+        controlModule->requestUpdate (13);
 }
 
 void VTSamplerEngine::setVelocitySensitivity (float s) noexcept
