@@ -156,6 +156,11 @@ public:
     static constexpr int minimumStreamBufferFrames = 256;
     static constexpr int maximumStreamBufferFrames = 65536;
 
+    /** Appends one control message per 2- or 3-byte event of midi to the engine's input, in
+        buffer order, with the given source; other events are dropped, and so is anything
+        beyond the engine's message capacity. Audio thread: no allocation. */
+    static void fillControlMessages (VTSamplerEngine& engine, const juce::MidiBuffer& midi, std::uint8_t source) noexcept;
+
     /** True for a name that can only address a file inside one folder. */
     static bool isPlainName (const juce::String& name);
 
@@ -170,7 +175,6 @@ private:
     void handleTransport (bool hasPosition,
                           double tempo, int numerator, int denominator, juce::int64 timeInSamples,
                           double ppq, bool playing, int numSamples);
-    void fillControlMessages (const juce::MidiBuffer& midi, std::uint8_t source);
     bool isOn (int index) noexcept;
 
     static juce::String loaderThreadName();

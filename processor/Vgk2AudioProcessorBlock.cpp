@@ -20,7 +20,7 @@ bool Vgk2AudioProcessor::isOn (int index) noexcept
     return parameterList.getParameterValue (index) > 0.5f;
 }
 
-void Vgk2AudioProcessor::fillControlMessages (const juce::MidiBuffer& midi, std::uint8_t source)
+void Vgk2AudioProcessor::fillControlMessages (VTSamplerEngine& engine, const juce::MidiBuffer& midi, std::uint8_t source) noexcept
 {
     for (const auto metadata : midi)
     {
@@ -91,8 +91,8 @@ void Vgk2AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
     keyboardState->processNextMidiBuffer (midi, 0, numSamples, true);
 
     engine.clearControlMessages();
-    fillControlMessages (midi, ControlMessage::fromHost);
-    fillControlMessages (internalMidi, ControlMessage::fromInside);
+    fillControlMessages (engine, midi, ControlMessage::fromHost);
+    fillControlMessages (engine, internalMidi, ControlMessage::fromInside);
 
     renderer->render (buffer);
 

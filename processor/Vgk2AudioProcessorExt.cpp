@@ -127,7 +127,7 @@ void Vgk2AudioProcessor::renderMidiBuffer (juce::AudioBuffer<float>& audio, juce
     setRenderBusy (true);
 
     engine.clearControlMessages();
-    fillControlMessages (midi, ControlMessage::fromHost);
+    fillControlMessages (engine, midi, ControlMessage::fromHost);
 
     engine.waitForDisk = true;
     if (renderer != nullptr)

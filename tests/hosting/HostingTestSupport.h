@@ -8,6 +8,7 @@
 
 #include "engine/DemoLibraryFixture.h"
 
+#include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cmath>

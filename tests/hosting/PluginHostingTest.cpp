@@ -69,7 +69,9 @@ TEST_P (PluginHosting, IdentityBusesAndMidi)
     // A VST2 host names the module by its file and shows the effect name beside it.
     EXPECT_EQ (GetParam().vst3 ? description->name : description->descriptiveName, "Veltrane Guitar K");
     if (! GetParam().vst3)
+    {
         EXPECT_EQ (description->name, "VGK3");
+    }
     EXPECT_EQ (description->manufacturerName, "Veltrane Sound");
     EXPECT_TRUE (description->version.startsWith ("4.1.0")) << description->version;
     EXPECT_TRUE (description->isInstrument);
