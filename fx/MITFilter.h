@@ -37,6 +37,10 @@ public:
         7 order) and glides to it; an id the design lacks (Q on the band-pass) is ignored. */
     void setParameter (int parameterId, double value);
 
+    /** Forgets every applied parameter set and the state, as a newly constructed filter:
+        the next setup takes effect at once. For owners that reuse pooled filters. */
+    void restart() noexcept { kitFilter.restart(); }
+
     const vgk::SmoothedBandFilter& getKitFilter() const noexcept { return kitFilter; }
 
 protected:

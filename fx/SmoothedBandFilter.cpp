@@ -23,6 +23,17 @@ SmoothedBandFilter::SmoothedBandFilter (BandFilterShape s) noexcept
     target = current = getDefaultParameters();
 }
 
+void SmoothedBandFilter::restart() noexcept
+{
+    target = current = getDefaultParameters();
+    targetDesign = BandFilterCascade {};
+    transitionDesign = BandFilterCascade {};
+    states = {};
+    liveSections = 0;
+    remaining = 0;
+    applied = false;
+}
+
 int SmoothedBandFilter::slotOf (int parameterId) const noexcept
 {
     for (int i = 0; i < numParameters; ++i)

@@ -83,6 +83,11 @@ public:
     /** Clears both channels' states; the design and any running transition stay. */
     void reset() noexcept;
 
+    /** Back to the state of a new filter: no parameters applied (so the next set takes
+        effect at once, without a glide), defaults as targets, states cleared. Lets an owner
+        reuse a pooled filter as if it had just been created, without allocating. */
+    void restart() noexcept;
+
     bool hasParameters() const noexcept { return applied; }
     int getRemainingTransitionSamples() const noexcept { return remaining; }
     const BandFilterCascade& getTargetDesign() const noexcept { return targetDesign; }

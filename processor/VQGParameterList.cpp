@@ -2,16 +2,13 @@
 
 #include "processor/LocalAppInfo.h"
 #include "processor/VTPropertyV3.h"
+#include "vocabulary/VocabularyTables.h"
 
 #include <cmath>
 #include <cstdio>
 
 namespace
 {
-// The string-assignment modes and riff note display ids, as the vocabulary tables name them.
-const char* const stringAssignmentModes[] = { "None", "StringAssignment", "Channel" };
-const char* const riffNoteDisplays[] = { "__RiffFret", "__RiffPitch", "__RiffPitchFret", "__RiffVel",
-                                         "__RiffOffVel", "__RiffDispPos", "__RiffDispNone" };
 const int scalingFactors[] = { 50, 75, 100, 125, 150, 175, 200 };
 const char* const keyboardSkins[] = { "Control Keys", "Seaboard Keys", "Dark Keys" };
 
@@ -130,14 +127,14 @@ void VQGParameterList::readOptions()
         if (mode == VTPropertyV3::keyNotFound)
             riffExportMode = readInfo ("riffDoesExportStrF") == "false" ? 0 : 1;
         else
-            riffExportMode = positionOf (stringAssignmentModes, mode);
+            riffExportMode = vocabIndexOf (stringAssignmentModeNames, mode.toRawUTF8());
     }
 
     riffStayAtStop = readInfo ("riffAutoBackToStart") == "false" ? 1 : 0;
     riffInfoBarFeedbackEnabled = onWhenTrue ("riffInfoBarFeedbackEnabled");
 
     {
-        const int disp = positionOf (riffNoteDisplays, readInfo ("riffNoteDisp"));
+        const int disp = vocabIndexOf (riffNoteDisplayIds, readInfo ("riffNoteDisp").toRawUTF8());
         riffNoteDisp = disp >= 0 ? disp : 1;
     }
 

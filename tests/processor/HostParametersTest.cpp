@@ -1,4 +1,5 @@
 #include "processor/VQGParameterList.h"
+#include "processor/VTAutomationControl.h"
 #include "processor/VTHostParameters.h"
 
 #include "ScopedDocumentsFolder.h"
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <thread>
 
 namespace
 {
@@ -41,7 +43,7 @@ public:
         ++changes;
         VQGParameterList::parameterChanged (index, value);
     }
-    int changes = 0;
+    std::atomic<int> changes { 0 };
 };
 
 /** Counts the values the framework passes on to the host. */
@@ -214,4 +216,40 @@ TEST_F (HostFixture, RepeatedValuesReachTheHostOnce)
 
     host (0).removeListener (&listener);
     host (211).removeListener (&listener);
+}
+
+namespace
+{
+class QuietControl : public VTAutomationControl
+{
+public:
+    QuietControl (VTParameterList& l, int index) : VTAutomationControl (&l, index) {}
+    void parameterChanged() override {}
+};
+} // namespace
+
+TEST_F (HostFixture, HostAutomationWhileTheEditorBindsAndSetsControls)
+{
+    // Host automation on one thread, the editor on this one: attaching and detaching controls
+    // must not race with the refresh the host change triggers.
+    std::atomic<bool> done { false };
+    auto& h = host (0);
+
+    std::thread automation ([&]
+    {
+        for (int i = 0; i < 3000; ++i)
+            h.setValue ((float) (i % 100) / 100.0f);
+        done = true;
+    });
+
+    for (int i = 0; ! done.load() || i < 50; ++i)
+    {
+        QuietControl control (list, 0);
+        list.setParameterFromSource (0, (float) (i % 3) * 0.5f, &control);
+    }
+
+    automation.join();
+    const float v = static_cast<VTParamFloat*> (list.getParameter (0))->getValue();
+    EXPECT_GE (v, 0.0f);
+    EXPECT_LE (v, 2.0f);
 }
