@@ -63,3 +63,19 @@ void showVgk2Warning (const juce::String& title, const juce::String& message,
     juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message,
                                             buttonText, editor);
 }
+
+void setVgk2WaitCursor (bool waiting)
+{
+    if (juce::MessageManager::getInstanceWithoutCreating() == nullptr)
+        return;
+
+    juce::MessageManager::callAsync ([waiting]
+    {
+        if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
+            return;
+        if (waiting)
+            juce::MouseCursor::showWaitCursor();
+        else
+            juce::MouseCursor::hideWaitCursor();
+    });
+}

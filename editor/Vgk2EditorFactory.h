@@ -23,3 +23,6 @@ void setVgk2EditorLoading (juce::AudioProcessorEditor& editor, bool loading);
     waits for it. */
 void showVgk2Warning (const juce::String& title, const juce::String& message,
                       const juce::String& buttonText, juce::AudioProcessorEditor* editor);
+
+/** Any thread: asks the message thread to show the wait cursor (true) or the normal one. */
+void setVgk2WaitCursor (bool waiting);

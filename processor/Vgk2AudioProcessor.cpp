@@ -333,6 +333,8 @@ void Vgk2AudioProcessor::run()
 {
     auto& info = LocalAppInfo::getInstance();
 
+    ++loadRuns;
+    setVgk2WaitCursor (true);
     setRenderBusy (true);
     links.streaming->setPaused (true);
 
@@ -399,6 +401,7 @@ void Vgk2AudioProcessor::run()
 
     setRenderBusy (false);
     links.streaming->setPaused (false);
+    setVgk2WaitCursor (false);
     sendChangeMessage();
 }
 

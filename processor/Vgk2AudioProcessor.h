@@ -142,6 +142,9 @@ public:
     /** The text of the last warning shown by the extension interface (message thread). */
     const juce::String& getLastWarning() const noexcept { return lastWarning; }
 
+    /** How many times the loader thread has run (tests and diagnostics). */
+    int getLoadRunCount() const noexcept { return loadRuns.load(); }
+
     /** The instruments this instance holds a reference to in the sample pool. */
     juce::String getHeldInstrument() const;
     juce::String getHeldCompanion() const;
@@ -212,6 +215,7 @@ private:
     mutable juce::CriticalSection heldLock;
     juce::String heldInstrument, heldCompanion;
     juce::String lastWarning;
+    std::atomic<int> loadRuns { 0 };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Vgk2AudioProcessor)
 };

@@ -680,4 +680,93 @@ TEST (Vgk2AudioProcessor, DestructionDuringALoadIsSafe)
         EXPECT_EQ (pool.referenceCount ("VGKCm"), 0);
     }
 }
+
+TEST (Vgk2AudioProcessor, SameInstrumentReloadsOnlyWhileLittleSampleDataIsHeld)
+{
+    // The demo library holds about 30 MB: the same name reloads.
+    ProcessorWithLibrary p;
+    ASSERT_LT (VTSamplePool::sampleMemoryMB(), 50.0f);
+    const int runs = p->getLoadRunCount();
+    p->loadTuning ("VGKFg", true);
+    p->waitForLoader();
+    p->getJobPool().waitForJobToFinish (nullptr, 1000);
+    EXPECT_EQ (p->getLoadRunCount(), runs + 1);
+    EXPECT_EQ (VTSamplePool::getInstance().referenceCount ("VGKFg"), 1);
+
+    // More than 50 MB held in the process (here a second instrument in the pool): the same
+    // name only applies the tuning.
+    auto& pool = VTSamplePool::getInstance();
+    VTSampleLoadOptions options;
+    options.instrumentFolder = demoLibraryFolder();
+    ASSERT_EQ (pool.loadInstrument (VTSamplePool::databasePath (demoLibraryFolder(), "VGKFg"), "OtherGuitar", 4096, options), 0);
+    ASSERT_GT (VTSamplePool::sampleMemoryMB(), 50.0f);
+    struct Release { ~Release() { VTSamplePool::getInstance().releaseInstrument ("OtherGuitar"); } } release;
+
+    const int bigRuns = p->getLoadRunCount();
+    p->loadTuning ("VGKFg", true);
+    p->waitForLoader();
+    EXPECT_EQ (p->getLoadRunCount(), bigRuns);
+    EXPECT_FALSE (p->isSuspended());
+
+    // Another name always reloads (and, with no such library, reports the failure).
+    p->loadTuning ("VGKSt", true);
+    p->waitForLoader();
+    EXPECT_EQ (p->getLoadRunCount(), bigRuns + 1);
+    EXPECT_NE (p->getLoadStatusText(), "Success");
+    EXPECT_FALSE (p->isSuspended());
+}
+
+TEST (Vgk2AudioProcessor, TabFollowingTheHostRelocatesAfterABackwardJump)
+{
+    ScopedDocumentsFolder documents;
+    struct SeekingTab final : VGKTabTransport
+    {
+        bool hasSong() const override { return true; }
+        bool loadTabFile (const juce::String&) override { return true; }
+        void jumpTo (int, int) noexcept override {}
+        bool seekToPosition (double bars) noexcept override { seeks.push_back (bars); return true; }
+        std::vector<double> seeks;
+    };
+    Vgk2AudioProcessor::Links links;
+    auto tab = std::make_unique<SeekingTab>();
+    auto* tabPlayer = tab.get();
+    links.tabPlayer = std::move (tab);
+    Vgk2AudioProcessor processor (std::move (links));
+    processor.waitForLoader();
+    processor.prepareToPlay (44100.0, 512);
+
+    FakePlayHead head;
+    processor.setPlayHead (&head);
+    auto& list = processor.getParameterList();
+    list.parameterChanged (319, 1.0f);
+    list.parameterChanged (318, 1.0f);
+
+    juce::MidiBuffer midi;
+    head.playing = true;
+    head.ppq = 16.0;
+    process (processor, midi);
+    head.ppq = 17.0;
+    process (processor, midi);
+    EXPECT_TRUE (tabPlayer->seeks.empty());
+
+    head.ppq = 4.0;   // the host jumps back to bar 2
+    process (processor, midi);
+    ASSERT_EQ (tabPlayer->seeks.size(), 1u);
+    EXPECT_DOUBLE_EQ (tabPlayer->seeks[0], 1.0);
+    EXPECT_GT (list.getParameterValue (318), 0.5f);
+}
+
+TEST (Vgk2AudioProcessor, EditorIsTheGenericOneUntilTheInstrumentsOwn)
+{
+    ScopedDocumentsFolder documents;
+    Vgk2AudioProcessor processor;
+    processor.waitForLoader();
+    EXPECT_TRUE (processor.hasEditor());
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    EXPECT_EQ (processor.getActiveEditor(), editor.get());
+    processor.setParameterNotifying (2, 0.4f, true);   // refreshes the bound controls too
+    EXPECT_FLOAT_EQ (processor.getParameterList().getParameterValue (2), 0.4f);
+    editor.reset();
+}
 } // namespace
