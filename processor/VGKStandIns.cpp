@@ -1,5 +1,7 @@
 #include "processor/VGKStandIns.h"
 
+#include "engine/LibraryXml.h"
+
 #include <algorithm>
 
 VGKPassThroughEffects::VGKPassThroughEffects()
@@ -30,7 +32,11 @@ bool VGKFilePresetLibrary::loadPresetFile (const juce::String& path)
     if (! file.existsAsFile() || file.getSize() > maximumPresetBytes)
         return false;
 
-    const auto document = juce::XmlDocument::parse (file);
+    juce::MemoryBlock bytes;
+    if (! file.loadFileAsData (bytes))
+        return false;
+
+    const auto document = parseLibraryXml (std::string (static_cast<const char*> (bytes.getData()), bytes.getSize()));
     if (document == nullptr)
         return false;
 

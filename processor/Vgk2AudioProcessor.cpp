@@ -161,6 +161,7 @@ void Vgk2AudioProcessor::construct()
 Vgk2AudioProcessor::~Vgk2AudioProcessor()
 {
     jobPool.removeAllJobs (true, -1);
+    releasePendingInstruments();
 
     std::cout << "processor dest" << std::endl;
 
@@ -287,8 +288,20 @@ void Vgk2AudioProcessor::loadTuningInternal (const juce::String& instrumentName,
 
         if (previous.isNotEmpty())
         {
-            auto* pool = samplePool;
-            jobPool.addJob ([pool, name = previous.toStdString()] { pool->releaseInstrument (name); });
+            // Released on a pool thread; the destructor releases what is still pending then.
+            {
+                const juce::ScopedLock sl (heldLock);
+                pendingReleases.add (previous);
+            }
+            jobPool.addJob ([this, previous]
+            {
+                const juce::ScopedLock sl (heldLock);
+                const int index = pendingReleases.indexOf (previous);
+                if (index < 0)
+                    return;
+                pendingReleases.remove (index);
+                samplePool->releaseInstrument (previous.toStdString());
+            });
         }
     }
 
@@ -315,6 +328,18 @@ void Vgk2AudioProcessor::releaseInstruments()
         samplePool->releaseInstrument (main.toStdString());
     if (companion.isNotEmpty())
         samplePool->releaseInstrument (companion.toStdString());
+}
+
+void Vgk2AudioProcessor::releasePendingInstruments()
+{
+    juce::StringArray pending;
+    {
+        const juce::ScopedLock sl (heldLock);
+        std::swap (pending, pendingReleases);
+    }
+
+    for (const auto& name : pending)
+        samplePool->releaseInstrument (name.toStdString());
 }
 
 juce::String Vgk2AudioProcessor::getHeldInstrument() const

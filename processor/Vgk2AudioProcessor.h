@@ -174,6 +174,7 @@ private:
     void run() override;
     void construct();
     void applyPanGains();
+    void releasePendingInstruments();
     void loadTuningInternal (const juce::String& instrumentName, bool releasePrevious, bool forceReload);
     void handleTransport (bool hasPosition,
                           double tempo, int numerator, int denominator, juce::int64 timeInSamples,
@@ -214,6 +215,7 @@ private:
     // Instruments this instance holds in the pool (set by the loader, released once).
     mutable juce::CriticalSection heldLock;
     juce::String heldInstrument, heldCompanion;
+    juce::StringArray pendingReleases;
     juce::String lastWarning;
     std::atomic<int> loadRuns { 0 };
 

@@ -254,15 +254,12 @@ void Vgk2AudioProcessor::restoreState (const juce::XmlElement& root)
             if (id < 1 || id > VTParameterList::numControllerSources)
                 continue;
 
-            for (int index = firstIndex; index <= lastIndex; ++index)
-            {
-                if (auto* p = parameterList.getParameter (index); p != nullptr && p->id == name)
-                {
-                    parameterList.setControllerAssignment (id - 1, index);
-                    parameterList.savedControllerMap[(size_t) (id - 1)] = index;
-                    break;
-                }
-            }
+            const auto found = parameterList.nameToIndex.find (name);
+            if (found == parameterList.nameToIndex.end() || parameterList.getParameter (found->second) == nullptr)
+                continue;
+
+            parameterList.setControllerAssignment (id - 1, found->second);
+            parameterList.savedControllerMap[(size_t) (id - 1)] = found->second;
         }
         else if (tag == "Parameter")
         {

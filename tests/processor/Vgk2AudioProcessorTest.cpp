@@ -679,6 +679,19 @@ TEST (Vgk2AudioProcessor, DestructionDuringALoadIsSafe)
         EXPECT_EQ (pool.referenceCount ("VGKFg"), 0);
         EXPECT_EQ (pool.referenceCount ("VGKCm"), 0);
     }
+
+    // A reload queues the release of the previous instrument on the pool; destroyed at
+    // once, the instance still lets go of everything it held.
+    for (int i = 0; i < 3; ++i)
+    {
+        auto processor = std::make_unique<Vgk2AudioProcessor>();
+        processor->waitForLoader();
+        ASSERT_EQ (pool.referenceCount ("VGKFg"), 1);
+        processor->loadTuning ("VGKFg", true);
+        processor.reset();
+        EXPECT_EQ (pool.referenceCount ("VGKFg"), 0);
+        EXPECT_EQ (pool.referenceCount ("VGKCm"), 0);
+    }
 }
 
 TEST (Vgk2AudioProcessor, SameInstrumentReloadsOnlyWhileLittleSampleDataIsHeld)
