@@ -17,8 +17,18 @@
 
 namespace vgk::test
 {
-inline juce::String builtVst3Path() { return VGK_BINARY_DIR "/plugin/VGK3_artefacts/Release/VST3/VGK3.vst3"; }
-inline juce::String builtVst2Path() { return VGK_BINARY_DIR "/plugin/VGK3_artefacts/Release/VST/VGK3.so"; }
+/** The artefact folder of the build type this build folder was made with. */
+inline juce::File builtArtefacts()
+{
+    const juce::File root (VGK_BINARY_DIR "/plugin/VGK3_artefacts");
+    for (const char* type : { "Release", "Debug", "RelWithDebInfo", "MinSizeRel" })
+        if (root.getChildFile (type).isDirectory())
+            return root.getChildFile (type);
+    return root;
+}
+
+inline juce::String builtVst3Path() { return builtArtefacts().getChildFile ("VST3/VGK3.vst3").getFullPathName(); }
+inline juce::String builtVst2Path() { return builtArtefacts().getChildFile ("VST/VGK3.so").getFullPathName(); }
 
 /** Points this process's Documents folder (already a temporary one in the test binary) at the
     demo library: the settings the instrument reads name the library folder. */

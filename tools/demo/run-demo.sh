@@ -22,9 +22,11 @@ fi
 
 "$build/tools/demo/vgk_demo" --write-midi "$demo/demo-performance.mid"
 
+module=$(ls -d "$build"/plugin/VGK3_artefacts/*/VST3/VGK3.vst3 | head -n 1)
+
 export VGK_DOCUMENTS_DIR="$documents"
 "$build/tools/render/vgk_render" \
-    --plugin "$build/plugin/VGK3_artefacts/Release/VST3/VGK3.vst3" \
+    --plugin "$module" \
     --midi "$demo/demo-performance.mid" \
     --out "$demo/demo-performance.wav" \
     --rate 48000 --block 512
