@@ -65,6 +65,13 @@ void VTAudioModule::renderFrame (VTMixFrame& dryBus, VTMixFrame& sendBus, bool c
     }
 }
 
+void VTAudioModule::renderFrames (float* const* dry, float* const* send, int numFrames, bool companionMode) noexcept
+{
+    // Voice by voice: nothing outside a voice changes it between two events.
+    for (VTVoice* voice : activeVoices)
+        voice->renderBlock (dry, send, numFrames, companionMode);
+}
+
 void VTAudioModule::pruneFinishedVoices() noexcept
 {
     if (! voicesFinished)

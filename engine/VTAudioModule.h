@@ -45,6 +45,7 @@ public:
 
     // ---- VTEngineVoices ---------------------------------------------------------------------
     void renderFrame (VTMixFrame& dryBus, VTMixFrame& sendBus, bool companionMode) noexcept override;
+    void renderFrames (float* const* dry, float* const* send, int numFrames, bool companionMode) noexcept override;
     void pruneFinishedVoices() noexcept override;
     void handleGuitarEvent (const GuitarEvent& event) noexcept override;
     int getActiveVoiceCount() const noexcept override { return (int) activeVoices.size(); }

@@ -33,6 +33,12 @@ public:
         return renderSampleWith (*this, left, right);
     }
 
+    /** Runs of frames in a steady state (exponential envelope stage, no vibrato, no
+        per-sample articulation gain) take a fast loop that keeps the voice's state in
+        registers; everything else goes one frame at a time through the general path. Both
+        compute the same values in the same order. */
+    void renderBlock (float* const* dry, float* const* send, int n, bool companionMode) noexcept override;
+
     // ---- frame source of the per-sample path ---------------------------------------------
 
     void advance() noexcept
@@ -102,12 +108,24 @@ public:
     }
 
 private:
+    /** Frames rendered by the fast loop from frame k (0 when it does not apply). */
+    int renderRun (float* const* dry, float* const* send, int k, int n, bool companionMode) noexcept;
+
+    template <int stage, int numChannels, bool bothSides>
+    int runStage (float* outLeft, float* outRight, int k, int n) noexcept;
+
     void wrapBack() noexcept;
     void interpolateEdges (std::int64_t i, float f, float& left, float& right) const noexcept;
 
    #if defined(__SSE2__)
-    /** Both channels at once from 8 consecutive floats (frames i-1 .. i+2, interleaved). */
-    static void cubicStereo (const float* p, float z, float& left, float& right) noexcept
+    /** The interpolator's eight coefficients, each in all four lanes. Defined in a file of
+        their own, so that the pair loop reads them as memory operands instead of building
+        them again in registers every frame. */
+    alignas (16) static const float pairCoefficients[8][4];
+
+    /** Both channels at once from 8 consecutive floats (frames i-1 .. i+2, interleaved):
+        left in lane 0, right in lane 1. */
+    static __m128 cubicStereoVector (const float* p, __m128 zz) noexcept
     {
         const __m128 v0 = _mm_loadu_ps (p);       // L-1 R-1 L0 R0
         const __m128 v1 = _mm_loadu_ps (p + 4);   // L1  R1  L2 R2
@@ -123,11 +141,39 @@ private:
         const __m128 c02 = _mm_add_ps (_mm_movelh_ps (p0, p2), _mm_movehl_ps (p2, p0));   // c0 L R, c2 L R
         const __m128 c13 = _mm_add_ps (_mm_movelh_ps (p1, p3), _mm_movehl_ps (p3, p1));   // c1 L R, c3 L R
 
-        const __m128 zz = _mm_set1_ps (z);
         __m128 r = _mm_add_ps (_mm_mul_ps (_mm_movehl_ps (c13, c13), zz), _mm_movehl_ps (c02, c02));
         r = _mm_add_ps (_mm_mul_ps (r, zz), c13);
-        r = _mm_add_ps (_mm_mul_ps (r, zz), c02);
+        return _mm_add_ps (_mm_mul_ps (r, zz), c02);
+    }
 
+    /** Two output frames at once (frames ia-1 .. ia+2 and ib-1 .. ib+2, each interleaved
+        stereo): lanes left a, right a, left b, right b. Every lane computes exactly what the
+        scalar z-form computes. */
+    static __m128 cubicStereoPair (const float* pa, const float* pb, __m128 zz) noexcept
+    {
+        const __m128 a0 = _mm_loadu_ps (pa), a1 = _mm_loadu_ps (pa + 4);
+        const __m128 b0 = _mm_loadu_ps (pb), b1 = _mm_loadu_ps (pb + 4);
+        const __m128 ym1 = _mm_movelh_ps (a0, b0);
+        const __m128 y0 = _mm_movehl_ps (b0, a0);
+        const __m128 y1 = _mm_movelh_ps (a1, b1);
+        const __m128 y2 = _mm_movehl_ps (b1, a1);
+
+        const __m128 even1 = _mm_add_ps (y1, y0), odd1 = _mm_sub_ps (y1, y0);
+        const __m128 even2 = _mm_add_ps (y2, ym1), odd2 = _mm_sub_ps (y2, ym1);
+
+        const __m128 c0 = _mm_add_ps (_mm_mul_ps (even1, _mm_load_ps (pairCoefficients[0])), _mm_mul_ps (even2, _mm_load_ps (pairCoefficients[1])));
+        const __m128 c1 = _mm_add_ps (_mm_mul_ps (odd1, _mm_load_ps (pairCoefficients[2])), _mm_mul_ps (odd2, _mm_load_ps (pairCoefficients[3])));
+        const __m128 c2 = _mm_add_ps (_mm_mul_ps (even1, _mm_load_ps (pairCoefficients[4])), _mm_mul_ps (even2, _mm_load_ps (pairCoefficients[5])));
+        const __m128 c3 = _mm_add_ps (_mm_mul_ps (odd1, _mm_load_ps (pairCoefficients[6])), _mm_mul_ps (odd2, _mm_load_ps (pairCoefficients[7])));
+
+        __m128 r = _mm_add_ps (_mm_mul_ps (c3, zz), c2);
+        r = _mm_add_ps (_mm_mul_ps (r, zz), c1);
+        return _mm_add_ps (_mm_mul_ps (r, zz), c0);
+    }
+
+    static void cubicStereo (const float* p, float z, float& left, float& right) noexcept
+    {
+        const __m128 r = cubicStereoVector (p, _mm_set1_ps (z));
         left = _mm_cvtss_f32 (r);
         right = _mm_cvtss_f32 (_mm_shuffle_ps (r, r, _MM_SHUFFLE (1, 1, 1, 1)));
     }

@@ -171,6 +171,7 @@ private:
     void removeGeneratorAt (size_t index);
     void tickGenerators();
     void fireMessagesAt (int index);
+    void renderVoiceSpan (float* const* staging, int from, int to) noexcept;
     void prepareMessageCursor();
     void sortMessagesByOffset();
     void writeMidi (const GuitarEvent& event);
@@ -219,6 +220,8 @@ private:
     {
         int channelCount = 0;
         float staging[2][maxSubBlock] {};
+        float dry[2][maxSubBlock] {};
+        float send[2][maxSubBlock] {};
         VTMixFrame frame, dryBus, sendBus;
     } mix;
 };

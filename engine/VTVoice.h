@@ -85,6 +85,11 @@ public:
     /** One output frame; returns whether the voice still plays. */
     virtual bool renderSample (float& left, float& right) noexcept = 0;
 
+    /** Renders n consecutive frames, adding each into the dry or send buses (the send flag;
+        in companion mode only the left sample, to side 0 for the main voice and side 1 for
+        the companion), as n calls of renderSample would. Returns early when the voice ends. */
+    virtual void renderBlock (float* const* dry, float* const* send, int n, bool companionMode) noexcept = 0;
+
     void startRelease() noexcept;
     void markReleaseDeferred() noexcept;
     /** Quick release of a playing, chokable voice; `force` ignores the chokable flag (a
@@ -147,6 +152,9 @@ protected:
         Self::advance() moves `position` by `increment`. */
     template <class Self>
     bool renderSampleWith (Self& self, float& outLeft, float& outRight) noexcept;
+
+    template <class Self>
+    void renderBlockWith (Self& self, float* const* dry, float* const* send, int n, bool companionMode) noexcept;
 
     /** Derived voices that hold the sample's compact file open while they play. */
     bool holdsSampleFile = false;
@@ -218,9 +226,9 @@ inline bool VTVoice::renderSampleWith (Self& self, float& outLeft, float& outRig
             return false;
         }
 
-        const float g = e * sampleSlot.sample->getEffectiveGain();
-        outLeft = a * g * noteGainLeft;
-        outRight = b * g * noteGainRight;
+        const float sampleGain = sampleSlot.sample->getEffectiveGain();
+        outLeft = a * (e * (noteGainLeft * sampleGain));
+        outRight = b * (e * (noteGainRight * sampleGain));
 
         self.advance();
         updateIncrement();
@@ -237,4 +245,29 @@ inline bool VTVoice::renderSampleWith (Self& self, float& outLeft, float& outRig
     }
 
     return playing;
+}
+
+template <class Self>
+inline void VTVoice::renderBlockWith (Self& self, float* const* dry, float* const* send, int n, bool companionMode) noexcept
+{
+    for (int k = 0; k < n; ++k)
+    {
+        float left, right;
+        if (! renderSampleWith (self, left, right))
+        {
+            if (! playing)
+                return;
+            continue;   // a stolen voice that has just started its next note
+        }
+
+        float* const* bus = note.sendFlag ? send : dry;
+
+        if (! companionMode)
+        {
+            bus[0][k] += left;
+            bus[1][k] += right;
+        }
+        else
+            bus[companion == 0 ? 0 : 1][k] += left;
+    }
 }

@@ -5,17 +5,6 @@
 
 #include <cmath>
 
-float SineOscillator::next() noexcept
-{
-    const float out = std::sin ((float) phase);
-    phase += increment;
-
-    while (phase >= period)
-        phase -= period;
-
-    return out;
-}
-
 VoiceVibrato::VoiceVibrato (VTSamplerEngine* engine_, VTVoice* voice_) noexcept
     : engine (engine_), voice (voice_)
 {

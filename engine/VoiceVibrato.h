@@ -1,30 +1,11 @@
 #pragma once
 
+#include "vocabulary/SimpleModulators.h"
+
 #include <cstdint>
 
 class VTSamplerEngine;
 class VTVoice;
-
-/** A sine oscillator with a double-precision phase that wraps at 2 pi. Audio thread. */
-class SineOscillator
-{
-public:
-    static constexpr double period = 6.283185307179586;
-
-    void setSampleRate (double rate) noexcept { sampleRate = rate > 0.0 ? rate : 44100.0; updateIncrement(); }
-    void setFrequency (double hz) noexcept    { frequency = hz; updateIncrement(); }
-    void resetPhase() noexcept                { phase = 0.0; }
-    double getFrequency() const noexcept      { return frequency; }
-    double getPhase() const noexcept          { return phase; }
-
-    /** sin of the current phase, then one step. */
-    float next() noexcept;
-
-private:
-    void updateIncrement() noexcept { increment = period * frequency / sampleRate; }
-
-    double frequency = 0.0, phase = 0.0, sampleRate = 44100.0, increment = 0.0;
-};
 
 /** A value that moves to a new target in a straight line over a fixed number of samples
     (or jumps there when that number is 0). Audio thread. */

@@ -63,11 +63,28 @@ TEST (LibraryFuzzRegressions, ReplayWithoutFault)
     }
 }
 
-TEST (LibraryFuzzRegressions, RefusesMalformedUtf8AndDeepNesting)
+TEST (LibraryFuzzRegressions, StrictXmlReaderTakesLibraryFilesAndRefusesTheRest)
 {
-    EXPECT_NE (parseLibraryXml ("<a b=\"x>y\"><c/></a>"), nullptr);
-    EXPECT_EQ (parseLibraryXml ("<a>\x91\xc1</a>"), nullptr);
-    EXPECT_EQ (libraryXmlNestingDepth ("<a><!-- <b><b><b> --><c/><d></d></a>"), 2);
+    const auto good = parseLibraryXml ("\xef\xbb\xbf<?xml version=\"1.0\"?>\r\n<!-- made by hand -->\n"
+                                       "<DBConfigs DBName='A &amp; B&#x263A;'><G GroupID=\"98\" Name=\"x&gt;y\"/>"
+                                       "text <!-- c --><![CDATA[<x>]]><H></H ></DBConfigs>\n");
+    ASSERT_NE (good, nullptr);
+    EXPECT_EQ (good->getTagName(), "DBConfigs");
+    EXPECT_EQ (good->getStringAttribute ("DBName"), juce::String::fromUTF8 ("A & B\xe2\x98\xba"));
+    EXPECT_EQ (good->getChildElement (0)->getIntAttribute ("GroupID"), 98);
+    EXPECT_EQ (good->getChildElement (0)->getStringAttribute ("Name"), "x>y");
+    EXPECT_EQ (good->getNumChildElements(), 2);
+
+    const char* refused[] = {
+        "<a>\x91\xc1</a>",                                                   // not UTF-8
+        "<!DOCTYPE a [<!ENTITY x \"xx\"><!ENTITY y \"&x;&x;\">]><a>&y;</a>",  // entities
+        "<a><?x?>text</a>",                                                  // parser never returned
+        "<a><b></a></b>", "<a>", "<a x=\"1></a>", "<a x=1/>", "<a x=\"<\"/>",
+        "<a x=\"&unknown;\"/>", "<a x=\"&#0;\"/>", "<a x=\"&#xD800;\"/>", "<a x=\"1\"y=\"2\"/>",
+        "", "just text",
+    };
+    for (const char* text : refused)
+        EXPECT_EQ (parseLibraryXml (text), nullptr) << text;
 
     std::string deep;
     for (int i = 0; i < 5000; ++i)

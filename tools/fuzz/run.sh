@@ -26,4 +26,4 @@ clang++-14 $flags -o "$out/fuzz_library" "$here/fuzz_library.cpp" \
 mkdir -p "$out/corpus"
 cp -n "$here"/corpus/* "$out/corpus/" 2>/dev/null || true
 "$out/fuzz_library" "$out/corpus" -max_total_time="${1:-120}" -max_len=65536 \
-    -artifact_prefix="$here/crashes/" -rss_limit_mb=2048
+    -artifact_prefix="$here/crashes/" -rss_limit_mb=2048 -timeout=10
