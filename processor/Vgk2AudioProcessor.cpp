@@ -68,7 +68,7 @@ Vgk2AudioProcessor::Vgk2AudioProcessor (Links l)
       parameterList (this, &engine, &controller),
       configurator (engine, parameterList),
       vibrato (&engine, &parameterList),
-      controlModule (this, &engine, &controller),
+      controlModule (this, &engine, &parameterList, &controller),
       links (std::move (l))
 {
     construct();
@@ -209,7 +209,7 @@ void Vgk2AudioProcessor::prepareToPlay (double sampleRate, int)
     next.reset();
 
     const int engineRate = renderer->getEngineRate();
-    controlModule.setRate (engineRate);
+    controlModule.setSampleRate (engineRate);
     keyboardState->reset();
 
     parameterList.sampleRate = engineRate;

@@ -5,7 +5,7 @@
 #include "engine/VTRenderer.h"
 #include "engine/VTSamplerEngine.h"
 #include "processor/VGKConfigurator.h"
-#include "processor/VGKPlainNoteInput.h"
+#include "control/VQGLocalCtrlModule.h"
 #include "processor/VGKSubsystemLinks.h"
 #include "processor/VQGParameterList.h"
 #include "processor/VTPluginExtAPI.h"
@@ -134,7 +134,7 @@ public:
     VGLocalPluginController& getController() noexcept { return controller; }
     VQGParameterList& getParameterList() noexcept { return parameterList; }
     VGKConfigurator& getConfigurator() noexcept { return configurator; }
-    VGKPlainNoteInput& getControlModule() noexcept { return controlModule; }
+    VQGLocalCtrlModule& getControlModule() noexcept { return controlModule; }
     VTRenderer* getRenderer() const noexcept { return renderer.get(); }
     Links& getLinks() noexcept { return links; }
     juce::ThreadPool& getJobPool() noexcept { return jobPool; }
@@ -196,7 +196,7 @@ private:
     VQGParameterList parameterList;
     VGKConfigurator configurator;
     VibratoController vibrato;
-    VGKPlainNoteInput controlModule;
+    VQGLocalCtrlModule controlModule;
     Links links;
     std::unique_ptr<VTRenderer> renderer;
     std::unique_ptr<int> imageLoader;

@@ -142,7 +142,7 @@ TEST (Vgk2AudioProcessor, BuildsItsSubsystemsInOrder)
     processor.prepareToPlay (44100.0, 256);
     EXPECT_EQ (log, Log { "commit" });
     ASSERT_NE (processor.getRenderer(), nullptr);
-    EXPECT_EQ (processor.getControlModule().getRate(), 44100);
+    EXPECT_EQ (processor.getControlModule().getSampleRate(), 44100);
     EXPECT_EQ (processor.hostSampleRate, 44100.0);
 }
 
@@ -438,7 +438,7 @@ TEST (Vgk2AudioProcessor, HostNoteReachesTheVoices)
     juce::AudioBuffer<float> buffer (2, 512);
     buffer.clear();
     p->processBlock (buffer, midi);
-    EXPECT_EQ (p->getAudioModule().getActiveVoiceCount(), 1);
+    EXPECT_GE (p->getAudioModule().getActiveVoiceCount(), 1);   // the note and its companions (resonance, fret sound)
     EXPECT_LT (buffer.getMagnitude (0, 0, 17), 1.0e-7f);
     EXPECT_GT (buffer.getMagnitude (0, 17, 495), 1.0e-4f);
 }
