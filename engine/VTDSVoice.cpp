@@ -83,6 +83,7 @@ bool VTDSVoice::start (const SampleSlot& slot, const NoteSettings& newNote, cons
     lastPreloadTail = nullptr;
     wrapPosition = HUGE_VAL;
     memoryFallback = ! sample.isStreaming();
+    diskUnresponsive = false;
     bool capture = false;
 
     if (memoryFallback)
@@ -291,7 +292,11 @@ bool VTDSVoice::rendersOffline() const noexcept
 
 void VTDSVoice::waitForBlockIfOffline() noexcept
 {
-    if (currentBlock >= endBlock || ! rendersOffline())
+    if (currentBlock >= endBlock || diskUnresponsive || ! rendersOffline())
+        return;
+
+    // Without a running disk thread nothing would ever arrive.
+    if (streamer == nullptr || ! streamer->isThreadAlive())
         return;
 
     // Offline nobody listens in real time: wait for the data rather than drop it. The limit
@@ -306,6 +311,10 @@ void VTDSVoice::waitForBlockIfOffline() noexcept
         if (pollReady())
             return;
     }
+
+    // The disk thread does not serve this voice (its engine is not registered, or the thread
+    // is paused): the rest of the note plays on without waiting again.
+    diskUnresponsive = true;
 }
 
 void VTDSVoice::advance() noexcept

@@ -24,7 +24,7 @@ class VTDiskStreamer;
     needs for the note it plays. A refill that is late therefore plays silence (and counts an
     underrun), never the previous block or another note's data. In offline rendering (the
     engine's waitForDisk flag, or the processor's non-realtime flag) the voice instead waits
-    for the block in 30 ms steps, for at most 10 s per block.
+    for the block in 30 ms steps, for at most 10 s (after which the rest of the note no longer waits).
 
     A sample loaded in memory mode (another instance loaded the instrument without streaming)
     plays from its data as a memory voice would.
@@ -153,6 +153,7 @@ private:
     std::int64_t blockStart = 0, blockEnd = 0;   // sequence frames of the block being played
     bool currentReady = false;
     bool underrunCounted = false;
+    bool diskUnresponsive = false;
     const float* currentData = nullptr;
     const float* currentTail = nullptr;
     float previousLeft = 0.0f, previousRight = 0.0f;

@@ -216,8 +216,34 @@ void VTDiskStreamer::waitForRunningPass()
     const std::lock_guard<std::mutex> guard (passLock);
 }
 
-int VTDiskStreamer::registeredEngineCount() const
+std::vector<const VTSamplerEngine*> VTDiskStreamer::effectiveEngines() const
 {
     const std::lock_guard<std::mutex> guard (passLock);
-    return (int) engines.size();
+    std::vector<const VTSamplerEngine*> list (engines.begin(), engines.end());
+
+    const juce::SpinLock::ScopedLockType queueGuard (lock);
+    for (const auto& command : commands)
+    {
+        if (command.kind == 1)
+            list.push_back (command.engine);
+        else
+        {
+            const auto found = std::find (list.begin(), list.end(), command.engine);
+            if (found != list.end())
+                list.erase (found);
+        }
+    }
+
+    return list;
+}
+
+int VTDiskStreamer::registeredEngineCount() const
+{
+    return (int) effectiveEngines().size();
+}
+
+bool VTDiskStreamer::isRegistered (const VTSamplerEngine* engine) const
+{
+    const auto list = effectiveEngines();
+    return std::find (list.begin(), list.end(), engine) != list.end();
 }

@@ -88,10 +88,17 @@ public:
     void waitForRunningPass();
 
     int getState() const noexcept { return state.load(); }
+
+    /** True from start() until the thread has ended (also before it has run its first line). */
+    bool isThreadAlive() const noexcept { return threadAlive.load(); }
     void setState (int newState) noexcept { state.store (newState); }
 
-    /** Engines in the list (the list is changed only by the disk thread or runOnce). */
+    /** Engines registered, counting the register and unregister requests still queued (so
+        that a register is seen at once by the thread that posted it). */
     int registeredEngineCount() const;
+
+    /** Whether the engine is registered, queued requests counted as above. */
+    bool isRegistered (const VTSamplerEngine* engine) const;
 
     /** Refill passes made so far (not counting the wake-ups that found the thread paused). */
     std::uint64_t getPassCount() const noexcept { return passes.load(); }
@@ -111,6 +118,7 @@ private:
     void applyCommandsLocked();        // caller holds passLock
     void refillPassLocked();           // caller holds passLock
     void waitUntilApplied (std::uint64_t ticket);
+    std::vector<const VTSamplerEngine*> effectiveEngines() const;
 
     juce::SpinLock lock;               // guards commands and nextTicket
     std::vector<Command> commands;
