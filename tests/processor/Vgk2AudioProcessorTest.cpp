@@ -14,6 +14,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -781,5 +782,56 @@ TEST (Vgk2AudioProcessor, EditorIsTheGenericOneUntilTheInstrumentsOwn)
     processor.setParameterNotifying (2, 0.4f, true);   // refreshes the bound controls too
     EXPECT_FLOAT_EQ (processor.getParameterList().getParameterValue (2), 0.4f);
     editor.reset();
+}
+
+TEST (Vgk2AudioProcessor, ReloadsAndRestoresWhileTheHostKeepsPlaying)
+{
+    ProcessorWithLibrary p (48000.0, 128);
+    juce::MemoryBlock state;
+    p->getStateInformation (state);
+
+    // The audio thread as a plug-in wrapper drives it: the callback lock around every block,
+    // nothing while processing is suspended.
+    std::atomic<bool> stop { false };
+    std::atomic<int> blocks { 0 };
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> buffer (2, 128);
+        juce::MidiBuffer midi;
+        for (int b = 0; ! stop.load(); ++b)
+        {
+            midi.clear();
+            if (b % 16 == 0)
+                midi.addEvent (juce::MidiMessage::noteOn (1, 40 + b % 40, (juce::uint8) 100), 0);
+            const juce::ScopedLock sl (p->getCallbackLock());
+            if (! p->isSuspended())
+            {
+                buffer.clear();
+                p->processBlock (buffer, midi);
+                ++blocks;
+            }
+        }
+    });
+
+    for (int i = 0; i < 2; ++i)
+    {
+        p->setStateInformation (state.getData(), (int) state.getSize());
+        p->loadTuning ("VGKFg", true);
+        juce::AudioBuffer<float> offline (2, 1024);
+        juce::MidiBuffer notes;
+        notes.addEvent (juce::MidiMessage::noteOn (1, 52, (juce::uint8) 90), 0);
+        p->renderMidiBuffer (offline, notes);
+    }
+    p->waitForLoader();
+    while (blocks.load() < 50)
+        std::this_thread::yield();
+    stop = true;
+    audio.join();
+
+    EXPECT_EQ (p->getLoadStatusText(), "Success");
+    EXPECT_FALSE (p->isSuspended());
+    p->getJobPool().waitForJobToFinish (nullptr, 1000);
+    p.processor.reset();
+    EXPECT_EQ (VTSamplePool::getInstance().referenceCount ("VGKFg"), 0);
 }
 } // namespace
