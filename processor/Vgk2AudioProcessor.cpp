@@ -155,7 +155,7 @@ void Vgk2AudioProcessor::construct()
     if (wrapperType == wrapperType_Standalone)
         prepareToPlay (44100.0, 512);
 
-    imageLoader = std::make_unique<int> (0);
+    imageLoader = std::make_unique<ImagePreloader>();
 }
 
 Vgk2AudioProcessor::~Vgk2AudioProcessor()

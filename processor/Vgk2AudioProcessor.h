@@ -199,7 +199,9 @@ private:
     VQGLocalCtrlModule controlModule;
     Links links;
     std::unique_ptr<VTRenderer> renderer;
-    std::unique_ptr<int> imageLoader;
+    /** Loads the editor's embedded images when built; empty until the editor has images. */
+    struct ImagePreloader {};
+    std::unique_ptr<ImagePreloader> imageLoader;
     juce::ThreadPool jobPool;
 
     // Block-processing state.

@@ -674,8 +674,13 @@ TEST (Vgk2AudioProcessor, DestructionDuringALoadIsSafe)
     {
         auto processor = std::make_unique<Vgk2AudioProcessor>();
         processor->prepareToPlay (48000.0, 128);
-        juce::MidiBuffer midi;
-        process (*processor, midi, 128);
+        {
+            // As a wrapper calls it: under the callback lock, skipped while suspended.
+            const juce::ScopedLock sl (processor->getCallbackLock());
+            juce::MidiBuffer midi;
+            if (! processor->isSuspended())
+                process (*processor, midi, 128);
+        }
         processor.reset();   // the loader may still be reading the library
         EXPECT_EQ (pool.referenceCount ("VGKFg"), 0);
         EXPECT_EQ (pool.referenceCount ("VGKCm"), 0);

@@ -382,6 +382,15 @@ int run (const Options& o)
 }
 } // namespace
 
+#if defined(__SANITIZE_THREAD__)
+// A hosted module's thread-local storage is freed by glibc from the thread that next reuses
+// an exited thread's stack, an order the sanitizer cannot see.
+extern "C" __attribute__ ((visibility ("default"), used)) const char* __tsan_default_suppressions()
+{
+    return "race:_dl_deallocate_tls\n";
+}
+#endif
+
 int main (int argc, char** argv)
 {
     Options options;
