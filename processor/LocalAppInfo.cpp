@@ -1,0 +1,144 @@
+#include "processor/LocalAppInfo.h"
+
+#include "platform/UserDocumentsFolder.h"
+#include "processor/VTPropertyV3.h"
+
+#include <atomic>
+
+VTAppInfo::~VTAppInfo() = default;
+
+juce::String VTAppInfo::getInstrumentDirKey() const { return "InstDir"; }
+
+namespace
+{
+std::atomic<int> currentLanguage { -1 };
+
+const char* const languageNames[] = { "English", "Chinese", "French" };
+const char* const translationFiles[] = { "Translation_EN.txt", "Translation_CN.txt", "Translation_FR.txt" };
+
+juce::String separator() { return juce::File::getSeparatorString(); }
+} // namespace
+
+LocalAppInfo& LocalAppInfo::getInstance()
+{
+    static LocalAppInfo instance;
+    return instance;
+}
+
+LocalAppInfo::LocalAppInfo()
+{
+    reloadFolders();
+}
+
+void LocalAppInfo::reloadFolders()
+{
+    // The folders are only named: nothing is created here.
+    const auto documents = vgk::platform::getUserDocumentsFolder();
+    const juce::ScopedLock sl (folderLock);
+    makerFolder = documents + separator() + "Veltrane Sound";
+    productFolder = makerFolder + separator() + getProductCode();
+}
+
+std::string LocalAppInfo::getPartId (int index) const
+{
+    switch (index)
+    {
+        case 0: return "VGKFg";
+        case 1: return "VGKSt";
+        case 2: return "VGKPk";
+        default: return "Error";
+    }
+}
+
+juce::String LocalAppInfo::folderOf (const juce::String& base, std::initializer_list<const char*> names) const
+{
+    auto path = base;
+    for (auto* name : names)
+        path << separator() << name;
+    return path;
+}
+
+juce::String LocalAppInfo::getProductFolder() const { const juce::ScopedLock sl (folderLock); return productFolder; }
+juce::String LocalAppInfo::getMakerFolder() const   { const juce::ScopedLock sl (folderLock); return makerFolder; }
+
+juce::String LocalAppInfo::getPresetFolder() const        { return folderOf (getProductFolder(), { "Presets4" }); }
+juce::String LocalAppInfo::getTuneFolder() const          { return folderOf (getProductFolder(), { "Tune" }); }
+juce::String LocalAppInfo::getLocalisationFolder() const  { return folderOf (getProductFolder(), { "Localisation" }); }
+juce::String LocalAppInfo::getRiffFolder() const          { return folderOf (getMakerFolder(), { "Riff4", "Guitar4" }); }
+juce::String LocalAppInfo::getStrumPatternFolder() const  { return folderOf (getMakerFolder(), { "Strum Patterns" }); }
+juce::String LocalAppInfo::getChordBankFolder() const     { return folderOf (getMakerFolder(), { "Chord Banks" }); }
+juce::String LocalAppInfo::getTabFolder() const           { return folderOf (getMakerFolder(), { "Tabs", "Guitar" }); }
+
+//==============================================================================
+juce::String LocalAppInfo::getLanguageName (int index)
+{
+    return juce::isPositiveAndBelow (index, numLanguages) ? juce::String (languageNames[index]) : juce::String();
+}
+
+juce::String LocalAppInfo::getTranslationFileName (int index)
+{
+    return juce::isPositiveAndBelow (index, numLanguages) ? juce::String (translationFiles[index]) : juce::String();
+}
+
+int LocalAppInfo::getUiLanguage()
+{
+    return currentLanguage.load();
+}
+
+void LocalAppInfo::setUiLanguage (int index)
+{
+    if (currentLanguage.exchange (index) == index)
+        return;
+
+    auto& info = getInstance();
+    VTPropertyV3::setValue ("info", info.getProductCode(), "Language", getLanguageName (index));
+
+    if (! juce::isPositiveAndBelow (index, numLanguages))
+        return;
+
+    const juce::File file (info.getLocalisationFolder() + separator() + getTranslationFileName (index));
+    juce::String text;
+
+    if (file.existsAsFile() && file.getSize() <= maximumTranslationBytes)
+        text = file.loadFileAsString();
+
+    // Keys are compared with their letter case. A missing file installs an empty table, so
+    // every text is shown unchanged.
+    juce::LocalisedStrings::setCurrentMappings (new juce::LocalisedStrings (text, false));
+}
+
+void LocalAppInfo::setUiLanguageByName (const juce::String& name)
+{
+    int index = 0;
+
+    if (name.equalsIgnoreCase ("Chinese"))
+        index = 1;
+    else if (name.equalsIgnoreCase ("French"))
+        index = 2;
+
+    setUiLanguage (index);
+}
+
+int LocalAppInfo::installTranslationFiles (const juce::File& sourceFolder) const
+{
+    const juce::File target (getLocalisationFolder());
+    if (! target.createDirectory())
+        return 0;
+
+    int installed = 0;
+
+    for (auto* name : translationFiles)
+    {
+        const auto source = sourceFolder.getChildFile (name);
+        if (! source.existsAsFile() || source.getSize() > maximumTranslationBytes)
+            continue;
+
+        const auto destination = target.getChildFile (name);
+        juce::TemporaryFile temp (destination);
+
+        if (source.copyFileTo (temp.getFile()) && temp.overwriteTargetFileWithTemporary())
+            ++installed;
+    }
+
+    return installed;
+}

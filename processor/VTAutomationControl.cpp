@@ -1,0 +1,108 @@
+#include "processor/VTAutomationControl.h"
+
+#include "processor/VTParameterList.h"
+
+VTAutomationControl::VTAutomationControl (VTParameterList* listToUse, int index,
+                                          juce::ChangeListener* listener)
+    : list (listToUse)
+{
+    if (list != nullptr)
+        bind (index);
+
+    if (listener != nullptr)
+        addChangeListener (listener);
+}
+
+VTAutomationControl::~VTAutomationControl()
+{
+    unbind();
+    cancelPendingUpdate();
+}
+
+void VTAutomationControl::bind (int index)
+{
+    parameterIndex = index;
+    boundParameter = (list != nullptr && index >= 0) ? list->getParameter (index) : nullptr;
+
+    if (boundParameter != nullptr)
+        boundParameter->addControl (this);
+}
+
+void VTAutomationControl::unbind()
+{
+    if (boundParameter != nullptr)
+        boundParameter->removeControl (this);
+
+    boundParameter = nullptr;
+    parameterIndex = -1;
+}
+
+void VTAutomationControl::setParameterIndex (int index)
+{
+    if (index == parameterIndex)
+        return;
+
+    unbind();
+
+    if (index >= 0)
+        bind (index);
+}
+
+void VTAutomationControl::triggerUpdate()
+{
+    if (boundParameter != nullptr)
+        triggerAsyncUpdate();
+}
+
+//==============================================================================
+MultiParametersAutomationControl::MultiParametersAutomationControl (VTParameterList& listToWatch,
+                                                                    int firstIndex, int lastIndex,
+                                                                    juce::ChangeListener* listener)
+    : VTAutomationControl (nullptr, -1, listener),
+      watchedList (&listToWatch)
+{
+    for (int i = firstIndex; i <= lastIndex; ++i)
+        indices.insert (i);
+
+    registerWithList();
+}
+
+MultiParametersAutomationControl::MultiParametersAutomationControl (VTParameterList& listToWatch,
+                                                                    const std::set<int>& indicesToWatch)
+    : VTAutomationControl (nullptr, -1, nullptr),
+      watchedList (&listToWatch),
+      indices (indicesToWatch)
+{
+    registerWithList();
+}
+
+void MultiParametersAutomationControl::registerWithList()
+{
+    for (int i : indices)
+        dirty[i].store (false);
+
+    watchedList->viewRegistry.addView (this);
+}
+
+MultiParametersAutomationControl::~MultiParametersAutomationControl()
+{
+    watchedList->viewRegistry.removeView (this);
+    cancelPendingUpdate();
+}
+
+void MultiParametersAutomationControl::markDirty (int index)
+{
+    auto it = dirty.find (index);
+    if (it == dirty.end())
+        return;
+
+    it->second.store (true);
+    triggerAsyncUpdate();
+}
+
+void MultiParametersAutomationControl::handleAsyncUpdate()
+{
+    for (auto& entry : dirty)
+        if (entry.second.exchange (false))
+            parameterChanged (entry.first);
+}

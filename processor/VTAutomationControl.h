@@ -1,0 +1,92 @@
+#pragma once
+
+#include <juce_events/juce_events.h>
+
+#include <atomic>
+#include <map>
+#include <set>
+
+class VTParameterList;
+class VTParam;
+
+/** Binds a control (slider, knob, button, combo box) to one parameter index of a list.
+
+    The control attaches itself to the parameter, and the parameter triggers this object's
+    asynchronous update whenever it changes from anywhere but the control itself; the update
+    then calls `parameterChanged` on the message thread, where the widget re-reads the value
+    without sending a change back.
+
+    Threads: construction, `setParameterIndex` and destruction on the message thread;
+    `triggerUpdate` from any thread (the parameter calls it); `parameterChanged` on the message
+    thread. A control must be destroyed before its parameter list.
+*/
+class VTAutomationControl : public juce::ChangeBroadcaster,
+                            public juce::AsyncUpdater
+{
+public:
+    /** Binds to `index` of `list` when a list is given (the index must then be valid) and adds
+        `listener` as a change listener when given. */
+    VTAutomationControl (VTParameterList* list, int index, juce::ChangeListener* listener = nullptr);
+    ~VTAutomationControl() override;
+
+    /** Re-read the bound parameter and update the widget, sending nothing back. */
+    virtual void parameterChanged() = 0;
+
+    /** Rebinds: detaches from the old parameter, then binds to `index` (a negative index
+        unbinds). No change when the index is the bound one. */
+    void setParameterIndex (int index);
+
+    /** Triggers the asynchronous update when bound. Any thread. */
+    void triggerUpdate();
+
+    int getParameterIndex() const noexcept { return parameterIndex; }
+    VTParam* getBoundParameter() const noexcept { return boundParameter; }
+    VTParameterList* getParameterList() const noexcept { return list; }
+
+    void handleAsyncUpdate() override { parameterChanged(); }
+
+protected:
+    int parameterIndex = -1;
+    VTParameterList* list = nullptr;
+    VTParam* boundParameter = nullptr;
+
+private:
+    void bind (int index);
+    void unbind();
+
+    JUCE_DECLARE_NON_COPYABLE (VTAutomationControl)
+};
+
+/** A composite view (envelope editor, effect panel) that watches a set of parameter indices
+    and is told which of them changed.
+
+    Registers itself with the list's view registry; a change of a watched index sets that
+    index's dirty flag and triggers the asynchronous update, which calls
+    `parameterChanged (index)` once per dirty index in ascending order, however many changes
+    arrived before it ran. Threads as for `VTAutomationControl`; `markDirty` from any thread.
+*/
+class MultiParametersAutomationControl : public VTAutomationControl
+{
+public:
+    MultiParametersAutomationControl (VTParameterList& list, int firstIndex, int lastIndex,
+                                      juce::ChangeListener* listener = nullptr);
+    MultiParametersAutomationControl (VTParameterList& list, const std::set<int>& indices);
+    ~MultiParametersAutomationControl() override;
+
+    void parameterChanged() override {}
+    virtual void parameterChanged (int index) { juce::ignoreUnused (index); }
+
+    /** When `index` is watched: sets its dirty flag and triggers the update. Any thread. */
+    void markDirty (int index);
+
+    const std::set<int>& getWatchedIndices() const noexcept { return indices; }
+
+    void handleAsyncUpdate() override;
+
+private:
+    void registerWithList();
+
+    VTParameterList* watchedList = nullptr;
+    std::set<int> indices;
+    std::map<int, std::atomic<bool>> dirty;
+};

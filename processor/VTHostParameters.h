@@ -1,0 +1,70 @@
+#pragma once
+
+#include "processor/VTParam.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+/** The host's view of the instrument's parameters: thin framework parameter objects over
+    the parameter list's `VTParam`s, one per automatable row of the host-visible index range.
+
+    Each carries the host id (the parameter's `hostParameterId`, version hint 1), the name
+    (the parameter's `id`), range, default and value-to-text rule, and passes host changes to
+    the parameter list. Neither direction echoes: the parameter's `setValue` writes to the
+    host object while its `busy` flag is set, and `valueChanged` ignores anything arriving
+    then; a change from the host is applied with `fromHost` set, so it is not written back.
+
+    Threads: `valueChanged` runs on whatever thread the host sets parameters from (often the
+    audio thread): it takes no lock, allocates nothing and does no I/O (the refresh of bound
+    controls is asynchronous). Construction happens on the message thread; the processor
+    owns the objects.
+*/
+namespace vgk::hostparams
+{
+/** The host-change path shared by the four classes: ignores the value while the parameter
+    is being written to the host (`busy`) or while an editor gesture is active, and when it
+    equals the current value; otherwise calls `onChange` with `fromHost` set, then refreshes
+    the bound controls. */
+void applyHostChange (VTParam& param, float newValue, bool equalsCurrent) noexcept;
+} // namespace vgk::hostparams
+
+class juceParameterFloat : public juce::AudioParameterFloat
+{
+public:
+    explicit juceParameterFloat (VTParamFloat& p);
+    void valueChanged (float newValue) override;
+
+    VTParamFloat* param;
+};
+
+class juceParameterFloatLog : public juce::AudioParameterFloat
+{
+public:
+    explicit juceParameterFloatLog (VTParamFloatLog& p);
+    void valueChanged (float newValue) override;
+
+    /** The logarithmic range (min > 0): 10 ^ (log10 min + (log10 max - log10 min) x p). */
+    static juce::NormalisableRange<float> makeLogRange (float minimum, float maximum);
+
+    /** The value with two decimal places, cut to `maximumLength` when that is above 0. */
+    static juce::String valueToText (float value, int maximumLength);
+
+    VTParamFloatLog* param;
+};
+
+class juceParameterInt : public juce::AudioParameterInt
+{
+public:
+    explicit juceParameterInt (VTParamInt& p);
+    void valueChanged (int newValue) override;
+
+    VTParamInt* param;
+};
+
+class juceParameterBool : public juce::AudioParameterBool
+{
+public:
+    explicit juceParameterBool (VTParamBool& p);
+    void valueChanged (bool newValue) override;
+
+    VTParamBool* param;
+};

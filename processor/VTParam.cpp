@@ -1,0 +1,313 @@
+#include "processor/VTParam.h"
+
+#include "processor/VTAutomationControl.h"
+#include "processor/VTHostParameters.h"
+#include "processor/VTParameterList.h"
+
+#include <cmath>
+
+namespace
+{
+/** Rounds half away from zero, as the linear int mapping without a host parameter does. */
+float roundHalfAway (float v) noexcept
+{
+    return v < 0.0f ? -std::floor (-v + 0.5f) : std::floor (v + 0.5f);
+}
+
+bool differsForModified (float a, float b) noexcept
+{
+    // A NaN on either side counts as different.
+    return ! (a == b);
+}
+
+std::int32_t truncateToInt (float v) noexcept
+{
+    // Truncation toward zero, kept inside the 32-bit range.
+    if (v >= 2147483520.0f) return 2147483520;
+    if (v <= -2147483520.0f) return -2147483520;
+    return (std::int32_t) v;
+}
+
+} // namespace
+
+//==============================================================================
+VTParam::VTParam (Kind kindCode) : kind (kindCode) {}
+
+VTParam::~VTParam() = default;
+
+void VTParam::init (const juce::String& idToUse, int indexToUse, float minimum, float maximum,
+                    float defaultVal, const juce::String& descriptionToUse,
+                    std::vector<VTParam*>* table, bool isResettable, bool hostParameterIdIsIndex)
+{
+    id = idToUse;
+    index = indexToUse;
+    minValue = minimum;
+    maxValue = maximum;
+    defaultValue = defaultVal;
+    description = descriptionToUse;
+
+    if (table != nullptr && indexToUse >= 0 && (size_t) indexToUse < table->size())
+        (*table)[(size_t) indexToUse] = this;
+
+    resettable = isResettable;
+    busy = false;
+    fromHost = false;
+    modified = false;
+    stored = true;
+    tracked = true;
+    hostParameterId = hostParameterIdIsIndex ? juce::String (indexToUse) : idToUse;
+
+    const juce::SpinLock::ScopedLockType sl (controlsLock);
+    attachedControls = std::make_unique<std::vector<VTAutomationControl*>>();
+}
+
+float VTParam::clampToRange (float v) const noexcept
+{
+    if (kind == kindBool)
+        return v > 0.5f ? 1.0f : 0.0f;
+
+    if (std::isnan (v))
+        v = defaultValue;
+
+    const float lo = juce::jmin (minValue, maxValue);
+    const float hi = juce::jmax (minValue, maxValue);
+    v = juce::jlimit (lo, hi, v);
+
+    if (kind == kindInt)
+        v = (float) truncateToInt (v);
+
+    return v;
+}
+
+void VTParam::beginGesture()
+{
+    if (hostParameter == nullptr || gestureActive.load())
+        return;
+
+    if (! gestureActive.exchange (true))
+        hostParameter->beginChangeGesture();
+}
+
+void VTParam::endGesture()
+{
+    if (hostParameter == nullptr || ! gestureActive.load())
+        return;
+
+    if (gestureActive.exchange (false))
+        hostParameter->endChangeGesture();
+}
+
+void VTParam::addControl (VTAutomationControl* control)
+{
+    if (control == nullptr)
+        return;
+
+    const juce::SpinLock::ScopedLockType sl (controlsLock);
+
+    if (attachedControls == nullptr)
+        attachedControls = std::make_unique<std::vector<VTAutomationControl*>>();
+
+    auto& controls = *attachedControls;
+    if (std::find (controls.begin(), controls.end(), control) == controls.end())
+        controls.push_back (control);
+}
+
+void VTParam::removeControl (VTAutomationControl* control)
+{
+    const juce::SpinLock::ScopedLockType sl (controlsLock);
+
+    if (attachedControls == nullptr)
+        return;
+
+    auto& controls = *attachedControls;
+    auto it = std::find (controls.begin(), controls.end(), control);
+    if (it != controls.end())
+        controls.erase (it);
+}
+
+void VTParam::notifyAttachedControls (const VTAutomationControl* sender) const
+{
+    {
+        // Never waits: while the message thread attaches or detaches a control the refresh
+        // is skipped (a control being attached reads its value when it is built).
+        const juce::SpinLock::ScopedTryLockType sl (controlsLock);
+
+        if (sl.isLocked() && attachedControls != nullptr)
+            for (auto* control : *attachedControls)
+                if (control != sender && control->getBoundParameter() != nullptr)
+                    control->triggerUpdate();
+    }
+
+    if (owner != nullptr)
+        owner->viewRegistry.notifyParameterChanged (sender, index);
+}
+
+//==============================================================================
+VTParamFloat::VTParamFloat() : VTParam (kindFloat) {}
+VTParamFloat::VTParamFloat (Kind kindCode) : VTParam (kindCode) {}
+
+float VTParamFloat::normalisedToValue (float x) const
+{
+    if (hostParameter != nullptr)
+        return hostParameter->convertFrom0to1 (juce::jlimit (0.0f, 1.0f, x));
+
+    return minValue + (maxValue - minValue) * x;
+}
+
+void VTParamFloat::setModifiedFlag (bool isModified)
+{
+    modified = isModified;
+    if (! isModified)
+        savedValue.store (value.load (std::memory_order_relaxed), std::memory_order_relaxed);
+}
+
+void VTParamFloat::storeValue (float newValue) noexcept
+{
+    busy.store (true, std::memory_order_relaxed);
+
+    if (hostParameter != nullptr && ! fromHost.load (std::memory_order_relaxed))
+    {
+        // The host holds values on its own grid: tell it only when that value changes.
+        auto& host = *static_cast<juce::AudioParameterFloat*> (hostParameter);
+        if (host.get() != host.range.snapToLegalValue (newValue))
+            host = newValue;
+    }
+}
+
+void VTParamFloat::updateModified (float newValue, float saved) noexcept
+{
+    modified.store (differsForModified (newValue, saved), std::memory_order_relaxed);
+}
+
+void VTParamFloat::setValue (float newValue) noexcept
+{
+    storeValue (newValue);
+    value.store (newValue, std::memory_order_relaxed);
+    busy.store (false, std::memory_order_relaxed);
+    updateModified (newValue, savedValue.load (std::memory_order_relaxed));
+}
+
+void VTParamFloat::storeFromFloat (float v) noexcept
+{
+    if (std::isnan (v))
+        return;
+
+    setValue (clampToRange (v));
+}
+
+//==============================================================================
+VTParamFloatLog::VTParamFloatLog() : VTParamFloat (kindFloatLog)
+{
+    target = &value;
+}
+
+void VTParamFloatLog::initLog (const juce::String& idToUse, int indexToUse, float minimum,
+                               float maximum, float defaultVal,
+                               const juce::String& descriptionToUse, std::vector<VTParam*>* table)
+{
+    init (idToUse, indexToUse, minimum, maximum, defaultVal, descriptionToUse, table, true, true);
+    savedValue.store (0.0f, std::memory_order_relaxed);
+}
+
+float VTParamFloatLog::normalisedToValue (float x) const
+{
+    // With its host parameter the mapping is logarithmic and does not snap; without it,
+    // linear like any float.
+    if (hostParameter != nullptr)
+        return hostParameter->convertFrom0to1 (juce::jlimit (0.0f, 1.0f, x));
+
+    return minValue + (maxValue - minValue) * x;
+}
+
+void VTParamFloatLog::setModifiedFlag (bool isModified)
+{
+    modified = isModified;
+    if (! isModified)
+        savedValue.store (value.load (std::memory_order_relaxed), std::memory_order_relaxed);
+}
+
+void VTParamFloatLog::setValue (float newValue) noexcept
+{
+    storeValue (newValue);
+    value.store (newValue, std::memory_order_relaxed);
+    busy.store (false, std::memory_order_relaxed);
+    updateModified (newValue, savedValue.load (std::memory_order_relaxed));
+}
+
+//==============================================================================
+VTParamInt::VTParamInt() : VTParam (kindInt) {}
+
+float VTParamInt::normalisedToValue (float x) const
+{
+    if (hostParameter != nullptr)
+        return hostParameter->convertFrom0to1 (juce::jlimit (0.0f, 1.0f, x));
+
+    return roundHalfAway (minValue + (maxValue - minValue) * x);
+}
+
+void VTParamInt::setModifiedFlag (bool isModified)
+{
+    modified = isModified;
+    if (! isModified)
+        savedValue.store (value.load (std::memory_order_relaxed), std::memory_order_relaxed);
+}
+
+void VTParamInt::setValue (std::int32_t newValue) noexcept
+{
+    busy.store (true, std::memory_order_relaxed);
+
+    if (hostInt != nullptr && ! fromHost.load (std::memory_order_relaxed))
+        if (newValue != hostInt->get())
+            *static_cast<juce::AudioParameterInt*> (hostInt) = newValue;
+
+    value.store (newValue, std::memory_order_relaxed);
+    busy.store (false, std::memory_order_relaxed);
+    modified.store (newValue != savedValue.load (std::memory_order_relaxed), std::memory_order_relaxed);
+}
+
+void VTParamInt::storeFromFloat (float v) noexcept
+{
+    if (std::isnan (v))
+        return;
+
+    setValue (truncateToInt (clampToRange (v)));
+}
+
+//==============================================================================
+VTParamBool::VTParamBool() : VTParam (kindBool) {}
+
+float VTParamBool::normalisedToValue (float x) const
+{
+    if (hostParameter != nullptr)
+        return hostParameter->convertFrom0to1 (juce::jlimit (0.0f, 1.0f, x));
+
+    return x > 0.5f ? 1.0f : 0.0f;
+}
+
+void VTParamBool::setModifiedFlag (bool isModified)
+{
+    modified = isModified;
+    if (! isModified)
+        savedValue.store (value.load (std::memory_order_relaxed), std::memory_order_relaxed);
+}
+
+void VTParamBool::setValue (bool newValue) noexcept
+{
+    busy.store (true, std::memory_order_relaxed);
+
+    if (hostBool != nullptr && ! fromHost.load (std::memory_order_relaxed))
+        if (newValue != hostBool->get())
+            *static_cast<juce::AudioParameterBool*> (hostBool) = newValue;
+
+    value.store (newValue, std::memory_order_relaxed);
+    busy.store (false, std::memory_order_relaxed);
+    modified.store (newValue != savedValue.load (std::memory_order_relaxed), std::memory_order_relaxed);
+}
+
+void VTParamBool::storeFromFloat (float v) noexcept
+{
+    if (std::isnan (v))
+        return;
+
+    setValue (v > 0.5f);
+}

@@ -1,0 +1,173 @@
+#include "processor/VTPropertyV3.h"
+
+#include "platform/UserDocumentsFolder.h"
+
+namespace
+{
+const juce::String makerFolderName ("Veltrane Sound");
+
+/** Serialises read-modify-write cycles within the process. */
+juce::CriticalSection& storeLock()
+{
+    static juce::CriticalSection lock;
+    return lock;
+}
+
+bool isPlainName (const juce::String& name)
+{
+    return ! name.containsAnyOf ("/\\") && ! name.contains ("..") && ! name.containsChar (0);
+}
+
+/** A cheap upper bound of the element nesting depth, so that a hostile file cannot drive the
+    recursive XML parser into a stack overflow. Property files are two levels deep. */
+bool nestingIsShallow (const juce::String& text, int limit)
+{
+    int depth = 0;
+    juce::juce_wchar previous = 0;
+
+    for (auto p = text.getCharPointer(); ! p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+
+        if (previous == '<')
+        {
+            if (c == '/')
+                --depth;
+            else if (c != '?' && c != '!' && ++depth > limit)
+                return false;
+        }
+        else if (previous == '/' && c == '>')
+        {
+            --depth;
+        }
+
+        previous = c;
+    }
+
+    return true;
+}
+
+enum class ReadState { missing, tooLarge, notPropertyFile, ok };
+
+struct PropertyFileContent
+{
+    ReadState state = ReadState::missing;
+    std::unique_ptr<juce::XmlElement> root;
+};
+
+PropertyFileContent readPropertyFile (const juce::File& file)
+{
+    PropertyFileContent content;
+
+    if (file == juce::File() || ! file.existsAsFile())
+        return content;
+
+    if (file.getSize() > VTPropertyV3::maximumFileBytes)
+    {
+        content.state = ReadState::tooLarge;
+        return content;
+    }
+
+    content.state = ReadState::notPropertyFile;
+    const auto text = file.loadFileAsString();
+
+    if (text.isEmpty() || ! nestingIsShallow (text, 16))
+        return content;
+
+    auto root = juce::XmlDocument::parse (text);
+    if (root == nullptr || ! root->hasTagName ("PROPERTIES"))
+        return content;
+
+    content.root = std::move (root);
+    content.state = ReadState::ok;
+    return content;
+}
+
+juce::XmlElement* findValueElement (juce::XmlElement& root, const juce::String& key)
+{
+    for (auto* e : root.getChildWithTagNameIterator ("VALUE"))
+        if (e->getStringAttribute ("name") == key)
+            return e;
+
+    return nullptr;
+}
+} // namespace
+
+juce::String VTPropertyV3::getProgramFolderName (const juce::String& storeName)
+{
+    if (storeName.containsIgnoreCase ("_ext"))
+        return storeName.substring (0, storeName.indexOfChar ('_'));
+
+    return storeName;
+}
+
+juce::File VTPropertyV3::getSettingsFile (const juce::String& section, const juce::String& storeName)
+{
+    if (! isPlainName (section) || ! isPlainName (storeName))
+        return {};
+
+    const auto documents = vgk::platform::getUserDocumentsFolder();
+    const juce::File base = documents.isNotEmpty() && juce::File::isAbsolutePath (documents)
+                                ? juce::File (documents)
+                                : juce::File (juce::File::getSeparatorString());
+
+    auto folder = base.getChildFile (makerFolderName);
+    const auto programFolder = getProgramFolderName (storeName);
+
+    if (programFolder.isNotEmpty())
+        folder = folder.getChildFile (programFolder);
+
+    return folder.getChildFile ("Configs").getChildFile (storeName + "_" + section + ".xml");
+}
+
+bool VTPropertyV3::isAbsent (const juce::var& result)
+{
+    return result.toString().contains ("NotFound");
+}
+
+juce::var VTPropertyV3::getValue (const juce::String& section, const juce::String& storeName,
+                                  const juce::String& key)
+{
+    const juce::ScopedLock sl (storeLock());
+    const auto content = readPropertyFile (getSettingsFile (section, storeName));
+
+    if (content.state == ReadState::missing)
+        return juce::var (juce::String (fileNotFound));
+
+    if (content.state == ReadState::ok)
+        if (auto* e = findValueElement (*content.root, key))
+            return juce::var (e->getStringAttribute ("val"));
+
+    return juce::var (juce::String (keyNotFound));
+}
+
+bool VTPropertyV3::setValue (const juce::String& section, const juce::String& storeName,
+                             const juce::String& key, const juce::String& value)
+{
+    const juce::ScopedLock sl (storeLock());
+    const auto file = getSettingsFile (section, storeName);
+    auto content = readPropertyFile (file);
+
+    if (content.state == ReadState::missing || content.state == ReadState::tooLarge)
+        return false;
+
+    if (content.state == ReadState::notPropertyFile)
+        content.root = std::make_unique<juce::XmlElement> ("PROPERTIES");
+
+    if (auto* e = findValueElement (*content.root, key))
+    {
+        if (e->getStringAttribute ("val") == value && content.state == ReadState::ok)
+            return true;
+
+        e->setAttribute ("val", value);
+    }
+    else
+    {
+        auto* e2 = content.root->createNewChildElement ("VALUE");
+        e2->setAttribute ("name", key);
+        e2->setAttribute ("val", value);
+    }
+
+    // XmlElement::writeTo writes a temporary file beside the target and renames it over.
+    return content.root->writeTo (file, {});
+}

@@ -1,0 +1,51 @@
+// vgk_install_content: sets up the per-user folders the instrument reads and installs the
+// translation files into its localisation folder.
+//
+//   vgk_install_content [--settings] [translations-folder]
+//
+// The Documents folder is the user's (VGK_DOCUMENTS_DIR replaces it, for trying this out in
+// a temporary folder). With --settings the settings folder and three empty settings files
+// ("info", "inst", "user") are created too, when missing: the instrument itself never
+// creates them, and without them it reads defaults and does not remember settings.
+#include "processor/LocalAppInfo.h"
+#include "processor/VTPropertyV3.h"
+
+#include <juce_core/juce_core.h>
+
+#include <iostream>
+
+int main (int argc, char** argv)
+{
+    bool createSettings = false;
+    juce::File source (VGK_TRANSLATIONS_DIR);
+
+    for (int i = 1; i < argc; ++i)
+    {
+        const juce::String arg (argv[i]);
+        if (arg == "--settings")
+            createSettings = true;
+        else
+            source = juce::File::getCurrentWorkingDirectory().getChildFile (arg);
+    }
+
+    auto& info = LocalAppInfo::getInstance();
+    const int installed = info.installTranslationFiles (source);
+    std::cout << "installed " << installed << " translation files into "
+              << info.getLocalisationFolder() << "\n";
+
+    if (createSettings)
+    {
+        for (auto section : { "info", "inst", "user" })
+        {
+            const auto file = VTPropertyV3::getSettingsFile (section, info.getProductCode());
+            if (file.existsAsFile())
+                continue;
+
+            file.getParentDirectory().createDirectory();
+            juce::XmlElement ("PROPERTIES").writeTo (file);
+            std::cout << "created " << file.getFullPathName() << "\n";
+        }
+    }
+
+    return installed == LocalAppInfo::numLanguages ? 0 : 1;
+}
