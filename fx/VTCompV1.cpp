@@ -55,6 +55,23 @@ double autoGainOffsetFor (float threshold, float ratio) noexcept
 } // namespace
 
 //==============================================================================
+/** The one thread of the process that builds compressor tables: it polls each compressor
+    every few milliseconds and rebuilds when a curve setting changed, so that the setters
+    never allocate or lock on the thread that calls them. */
+class VTCompV1::BuilderThread : public juce::TimeSliceThread
+{
+public:
+    BuilderThread() : juce::TimeSliceThread ("Compressor gain tables") { startThread (juce::Thread::Priority::low); }
+    ~BuilderThread() override { stopThread (2000); }
+};
+
+int VTCompV1::TableBuildClient::useTimeSlice()
+{
+    owner.updateGainTable();
+    return 5;
+}
+
+//==============================================================================
 VTCompV1::VTCompV1()
     : gainReductionHistory (meterPointsPerSecond, 1.0f, meterRate),
       inputLeftHistory (meterPointsPerSecond, meterEmptyDb, meterRate),
@@ -71,17 +88,26 @@ VTCompV1::VTCompV1()
     appliedSettings = settingsVersion.load();
     applySettings();
 
-    const float t = thresholdDb.load(), r = ratio.load();
-    autoGainOffsetDb.store (autoGainOffsetFor (t, r));
+    appliedThreshold = thresholdDb.load();
+    appliedRatio = ratio.load();
+    appliedKnee = softKnee.load();
+    autoGainOffsetDb.store (autoGainOffsetFor (appliedThreshold, appliedRatio));
     curve = std::make_unique<ResponseCurve> (curveMinDb, curveMinDb, curveMaxDb, curveMaxDb,
                                              getKneeFactor(), tableStepDb);
-    curve->setPoints (curvePoints (t, r));
+    curve->setPoints (curvePoints (appliedThreshold, appliedRatio));
     rebuildGainTable();
     takePendingTable();
+
+    builder = std::make_unique<juce::SharedResourcePointer<BuilderThread>>();
+    (*builder)->addTimeSliceClient (&tableBuildClient);
 }
 
 VTCompV1::~VTCompV1()
 {
+    // Waits for a build in progress on the builder thread to finish.
+    (*builder)->removeTimeSliceClient (&tableBuildClient);
+    builder.reset();
+
     delete gainTable;
     delete pendingGainTable;
     delete retiredGainTable;
@@ -167,13 +193,12 @@ void VTCompV1::setThreshold (float dB)
     if (! clampSetting (dB, minThresholdDb, maxThresholdDb, t))
         return;
 
-    const juce::ScopedLock sl (curveLock);
-
     if (! (std::abs (t - thresholdDb.load()) > 0.01f))
         return;
 
     thresholdDb.store (t);
-    reshapeCurveLocked();
+    autoGainOffsetDb.store (autoGainOffsetFor (t, ratio.load()));
+    curveStale.store (true, std::memory_order_release);
 }
 
 void VTCompV1::setRatio (float newRatio)
@@ -182,34 +207,49 @@ void VTCompV1::setRatio (float newRatio)
     if (! clampSetting (newRatio, minRatio, maxRatio, r))
         return;
 
-    const juce::ScopedLock sl (curveLock);
-
     if (! (std::abs (r - ratio.load()) > 0.01f))
         return;
 
     ratio.store (r);
-    reshapeCurveLocked();
-}
-
-void VTCompV1::reshapeCurveLocked()
-{
-    const float t = thresholdDb.load(), r = ratio.load();
-    autoGainOffsetDb.store (autoGainOffsetFor (t, r));
-    curve->setPoints (curvePoints (t, r));
-    rebuildGainTable();
+    autoGainOffsetDb.store (autoGainOffsetFor (thresholdDb.load(), r));
+    curveStale.store (true, std::memory_order_release);
 }
 
 void VTCompV1::setSoftKnee (bool on)
 {
+    if (softKnee.exchange (on) != on)
+        curveStale.store (true, std::memory_order_release);
+}
+
+void VTCompV1::updateGainTable()
+{
+    // Under the lock first: when the builder thread is building, this waits for its table
+    // to be published, so that on return the current settings' table is pending or active.
     const juce::ScopedLock sl (curveLock);
 
-    if (on == softKnee.load())
+    if (! curveStale.exchange (false, std::memory_order_acq_rel))
         return;
 
-    softKnee.store (on);
-    // Width (max - min) x factor, the corner at the threshold reshaped with half of it on
-    // each side and kept inside the curve's range; the drawn path is rebuilt with it.
-    curve->setKnee (getKneeFactor());
+    const float t = thresholdDb.load(), r = ratio.load();
+    const bool knee = softKnee.load();
+
+    if (knee != appliedKnee)
+    {
+        // Width (max - min) x factor, the corner at the threshold reshaped with half of it
+        // on each side and kept inside the curve's range; the drawn path is rebuilt with it.
+        appliedKnee = knee;
+        curve->setKnee (knee ? 0.5f : 0.0f);
+    }
+
+    if (t != appliedThreshold || r != appliedRatio)
+    {
+        appliedThreshold = t;
+        appliedRatio = r;
+        curve->setPoints (curvePoints (t, r));
+    }
+
+    // Setters that raced with this build get their offset made consistent here too.
+    autoGainOffsetDb.store (autoGainOffsetFor (t, r));
     rebuildGainTable();
 }
 

@@ -28,11 +28,12 @@
     - `process` runs on the audio thread: no allocation, no I/O, no blocking lock. It only
       tries the table lock, and only when a new table waits; a table it replaces is not
       freed there but kept for the next rebuild (or `freeRetiredTable`) to free.
-    - The setters run on the thread that changes parameters (message thread, or the host's
-      thread for automation). Flags, times and make-up are published through atomics and
-      take effect at the next block. `setThreshold`, `setRatio` and `setSoftKnee` reshape
-      the curve and build a new table: they allocate and take the curve's lock, so they must
-      not be called on the audio thread; they are serialised among themselves.
+    - The setters run on the thread that changes parameters: the message thread, or for host
+      automation the host's thread, often its audio thread. So every setter only stores
+      atomics: no allocation, no lock. Flags, times and make-up take effect at the next
+      block. Threshold, ratio and knee mark the curve stale; a process-wide builder thread
+      reshapes the curve and builds the new table within a few milliseconds, and
+      `updateGainTable` does it at once for a caller off the audio thread.
     - `setMetersEnabled`, `readMeters` and `resetMeters` are for the editor's timer (one
       reader thread); each meter FIFO has the audio thread as its only writer.
     - `setSampleRate` is for prepare time; it too takes effect at the next block.
@@ -106,8 +107,14 @@ public:
     /** The engine rate; the meters keep their 44100 Hz point spacing. */
     void setSampleRate (double fs) noexcept;
 
-    /** Builds a table from the curve (outside the lock) and makes it the pending one; frees
-        any table still pending and the one the audio thread last replaced. Not on the
+    /** When threshold, ratio or knee changed since the last build: reshapes the curve with
+        the current values and calls `rebuildGainTable`. The builder thread calls it every
+        few milliseconds; a caller off the audio thread may call it to apply a change at
+        once (then the next block uses it). Not on the audio thread. */
+    void updateGainTable();
+
+    /** Builds a table from the curve (outside the table lock) and makes it the pending one;
+        frees any table still pending and the one the audio thread last replaced. Not on the
         audio thread. */
     void rebuildGainTable();
 
@@ -159,6 +166,16 @@ public:
     const CurveLookupTable* getActiveTable() const noexcept { return gainTable; }
 
 private:
+    class BuilderThread;
+    class TableBuildClient : public juce::TimeSliceClient
+    {
+    public:
+        explicit TableBuildClient (VTCompV1& c) : owner (c) {}
+        int useTimeSlice() override;
+    private:
+        VTCompV1& owner;
+    };
+
     template <DetectorPath path, bool stereo>
     void processChunk (float* left, float* right, int n, bool useAutoGain, double makeup) noexcept;
 
@@ -167,7 +184,6 @@ private:
     void collectMeters (int n, bool stereo) noexcept;
     double computeGain (double detectorLevel) const noexcept;
     double automaticMakeup (double magnitude, double gain) noexcept;
-    void reshapeCurveLocked();
     void bumpSettings() noexcept { settingsVersion.fetch_add (1, std::memory_order_release); }
 
     // Meters ---------------------------------------------------------------------
@@ -214,11 +230,17 @@ private:
     std::atomic<std::uint32_t> settingsVersion { 1 };
 
     // Curve and table hand-over -----------------------------------------------------------
-    juce::CriticalSection curveLock;         // serialises the curve setters (never the audio thread)
+    juce::CriticalSection curveLock;         // guards the curve and the applied values (never the audio thread)
     std::unique_ptr<ResponseCurve> curve;
+    std::atomic<bool> curveStale { false };
+    float appliedThreshold = 0.0f, appliedRatio = 1.0f;
+    bool appliedKnee = false;
     juce::SpinLock tableLock;
     CurveLookupTable* pendingGainTable = nullptr;   // owned; guarded by tableLock
     CurveLookupTable* retiredGainTable = nullptr;   // owned; guarded by tableLock
     std::atomic<bool> tablePending { false };
     std::atomic<int> tableBuilds { 0 };
+
+    TableBuildClient tableBuildClient { *this };
+    std::unique_ptr<juce::SharedResourcePointer<BuilderThread>> builder; // last: started last, stopped first
 };

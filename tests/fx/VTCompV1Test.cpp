@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -50,11 +51,13 @@ double designedOutputDb (double x, double threshold, double ratio)
     return x <= threshold ? x : threshold + (x - threshold) / ratio;
 }
 
-/** Runs a stereo (or mono) signal through the compressor in 512-sample blocks. */
+/** Runs a stereo (or mono) signal through the compressor in 512-sample blocks, after
+    applying any curve change at once (rather than waiting for the builder thread). */
 template <typename Signal>
 void render (VTCompV1& comp, int numChannels, int numSamples, Signal signal,
              std::vector<float>* left = nullptr, std::vector<float>* right = nullptr)
 {
+    comp.updateGainTable();
     std::vector<float> l (512), r (512);
 
     for (int start = 0; start < numSamples; start += 512)
@@ -113,6 +116,7 @@ TEST (VTCompV1, SmallSettingChangesDoNotRebuildTheTable)
     for (const auto& c : cases)
     {
         c.change();
+        comp.updateGainTable(); // or the builder thread did it already: one build either way
         EXPECT_EQ (comp.getTableBuildCount(), c.builds) << c.what;
     }
 
@@ -128,6 +132,7 @@ TEST (VTCompV1, NewTableIsTakenOverAtTheNextBlock)
 
     comp.setThreshold (-40.0f);
     comp.setRatio (8.0f);
+    comp.updateGainTable();
     EXPECT_EQ (comp.getActiveTable(), before) << "the audio side keeps its table until the next block";
 
     render (comp, 2, 1, [] (int) { return 0.0f; });
@@ -344,6 +349,26 @@ TEST (VTCompV1, AutomaticMakeupFollowsTheLongTermGainReduction)
     EXPECT_LT (comp.getSmoothedGain(), fromDb (-13.0)) << "the compressor itself still reduces";
 }
 
+TEST (VTCompV1, AutomaticMakeupKeepsTheOutputEstimateAtOrBelow0DbOnEveryPath)
+{
+    // The estimate uses the signal's magnitude on every path (not the squared detector
+    // input of the RMS paths, which would read -6 dB as -12 dB and allow +6 dB out).
+    for (const auto path : allPaths)
+    {
+        VTCompV1 comp;
+        comp.setThreshold (-24.0f);
+        comp.setRatio (4.0f);
+        comp.setAutoGain (true);
+        selectPath (comp, path);
+
+        std::vector<float> out;
+        render (comp, 2, 4410, [] (int) { return 0.5f; }, &out);
+        for (size_t i = 0; i < out.size(); ++i)
+            ASSERT_LE (out[i], 1.0f + 1e-5f) << nameOf (path) << " at " << i;
+        EXPECT_NEAR (out.front(), 1.0f, 1e-4f) << nameOf (path) << ": the first sample is lifted to 0 dB";
+    }
+}
+
 TEST (VTCompV1, ManualMakeupGain)
 {
     VTCompV1 comp;
@@ -470,6 +495,46 @@ TEST (VTCompV1, HostileSettingsAreClampedOrIgnored)
     }
 }
 
+TEST (VTCompV1, SettersAllocateAndLockNothing)
+{
+    // Host automation may call them on the audio thread.
+    VTCompV1 comp;
+    vgk::test::AllocationCounter counter;
+    for (const float v : { -30.0f, 3.0f, 0.5f, std::nanf (""), 1.0e9f, -1.0e9f })
+    {
+        comp.setThreshold (v);
+        comp.setRatio (v);
+        comp.setSoftKnee (v > 0.5f);
+        comp.setAttackTime (v);
+        comp.setReleaseTime (v);
+        comp.setLevelAttackTime (v);
+        comp.setLevelReleaseTime (v);
+        comp.setMakeupGain (v);
+        comp.setRmsDetection (v > 0.5f);
+        comp.setAutoGain (v > 0.5f);
+        comp.setAutoRelease (v > 0.5f);
+        comp.setSampleRate ((double) v);
+    }
+    EXPECT_EQ (counter.count(), 0u);
+}
+
+TEST (VTCompV1, BuilderThreadAppliesACurveChangeByItself)
+{
+    VTCompV1 comp;
+    comp.setThreshold (-40.0f);
+    comp.setRatio (8.0f);
+
+    // Generous limit: the builder polls every few milliseconds.
+    for (int waited = 0; comp.getTableBuildCount() < 2 && waited < 5000; ++waited)
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    ASSERT_EQ (comp.getTableBuildCount(), 2) << "both changes in one build";
+
+    std::vector<float> l (64, 0.5f), r (64, 0.5f);
+    float* channels[] = { l.data(), r.data() };
+    comp.process (channels, 2, 64);
+    EXPECT_NEAR (dB (comp.getActiveTable()->lookup (-8.0)), designedOutputDb (-8.0, -40.0, 8.0) + 8.0, 1e-3);
+}
+
 TEST (VTCompV1, ProcessAllocatesNothingWhileParametersMove)
 {
     VTCompV1 comp;
@@ -493,6 +558,8 @@ TEST (VTCompV1, ProcessAllocatesNothingWhileParametersMove)
             comp.setRmsDetection ((k & 2) != 0);
             comp.setAutoRelease ((k & 4) != 0);
             comp.setAutoGain ((k & 8) != 0);
+            if (k % 3 == 0)
+                comp.updateGainTable(); // as a message-thread caller would
             moves.fetch_add (1);
         }
     });
@@ -510,6 +577,10 @@ TEST (VTCompV1, ProcessAllocatesNothingWhileParametersMove)
         const int n = (block % 10 == 0) ? 4096 : 512 - block % 300; // some blocks longer than 512
         comp.process (channels, 1 + block % 2, n);
         comp.readMeters (in, out, gr);
+
+        // Host automation on the audio thread moves the curve too.
+        comp.setThreshold (-40.0f + (float) (block % 7));
+        comp.setSoftKnee (block % 5 == 0);
 
         for (size_t i = 0; i < (size_t) n; ++i)
             l[i] = r[i] = noise();
@@ -558,6 +629,7 @@ TEST (VTCompV1, GoldenRenderOfEveryPath)
         comp.setLevelReleaseTime (1.0f);
         comp.setSoftKnee (path == Path::rmsFixed);
         selectPath (comp, path);
+        comp.updateGainTable();
 
         std::vector<float> l (3072), r (3072);
         for (int i = 0; i < 3072; ++i)
@@ -588,6 +660,8 @@ TEST (VTCompV1, ProcessContextRunsOneOrTwoChannels)
     VTCompV1 viaContext, viaPointers;
     viaContext.setThreshold (-40.0f);
     viaPointers.setThreshold (-40.0f);
+    viaContext.updateGainTable();
+    viaPointers.updateGainTable();
 
     juce::AudioBuffer<float> buffer (3, 256);
     std::vector<float> l (256), r (256);
