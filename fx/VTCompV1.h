@@ -1,7 +1,7 @@
 #pragma once
 
 #include "fx/CompressorEnvelopes.h"
-#include "fx/CurveLookupTable.h"
+#include "vocabulary/CurveLookupTable.h"
 #include "fx/VTWaveSimple.h"
 #include "vocabulary/ResponseCurve.h"
 
