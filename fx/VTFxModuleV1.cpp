@@ -56,6 +56,7 @@ VTFxModuleV1::VTFxModuleV1 (VTFxParameterAccess* parametersToUse)
     echoOut.setSize (2, maxBlockSize);
     reverbSend.setSize (2, maxBlockSize);
     reverbIn.setSize (2, maxBlockSize);
+    dryCopy.setSize (2, maxBlockSize);
 
     // Side delay 1 ms, doubling delay 5 ms; the storage stays at its capacity.
     stereoDelayA.setSampleRate (44100.0f);
@@ -82,6 +83,7 @@ void VTFxModuleV1::prepare (double rate)
     reset();
     sampleRate = rate;
     const auto fs = (float) rate;
+    masterStep = (float) (1.0 / (masterFadeSeconds * rate));
 
     compressor.setSampleRate (rate);
     echo.setSampleRate (rate);
@@ -104,7 +106,9 @@ void VTFxModuleV1::prepare (double rate)
 //==============================================================================
 bool VTFxModuleV1::isActive() const noexcept
 {
-    return effectsOn.load (std::memory_order_relaxed) || equaliser.isFadingOut() || reverb.isFadingOut();
+    // The equaliser's and the reverb's own fades end under the master crossfade, which
+    // covers the whole output: once it has reached the dry signal nothing of them is heard.
+    return effectsOn.load (std::memory_order_relaxed) || masterFadeRunning.load (std::memory_order_relaxed);
 }
 
 void VTFxModuleV1::processBlock (const juce::dsp::ProcessContextReplacing<float>& context) noexcept
@@ -149,6 +153,42 @@ void VTFxModuleV1::processBlock (float* const* channels, int numChannels, int nu
     const int ch = juce::jmin (2, numChannels);
     const int n = juce::jmin (maxBlockSize, numFrames);
 
+    const bool on = effectsOn.load (std::memory_order_relaxed);
+    const float target = on ? 1.0f : 0.0f;
+    if (! on && masterMix <= 0.0f)
+    {
+        masterFadeRunning.store (false, std::memory_order_relaxed);
+        return;   // fully switched out: the block stays as it came
+    }
+
+    const bool crossfading = masterMix != target;
+    if (crossfading)
+        for (int c = 0; c < ch; ++c)
+            dryCopy.copyFrom (c, 0, channels[c], n);
+
+    runChain (channels, ch, n);
+
+    if (crossfading)
+    {
+        // Linear: the two signals are strongly correlated, so their gains must add up to 1.
+        float mix = masterMix;
+        const float step = on ? masterStep : -masterStep;
+        const float* d0 = dryCopy.getReadPointer (0);
+        const float* d1 = dryCopy.getReadPointer (ch > 1 ? 1 : 0);
+        for (int i = 0; i < n; ++i)
+        {
+            mix = juce::jlimit (0.0f, 1.0f, mix + step);
+            channels[0][i] = d0[i] + mix * (channels[0][i] - d0[i]);
+            if (ch > 1)
+                channels[1][i] = d1[i] + mix * (channels[1][i] - d1[i]);
+        }
+        masterMix = mix;
+        masterFadeRunning.store (mix != target, std::memory_order_relaxed);
+    }
+}
+
+void VTFxModuleV1::runChain (float* const* channels, int ch, int n) noexcept
+{
     // 1. Compressor, in place.
     if (compressorOn.load (std::memory_order_relaxed))
         compressor.process (channels, ch, n);
@@ -158,8 +198,8 @@ void VTFxModuleV1::processBlock (float* const* channels, int numChannels, int nu
         equaliser.processBlock (channels, ch, 0, n);
 
     // 3. The sends. The reverb runs while switched on with the effects in, or while its
-    // fade-out sounds; after the master switch's fade it must stay silent even though the
-    // module may still be called for the equaliser's longer crossfade.
+    // fade-out sounds; once that fade has ended it must stay silent for the rest of the
+    // master crossfade rather than come back at full level.
     const bool echoActive = echoOn.load (std::memory_order_relaxed) && echo.getEnabledCount() > 0;
     const bool reverbActive = (reverb.isEnabled() && effectsOn.load (std::memory_order_relaxed)) || reverb.isFadingOut();
     if (! echoActive && ! reverbActive)
@@ -234,8 +274,14 @@ float VTFxModuleV1::getAppliedValue (int index) const noexcept
 
 void VTFxModuleV1::setMasterOn (bool on) noexcept
 {
-    if (effectsOn.exchange (on) == on)
+    if (effectsOn.load() == on)
         return;   // a repeated value (automation sends them) must not restart the fades
+
+    if (! on)
+        masterFadeRunning.store (true);   // before the switch, so isActive never reads a gap
+
+    if (effectsOn.exchange (on) == on)
+        return;
 
     if (on)
     {

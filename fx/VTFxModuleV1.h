@@ -41,14 +41,18 @@ class VTFxParameterAccess;
       `syncFromParameters`, the editor page fields.
 
     Master switch: parameter 46 "FX-Bypassed" (1 = effects in). Off starts the equaliser's
-    bypass crossfade and the reverb's 0.1 s fade-out; `isActive` stays true until both
-    have finished, and the output stage stops calling the module after that. On engages
-    the equaliser with its fade-in and clears the reverb's old tail.
+    bypass crossfade and the reverb's 0.1 s fade-out, and the whole chain's output
+    crossfades to its input over the same 0.1 s, so the compressor's gain and the echo are
+    not cut off with a click either; `isActive` stays true until that crossfade has ended,
+    and the output stage stops calling the module after that. On engages the equaliser
+    with its fade-in, clears the reverb's old tail and crossfades from the input to the
+    chain's output over 0.1 s.
 */
 class VTFxModuleV1
 {
 public:
     static constexpr int maxBlockSize = 512;
+    static constexpr double masterFadeSeconds = 0.1;
     static constexpr int firstParameter = 46;
     static constexpr int lastParameter = 200;
 
@@ -83,8 +87,8 @@ public:
     void processSliced (float* const* channels, int numChannels, int numFrames) noexcept;
     void processSliced (const juce::dsp::ProcessContextReplacing<float>& context) noexcept;
 
-    /** True while the chain must be called: effects on, or the equaliser's bypass crossfade
-        or the reverb's fade-out still sounding after the master switch went off. */
+    /** True while the chain must be called: effects on, or the master switch's crossfade
+        to the dry signal still running. */
     bool isActive() const noexcept;
 
     int getBlockSize() const noexcept { return maxBlockSize; }
@@ -179,6 +183,8 @@ private:
     struct PresetSection;
 
     void setMasterOn (bool on) noexcept;
+    /** The effects proper: compressor, equaliser, the two sends and their mix. */
+    void runChain (float* const* channels, int numChannels, int numFrames) noexcept;
     void setEqualiserOn (bool on) noexcept;
     void setReverbOn (bool on) noexcept;
     void holdExpensiveUpdates (bool holdEqualiser, bool holdReverb) noexcept;
@@ -207,8 +213,14 @@ private:
     float stereoShelfFrequency = 1800.0f;
     float stereoShelfGainDb = 3.0f;
 
-    juce::AudioBuffer<float> echoOut, reverbSend, reverbIn;
+    juce::AudioBuffer<float> echoOut, reverbSend, reverbIn, dryCopy;
     double sampleRate = 44100.0;
+
+    // Master switch crossfade: 1 = the chain's output, 0 = its input (audio thread; the
+    // atomic copy answers isActive on any thread).
+    float masterMix = 1.0f;
+    float masterStep = 1.0f / 4410.0f;
+    std::atomic<bool> masterFadeRunning { false };
 
     std::atomic<bool> effectsOn { true }, compressorOn { false }, echoOn { false };
     std::atomic<bool> delaySync { true };

@@ -690,3 +690,57 @@ TEST (VTFxModuleV1, GoldenRenderOfTheDemoChain)
     }
     vgk::test::expectMatchesGolden ("fx_demo_chain", interleaved, 1e-4f);
 }
+
+TEST (VTFxModuleV1, MasterSwitchCrossfadesCompressionAndEchoWithoutASkip)
+{
+    Chain c;
+    c.set (191, 0.0f);
+    c.set (47, 1.0f);
+    c.set (51, -40.0f);   // heavy gain reduction and make-up: a cut would be a step of several dB
+    c.set (52, 8.0f);
+    c.set (56, 12.0f);
+    c.set (125, 1.0f);
+    c.fx.setHostTempo (240.0, 4);
+
+    const int n = 3 * 44100, switchAt = 2 * 44100;
+    Stereo in = silence (n);
+    for (int i = 0; i < n; ++i)
+        in[0][(size_t) i] = in[1][(size_t) i] = 0.5f * (float) std::sin (i * 0.05);
+    Stereo out = in;
+
+    // As the output stage calls it: only while active, in blocks of 512; the switch goes
+    // off at a block boundary.
+    for (int start = 0; start < n; start += 512)
+    {
+        if (start == switchAt - switchAt % 512)
+            c.set (46, 0.0f);
+        if (c.fx.isActive())
+        {
+            float* ch[] = { out[0].data() + start, out[1].data() + start };
+            c.fx.processBlock (ch, 2, std::min (512, n - start));
+        }
+    }
+
+    // The processed part (output minus input) shrinks smoothly to nothing: no jump larger
+    // than the signal's own slope allows, and exactly dry from 0.1 s after the switch.
+    const int from = switchAt - switchAt % 512;
+    float largestStep = 0.0f;
+    for (int i = from - 64; i < from + 4410; ++i)
+    {
+        const float a = out[0][(size_t) i - 1] - in[0][(size_t) i - 1];
+        const float b = out[0][(size_t) i] - in[0][(size_t) i];
+        largestStep = std::max (largestStep, std::abs (b - a));
+    }
+    EXPECT_GT (std::abs (out[0][(size_t) from - 1] - in[0][(size_t) from - 1]) + std::abs (out[0][(size_t) from - 10] - in[0][(size_t) from - 10]), 0.05f);
+    EXPECT_LT (largestStep, 0.03f);
+    for (int i = from + 4410; i < n; ++i)
+        ASSERT_EQ (out[0][(size_t) i], in[0][(size_t) i]) << i;
+    EXPECT_FALSE (c.fx.isActive());
+
+    // Back on: it starts from the dry signal.
+    c.set (46, 1.0f);
+    Stereo back = in;
+    run (c.fx, back);
+    EXPECT_NEAR (back[0][0], in[0][0], 1.0e-3f);
+    EXPECT_NEAR (back[0][1], in[0][1], 1.0e-3f);
+}
