@@ -49,7 +49,7 @@ BENCHMARK (BM_CompressorPerStereoSample)
     ->Args ({ 0, 0 })->Args ({ 1, 0 })->Args ({ 2, 0 })->Args ({ 3, 0 })
     ->Args ({ 0, 1 })->Args ({ 3, 1 });
 
-// Building a gain table off the audio thread (a threshold move).
+// Reshaping the curve and building a gain table off the audio thread (a threshold move).
 static void BM_CompressorTableRebuild (benchmark::State& state)
 {
     VTCompV1 comp;
@@ -60,6 +60,7 @@ static void BM_CompressorTableRebuild (benchmark::State& state)
     {
         threshold = threshold < -40.0f ? -20.0f : threshold - 0.5f;
         comp.setThreshold (threshold);
+        comp.updateGainTable();
     }
 }
 BENCHMARK (BM_CompressorTableRebuild);

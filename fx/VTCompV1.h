@@ -154,7 +154,7 @@ public:
     DetectorPath getDetectorPath() const noexcept;
 
     /** The gain curve, for drawing (read its path through `BezierCurve::getPath`, which
-        locks). Its control points change only under the setters' own serialisation. */
+        locks). Only `updateGainTable` changes it, under the compressor's curve lock. */
     const ResponseCurve& getCurve() const noexcept { return *curve; }
 
     /** How many tables `rebuildGainTable` has built (any thread). */

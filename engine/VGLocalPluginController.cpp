@@ -1,0 +1,156 @@
+#include "engine/VGLocalPluginController.h"
+
+#include "engine/VTSamplerEngine.h"
+#include "processor/VTPluginExtAPI.h"
+
+VGLocalPluginController::VGLocalPluginController (VTPluginExtAPI* owner, VTSamplerEngine* e)
+    : VTPluginController (owner), engine (e)
+{
+    for (auto& f : updateFlags)
+        f.store (0, std::memory_order_relaxed);
+}
+
+VGLocalPluginController::~VGLocalPluginController()
+{
+    cancelPendingUpdate();
+    eventQueue.clear();
+    messageQueue.clear();
+}
+
+void VGLocalPluginController::requestUpdate (int flag)
+{
+    if (flag < 0 || flag >= numUpdateFlags)
+        return;
+
+    updateFlags[(size_t) flag].exchange (1);
+    triggerAsyncUpdate(); // posts nothing more while an update is already pending
+}
+
+bool VGLocalPluginController::isUpdatePending (int flag) const noexcept
+{
+    return flag >= 0 && flag < numUpdateFlags && updateFlags[(size_t) flag].load() != 0;
+}
+
+void VGLocalPluginController::handleAsyncUpdate()
+{
+    for (int i = 0; i < numUpdateFlags; ++i)
+    {
+        std::uint8_t expected = 1;
+        if (updateFlags[(size_t) i].compare_exchange_strong (expected, 0))
+            dispatchUpdate (i);
+    }
+}
+
+void VGLocalPluginController::dispatchUpdate (int flag)
+{
+    if (processor == nullptr || processor->getActiveEditor() == nullptr)
+        return;
+
+    if (editorRefresh)
+        editorRefresh (flag);
+}
+
+void VGLocalPluginController::pumpEvents()
+{
+    // Only the records present when the pump reaches a queue: one posted meanwhile waits
+    // for the next block, so a handler that posts can never keep the pump going.
+    if (engine != nullptr)
+    {
+        ControlMessage message;
+        for (size_t n = messageQueue.size(); n > 0 && messageQueue.pop (message); --n)
+            engine->handleControlMessage (message);
+    }
+
+    GuitarEvent event;
+    for (size_t n = eventQueue.size(); n > 0 && eventQueue.pop (event); --n)
+        handleQueuedEvent (event);
+}
+
+void VGLocalPluginController::handleQueuedEvent (GuitarEvent& event)
+{
+    switch (event.type)
+    {
+        case 0: case 1: case 3: case 4: case 5:
+            if (engine != nullptr)
+                engine->sendGuitarEvent (event);
+            break;
+
+        case 6:
+        case 7:
+            if (processor != nullptr)
+                processor->setParameterNotifying (315, event.type == 6 ? 1.0f : 0.0f, true);
+            break;
+
+        default:
+            if (event.type >= 18 && event.type <= 26)
+                handleTabCommand (event);
+            break;
+    }
+}
+
+void VGLocalPluginController::handleTabCommand (const GuitarEvent& event)
+{
+    if (tabTransport == nullptr || ! tabTransport->hasSong())
+        return;
+
+    auto& tab = *tabTransport;
+    const int current = tab.isPlaying() ? tab.getPlayingBar() : tab.getSelectedBar();
+    const int lastBar = tab.getNumBars() - 1;
+
+    switch (event.type)
+    {
+        case 18:
+        case 19:
+            if (processor != nullptr)
+                processor->setParameterNotifying (318, event.type == 18 ? 1.0f : 0.0f, true);
+            break;
+
+        case 20:
+            tab.jumpTo (event.shownString, event.shownFret);
+            break;
+
+        case 21:
+            tab.jumpTo (0, 0);
+            break;
+
+        case 22:
+            for (int bar = current - 1; bar >= 0; --bar)
+            {
+                if (tab.barHasNote (bar))
+                {
+                    tab.jumpTo (bar, 0);
+                    break;
+                }
+            }
+            break;
+
+        case 23:
+            if (current >= 1)
+                tab.jumpTo (current - 1, 0);
+            break;
+
+        case 24:
+            if (current < lastBar)
+                tab.jumpTo (current + 1, 0);
+            break;
+
+        case 25:
+            for (int bar = current + 1; bar <= lastBar; ++bar)
+            {
+                if (tab.barHasNote (bar))
+                {
+                    tab.jumpTo (bar, 0);
+                    break;
+                }
+            }
+            break;
+
+        case 26:
+            if (lastBar >= 0)
+                tab.jumpTo (lastBar, 0);
+            break;
+
+        default:
+            break;
+    }
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "engine/VTPluginController.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+
+class VTSamplerEngine;
+
+/** The guitar's plug-in controller: pumps the queued records into the engine after every
+    block and refreshes the editor on the message thread for each raised update flag.
+
+    Update flags (0..21) are atomic bytes: any thread raises one, several raises before the
+    update runs give one refresh, and the asynchronous update dispatches them in flag order.
+    With no editor open the flags are consumed without effect.
+
+    Threads: see VTPluginController. The pump allocates nothing and holds each queue's lock
+    only to take one record.
+*/
+class VGLocalPluginController : public VTPluginController
+{
+public:
+    static constexpr int numUpdateFlags = 22;
+
+    /** The tab player as the controller's transport commands need it. */
+    class TabTransport
+    {
+    public:
+        virtual ~TabTransport() = default;
+        virtual bool hasSong() const = 0;
+        virtual bool isPlaying() const = 0;
+        virtual int getPlayingBar() const = 0;
+        virtual int getSelectedBar() const = 0;
+        virtual int getNumBars() const = 0;
+        virtual bool barHasNote (int bar) const = 0;
+        virtual void jumpTo (int bar, int beat) = 0;
+    };
+
+    VGLocalPluginController (VTPluginExtAPI* owner, VTSamplerEngine* engine);
+    ~VGLocalPluginController() override;
+
+    void requestUpdate (int flag) override;
+    void pumpEvents() override;
+
+    void setTabTransport (TabTransport* transport) noexcept { tabTransport = transport; }
+
+    /** The editor's refresh for one update flag, called on the message thread only while the
+        processor has an editor. */
+    void setEditorRefresh (std::function<void (int)> refresh) { editorRefresh = std::move (refresh); }
+
+    bool isUpdatePending (int flag) const noexcept;
+
+    void handleAsyncUpdate() override;
+
+protected:
+    /** One update on the message thread: refreshes the editor, or nothing without one. */
+    virtual void dispatchUpdate (int flag);
+
+private:
+    void handleQueuedEvent (GuitarEvent& event);
+    void handleTabCommand (const GuitarEvent& event);
+
+    VTSamplerEngine* engine;
+    std::array<std::atomic<std::uint8_t>, numUpdateFlags> updateFlags;
+    TabTransport* tabTransport = nullptr;
+    std::function<void (int)> editorRefresh;
+};

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "control/GuitarEvent.h"
+
+/** One stereo frame. */
+struct VTMixFrame
+{
+    float left = 0.0f;
+    float right = 0.0f;
+
+    void clear() noexcept { left = right = 0.0f; }
+};
+
+/** The voices as the sampler engine sees them: the seam the audio module fills in.
+
+    The engine calls it once per engine sample to render one frame of every sounding voice,
+    after the control messages and clocks of that sample, and hands it every guitar event
+    that reached the sound (after the control module and MIDI output saw it).
+
+    Threads: audio thread only, inside the engine's render, except where noted. No
+    allocation and no lock in renderFrame, pruneFinishedVoices and handleGuitarEvent.
+*/
+class VTEngineVoices
+{
+public:
+    virtual ~VTEngineVoices() = default;
+
+    /** Renders one frame of every active voice and adds it to the dry bus, or to the send
+        bus for voices with the send flag. In companion mode only each voice's left sample
+        is used: the main voice (companion 0) goes to the left side, the companion to the
+        right. Both buses arrive cleared. */
+    virtual void renderFrame (VTMixFrame& dryBus, VTMixFrame& sendBus, bool companionMode) noexcept = 0;
+
+    /** Drops the voices that no longer play from the active list, keeping order. */
+    virtual void pruneFinishedVoices() noexcept = 0;
+
+    /** Starts, releases or chokes voices for one event: 0 note start (on the layers the
+        engine asks for), 1 and 2 release, 3 choke matching, 4 release all, 5 choke all;
+        any other type does nothing. */
+    virtual void handleGuitarEvent (const GuitarEvent& event) noexcept = 0;
+
+    /** Number of voices in the active list. */
+    virtual int getActiveVoiceCount() const noexcept = 0;
+
+    /** Every voice enters its release (type 4 without the control module). */
+    virtual void releaseAllVoices() noexcept = 0;
+
+    /** Silences and resets every voice and clears the configurator's voice lists. Called
+        while processing is suspended. */
+    virtual void resetVoices() = 0;
+
+    /** New voice limit (2..256); called while processing is suspended. */
+    virtual void setVoiceCount (int count) = 0;
+
+    /** Passes a voice event to the configurator for every sounding voice. */
+    virtual void forEachActiveVoice (int kind, float value, int a, int b, float c) noexcept = 0;
+
+    /** Disk-streaming thread: refills the voices' stream buffers. */
+    virtual void refillStreams() {}
+};

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+
+/** Output level follower of one engine channel: a 10 ms attack, 300 ms release envelope of
+    |x| and a peak that decays over 800 ms. The settings page shows it.
+
+    Threads: audio thread writes; readers elsewhere take a torn-free float snapshot at best
+    (display only). No allocation.
+*/
+struct VTLevelFollower
+{
+    float attack = 0.0f;
+    float release = 0.0f;
+    float current = 0.0f;
+    float level = 0.0f;
+    float peakDecay = 0.0f;
+    float peak = 0.0f;
+    int state = 0; // 0 rising, 1 falling
+
+    void setSampleRate (float rate) noexcept
+    {
+        attack = 1.0f - std::exp (-2.2f / (rate * 0.01f));
+        release = 1.0f - std::exp (-2.2f / (rate * 0.3f));
+        peakDecay = 1.0f - std::exp (-2.2f / (rate * 0.8f));
+        state = 0;
+    }
+
+    void process (float x) noexcept
+    {
+        const float ax = std::abs (x);
+
+        if (level <= ax)
+        {
+            state = 0;
+            current = 0.0f;
+            level = (1.0f - attack) * level + attack * ax;
+            peak = std::max ((1.0f - peakDecay) * peak, level);
+        }
+        else
+        {
+            if (state == 0)
+            {
+                state = 1;
+                peak = std::max (peak, level);
+            }
+            current = release;
+            level = (1.0f - release) * level;
+            peak = (1.0f - peakDecay) * peak;
+        }
+    }
+};

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "control/GuitarEvent.h"
+#include "engine/ControlMessage.h"
+#include "engine/VTLockedQueue.h"
+
+#include <juce_events/juce_events.h>
+
+class VTPluginExtAPI;
+
+/** Carries work between the instrument's threads: two queues of guitar events and control
+    messages towards the audio thread, and editor update requests back to the message
+    thread (through the framework's asynchronous update).
+
+    Threads: post... from any thread (one spin-locked append each); pumpEvents on the audio
+    thread after every block; the asynchronous update on the message thread.
+*/
+class VTPluginController : public juce::AsyncUpdater
+{
+public:
+    explicit VTPluginController (VTPluginExtAPI* owner) : processor (owner) {}
+    ~VTPluginController() override = default;
+
+    /** Raises update flag 0..21 (other values are ignored). Any thread. */
+    virtual void requestUpdate (int flag) = 0;
+
+    /** Delivers the queued records on the audio thread. */
+    virtual void pumpEvents() = 0;
+
+    /** Any thread: queues a copy of the event. */
+    void postGuitarEvent (const GuitarEvent& event) { eventQueue.push (event); }
+
+    /** Any thread: queues a copy of the message. */
+    void postControlMessage (const ControlMessage& message) { messageQueue.push (message); }
+
+    VTPluginExtAPI* getProcessor() const noexcept { return processor; }
+
+protected:
+    VTPluginExtAPI* processor;
+    VTLockedQueue<GuitarEvent> eventQueue;
+    VTLockedQueue<ControlMessage> messageQueue;
+};

@@ -1,0 +1,217 @@
+#pragma once
+
+#include "control/GuitarEvent.h"
+#include "engine/ControlMessage.h"
+#include "engine/GeneratorCommand.h"
+#include "engine/VTEngineVoices.h"
+#include "engine/VTLevelFollower.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+class VTClock;
+class VTConfigurator;
+class VTControlModule;
+class VTFxModuleV1;
+class VTPluginExtAPI;
+
+/** The per-instance sound engine.
+
+    Once per host block the renderer asks it for a number of samples at the engine rate
+    (44100 or 48000 Hz). The engine then runs the generator commands queued by other
+    threads and renders in sub-blocks of at most 512 samples: at every sample it fires the
+    control messages due at that sample through the control module, ticks every running
+    generator clock and mixes one frame of the voices; at the end of every sub-block it runs
+    the configurator's output hooks (which include the effects). It also turns guitar events
+    into MIDI output, keeps the velocity gain table, and is the one place where generators
+    are started and stopped.
+
+    Threads: render and everything it calls run on the audio thread and allocate nothing in
+    the steady state (the message vector holds 1000 records, the generator list 256 clocks,
+    the MIDI output 32 kB). The post... operations may be called from any thread: they hold
+    the command spin lock for one append. The parameter setters (velocity sensitivity,
+    polyphony, modes) run on the message or audio thread.
+*/
+class VTSamplerEngine
+{
+public:
+    static constexpr int maxSubBlock = 512;
+    static constexpr int messageCapacity = 1000;
+    static constexpr int generatorCapacity = 256;
+
+    VTSamplerEngine (int channelCount, int streamBufferFrames, VTPluginExtAPI* processor, const int* stringChannels);
+    ~VTSamplerEngine();
+
+    VTSamplerEngine (const VTSamplerEngine&) = delete;
+    VTSamplerEngine& operator= (const VTSamplerEngine&) = delete;
+
+    // ----- wiring (construction time) -------------------------------------------------------
+    void setControlModule (VTControlModule* module) noexcept { controlModule = module; }
+    void setVoices (VTEngineVoices* v) noexcept { voices = v; }
+    void setConfigurator (VTConfigurator* c) noexcept { configurator = c; }
+    void setFxModule (VTFxModuleV1* fx) noexcept { fxModule = fx; }
+    void setStringChannels (const int* channels) noexcept { stringChannels = channels; }
+
+    VTControlModule* getControlModule() const noexcept { return controlModule; }
+    VTEngineVoices* getVoices() const noexcept { return voices; }
+    VTConfigurator* getConfigurator() const noexcept { return configurator; }
+    VTFxModuleV1* getFxModule() const noexcept { return fxModule; }
+    VTPluginExtAPI* getProcessor() const noexcept { return processor; }
+
+    // ----- audio thread ---------------------------------------------------------------------
+    /** Renders sampleCount engine samples into channels (1 or 2; any other count renders
+        nothing and leaves the outputs untouched). */
+    void render (float* const* channels, int numChannels, int sampleCount);
+
+    /** One sub-block of at most 512 samples. */
+    void renderSubBlock (float* const* channels, int numChannels, int n);
+
+    /** Turns a control message into a guitar event through the control module, echoes it to
+        MIDI output and hands it to the voices; returns the event. */
+    GuitarEvent handleControlMessage (const ControlMessage& message);
+
+    /** Path of an event that a generator produces itself: control module (unless
+        preassigned), MIDI output, voices. */
+    void sendGuitarEvent (GuitarEvent& event);
+
+    /** Echoes a shown or MIDI-only event to the MIDI output at the current sample. */
+    void sendMidiOut (const GuitarEvent& event);
+
+    void addGenerator (VTClock* clock, double interval, double scale, const double* step,
+                       double start, bool fireAtStart, bool deleteWhenDone);
+    void removeGenerator (VTClock* clock);
+    void removeAllGenerators();
+    bool isGeneratorRunning (const VTClock* clock) const noexcept;
+    int getNumGenerators() const noexcept { return (int) generators.size(); }
+
+    void forEachActiveVoice (int kind, float value, int a, int b, float c) noexcept;
+    void releaseAllVoices() noexcept;
+    void resetVoices();
+    void refillStreams();
+
+    // ----- the block's control messages (filled by the processor before rendering) ----------
+    void addControlMessage (const ControlMessage& message);
+    void clearControlMessages() noexcept;
+    void shiftMessageOffsets (int delta) noexcept;
+    void scaleMessageOffsets() noexcept;
+
+    /** Scales the offsets of a host block of hostFrames that the engine renders as
+        engineFrames samples, keeping every message on its side of the block's end: one inside
+        the host block fires within the engine block even where rounding would push it past
+        the end, and one past the host block stays past it. */
+    void scaleMessageOffsets (int hostFrames, int engineFrames) noexcept;
+    const std::vector<ControlMessage>& getControlMessages() const noexcept { return controlMessages; }
+
+    void setPositionScale (float scale) noexcept { positionScale = scale; }
+    float getPositionScale() const noexcept { return positionScale; }
+
+    /** Advances the control module's sample clock by n (rebasing it first), as a rendered
+        block would; used while the processor is bypassed. */
+    void advanceControlClock (int n) noexcept;
+
+    /** MIDI produced in the current host block, timestamped in host samples. */
+    juce::MidiBuffer& getMidiOut() noexcept { return midiOut; }
+
+    // ----- any thread ------------------------------------------------------------------------
+    void postAddGenerator (VTClock* clock, double interval, double scale, const double* step, double start);
+    void postRemoveGenerator (VTClock* clock);
+    void postRemoveAllGenerators();
+
+    // ----- parameters (message or audio thread) ---------------------------------------------
+    void setVelocitySensitivity (float sensitivity) noexcept;
+    float getVelocityGain (int velocity) const noexcept;
+    void setPolyphony (int n);
+    int getPolyphony() const noexcept { return polyphony; }
+    void setSampleRate (float rate) noexcept;
+    float getSampleRate() const noexcept { return sampleRate; }
+    void setMidiGuitarMode (bool on) noexcept { midiGuitarMode = on; }
+    void setCompanionMode (bool on) noexcept { companionMode = on; }
+    bool isCompanionMode() const noexcept { return companionMode; }
+    void setLayerCount (int n) noexcept { layerCount = n; }
+    int getLayerCount() const noexcept { return layerCount; }
+    void setCycleMode (std::int32_t mode) noexcept { cycleMode = mode; }
+    std::int32_t getCycleMode() const noexcept { return cycleMode; }
+    void setVelocityThresholds (std::vector<std::int32_t> thresholds) { velocityThresholds = std::move (thresholds); }
+    const std::vector<std::int32_t>& getVelocityThresholds() const noexcept { return velocityThresholds; }
+    void setName (const juce::String& newName) { name = newName; }
+    const juce::String& getName() const noexcept { return name; }
+    int getSelectedLayer (const GuitarEvent* event);
+
+    // ----- state read by the control module, voices and pages ---------------------------------
+    int getCurrentSample() const noexcept { return currentSample; }
+    int getSampleCounter() const noexcept { return sampleCounter; }
+    void resetSampleCounter() noexcept { sampleCounter = 0; }
+    int getActiveVoiceCount() const noexcept { return activeVoiceCount; }
+    int getChannelCount() const noexcept { return channelCount; }
+    int getStreamBufferFrames() const noexcept { return streamBufferFrames; }
+    const VTLevelFollower& getOutputLevel (int channel) const noexcept { return outputLevel[channel & 1]; }
+
+    // Plain engine values that voices and parameter dispatch read and write (audio thread).
+    bool waitForDisk = false;
+    int streaming = 1;
+    float streamBufferMB = 0.0f;
+    float pitchBendFactor = 1.0f;
+    float modulationPitchFactor = 1.0f;
+    float extraPitchFactor = 1.0f;
+    int a4Frequency = 440;
+    int sampleVersion = 0;
+
+private:
+    void executeCommands();
+    void removeGeneratorAt (size_t index);
+    void tickGenerators();
+    void fireMessagesAt (int index);
+    void prepareMessageCursor();
+    void sortMessagesByOffset();
+    void writeMidi (const GuitarEvent& event);
+    int hostTimestamp() const noexcept;
+
+    int channelCount;
+    int streamBufferFrames;
+    int polyphony = 64;
+    juce::String name { "unnamed" };
+    int activeVoiceCount = 0;
+    float sampleRate = 44100.0f;
+    bool companionMode = false;
+    int layerCount = 0;
+    std::array<std::atomic<float>, 128> velocityGain;
+    std::vector<std::int32_t> velocityThresholds;
+    std::vector<ControlMessage> controlMessages;
+    std::vector<ControlMessage> sortScratch;
+    std::int32_t cycleMode = 0;
+    VTControlModule* controlModule = nullptr;
+    VTEngineVoices* voices = nullptr;
+    VTFxModuleV1* fxModule = nullptr;
+    VTPluginExtAPI* processor = nullptr;
+    VTLevelFollower outputLevel[2];
+    bool midiGuitarMode = false;
+    const int* stringChannels = nullptr;
+    VTConfigurator* configurator = nullptr;
+    std::vector<VTClock*> generators;
+    std::uint32_t generatorListVersion = 0;
+    std::vector<GeneratorCommand> pendingCommands;
+    std::vector<GeneratorCommand> workingCommands;
+    juce::SpinLock commandLock;
+    juce::MidiBuffer midiOut;
+    int currentSample = 0;
+    int sampleCounter = 0;
+    float positionScale = 1.0f;
+
+    // Cursor over the block's messages, kept sorted by offset (stable, so messages of one
+    // sample fire in the order they were added).
+    size_t messageCursor = 0;
+    bool messagesSorted = true;
+    std::int64_t blockPosition = 0; // engine samples rendered since the messages were cleared
+    bool insideSubBlock = false;
+
+    struct MixState
+    {
+        int channelCount = 0;
+        float staging[2][maxSubBlock] {};
+        VTMixFrame frame, dryBus, sendBus;
+    } mix;
+};
