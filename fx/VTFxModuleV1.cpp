@@ -482,14 +482,14 @@ const std::vector<std::pair<int, float>>& VTFxModuleV1::getDemoChainSettings()
 {
     static const std::vector<std::pair<int, float>> settings {
         { 46, 1.0f },
-        // Gentle compression: 2.5:1 above -20 dB, soft knee, slow enough to keep the pick.
-        { 47, 1.0f }, { 48, 12.0f }, { 49, 180.0f }, { 50, 1.0f }, { 51, -20.0f }, { 52, 2.5f },
-        { 53, 1.0f }, { 54, -1.0f }, { 55, -1.0f }, { 56, 2.0f },
+        // Gentle compression: 2:1 above -18 dB with a soft knee, RMS detection, a little make-up.
+        { 47, 1.0f }, { 48, 5.0f }, { 49, 150.0f }, { 50, 1.0f }, { 51, -18.0f }, { 52, 2.0f },
+        { 53, 1.0f }, { 54, -1.0f }, { 55, -1.0f }, { 56, 1.5f },
         // A little EQ: rumble cut at 70 Hz, less boxiness at 300 Hz, some air above 9 kHz.
         { 59, 1.0f }, { 60, 0.0f },
         { 61, 0.0f }, { 69, 70.0f },   { 77, 0.707f }, { 85, 0.0f },  { 93, 2.0f }, { 101, 1.0f }, { 109, 1.0f },
         { 62, 2.0f }, { 70, 300.0f },  { 78, 1.2f },   { 86, -2.5f }, { 94, 2.0f }, { 102, 1.0f }, { 110, 1.0f },
-        { 63, 3.0f }, { 71, 9000.0f }, { 79, 0.7f },   { 87, 2.0f },  { 95, 2.0f }, { 103, 1.0f }, { 111, 1.0f },
+        { 63, 3.0f }, { 71, 9000.0f }, { 79, 0.7f },   { 87, 1.5f },  { 95, 2.0f }, { 103, 1.0f }, { 111, 1.0f },
         // A subtle echo: two dotted-eighth taps spread left and right, darkened and thinned.
         { 125, 1.0f }, { 126, 14.0f }, { 128, 1.0f }, { 129, -20.0f }, { 130, -14.0f },
         { 131, 1.0f }, { 137, 1.0f }, { 143, 1.0f }, { 149, 25.0f }, { 155, -35.0f }, { 161, 0.0f },

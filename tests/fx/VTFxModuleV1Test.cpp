@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <atomic>
 #include <cstdint>
+#include <thread>
 #include <vector>
 
 namespace
@@ -743,4 +745,49 @@ TEST (VTFxModuleV1, MasterSwitchCrossfadesCompressionAndEchoWithoutASkip)
     run (c.fx, back);
     EXPECT_NEAR (back[0][0], in[0][0], 1.0e-3f);
     EXPECT_NEAR (back[0][1], in[0][1], 1.0e-3f);
+}
+
+TEST (VTFxModuleV1, AutomationAndPresetLoadsWhileTheAudioThreadRuns)
+{
+    // Host automation on one thread, preset loads on this (the message) thread, blocks on a
+    // third: nothing may crash, and the output stays finite. (The thread sanitizer build
+    // checks the hand-overs.)
+    TempFolder tmp;
+    Chain c;
+    c.fx.applyDemoChain();
+    const auto file = tmp.file ("all.xml");
+    ASSERT_TRUE (c.fx.savePresetFile (file.getFullPathName(), VTFxModuleV1::allEffectsPreset, "", ""));
+
+    std::atomic<bool> stop { false };
+    std::atomic<bool> finite { true };
+    std::thread audio ([&] {
+        Stereo block = silence (512);
+        std::uint32_t seed = 5;
+        while (! stop.load())
+        {
+            fillNoise (block, ++seed);
+            float* ch[] = { block[0].data(), block[1].data() };
+            c.fx.processBlock (ch, 2, 512);
+            for (float x : block[0])
+                if (! std::isfinite (x))
+                    finite = false;
+        }
+    });
+    std::thread automation ([&] {
+        for (int round = 0; round < 6 && ! stop.load(); ++round)
+            for (int i = VTFxModuleV1::firstParameter; i <= VTFxModuleV1::lastParameter; ++i)
+            {
+                const auto& d = getProductParameterTable()[(size_t) i];
+                c.fx.applyParameter (i, round % 2 == 0 ? movedValue (i) : d.defaultValue);
+                c.fx.setHostTempo (90.0 + round, 4);
+            }
+    });
+
+    for (int i = 0; i < 6; ++i)
+        EXPECT_TRUE (c.fx.loadPresetFile (file.getFullPathName(), VTFxModuleV1::allEffectsPreset));
+
+    automation.join();
+    stop = true;
+    audio.join();
+    EXPECT_TRUE (finite.load());
 }
