@@ -67,9 +67,6 @@ VTFxModuleV1::VTFxModuleV1 (VTFxParameterAccess* parametersToUse)
     stereoDelayB.applyPendingLength();
     stereoDelayB.clear();
 
-    if (parameters != nullptr)
-        syncFromParameters();
-
     prepare (44100.0);
 }
 

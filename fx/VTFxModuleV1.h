@@ -59,9 +59,10 @@ public:
     /** The preset kinds of the effects preset files. */
     enum PresetKind : int { compressorPreset = 1, delayPreset = 2, eqPreset = 3, reverbPreset = 4, allEffectsPreset = 5 };
 
-    /** Builds the chain at 44100 Hz, ready for its first block. With `parameters`, takes every
-        effects row's current value from them (the processor's list, already at its
-        defaults); without, each effect keeps its own construction values. */
+    /** Builds the chain at 44100 Hz, ready for its first block; each effect starts at its
+        own construction values. `parameters` (may be null) is used by the preset files and
+        `syncFromParameters`; the parameter values themselves arrive through
+        `applyParameter` (the list's `applyAllParameters` right after construction). */
     explicit VTFxModuleV1 (VTFxParameterAccess* parameters = nullptr);
     virtual ~VTFxModuleV1();
 
@@ -137,7 +138,8 @@ public:
     void beginStateRestore();
     void endStateRestore();
 
-    /** Applies every effects row's current value from the parameter access (one batch). */
+    /** Applies every effects row's current value from the parameter access in one batch
+        (for a module built over a list that already holds its values). */
     void syncFromParameters();
 
     /** Writes an effects preset file of `kind` (1..5), atomically. False for another kind,

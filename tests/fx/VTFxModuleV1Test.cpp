@@ -791,3 +791,19 @@ TEST (VTFxModuleV1, AutomationAndPresetLoadsWhileTheAudioThreadRuns)
     audio.join();
     EXPECT_TRUE (finite.load());
 }
+
+TEST (VTFxModuleV1, SyncTakesEveryRowFromTheList)
+{
+    Chain a;
+    for (int i = VTFxModuleV1::firstParameter; i <= VTFxModuleV1::lastParameter; ++i)
+        a.set (i, movedValue (i));
+
+    VTFxModuleV1 second (&a.binding);
+    EXPECT_TRUE (std::isnan (second.getAppliedValue (51)));
+    second.syncFromParameters();
+    for (int i = VTFxModuleV1::firstParameter; i <= VTFxModuleV1::lastParameter; ++i)
+        EXPECT_EQ (second.getAppliedValue (i), a.get (i)) << i;
+    EXPECT_EQ (second.getCompressor().getThreshold(), a.fx.getCompressor().getThreshold());
+    EXPECT_EQ (second.getReverb().getSize(), a.fx.getReverb().getSize());
+    EXPECT_TRUE (second.getReverb().isReady());
+}
