@@ -47,6 +47,13 @@ class VTFxParameterAccess;
     and the output stage stops calling the module after that. On engages the equaliser
     with its fade-in, clears the reverb's old tail and crossfades from the input to the
     chain's output over 0.1 s.
+
+    Wiring: the processor builds a `VTFxParameterBinding` over its parameter list, then the
+    module with it, and registers the module with the engine; its parameter-change handler
+    calls `applyParameter` for rows 46..200 after storing the value; the state restore
+    brackets its parameters with `beginStateRestore` / `endStateRestore`; `prepare` follows
+    the engine rate; `setHostTempo` gets every host tempo or metre change (the echo follows
+    it only while tempo sync is on, but keeps it for when sync is switched on).
 */
 class VTFxModuleV1
 {
