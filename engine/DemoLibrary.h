@@ -34,7 +34,8 @@ struct DemoLibraryOptions
 struct DemoLibraryReport
 {
     std::uint64_t totalBytes = 0;     // all files written
-    int sampleCount = 0;
+    int sampleCount = 0;              // sample entries of the databases
+    int recordingCount = 0;           // distinct recordings in the compact files (entries share them)
     int groupCount = 0;
     std::vector<std::string> files;   // file names written into the folder
 };
