@@ -131,11 +131,12 @@ namespace
         }
     }
 
-    /** Distinct recordings (round-robin variants) of one pitch and layer of a kind. */
-    int variantsFor (const Articulation& a)
+    /** Distinct recordings (round-robin variants) of one pitch and layer of a kind. The
+        plain notes are the largest part of the library: their variants are an option. */
+    int variantsFor (const Articulation& a, int noteVariants)
     {
         if (a.kind == Kind::hammerOn || a.kind == Kind::pullOff || a.kind == Kind::sustain)
-            return 1;
+            return std::clamp (noteVariants, 1, 3);
         if (a.string < 0 || a.kind == Kind::fretRelease)
             return 3;
         if (a.kind == Kind::palmMute)
@@ -160,16 +161,17 @@ namespace
         }
     };
 
-    Recording recordingFor (int id, int key, int layer, int cycle)
+    Recording recordingFor (int id, int key, int layer, int cycle, int noteVariants)
     {
         const auto a = describe (id);
+        const int variant = (cycle - 1 + std::max (a.string, 0)) % variantsFor (a, noteVariants);
         if (a.kind == Kind::hammerOn)   // soft and dark, as a fretting finger sounds a note
-            return { (int) Kind::sustain, key, 1, 0 };
+            return { (int) Kind::sustain, key, 1, variant };
         if (a.kind == Kind::pullOff)    // a pull-off plucks the string: the bright layer
-            return { (int) Kind::sustain, key, 0, 0 };
+            return { (int) Kind::sustain, key, 0, variant };
         if (a.string < 0 || a.kind == Kind::fretRelease)
             return { 1000 + id, 0, layer, cycle - 1 };
-        return { (int) a.kind, key, layer, (cycle - 1 + a.string) % variantsFor (a) };
+        return { (int) a.kind, key, layer, variant };
     }
 
     /** Deterministic noise (xorshift32), independent of the process-wide generator. */
@@ -671,9 +673,9 @@ int layerCountFor (int articulationId) noexcept
     return describe (articulationId).kind == Kind::sustain ? 2 : 1;
 }
 
-int cycleCountFor (int articulationId) noexcept
+int cycleCountFor (int articulationId, const DemoLibraryOptions& options) noexcept
 {
-    return variantsFor (describe (articulationId));
+    return variantsFor (describe (articulationId), options.noteCycles);
 }
 
 bool generateDemoLibrary (const std::string& folder, const DemoLibraryOptions& options, DemoLibraryReport* report)
@@ -768,9 +770,9 @@ bool generateDemoLibrary (const std::string& folder, const DemoLibraryOptions& o
                     ++zoneId;
                     database.addZone (zoneId, id, key, layer);
 
-                    for (int cycle = 1; cycle <= cycleCountFor (id); ++cycle)
+                    for (int cycle = 1; cycle <= cycleCountFor (id, options); ++cycle)
                     {
-                        const auto& stored = store (recordingFor (id, key, layer, cycle), main);
+                        const auto& stored = store (recordingFor (id, key, layer, cycle, options.noteCycles), main);
 
                         library::DatabaseWriter::SampleEntry entry;
                         entry.sampleId = ++summary.sampleCount;

@@ -26,9 +26,13 @@ constexpr int highestArticulationId = 103;
 
 struct DemoLibraryOptions
 {
-    /** Scales every sample's length: 1 keeps the library near 30 MB; larger values give
-        longer, more natural decays for listening. */
+    /** Scales every sample's length: 1 keeps the library near 30 MB with notes ringing
+        2.3-3.3 s; larger values give longer decays for listening. */
     double durationScale = 1.0;
+
+    /** Round-robin recordings of every plain and legato note (1..3). Each one adds about
+        21 MB at scale 1, so the default has one; a listening library may want 2 or 3. */
+    int noteCycles = 1;
 };
 
 struct DemoLibraryReport
@@ -50,7 +54,7 @@ std::vector<int> requestableKeys (int articulationId);
 
 /** Velocity layers and cycles the demo gives each zone of an articulation. */
 int layerCountFor (int articulationId) noexcept;
-int cycleCountFor (int articulationId) noexcept;
+int cycleCountFor (int articulationId, const DemoLibraryOptions& options = {}) noexcept;
 
 /** Synthesises both instruments into folder (created when missing). Deterministic. */
 bool generateDemoLibrary (const std::string& folder, const DemoLibraryOptions& options = {},

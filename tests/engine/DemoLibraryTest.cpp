@@ -184,6 +184,22 @@ TEST (DemoLibrary, PitchedSamplesSoundAtTheirKey)
         const double measured = fundamental (*sample, c.seconds, expected);
         EXPECT_NEAR (1200.0 * std::log2 (measured / expected), 0.0, 15.0) << c.group << " key " << c.key;
     }
+
+    // Every pitch of the neck, both layers, on the lowest string that reaches it: the string
+    // model tunes to a fraction of a sample, well inside the 15 cents asked of a recording.
+    for (int key = openStringNotes[0]; key <= openStringNotes[5] + highestFret; ++key)
+        for (int layer : { 0, 1 })
+        {
+            int string = 0;
+            while (key > openStringNotes[string] + highestFret)
+                ++string;
+            const auto group = "Sustain" + std::to_string (6 - string);
+            auto* sample = demo.pool.findSample (mainInstrumentName, group, key, layer, 0);
+            ASSERT_NE (sample, nullptr) << group << " " << key;
+            const double expected = 440.0 * std::pow (2.0, (key - 69) / 12.0);
+            EXPECT_NEAR (1200.0 * std::log2 (fundamental (*sample, 0.5, expected) / expected), 0.0, 5.0)
+                << group << " key " << key << " layer " << layer;
+        }
 }
 
 TEST (DemoLibrary, NotesRingForSecondsShortSoundsStayShortAndHarderIsLouderAndBrighter)
@@ -265,12 +281,28 @@ TEST (DemoLibrary, IsSmallDeterministicAndWritesTheSettings)
     for (const auto& name : report.files)
         EXPECT_TRUE (a.getFile().getChildFile (name).hasIdenticalContentTo (b.getFile().getChildFile (name))) << name;
 
-    // The duration scale changes the lengths, not the layout.
-    TemporaryFolder shorter;
-    DemoLibraryReport shortReport;
-    ASSERT_TRUE (generateDemoLibrary (shorter.path(), { 0.5 }, &shortReport));
-    EXPECT_EQ (shortReport.sampleCount, report.sampleCount);
-    EXPECT_LT (shortReport.totalBytes, report.totalBytes * 6 / 10);
+    // The duration scale changes the lengths; the note cycles add round-robin recordings.
+    TemporaryFolder other;
+    DemoLibraryOptions options;
+    options.durationScale = 0.5;
+    options.noteCycles = 2;
+    DemoLibraryReport otherReport;
+    ASSERT_TRUE (generateDemoLibrary (other.path(), options, &otherReport));
+    EXPECT_GT (otherReport.sampleCount, report.sampleCount);
+    {
+        VTSamplePool pool;
+        auto load = memoryOptions (other.path());
+        ASSERT_EQ (pool.loadInstrument (VTSamplePool::databasePath (other.path(), mainInstrumentName), mainInstrumentName, 2048, load), 0);
+        ASSERT_EQ (pool.loadInstrument (VTSamplePool::databasePath (other.path(), companionInstrumentName), companionInstrumentName, 2048, load), 0);
+        for (int id : { 20, 98, 103 })
+            for (auto& zone : pool.findGroup (instrumentForArticulation (id), id)->getZones())
+            {
+                ASSERT_EQ (zone->size(), 2) << id;
+                EXPECT_NE (channel (*zone->getAlternates()[0], 0, 8000), channel (*zone->getAlternates()[1], 0, 8000)) << id;
+                EXPECT_NEAR (secondsOf (*zone->getAlternates()[0]), secondsOf (*zone->getAlternates()[1]), 0.01) << id;
+                EXPECT_LT (secondsOf (*zone->getAlternates()[0]), 1.8) << id;   // half the default length
+            }
+    }
 
     TemporaryFolder documents;
     const auto configs = documents.getFile().getChildFile ("Veltrane Sound/VGK/Configs");
