@@ -1,6 +1,10 @@
 #include "DemoLibraryFixture.h"
 #include "SampleLibraryTestSupport.h"
 
+#include "engine/VTAudioModule.h"
+#include "engine/VTSamplerEngine.h"
+#include "vocabulary/CentsToRatioTable.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -322,4 +326,63 @@ TEST (DemoLibrary, IsSmallDeterministicAndWritesTheSettings)
     EXPECT_EQ (values["BufSize"], "2048");
     EXPECT_EQ (values["HasCmInst"], "1");
     EXPECT_EQ (values["InstDir"], juce::String (a.path()));
+}
+
+TEST (DemoLibrary, ThroughTheEngineAHeldNoteRingsAndAMuteEndsSoon)
+{
+    buildCentsTable();
+    VTSamplePool pool;
+    for (const char* name : { mainInstrumentName, companionInstrumentName })
+        ASSERT_EQ (pool.loadInstrument (VTSamplePool::databasePath (demoLibraryFolder(), name), name, 2048,
+                                        memoryOptions (demoLibraryFolder())), 0);
+
+    struct Case { int articulation; int key; double ringsAtLeast; double silentAfter; };
+    const Case cases[] = {
+        { 103, 40, 2.8, 3.6 },     // low E, held
+        { 98, 64, 2.2, 2.8 },      // high E, held
+        { 18, 52, 2.2, 3.2 },      // hammer-on on the fourth string (a plain note's recording)
+        { 84, 50, 0.1, 0.3 },      // palm mute
+    };
+    constexpr double rate = 48000.0;
+    for (const auto& c : cases)
+    {
+        VTSamplerEngine engine (2, 2048, nullptr, nullptr);
+        engine.setSampleRate ((float) rate);
+        engine.setName (mainInstrumentName);
+        VTAudioModule module (engine, pool);
+
+        GuitarEvent note;
+        note.type = GuitarEvent::noteStart;
+        note.articulation = c.articulation;
+        note.key = c.key;
+        note.velocity = 110;
+        note.preassigned = true;
+        engine.sendGuitarEvent (note);
+        ASSERT_EQ (engine.getVoices()->getActiveVoiceCount(), 1) << c.articulation;
+
+        std::vector<float> left (512), right (512), rendered;
+        float* channels[2] = { left.data(), right.data() };
+        for (int block = 0; block < (int) (4.0 * rate / 512); ++block)
+        {
+            engine.render (channels, 2, 512);
+            rendered.insert (rendered.end(), left.begin(), left.end());
+        }
+
+        auto level = [&] (double seconds)
+        {
+            double sum = 1.0e-20;
+            const auto from = (size_t) (seconds * rate), to = std::min (rendered.size(), from + (size_t) (0.05 * rate));
+            for (auto i = from; i < to; ++i)
+                sum += (double) rendered[i] * rendered[i];
+            return 10.0 * std::log10 (sum / (0.05 * rate));
+        };
+        double peak = -400.0;
+        for (double t = 0.0; t < 0.3; t += 0.01)
+            peak = std::max (peak, level (t));
+
+        EXPECT_GT (peak, -30.0) << c.articulation;
+        EXPECT_GT (level (c.ringsAtLeast - 0.05), peak - 50.0) << "still sounding, id " << c.articulation;
+        EXPECT_LT (level (c.silentAfter), -120.0) << "ended, id " << c.articulation;
+        EXPECT_EQ (engine.getVoices()->getActiveVoiceCount(), 0) << "the voice stopped at the sample's end, id " << c.articulation;
+    }
 }
