@@ -544,20 +544,21 @@ namespace
     }
 
     /** The level (RMS over the first 0.4 s) a pitched recording is brought to: every pitch of
-        a kind equally loud, the soft layer 6 dB below the hard one. 0 keeps the synthesised
-        level. */
+        a kind equally loud, the soft layer 6 dB below the hard one, with headroom for chords
+        (a hard note peaks near -10 dBFS). The string resonance is a quiet bed under the
+        notes: its loop holds while the key is down. 0 keeps the synthesised level. */
     double targetLevel (Kind kind, int layer)
     {
         switch (kind)
         {
             case Kind::sustain: case Kind::hammerOn: case Kind::pullOff:
-                return layer > 0 ? 0.08 : 0.16;
-            case Kind::pop:         return 0.2;
-            case Kind::palmMute:    return 0.15;
-            case Kind::harmonic:    return 0.1;
+                return layer > 0 ? 0.05 : 0.1;
+            case Kind::pop:         return 0.13;
+            case Kind::palmMute:    return 0.1;
+            case Kind::harmonic:    return 0.07;
             case Kind::slideUp: case Kind::slideDown: case Kind::slideIn: case Kind::slideOut:
-            case Kind::slideGuitar: return 0.14;
-            case Kind::resonance:   return 0.05;
+            case Kind::slideGuitar: return 0.09;
+            case Kind::resonance:   return 0.01;
             default:                return 0.0;
         }
     }

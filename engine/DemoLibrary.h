@@ -13,6 +13,13 @@
     pull-offs, pops, release sounds, string resonance, legato slides, slide guitar, slide
     out, scratches, slap and hits). Every id and key the engine can request has a zone.
 
+    A zone plays its own key unshifted (the voice pitches a sample only by its tune, the
+    reference pitch and the transpose), so every key needs a recording at its pitch. To keep
+    the plain notes ringing for seconds within about 30 MB, zones that sound alike share
+    recordings (several sample entries point at one stream): one pitch of an articulation on
+    different strings, and the legato notes, which play the plain notes' recordings from
+    40 ms in. The companion's database therefore also lists the main instrument's notes file.
+
     Threads: any thread that may block on disk (tools, tests, a set-up step); never audio.
 */
 namespace vgk::demo
