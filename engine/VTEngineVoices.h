@@ -31,6 +31,25 @@ public:
         right. Both buses arrive cleared. */
     virtual void renderFrame (VTMixFrame& dryBus, VTMixFrame& sendBus, bool companionMode) noexcept = 0;
 
+    /** Renders numFrames consecutive frames of every active voice, adding them into the dry
+        buffers, or the send buffers for voices with the send flag (left and right; in
+        companion mode the main voices' left samples go to the left buffer and the companion
+        voices' to the right). The buffers arrive cleared. The engine renders the frames
+        between two events this way, so that each voice can render a run of frames at once;
+        the default renders them one frame at a time. */
+    virtual void renderFrames (float* const* dry, float* const* send, int numFrames, bool companionMode) noexcept
+    {
+        for (int i = 0; i < numFrames; ++i)
+        {
+            VTMixFrame dryBus, sendBus;
+            renderFrame (dryBus, sendBus, companionMode);
+            dry[0][i] += dryBus.left;
+            dry[1][i] += dryBus.right;
+            send[0][i] += sendBus.left;
+            send[1][i] += sendBus.right;
+        }
+    }
+
     /** Drops the voices that no longer play from the active list, keeping order. */
     virtual void pruneFinishedVoices() noexcept = 0;
 
@@ -57,4 +76,20 @@ public:
 
     /** Disk-streaming thread: refills the voices' stream buffers. */
     virtual void refillStreams() {}
+
+    // ----- voice selections the control module asks for (audio thread; no allocation) ------
+    // The defaults do nothing, so voices that do not track these fields still work.
+
+    /** Chokes every active voice on `string` that plays a string note (not a noise, fret
+        sound or other non-regular articulation) with a key other than `keyToKeep`. */
+    virtual void chokeStringVoices (int /*string*/, int /*keyToKeep*/) noexcept {}
+
+    /** The voices of this key and articulation stop following the pitch bend. */
+    virtual void stopFollowingBend (int /*key*/, int /*articulation*/) noexcept {}
+
+    /** Chokes every sounding voice started by a strum (`strumVoice`). */
+    virtual void chokeStrumVoices() noexcept {}
+
+    /** Starts every round-robin counter of the loaded instrument again. */
+    virtual void resetRoundRobin() noexcept {}
 };

@@ -1,29 +1,17 @@
-#include "control/VQGLocalCtrlModule.h"
-#include "engine/VGLocalPluginController.h"
-#include "engine/VTSamplerEngine.h"
-#include "../engine/FakeExtProcessor.h"
+#include "CtrlModuleTestSupport.h"
 
-#include <gtest/gtest.h>
-
-using vgk::test::FakeExtProcessor;
+using vgk::test::CtrlModuleFixture;
 
 namespace
 {
-struct ModuleFixture : ::testing::Test
+struct ModuleFixture : CtrlModuleFixture
 {
-    FakeExtProcessor processor;
-    VTSamplerEngine engine { 2, 4096, &processor, nullptr };
-    VGLocalPluginController controller { &processor, &engine };
-    VQGLocalCtrlModule module { &processor, &engine, &controller };
-
     void setParams (int playMode, int capo = 0, bool capoLogic = false, bool strum = false)
     {
-        VQGLocalCtrlModule::ParameterValues p;
-        p.playMode = playMode;
-        p.capo = capo;
-        p.capoLogicSwitch = capoLogic;
-        p.strumMode = strum;
-        module.setParameterValues (p);
+        set (211, (float) playMode);
+        set (14, (float) capo);
+        set (222, capoLogic ? 1.0f : 0.0f);
+        set (17, strum ? 1.0f : 0.0f);
     }
 
     static GuitarEvent started (int string, int note)
@@ -63,6 +51,7 @@ TEST_F (ModuleFixture, CapoIsLimitedByTheLogicSwitchAndNeverBelowTheCapoParamete
         { 0, 2, false, 2, 42, 78, 14 },
         { 20, 0, true, 16, 56, 84, 20 },
         { 5, 0, true, 5, 45, 73, 9 },
+        { 12, 10, false, 10, 50, 86, 22 }, // a capo above the limit is never undercut
     };
 
     for (const auto& c : cases)
@@ -177,7 +166,9 @@ TEST_F (ModuleFixture, GeneratorNoteStartsAreRelativeToTheCapoAndRestartTheSampl
     GuitarEvent e = started (1, 50);
     e.fret = 2;
     module.handleGuitarEvent (e);
+    EXPECT_EQ (e.type, GuitarEvent::noteStart);
     EXPECT_EQ (e.fret, 5);
+    EXPECT_EQ (e.key, 50);
     EXPECT_EQ (engine.getSampleCounter(), 0);
     EXPECT_TRUE (controller.isUpdatePending (14));
 }
@@ -185,7 +176,7 @@ TEST_F (ModuleFixture, GeneratorNoteStartsAreRelativeToTheCapoAndRestartTheSampl
 TEST (ControlModuleBase, SampleClockRebasesBeforeItWouldOverflow)
 {
     VTSamplerEngine engine (2, 4096, nullptr, nullptr);
-    VQGLocalCtrlModule module (nullptr, &engine, nullptr);
+    VQGLocalCtrlModule module (nullptr, &engine, nullptr, nullptr);
 
     auto& timers = module.getTimers (0);
     timers[0] = { 2147483000, true };
