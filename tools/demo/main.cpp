@@ -2,6 +2,7 @@
 // `vgk_demo --voicings` prints the whole chord voicing table.
 // `vgk_demo --write-midi FILE.mid` writes the demo performance that `make demo` renders.
 #include "ChordDemo.h"
+#include "GeneratorDemo.h"
 
 #include "processor/DemoPerformance.h"
 
@@ -32,5 +33,6 @@ int main (int argc, char** argv)
 
     std::cout << "VGK3 " << VGK_VERSION_STRING << " demo (" << juce::SystemStats::getJUCEVersion() << ")\n\n";
     printChordDemo (std::cout);
+    printGeneratorDemo (std::cout);
     return 0;
 }
