@@ -717,9 +717,17 @@ TEST (Vgk2AudioProcessor, SameInstrumentReloadsOnlyWhileLittleSampleDataIsHeld)
     auto& pool = VTSamplePool::getInstance();
     VTSampleLoadOptions options;
     options.instrumentFolder = demoLibraryFolder();
-    ASSERT_EQ (pool.loadInstrument (VTSamplePool::databasePath (demoLibraryFolder(), "VGKFg"), "OtherGuitar", 4096, options), 0);
+    struct Release
+    {
+        std::vector<std::string> names;
+        ~Release() { for (auto& n : names) VTSamplePool::getInstance().releaseInstrument (n); }
+    } release;
+    for (int i = 0; i < 8 && VTSamplePool::sampleMemoryMB() <= 50.0f; ++i)
+    {
+        release.names.push_back ("OtherGuitar" + std::to_string (i));
+        ASSERT_EQ (pool.loadInstrument (VTSamplePool::databasePath (demoLibraryFolder(), "VGKFg"), release.names.back(), 4096, options), 0);
+    }
     ASSERT_GT (VTSamplePool::sampleMemoryMB(), 50.0f);
-    struct Release { ~Release() { VTSamplePool::getInstance().releaseInstrument ("OtherGuitar"); } } release;
 
     const int bigRuns = p->getLoadRunCount();
     p->loadTuning ("VGKFg", true);
