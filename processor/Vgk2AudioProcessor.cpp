@@ -3,6 +3,7 @@
 #include "editor/Vgk2EditorFactory.h"
 #include "engine/VTSamplePool.h"
 #include "processor/LocalAppInfo.h"
+#include "processor/VGKFxModuleLink.h"
 #include "processor/VGKStandIns.h"
 #include "processor/VGKStateChunk.h"
 #include "processor/VTPropertyV3.h"
@@ -86,7 +87,7 @@ void Vgk2AudioProcessor::construct()
     configurator.setVibratoController (&vibrato);
 
     if (links.effects == nullptr)
-        links.effects = std::make_unique<VGKPassThroughEffects>();
+        links.effects = std::make_unique<VGKFxModuleLink> (parameterList, engine);
     configurator.setEffects (links.effects.get());
 
     if (links.globalPresets == nullptr)
@@ -122,6 +123,7 @@ void Vgk2AudioProcessor::construct()
 
     parameterList.applyAllParameters (this);
     applyPanGains();
+    links.effects->applyAllParameters();
 
     // The default preset, or else the first part's default tuning.
     const juce::String presetPath = info.getPresetFolder() + "/Default." + links.globalPresets->getFileExtension();

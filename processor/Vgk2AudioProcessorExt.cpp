@@ -287,6 +287,7 @@ void Vgk2AudioProcessor::restoreState (const juce::XmlElement& root)
 
     setParameterFromSource (15, 0.0f, nullptr);
     applyPanGains();
+    links.effects->applyAllParameters();
 
     parameterList.markAllUnmodified();
     controller.requestUpdate (20);

@@ -497,8 +497,6 @@ TEST (Vgk2AudioProcessor, TempoAndMetreArePushedOnlyWhenTheyChange)
     Vgk2AudioProcessor processor (std::move (links));
     processor.waitForLoader();
     processor.prepareToPlay (44100.0, 512);
-    processor.getParameterList().parameterChanged (128, 1.0f);
-
     FakePlayHead head;
     processor.setPlayHead (&head);
     head.bpm = 90.0;
