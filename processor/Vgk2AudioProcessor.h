@@ -45,7 +45,8 @@ class Vgk2AudioProcessor : public juce::Thread,
 {
 public:
     /** The subsystems built elsewhere, reached through narrow faces. Entries left empty get
-        the stand-ins of VGKStandIns.h; tests pass recording fakes. */
+        the defaults: the effects module (VGKFxModuleLink) and, for the subsystems still to
+        come, the least behaviour of VGKStandIns.h; tests pass recording fakes. */
     struct Links
     {
         std::unique_ptr<VGKEffectsModule> effects;
