@@ -1,0 +1,802 @@
+// What a change of one instrument parameter does beyond storing it: the engine, the
+// control module, the chord slots, the generators' clocks, the play toggles and the effects.
+//
+// Every change ends here, from whichever thread made it (host automation on the audio
+// thread included), so nothing below allocates, locks for long or touches a file: work for
+// the audio thread goes through the engine's command queue and the controller's event
+// queue, both spin-locked appends into reserved storage.
+//
+// Consumers that are not wired into this list yet are reached through the private seam
+// functions at the end of this file; each says what it must do once its owner lands.
+
+#include "processor/VQGParameterList.h"
+
+#include "control/GuitarEvent.h"
+#include "control/VQGLocalCtrlModule.h"
+#include "control/VTClock.h"
+#include "engine/VTPluginController.h"
+#include "engine/VTSamplerEngine.h"
+#include "processor/VTPluginExtAPI.h"
+#include "vocabulary/GuitarStrings.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr int firstEffectRow = 46;
+constexpr int lastEffectRow = 200;
+
+constexpr int firstRootRow = 234;
+constexpr int firstTypeRow = 259;
+constexpr int firstPosRow = 284;
+
+/** x truncated toward zero, safe for any float (NaN excluded by the caller). */
+int truncated (float x) noexcept
+{
+    return (int) juce::jlimit (-1.0e9f, 1.0e9f, x);
+}
+
+GuitarEvent bendNoiseEvent (int articulation) noexcept
+{
+    GuitarEvent e;
+    e.type = GuitarEvent::noteStart;
+    e.articulation = articulation;
+    e.key = 0;
+    e.velocity = 80;
+    e.preassigned = true; // the control module must not transform it again
+    return e;
+}
+} // namespace
+
+//==============================================================================
+// Seams towards consumers that are not part of this list yet. They do nothing until their
+// owners are wired in; the consumers read the stored parameter values meanwhile.
+namespace dispatchseam
+{
+/** Strummer: gap humanise range (25, percent) and velocity humanise range (26). */
+inline void strummerHumanise (VTClock*, int /*row*/, float /*value*/) noexcept {}
+/** Strummer: current chord pointer (a chord slot, or slot 24 in detect mode). */
+inline void strummerChord (VTClock*, const GuitarChord*) noexcept {}
+/** Sequencer: `chordNotes` (the detected chord's notes, or the single note slot + 36). */
+inline void sequencerChordNotes (VTClock*, const GuitarChord* /*detected or null*/, int /*singleNote*/) noexcept {}
+/** Sequencer: `jitter` (30), `setQuantize` (31), `setTimeSignature` (32). */
+inline void sequencerGrid (VTClock*, int /*row*/, int /*value*/) noexcept {}
+/** Sequencer: `editedPattern` = the selected pattern slot, then `commitPattern` twice. */
+inline void sequencerSelectPattern (VTClock*, int /*slot*/) noexcept {}
+/** Riffer: metronome switch (34), insert velocity (35). */
+inline void rifferSetting (VTClock*, int /*row*/, float /*value*/) noexcept {}
+/** Riffer: `requestPlay` (on) or clear `wantPlaying` and its second player flag (off). */
+inline void rifferPlay (VTClock*, bool /*on*/) noexcept {}
+/** Riffer: tempo and metre (riff sync and host tempo), marking its sync state dirty. */
+inline void rifferTempo (VTClock*, double /*bpm*/, int /*numerator*/, int /*denominator*/, bool /*raiseSyncDirty*/) noexcept {}
+/** Riffer: sample rate and its own beats-per-sample value. */
+inline void rifferSampleRate (VTClock*, double /*rate*/) noexcept {}
+/** Vibrato controller: markWheelChanged (16), markPitchDepthChanged (216),
+    markVolumeDepthChanged (217), markRateChanged (218). */
+inline void vibratoChanged (int /*row*/) noexcept {}
+/** Audio module: `resetRoundRobin` after a cycle-mode change. */
+inline void resetRoundRobin (VTSamplerEngine*) noexcept {}
+/** Sample pool's disk-streaming thread: pause (true) / resume (false) around a voice rebuild. */
+inline void pauseDiskThread (bool) noexcept {}
+/** Plug-in controller: `updateKeyboardColourMode` after a strum-mode change. */
+inline void updateKeyboardColourMode (VTPluginController*) noexcept {}
+/** Effects module: doubling delay line length in seconds (5), prepare at a rate. */
+inline void doublingDelay (VTFxModuleV1*, float /*seconds*/) noexcept {}
+inline void prepareEffects (VTFxModuleV1*, bool /*defaultRate*/) noexcept {}
+/** Tab player: a track 0..15 it can play; false keeps the current track. */
+inline bool selectTabTrack (VTClock* tab, int /*track*/) noexcept { return tab == nullptr; }
+} // namespace dispatchseam
+
+//==============================================================================
+void VQGParameterList::setNotifying (int index, float value)
+{
+    if (processor != nullptr)
+        processor->setParameterNotifying (index, value, true);
+    else
+        setParameterNotifying (index, value, true, true);
+}
+
+double VQGParameterList::tempoFactor (int mode) noexcept
+{
+    return mode == 1 ? 2.0 : (mode == 2 ? 0.5 : 1.0);
+}
+
+int VQGParameterList::sequencerStepTicks (int timeSignature, int quantize) noexcept
+{
+    const bool triplet = (timeSignature == 4 || timeSignature == 5 || timeSignature == 10);
+    return (triplet ? 20 : 30) << juce::jlimit (0, 6, quantize);
+}
+
+void VQGParameterList::syncControlModuleValues() noexcept
+{
+    if (controlModule == nullptr)
+        return;
+
+    VQGLocalCtrlModule::ParameterValues values;
+    values.capo = (int) getParameter (14)->getValueAsFloat();
+    values.capoLogicSwitch = getParameter (222)->getValueAsFloat() != 0.0f;
+    values.playMode = (int) getParameter (211)->getValueAsFloat();
+    values.firstStringTuner = (int) getParameter (208)->getValueAsFloat();
+    values.strumMode = getParameter (17)->getValueAsFloat() > 0.5f;
+    controlModule->setParameterValues (values);
+}
+
+//==============================================================================
+void VQGParameterList::parameterChanged (int index, float value)
+{
+    if (index == 233 || std::isnan (value))
+        return;
+
+    auto* p = getParameter (index);
+    if (p == nullptr)
+        return;
+
+    auto store = [p] (float v) { p->storeFromFloat (v); };
+    auto current = [this] (int i) { return getParameter (i)->getValueAsFloat(); };
+    auto isOn = [&current] (int i) { return current (i) > 0.5f; };
+
+    const float x = value;
+    const bool on = x > 0.5f;
+    const int n = truncated (x);
+
+    if (index >= firstEffectRow && index <= lastEffectRow)
+    {
+        store (x);
+        if (effectRowHandler)
+            effectRowHandler (index, x);
+        return;
+    }
+
+    if (index >= firstRootRow && index <= 308)
+    {
+        store (x);
+        applyChordSlotRow (index);
+        return;
+    }
+
+    switch (index)
+    {
+        case 3:
+        {
+            store (x);
+            const float pan = current (3);
+            panGainLeft.setValue (pan <= 0.0f ? 1.0f : std::abs (1.0f - pan / 100.0f));
+            panGainRight.setValue (pan <= 0.0f ? std::abs (pan / 100.0f + 1.0f) : 1.0f);
+            break;
+        }
+
+        case 5:
+            if (engine != nullptr)
+                engine->releaseAllVoices();
+            store (x);
+            dispatchseam::doublingDelay (fxModule, current (5) / 1000.0f);
+            break;
+
+        case 6:
+            if (prepared == 1)
+            {
+                const bool wasOn = isOn (6);
+                if (wasOn && ! on && engine != nullptr)
+                    engine->releaseAllVoices();
+                else if (! wasOn && on && engine != nullptr && engine->getActiveVoiceCount() == 0)
+                    setNotifying (322, 256.0f);
+            }
+            store (x); // the configurator reads the doubling switch itself
+            break;
+
+        case 13:
+            store (x);
+            if (engine != nullptr)
+                engine->forEachActiveVoice (0, -1.0f, -1, -1, -1.0f);
+            break;
+
+        case 14: applyCapo (n); break;
+        case 15: applyPitchBend (x); break;
+        case 16: applyVibratoWheel (x); break;
+
+        case 17:
+            if (on != isOn (17))
+                setStrumMode (on);
+            break;
+
+        case 25:
+        case 26:
+            store (x);
+            dispatchseam::strummerHumanise (strummer, index, current (index));
+            break;
+
+        case 27:
+            store (x);
+            if (prepared == 1)
+                pointStrummerAtCurrentChord();
+            break;
+
+        case 28: transposeChordBank (n); break;
+
+        case 29:
+            store (x);
+            if (prepared == 1)
+                retimeSequencerClock();
+            sequencerBeatsPerSample = beatsPerSample;
+            break;
+
+        case 30:
+        case 31:
+        case 32:
+            store (x);
+            dispatchseam::sequencerGrid (sequencer, index, (int) current (index));
+            break;
+
+        case 34:
+        case 35:
+            store (x);
+            dispatchseam::rifferSetting (riffer, index, current (index));
+            break;
+
+        case 36: applyRiffSync (x); break;
+
+        case 39:
+            store (x);
+            retimeTabClock();
+            tabBeatsPerSample = beatsPerSample;
+            break;
+
+        case 203: case 204: case 205: case 206: case 207: case 208:
+            store (x);
+            syncControlModuleValues();
+            if (controlModule != nullptr)
+                controlModule->setOpenStringNote (index - 203, standardTuning[(size_t) (index - 203)] + (int) current (index));
+            break;
+
+        case 210:
+            store (x);
+            if (engine != nullptr)
+                engine->forEachActiveVoice (2, -1.0f, -1, -1, -1.0f);
+            break;
+
+        case 211:
+            store (x);
+            syncControlModuleValues();
+            break;
+
+        case 216:
+        case 217:
+            store (x);
+            dispatchseam::vibratoChanged (index);
+            break;
+
+        case 218:
+            store ((float) n);
+            dispatchseam::vibratoChanged (index);
+            break;
+
+        case 220:
+            store (x);
+            if (engine != nullptr)
+                engine->setCycleMode ((std::int32_t) current (220));
+            if (isLive())
+                dispatchseam::resetRoundRobin (engine);
+            break;
+
+        case 222: applyCapoLogic (n); break;
+
+        case 311:
+            store (x);
+            selectChord ((int) current (311));
+            break;
+
+        case 313:
+        {
+            store (x);
+            dispatchseam::sequencerSelectPattern (sequencer, (int) current (313));
+            // The grid and tempo follow the selected slot's own.
+            const auto& slot = strumPatternSlots[(size_t) currentPatternSlot()];
+            patternTempo = slot.tempo;
+            setNotifying (32, (float) slot.timeSignature);
+            setNotifying (31, (float) slot.quantize);
+            if (isLive() && sequencer != nullptr && sequencer->isActive())
+                setSequencerPlaying (true); // starts again with the new slot's tempo and grid
+            break;
+        }
+
+        case 314:
+            store (x);
+            retimeSequencerClock();
+            break;
+
+        case 315:
+            if (on != isOn (315))
+            {
+                if (isLive())
+                    setSequencerPlaying (on);
+                else
+                    store (x);
+            }
+            break;
+
+        case 316:
+            if (on != isOn (316))
+                setRifferPlaying (on);
+            break;
+
+        case 317:
+            lastHostPosition = -1.0;
+            store (x);
+            setNotifying (36, on ? 1.0f : -1.0f);
+            break;
+
+        case 318:
+            if (isLive())
+                setTabPlaying (on);
+            else
+                store (x);
+            break;
+
+        case 319:
+            store (x);
+            if (isLive() && on)
+                setNotifying (39, 1.0f);
+            break;
+
+        case 320:
+            if (dispatchseam::selectTabTrack (tabPlayer, n))
+                store (x);
+            break;
+
+        case 321:
+            store (x);
+            if (engine != nullptr)
+                engine->a4Frequency = (int) current (321);
+            break;
+
+        case 322: applyVoiceCount (n); break;
+
+        case 323:
+            store (x);
+            if (engine != nullptr)
+                engine->setVelocitySensitivity (current (323) * 0.01f);
+            break;
+
+        default:
+            store (x);
+            break;
+    }
+}
+
+//==============================================================================
+void VQGParameterList::applyCapo (int newCapo)
+{
+    auto* p = getParameter (14);
+    const int oldCapo = (int) p->getValueAsFloat();
+    p->storeFromFloat ((float) newCapo);
+    const int capo = (int) p->getValueAsFloat();
+
+    if (isLive() && controller != nullptr)
+    {
+        GuitarEvent choke;
+        choke.type = GuitarEvent::chokeAll;
+        controller->postGuitarEvent (choke);
+    }
+
+    syncControlModuleValues();
+    if (controlModule != nullptr)
+        controlModule->setCapo (controlModule->getEffectiveCapo() - oldCapo + capo);
+}
+
+void VQGParameterList::applyCapoLogic (int n)
+{
+    auto* p = getParameter (222);
+    p->storeFromFloat ((float) n);
+    const int logic = (int) p->getValueAsFloat();
+
+    syncControlModuleValues();
+    if (controlModule != nullptr)
+    {
+        int capo = controlModule->getEffectiveCapo();
+        if (logic == 1 && capo > 8)
+            capo = 8;
+        controlModule->setCapo (capo);
+    }
+
+    if (controller != nullptr)
+        controller->requestUpdate (18);
+
+    keyWindowWidth.store (logic != 0 ? 16 : 8);
+}
+
+void VQGParameterList::applyPitchBend (float value)
+{
+    auto* p = getParameter (15);
+    const float oldValue = p->getValueAsFloat();
+    const float x = p->clampToRange (value);
+
+    if (isLive())
+    {
+        const bool crosses = (oldValue <= 0.75f && x > 0.75f) || (oldValue <= -0.75f && x > -0.75f)
+                             || (oldValue >= 0.75f && x < 0.75f) || (oldValue >= -0.75f && x < -0.75f);
+        if (crosses)
+            postBendNoise (oldValue > 0.75f ? 73 : 74);
+    }
+
+    if (x != oldValue)
+    {
+        p->storeFromFloat (x);
+        if (engine != nullptr)
+        {
+            const float semitones = getParameter (214)->getValueAsFloat() * p->getValueAsFloat();
+            engine->pitchBendFactor = std::exp2 (semitones / 12.0f);
+        }
+    }
+}
+
+void VQGParameterList::applyVibratoWheel (float value)
+{
+    auto* p = getParameter (16);
+    const float oldValue = p->getValueAsFloat();
+    const float x = p->clampToRange (value);
+
+    if (isLive() && ((oldValue <= 0.75f && x > 0.75f) || (oldValue >= 0.75f && x < 0.75f)))
+        postBendNoise (oldValue > 0.75f ? 73 : 74);
+
+    if (x != oldValue)
+    {
+        p->storeFromFloat (x);
+        dispatchseam::vibratoChanged (16);
+    }
+}
+
+void VQGParameterList::postBendNoise (int articulation)
+{
+    if (controller != nullptr)
+        controller->postGuitarEvent (bendNoiseEvent (articulation));
+}
+
+//==============================================================================
+void VQGParameterList::applyChordSlotRow (int index)
+{
+    const int slot = index < firstTypeRow ? index - firstRootRow
+                   : index < firstPosRow  ? index - firstTypeRow
+                                          : index - firstPosRow;
+
+    if (! isLive() || slot < 0 || slot > numChordSlots)
+        return;
+
+    auto value = [this] (int row) { return (int) getParameter (row)->getValueAsFloat(); };
+    chordSlots[(size_t) slot].setAll (value (firstRootRow + slot), value (firstTypeRow + slot),
+                                      value (firstPosRow + slot), -1);
+    chordBankUnchanged = false;
+}
+
+void VQGParameterList::transposeChordBank (int newValue)
+{
+    auto* p = getParameter (28);
+    const int oldValue = (int) p->getValueAsFloat();
+    const int target = (int) p->clampToRange ((float) newValue);
+
+    if (isLive() && target != oldValue)
+    {
+        const int direction = target > oldValue ? 1 : -1;
+
+        for (int step = oldValue; step != target; step += direction)
+        {
+            for (int slot = 0; slot < numChordSlots; ++slot)
+            {
+                auto* root = getParameter (firstRootRow + slot);
+                const int r = (int) root->getValueAsFloat();
+                root->storeFromFloat ((float) ((r + direction + 12) % 12));
+
+                auto& chord = chordSlots[(size_t) slot];
+                const bool shape = (int) getParameter (firstTypeRow + slot)->getValueAsFloat() == userChordType
+                                   || (int) getParameter (firstPosRow + slot)->getValueAsFloat() == 3;
+                if (! shape)
+                    continue;
+
+                for (auto& fret : chord.frets)
+                {
+                    if (fret < 0)
+                        continue;
+                    if (direction > 0)
+                        fret = fret + 1 > 24 ? 13 : fret + 1;
+                    else
+                        fret = fret - 1 < 0 ? 11 : fret - 1;
+                }
+            }
+        }
+
+        auto value = [this] (int row) { return (int) getParameter (row)->getValueAsFloat(); };
+        for (int slot = 0; slot < numChordSlots; ++slot)
+        {
+            // Shapes keep their (moved) frets: setAll re-voices only table chords.
+            chordSlots[(size_t) slot].setAll (value (firstRootRow + slot), value (firstTypeRow + slot),
+                                              value (firstPosRow + slot), -1);
+        }
+        chordBankUnchanged = false;
+
+        for (int row = firstRootRow; row < firstRootRow + numChordSlots; ++row)
+            getParameter (row)->notifyAttachedControls (nullptr);
+    }
+
+    p->storeFromFloat ((float) target);
+    chordBank.keyIndex = (int) p->getValueAsFloat();
+}
+
+void VQGParameterList::selectChord (int n)
+{
+    if (prepared != 1 || (int) getParameter (27)->getValueAsFloat() != 0)
+        return;
+
+    const int slot = juce::jlimit (0, numChordSlots - 1, n);
+    dispatchseam::strummerChord (strummer, &chordSlots[(size_t) slot]);
+    dispatchseam::sequencerChordNotes (sequencer, nullptr, slot + 36);
+
+    if (slot / 12 != (int) getParameter (312)->getValueAsFloat())
+        setNotifying (312, (float) (slot / 12));
+}
+
+void VQGParameterList::pointStrummerAtCurrentChord()
+{
+    if ((int) getParameter (27)->getValueAsFloat() == 1)
+    {
+        dispatchseam::strummerChord (strummer, &chordSlots[(size_t) numChordSlots]);
+        dispatchseam::sequencerChordNotes (sequencer, &chordSlots[(size_t) numChordSlots], -1);
+    }
+    else
+    {
+        const int slot = juce::jlimit (0, numChordSlots - 1, (int) getParameter (311)->getValueAsFloat());
+        dispatchseam::strummerChord (strummer, &chordSlots[(size_t) slot]);
+        dispatchseam::sequencerChordNotes (sequencer, nullptr, slot + 36);
+    }
+}
+
+//==============================================================================
+void VQGParameterList::applyVoiceCount (int requested)
+{
+    getParameter (322)->storeFromFloat ((float) requested);
+    const int voices = juce::jlimit (2, 256, requested);
+    appliedVoiceCount = voices;
+
+    if (engine == nullptr)
+        return;
+
+    dispatchseam::pauseDiskThread (true);
+    engine->setPolyphony (voices); // under the processor's render-busy flag
+
+    if (processor != nullptr)
+        processor->setRenderBusy (true);
+    engine->resetVoices(); // also clears the configurator's voice lists
+    if (processor != nullptr)
+        processor->setRenderBusy (false);
+
+    dispatchseam::pauseDiskThread (false);
+}
+
+void VQGParameterList::retimeSequencerClock()
+{
+    if (sequencer == nullptr)
+        return;
+
+    const double f = getParameter (29)->getValueAsFloat() > 0.5f ? 1.0 : hostTempo / juce::jmax (1.0, patternTempo);
+    sequencer->interval = f / tempoFactor ((int) getParameter (314)->getValueAsFloat());
+    sequencer->startPosition = 0.0;
+    sequencer->position = 0.0;
+    sequencer->fireOffset = 1.0;
+}
+
+void VQGParameterList::retimeTabClock()
+{
+    if (tabPlayer == nullptr)
+        return;
+
+    tabPlayer->interval = getParameter (39)->getValueAsFloat() > 0.5f ? 1.0 : hostTempo / juce::jmax (1.0, tabSongTempo);
+    tabPlayer->startPosition = 0.0;
+    tabPlayer->position = 0.0;
+    tabPlayer->fireOffset = 1.0;
+}
+
+void VQGParameterList::applyRiffSync (float value)
+{
+    const bool on = value > 0.5f;
+    dispatchseam::rifferTempo (riffer, on ? hostTempo : -1.0, on ? timeSigNumerator : -1,
+                               on ? timeSigDenominator : -1, true);
+    getParameter (36)->storeFromFloat (value);
+}
+
+//==============================================================================
+// Play toggles
+
+void VQGParameterList::setStrumMode (bool on)
+{
+    auto* p = getParameter (17);
+    p->storeFromFloat (on ? 1.0f : 0.0f);
+    syncControlModuleValues();
+    dispatchseam::updateKeyboardColourMode (controller);
+
+    const bool rifferRuns = riffer != nullptr && riffer->isActive();
+    const bool tabRuns = tabPlayer != nullptr && tabPlayer->isActive();
+
+    if (! rifferRuns && ! tabRuns)
+    {
+        if (controlModule != nullptr)
+            controlModule->requestHeldNoteReset();
+        if (engine != nullptr)
+            engine->postRemoveAllGenerators();
+    }
+
+    p->notifyAttachedControls (nullptr);
+}
+
+void VQGParameterList::setSequencerPlaying (bool on)
+{
+    auto* p = getParameter (315);
+    p->storeFromFloat (on ? 1.0f : 0.0f);
+
+    if (on)
+    {
+        if (getParameter (316)->getValueAsFloat() > 0.5f)
+        {
+            getParameter (316)->storeFromFloat (0.0f);
+            if (riffer != nullptr && riffer->isActive())
+                dispatchseam::rifferPlay (riffer, false);
+            setParameterNotifying (211, (float) savedPlayMode, false, true);
+            setParameterNotifying (212, (float) savedAutoLegato, false, true);
+            getParameter (316)->notifyAttachedControls (nullptr);
+        }
+
+        if (getParameter (318)->getValueAsFloat() > 0.5f)
+        {
+            getParameter (318)->storeFromFloat (0.0f);
+            if (tabPlayer != nullptr && tabPlayer->isActive() && engine != nullptr)
+                engine->postRemoveGenerator (tabPlayer);
+            getParameter (318)->notifyAttachedControls (nullptr);
+        }
+
+        if (getParameter (17)->getValueAsFloat() <= 0.5f)
+            setStrumMode (true);
+
+        sequencerBeatsPerSample = beatsPerSample;
+
+        if (engine != nullptr && sequencer != nullptr)
+        {
+            const double f = getParameter (29)->getValueAsFloat() > 0.5f ? 1.0 : hostTempo / juce::jmax (1.0, patternTempo);
+            const int stepTicks = sequencerStepTicks ((int) getParameter (32)->getValueAsFloat(),
+                                                      (int) getParameter (31)->getValueAsFloat());
+            engine->postAddGenerator (sequencer, f / tempoFactor ((int) getParameter (314)->getValueAsFloat()),
+                                      stepTicks / 480.0, &sequencerBeatsPerSample, clockStartPosition);
+        }
+    }
+    else if (engine != nullptr)
+    {
+        if (strummer != nullptr)
+            engine->postRemoveGenerator (strummer);
+        if (sequencer != nullptr)
+            engine->postRemoveGenerator (sequencer);
+    }
+
+    p->notifyAttachedControls (nullptr);
+}
+
+void VQGParameterList::setRifferPlaying (bool on)
+{
+    auto* p = getParameter (316);
+    p->storeFromFloat (on ? 1.0f : 0.0f);
+
+    if (on)
+    {
+        savedPlayMode = (std::int32_t) getParameter (211)->getValueAsFloat();
+        setParameterNotifying (211, 0.0f, false, true);
+        savedAutoLegato = (std::int32_t) getParameter (212)->getValueAsFloat();
+        setParameterNotifying (212, 0.0f, false, true);
+
+        if (getParameter (315)->getValueAsFloat() > 0.5f)
+            setSequencerPlaying (false);
+
+        if (getParameter (17)->getValueAsFloat() > 0.5f)
+            setStrumMode (false);
+
+        if (getParameter (318)->getValueAsFloat() > 0.5f)
+        {
+            getParameter (318)->storeFromFloat (0.0f);
+            if (tabPlayer != nullptr && tabPlayer->isActive() && engine != nullptr)
+                engine->postRemoveGenerator (tabPlayer);
+            getParameter (318)->notifyAttachedControls (nullptr);
+        }
+
+        dispatchseam::rifferPlay (riffer, true);
+    }
+    else
+    {
+        if (riffer != nullptr && riffer->isActive())
+            dispatchseam::rifferPlay (riffer, false);
+        setParameterNotifying (211, (float) savedPlayMode, false, true);
+        setParameterNotifying (212, (float) savedAutoLegato, false, true);
+    }
+
+    p->notifyAttachedControls (nullptr);
+}
+
+void VQGParameterList::setTabPlaying (bool on)
+{
+    auto* p = getParameter (318);
+    p->storeFromFloat (on ? 1.0f : 0.0f);
+
+    if (on)
+    {
+        if (tabPlayer != nullptr && ! tabPlayer->isActive() && tabHasSong.load())
+        {
+            if (getParameter (315)->getValueAsFloat() > 0.5f)
+                setSequencerPlaying (false);
+            if (getParameter (316)->getValueAsFloat() > 0.5f)
+                setRifferPlaying (false);
+
+            tabBeatsPerSample = beatsPerSample;
+            if (engine != nullptr)
+            {
+                const double interval = getParameter (39)->getValueAsFloat() > 0.5f ? 1.0 : hostTempo / juce::jmax (1.0, tabSongTempo);
+                engine->postAddGenerator (tabPlayer, interval, 1.0, &tabBeatsPerSample, clockStartPosition);
+            }
+        }
+    }
+    else if (tabPlayer != nullptr && tabPlayer->isActive() && engine != nullptr)
+    {
+        engine->postRemoveGenerator (tabPlayer);
+    }
+
+    p->notifyAttachedControls (nullptr);
+}
+
+//==============================================================================
+void VQGParameterList::applyAllParameters (juce::AudioProcessor* processorToRegisterWith)
+{
+    for (int i = 0; i < productParameterCount; ++i)
+        if (auto* p = getParameter (i))
+            parameterChanged (i, p->defaultValue);
+
+    pointStrummerAtCurrentChord();
+    dispatchseam::prepareEffects (fxModule, true);
+
+    if (processorToRegisterWith != nullptr)
+        createHostParameters (*processorToRegisterWith);
+}
+
+void VQGParameterList::sampleRateChanged()
+{
+    VTParameterList::sampleRateChanged();
+    dispatchseam::prepareEffects (fxModule, false);
+    dispatchseam::rifferSampleRate (riffer, sampleRate);
+}
+
+void VQGParameterList::beginGesture (int index)
+{
+    if (index <= lastHostIndex)
+        VTParameterList::beginGesture (index);
+}
+
+void VQGParameterList::endGesture (int index)
+{
+    if (index <= lastHostIndex)
+        VTParameterList::endGesture (index);
+}
+
+double VQGParameterList::setHostTempo (double bpm, int numerator, int denominator)
+{
+    const double beatsPerMs = VTParameterList::setHostTempo (bpm, numerator, denominator);
+
+    if (getParameter (36)->getValueAsFloat() > 0.5f)
+    {
+        rifferBeatsPerSample = beatsPerSample;
+        dispatchseam::rifferTempo (riffer, bpm, numerator, denominator, false);
+    }
+
+    if (getParameter (39)->getValueAsFloat() > 0.5f)
+        tabBeatsPerSample = beatsPerSample;
+
+    if (getParameter (29)->getValueAsFloat() > 0.5f)
+        sequencerBeatsPerSample = beatsPerSample;
+
+    return beatsPerMs;
+}
+
+bool VQGParameterList::isModified()
+{
+    return VTParameterList::isModified();
+}
