@@ -149,7 +149,12 @@ void VQGParameterList::parameterChanged (int index, float value)
 
     if (index >= firstRootRow && index <= 308)
     {
-        store (x);
+        // A position row holds the table variants 0..2 and 3 for a hand-made shape, one more
+        // than its range shows, so a shape survives a bank or state round trip.
+        if (index >= firstPosRow)
+            static_cast<VTParamInt*> (p)->setValue (juce::jlimit (0, 3, n));
+        else
+            store (x);
         applyChordSlotRow (index);
         return;
     }

@@ -46,11 +46,13 @@ bool VQGParameterList::loadChordBank (ChordBankInfo info)
 
 void VQGParameterList::applyChordBank (const juce::XmlElement& element)
 {
+    // The transpose is reset first: it copies itself into the descriptor's key, which must
+    // end up as the file's.
+    setNotifying (transposeIndex, 0.0f);
+
     chordBank.author = element.getStringAttribute ("Author");
     chordBank.categoryIndex = indexOr (musicStyleNames, element.getStringAttribute ("Category"), 12);
     chordBank.keyIndex = indexOr (noteNames, element.getStringAttribute ("Key"), 11);
-
-    setNotifying (transposeIndex, 0.0f);
 
     for (auto* entry : element.getChildIterator())
     {

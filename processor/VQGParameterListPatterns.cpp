@@ -127,14 +127,15 @@ bool VQGParameterList::loadStrumPattern (const StrumPatternSlot& location)
 
     applyStrumPatternElement (*element, slotIndex);
 
-    if (isLive() && sequencer != nullptr && sequencer->isActive())
-        setSequencerPlaying (true); // starts again from its first step with the new tempo
-
     if (controller != nullptr)
         controller->requestUpdate (19);
 
     setNotifying (32, (float) slot.timeSignature);
     setNotifying (31, (float) slot.quantize);
+
+    if (isLive() && sequencer != nullptr && sequencer->isActive())
+        setSequencerPlaying (true); // starts again from its first step with the new tempo and grid
+
     return true;
 }
 

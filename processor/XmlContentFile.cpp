@@ -19,8 +19,20 @@ std::unique_ptr<juce::XmlElement> read (const juce::File& file, bool rootOnly, j
     if (! file.loadFileAsData (data) || (juce::int64) data.getSize() > maximumBytes)
         return {};
 
-    juce::XmlDocument document (data.toString());
-    return document.getDocumentElement (rootOnly);
+    const auto text = data.toString();
+
+    // A file cut off inside a tag parses without complaint: a whole document ends in '>'.
+    if (! text.trimEnd().endsWithChar ('>'))
+        return {};
+
+    juce::XmlDocument document (text);
+    auto element = document.getDocumentElement (rootOnly);
+
+    // The parser is lenient with a truncated file: take only what parsed cleanly.
+    if (document.getLastParseError().isNotEmpty())
+        return {};
+
+    return element;
 }
 
 bool writeAtomically (const juce::XmlElement& element, const juce::File& file)
