@@ -2,22 +2,38 @@
 
 #include "engine/VTPluginController.h"
 #include "engine/VTSamplerEngine.h"
+#include "processor/VQGParameterList.h"
+#include "processor/VQGParameterTable.h"
 #include "processor/VTPluginExtAPI.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
-constexpr int capoParameter = 14;
 constexpr int highestDoubledNote = 84;
 constexpr int highestFret = 20;
 } // namespace
 
-VQGLocalCtrlModule::VQGLocalCtrlModule (VTPluginExtAPI* owner, VTSamplerEngine* e, VTPluginController* c)
-    : VTControlModule (e), processor (owner), controller (c)
+VQGLocalCtrlModule::VQGLocalCtrlModule (VTPluginExtAPI* owner, VTSamplerEngine* e,
+                                        VQGParameterList* list, VTPluginController* c)
+    : VTControlModule (e),
+      processor (owner),
+      parameterList (list),
+      controller (c),
+      autoModWheel (e, 0.0025, 1.0, 200)
 {
+    // Without a parameter list the module keeps the table's defaults itself.
+    if (parameterList == nullptr)
+    {
+        const auto& table = getProductParameterTable();
+        fallbackValues.assign ((size_t) productParameterCount, 0.0f);
+        for (const auto& row : table)
+            if (row.index >= 0 && row.index < productParameterCount)
+                fallbackValues[(size_t) row.index] = row.defaultValue;
+    }
+
     doublingPairs.reserve (maxDoublingPairs);
-    slideShape.reserve (32);
 
     if (engine != nullptr)
         engine->setControlModule (this);
@@ -26,41 +42,216 @@ VQGLocalCtrlModule::VQGLocalCtrlModule (VTPluginExtAPI* owner, VTSamplerEngine* 
     playModeCode = sustain;
     requestUpdate (15);
 
-    params.capo = 0;
-    if (processor != nullptr)
-        processor->setParameterNotifying (capoParameter, 0.0f, false);
+    setParam (capoParam, 0.0f, false);
     setCapo (0);
     lastAppliedCapo = 0;
     forceString (-1);
     capoByKeyArmed = false;
     requestUpdate (18);
+
+    resetSlideShapeRange();
+
+    for (auto& d : stringDelays)
+        d.setEngine (engine);
+    sharedDelay.setEngine (engine);
+    sharedSmoother.setEngine (engine);
+    for (auto& s : slideSmoothers)
+        s.setEngine (engine);
 }
 
 VQGLocalCtrlModule::~VQGLocalCtrlModule()
 {
-    if (engine != nullptr && engine->getControlModule() == this)
-        engine->setControlModule (nullptr);
+    if (engine != nullptr)
+    {
+        // Member clocks must not stay in the engine's list once they are gone.
+        removeClock (autoModWheel);
+        for (auto& s : slideSmoothers)
+            removeClock (s);
+        removeClock (sharedSmoother);
+        removeClock (stateToggle);
+        removeClock (sharedDelay);
+        for (auto& d : stringDelays)
+            removeClock (d);
+
+        if (engine->getControlModule() == this)
+            engine->setControlModule (nullptr);
+    }
 }
 
-GuitarEvent VQGLocalCtrlModule::handleMidiMessage (const ControlMessage&, GuitarEvent event)
+// =============================================================================================
+// Parameters and small helpers
+// =============================================================================================
+
+float VQGLocalCtrlModule::getParam (int index) const noexcept
 {
-    // Key switches, string assignment and note playing arrive with the MIDI-input code; until
-    // then a message produces no event.
-    return event;
+    if (index < 0 || index >= productParameterCount)
+        return 0.0f;
+
+    if (parameterList != nullptr)
+        return parameterList->getParameterValue (index);
+
+    return fallbackValues[(size_t) index];
 }
+
+void VQGLocalCtrlModule::setParam (int index, float value, bool notify)
+{
+    if (index < 0 || index >= productParameterCount)
+        return;
+
+    if (processor != nullptr)
+        processor->setParameterNotifying (index, value, notify);
+    else if (parameterList != nullptr)
+        parameterList->setParameterNotifying (index, value, notify, false);
+    else
+        fallbackValues[(size_t) index] = value;
+}
+
+int VQGLocalCtrlModule::paramInt (int index) const noexcept
+{
+    const float v = getParam (index);
+    return std::isfinite (v) ? (int) std::lround (v) : 0;
+}
+
+int VQGLocalCtrlModule::tuner (int string) const noexcept
+{
+    return (string >= 0 && string < 6) ? paramInt (firstTunerParam + string) : 0;
+}
+
+bool VQGLocalCtrlModule::midiGuitarMode() const noexcept
+{
+    return parameterList != nullptr && parameterList->midiGuitarMode;
+}
+
+int VQGLocalCtrlModule::channelOfString (int string) const noexcept
+{
+    if (parameterList == nullptr || string < 0 || string > 5)
+        return -1;
+    return parameterList->midiGuitarChannels[(size_t) string];
+}
+
+int VQGLocalCtrlModule::velocitySplit() const noexcept
+{
+    // The second of the engine's velocity-layer values; without one, the middle of the range.
+    if (engine != nullptr && engine->getVelocityThresholds().size() > 1)
+        return engine->getVelocityThresholds()[1];
+    return 63;
+}
+
+double VQGLocalCtrlModule::msSinceLastNoteStart() const noexcept
+{
+    if (engine == nullptr)
+        return 1.0e9;
+    const double rate = engine->getSampleRate() > 0.0f ? (double) engine->getSampleRate() : 44100.0;
+    return (double) engine->getSampleCounter() * 1000.0 / rate;
+}
+
+const double* VQGLocalCtrlModule::beatsPerSampleSource() const noexcept
+{
+    return parameterList != nullptr ? &parameterList->beatsPerSample : &fallbackBeatsPerSample;
+}
+
+double VQGLocalCtrlModule::beatsPerMillisecond() const noexcept
+{
+    return parameterList != nullptr ? parameterList->beatsPerMillisecond : 0.002;
+}
+
+void VQGLocalCtrlModule::startMillisecondClock (VTClock& clock, double intervalMs, bool fireAtStart)
+{
+    if (engine != nullptr)
+        engine->addGenerator (&clock, intervalMs, beatsPerMillisecond(), beatsPerSampleSource(), 0.0, fireAtStart, false);
+}
+
+void VQGLocalCtrlModule::removeClock (VTClock& clock)
+{
+    if (engine != nullptr && engine->isGeneratorRunning (&clock))
+        engine->removeGenerator (&clock);
+}
+
+void VQGLocalCtrlModule::sendDirect (const GuitarEvent& event)
+{
+    if (engine == nullptr)
+        return;
+
+    engine->sendMidiOut (event);
+    if (auto* v = engine->getVoices())
+        v->handleGuitarEvent (event);
+}
+
+void VQGLocalCtrlModule::sendChokeAll()
+{
+    GuitarEvent e;
+    e.type = GuitarEvent::chokeAll;
+
+    if (engine != nullptr)
+        engine->sendGuitarEvent (e);
+    else
+        handleGuitarEvent (e);
+}
+
+void VQGLocalCtrlModule::handleNoteOnAsMessage (int note, int velocity)
+{
+    if (engine == nullptr)
+        return;
+
+    const auto m = ControlMessage::make (0x90, 0, (std::uint8_t) juce::jlimit (0, 127, note),
+                                         (std::uint8_t) juce::jlimit (1, 127, velocity), engine->getCurrentSample());
+    engine->handleControlMessage (m);
+}
+
+const VQGLocalCtrlModule::FretCell& VQGLocalCtrlModule::getFretCell (int string, int fret) const noexcept
+{
+    static const FretCell none;
+    if (string < 0 || string > 5 || fret < 0 || fret > 20)
+        return none;
+    return fretCells[(size_t) string][(size_t) fret];
+}
+
+void VQGLocalCtrlModule::lightCell (const GuitarNote& note)
+{
+    const int s = note.shownString, f = note.shownFret;
+    if (! note.shown || s < 0 || s > 5 || f < 0 || f > 20)
+        return;
+
+    auto& cell = fretCells[(size_t) s][(size_t) f];
+    cell.transpose = note.transpose;
+    cell.auxId = note.auxId;
+    cell.articulation = note.articulation;
+    cell.key = note.key;
+    cell.litAtMs = juce::Time::getMillisecondCounter();
+    cell.lit = true;
+}
+
+void VQGLocalCtrlModule::unlightCell (const GuitarNote& note)
+{
+    const int s = note.shownString, f = note.shownFret;
+    if (! note.shown || s < 0 || s > 5 || f < 0 || f > 20)
+        return;
+    fretCells[(size_t) s][(size_t) f].lit = false;
+}
+
+void VQGLocalCtrlModule::unlightAllCells()
+{
+    for (auto& row : fretCells)
+        for (auto& cell : row)
+            cell.lit = false;
+}
+
+// =============================================================================================
+// Engine entry points
+// =============================================================================================
 
 ControlMessage VQGLocalCtrlModule::transformControlMessage (const ControlMessage& message, const GuitarEvent& produced)
 {
     ControlMessage result = message;
     result.valid = 0;
 
-    const bool doubling = (params.playMode == 3 || params.playMode == 4)
-                          && playModeCode != naturalHarmonics && ! params.strumMode;
+    const int playMode = paramInt (playModeParam);
+    const bool doubling = (playMode == 3 || playMode == 4) && playModeCode != naturalHarmonics && ! isStrumMode();
     const int note = message.data1;
 
-    if (produced.type == GuitarEvent::noteStart)
+    if (produced.type == GuitarEvent::noteStart && message.isNoteOn())
     {
-        if (! doubling || note < openStringNotes[0] || note > highestDoubledNote + params.firstStringTuner)
+        if (! doubling || note < openStringNotes[0] || note > highestDoubledNote + tuner (5))
             return result;
 
         const int s = produced.string;
@@ -74,7 +265,7 @@ ControlMessage VQGLocalCtrlModule::transformControlMessage (const ControlMessage
         int target = -1;
         int interval = 0;
 
-        if (params.playMode == 3)
+        if (playMode == 3)
         {
             // A fifth up on the next higher string, else a fourth down on the next lower one.
             target = s + 1;
@@ -97,11 +288,11 @@ ControlMessage VQGLocalCtrlModule::transformControlMessage (const ControlMessage
         }
 
         const int fret = fretOn (target, interval);
-        if (target < 0 || target > 5 || fret < 0 || fret > highestFret)
+        if (target < 0 || target > 5 || fret < 0 || fret > highestFret || note + interval < 0 || note + interval > 127)
             return result;
 
         forceString (target);
-        result.data1 = static_cast<std::uint8_t> (juce::jlimit (0, 127, note + interval));
+        result.data1 = static_cast<std::uint8_t> (note + interval);
         result.valid = 1;
 
         // Bounded: a played note whose note-off never came cannot grow the list for ever.
@@ -138,14 +329,44 @@ ControlMessage VQGLocalCtrlModule::transformControlMessage (const ControlMessage
 
 void VQGLocalCtrlModule::handleGuitarEvent (GuitarEvent& event)
 {
-    if (event.type == GuitarEvent::noteStart)
+    switch (event.type)
     {
-        // A generator's fret is relative to the capo.
-        if (event.fret >= 0)
-            event.fret += params.capo;
+        case GuitarEvent::noteStart:
+        {
+            if (event.string < 0 || event.string > 5 || event.fret < 0)
+            {
+                event.type = GuitarEvent::none;
+                break;
+            }
 
-        if (engine != nullptr)
-            engine->resetSampleCounter();
+            // A generator's fret is relative to the capo.
+            event.fret += paramInt (capoParam);
+
+            if (playModeCode == naturalHarmonics)
+                playGeneratorHarmonic (event);
+            else if (playModeCode == legatoSlide || playModeCode == hammerOn)
+                playGeneratorLegato (event);
+            else
+                playGeneratorOrdinary (event);
+
+            if (engine != nullptr)
+                engine->resetSampleCounter();
+            break;
+        }
+
+        case GuitarEvent::release:
+        case GuitarEvent::choke:
+            generatorStop (event);
+            event.type = GuitarEvent::none;
+            break;
+
+        case GuitarEvent::releaseAll:
+        case GuitarEvent::chokeAll:
+            stopEverything (event.type == GuitarEvent::chokeAll);
+            break;
+
+        default:
+            break;
     }
 
     requestUpdate (14);
@@ -156,16 +377,19 @@ void VQGLocalCtrlModule::onBlockStart()
     bool expected = true;
     if (resetRequested.compare_exchange_strong (expected, false))
         resetHeldNotes();
+
+    if (generators != nullptr)
+        generators->onBlockStart (*this);
 }
 
 void VQGLocalCtrlModule::resetHeldNotes() noexcept
 {
-    heldChordKeys.clear();
+    heldStrumKeys.numChordKeys = 0;
     pairedSwitchKey = -1;
     capoKeyNote = -1;
-    strumActionKey = -1;
-    sequencerKey = -1;
-    chordLatch = false;
+    heldStrumKeys.strumActionKey = -1;
+    heldStrumKeys.sequencerKey = -1;
+    heldStrumKeys.chordLatch = false;
 }
 
 void VQGLocalCtrlModule::requestUpdate (int flag)
@@ -174,16 +398,23 @@ void VQGLocalCtrlModule::requestUpdate (int flag)
         controller->requestUpdate (flag);
 }
 
+// =============================================================================================
+// State changes
+// =============================================================================================
+
 void VQGLocalCtrlModule::setCapo (int capo)
 {
-    if (capo >= params.capo)
-        capo = std::min (capo, params.capoLogicSwitch ? 16 : 8);
+    const int capoParameter = paramInt (capoParam);
+    const bool logic = paramInt (capoLogicParam) != 0;
+
+    if (capo >= capoParameter)
+        capo = std::min (capo, logic ? 16 : 8);
     else
-        capo = params.capo;
+        capo = capoParameter;
 
     effectiveCapo = capo;
     positionLowNote = openStringNotes[0] + capo;
-    const int span = 4 + (params.capoLogicSwitch ? 0 : 8);
+    const int span = 4 + (logic ? 0 : 8);
     positionHighNote = openStringNotes[5] + capo + span;
     positionHighFret = capo + span;
     requestUpdate (16);
@@ -242,11 +473,30 @@ void VQGLocalCtrlModule::setOpenStringNote (int string, int note)
     if (string < 0 || string > 5)
         return;
 
-    openStringNotes[(size_t) string] = note;
+    openStringNotes[(size_t) string] = juce::jlimit (0, 127, note);
     setCapo (effectiveCapo);
 }
 
 void VQGLocalCtrlModule::resetSlideShapeRange() noexcept
 {
-    slideShapeRange = { 20, -1, 127, -1 };
+    shapeLowFret = 20;
+    shapeHighFret = -1;
+    shapeLowNote = 127;
+    shapeHighNote = -1;
+}
+
+void VQGLocalCtrlModule::widenShapeRange (const GuitarNote& note) noexcept
+{
+    const int n = note.key + note.transpose;
+    shapeLowNote = std::min (shapeLowNote, n);
+    shapeHighNote = std::max (shapeHighNote, n);
+    shapeLowFret = std::min (shapeLowFret, note.shownFret);
+    shapeHighFret = std::max (shapeHighFret, note.shownFret);
+}
+
+void VQGLocalCtrlModule::recomputeShapeRange() noexcept
+{
+    resetSlideShapeRange();
+    for (const auto& n : slideShape)
+        widenShapeRange (n);
 }

@@ -331,7 +331,7 @@ bool VTMidiMessageSequence::isEmpty() const noexcept
 }
 
 void VTMidiMessageSequence::writeWindowToMidiBuffer (juce::MidiBuffer& buffer, double fromTick, double toTick,
-                                                     double beatsPerSample) noexcept
+                                                     double beatsPerSample, bool moveCursors) noexcept
 {
     if (! std::isfinite (beatsPerSample) || beatsPerSample <= 0.0 || std::isnan (fromTick) || std::isnan (toTick))
         return;
@@ -351,11 +351,14 @@ void VTMidiMessageSequence::writeWindowToMidiBuffer (juce::MidiBuffer& buffer, d
     const auto copyNoteList = [&] (NoteList& l)
     {
         const auto size = (std::int32_t) l.active.size();
-        while (l.cursor >= 0 && l.cursor < size && timeKey (l.active[(size_t) l.cursor]->getTime()) < toTick)
+        auto cursor = l.cursor;
+        while (cursor >= 0 && cursor < size && timeKey (l.active[(size_t) cursor]->getTime()) < toTick)
         {
-            const auto& h = *l.active[(size_t) l.cursor++];
+            const auto& h = *l.active[(size_t) cursor++];
             add (h.message, timeKey (h.getTime()));
         }
+        if (moveCursors)
+            l.cursor = cursor;
     };
 
     copyNoteList (noteLists[0]);
@@ -363,11 +366,14 @@ void VTMidiMessageSequence::writeWindowToMidiBuffer (juce::MidiBuffer& buffer, d
     for (auto& t : tracks)
     {
         const auto size = (std::int32_t) t.events.size();
-        while (t.cursor >= 0 && t.cursor < size && timeKey (t.events[(size_t) t.cursor].getTime()) < toTick)
+        auto cursor = t.cursor;
+        while (cursor >= 0 && cursor < size && timeKey (t.events[(size_t) cursor].getTime()) < toTick)
         {
-            const auto& e = t.events[(size_t) t.cursor++];
+            const auto& e = t.events[(size_t) cursor++];
             add (e.message, timeKey (e.getTime()));
         }
+        if (moveCursors)
+            t.cursor = cursor;
     }
 
     copyNoteList (noteLists[2]);

@@ -126,9 +126,11 @@ public:
         list 1, the tracks, note list 3, note list 2, each from its cursor; an event lands at
         sample trunc ((time - fromTick) / 480 / beatsPerSample) and its cursor moves past it.
         Events before the window are passed over. Nothing is written for a beatsPerSample that
-        is not a positive finite number. */
+        is not a positive finite number. With moveCursors false the cursors stay where they
+        are, so a player can copy a block to the host's output before it plays the same events
+        into the engine. */
     void writeWindowToMidiBuffer (juce::MidiBuffer& buffer, double fromTick, double toTick,
-                                  double beatsPerSample) noexcept;
+                                  double beatsPerSample, bool moveCursors = true) noexcept;
 
     //==============================================================================
     // Export (message thread).

@@ -57,4 +57,20 @@ public:
 
     /** Disk-streaming thread: refills the voices' stream buffers. */
     virtual void refillStreams() {}
+
+    // ----- voice selections the control module asks for (audio thread; no allocation) ------
+    // The defaults do nothing, so voices that do not track these fields still work.
+
+    /** Chokes every active voice on `string` that plays a string note (not a noise, fret
+        sound or other non-regular articulation) with a key other than `keyToKeep`. */
+    virtual void chokeStringVoices (int /*string*/, int /*keyToKeep*/) noexcept {}
+
+    /** The voices of this key and articulation stop following the pitch bend. */
+    virtual void stopFollowingBend (int /*key*/, int /*articulation*/) noexcept {}
+
+    /** Chokes every sounding voice started by a strum (`strumVoice`). */
+    virtual void chokeStrumVoices() noexcept {}
+
+    /** Starts every round-robin counter of the loaded instrument again. */
+    virtual void resetRoundRobin() noexcept {}
 };

@@ -29,12 +29,12 @@ const FactoryChord factoryChords[VQGParameterList::numChordSlots] = {
     { 2, "sus2" }, { 9, "sus4" }, { 2, "7" }, { 9, "7" }, { 11, "7" }, { 0, "add9" },
 };
 
-using Step = StrumPatternSlot::Step;
+using Step = VTSEQPattern::Note;
 
-StrumPatternSlot pattern (const char* category, int timeSignature, int quantize, int tempo,
+VTSEQPattern pattern (const char* category, int timeSignature, int quantize, int tempo,
                           std::initializer_list<Step> steps)
 {
-    StrumPatternSlot slot;
+    VTSEQPattern slot;
     slot.author = "Veltrane Sound";
     slot.category = vocabIndexOf (musicStyleNames, category);
     slot.timeSignature = timeSignature;
@@ -44,9 +44,9 @@ StrumPatternSlot pattern (const char* category, int timeSignature, int quantize,
     return slot;
 }
 
-std::vector<StrumPatternSlot> factoryPatterns()
+std::vector<VTSEQPattern> factoryPatterns()
 {
-    std::vector<StrumPatternSlot> list;
+    std::vector<VTSEQPattern> list;
 
     // 1. Rock: steady down strokes on the eighths, accents on the beats.
     {

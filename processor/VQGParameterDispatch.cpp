@@ -14,6 +14,9 @@
 #include "control/GuitarEvent.h"
 #include "control/VQGLocalCtrlModule.h"
 #include "control/VTClock.h"
+#include "control/VTMidiPlayer.h"
+#include "control/VTSequencer.h"
+#include "control/VTStrummer.h"
 #include "engine/VTPluginController.h"
 #include "engine/VTSamplerEngine.h"
 #include "processor/VTPluginExtAPI.h"
@@ -53,24 +56,11 @@ GuitarEvent bendNoiseEvent (int articulation) noexcept
 // owners are wired in; the consumers read the stored parameter values meanwhile.
 namespace dispatchseam
 {
-/** Strummer: gap humanise range (25, percent) and velocity humanise range (26). */
-inline void strummerHumanise (VTClock*, int /*row*/, float /*value*/) noexcept {}
-/** Strummer: current chord pointer (a chord slot, or slot 24 in detect mode). */
-inline void strummerChord (VTClock*, const GuitarChord*) noexcept {}
-/** Sequencer: `chordNotes` (the detected chord's notes, or the single note slot + 36). */
-inline void sequencerChordNotes (VTClock*, const GuitarChord* /*detected or null*/, int /*singleNote*/) noexcept {}
-/** Sequencer: `jitter` (30), `setQuantize` (31), `setTimeSignature` (32). */
-inline void sequencerGrid (VTClock*, int /*row*/, int /*value*/) noexcept {}
-/** Sequencer: `editedPattern` = the selected pattern slot, then `commitPattern` twice. */
-inline void sequencerSelectPattern (VTClock*, int /*slot*/) noexcept {}
-/** Riffer: metronome switch (34), insert velocity (35). */
-inline void rifferSetting (VTClock*, int /*row*/, float /*value*/) noexcept {}
-/** Riffer: `requestPlay` (on) or clear `wantPlaying` and its second player flag (off). */
-inline void rifferPlay (VTClock*, bool /*on*/) noexcept {}
-/** Riffer: tempo and metre (riff sync and host tempo), marking its sync state dirty. */
-inline void rifferTempo (VTClock*, double /*bpm*/, int /*numerator*/, int /*denominator*/, bool /*raiseSyncDirty*/) noexcept {}
-/** Riffer: sample rate and its own beats-per-sample value. */
-inline void rifferSampleRate (VTClock*, double /*rate*/) noexcept {}
+/** Riffer (riff player): metronome switch (34) and the riff edit model's insert velocity (35). */
+inline void rifferSetting (VTMidiPlayerV1*, int /*row*/, float /*value*/) noexcept {}
+/** Riffer: metre (numerator, denominator, ticks per beat and bar, metre-changed flag), strum
+    block re-layout and its dirty flags (sync state when `raiseSyncDirty`, else a rebuild). */
+inline void rifferMetre (VTMidiPlayerV1*, int /*numerator*/, int /*denominator*/, bool /*raiseSyncDirty*/) noexcept {}
 /** Vibrato controller: markWheelChanged (16), markPitchDepthChanged (216),
     markVolumeDepthChanged (217), markRateChanged (218). */
 inline void vibratoChanged (int /*row*/) noexcept {}
@@ -99,26 +89,6 @@ void VQGParameterList::setNotifying (int index, float value)
 double VQGParameterList::tempoFactor (int mode) noexcept
 {
     return mode == 1 ? 2.0 : (mode == 2 ? 0.5 : 1.0);
-}
-
-int VQGParameterList::sequencerStepTicks (int timeSignature, int quantize) noexcept
-{
-    const bool triplet = (timeSignature == 4 || timeSignature == 5 || timeSignature == 10);
-    return (triplet ? 20 : 30) << juce::jlimit (0, 6, quantize);
-}
-
-void VQGParameterList::syncControlModuleValues() noexcept
-{
-    if (controlModule == nullptr)
-        return;
-
-    VQGLocalCtrlModule::ParameterValues values;
-    values.capo = (int) getParameter (14)->getValueAsFloat();
-    values.capoLogicSwitch = getParameter (222)->getValueAsFloat() != 0.0f;
-    values.playMode = (int) getParameter (211)->getValueAsFloat();
-    values.firstStringTuner = (int) getParameter (208)->getValueAsFloat();
-    values.strumMode = getParameter (17)->getValueAsFloat() > 0.5f;
-    controlModule->setParameterValues (values);
 }
 
 //==============================================================================
@@ -207,7 +177,13 @@ void VQGParameterList::parameterChanged (int index, float value)
         case 25:
         case 26:
             store (x);
-            dispatchseam::strummerHumanise (strummer, index, current (index));
+            if (strummer != nullptr)
+            {
+                if (index == 25)
+                    strummer->setGapHumanise ((int) current (25));
+                else
+                    strummer->setVelocityHumanise ((int) current (26));
+            }
             break;
 
         case 27:
@@ -229,7 +205,15 @@ void VQGParameterList::parameterChanged (int index, float value)
         case 31:
         case 32:
             store (x);
-            dispatchseam::sequencerGrid (sequencer, index, (int) current (index));
+            if (sequencer != nullptr)
+            {
+                if (index == 30)
+                    sequencer->setJitter ((int) current (30));
+                else if (index == 31)
+                    sequencer->setQuantize ((int) current (31));
+                else
+                    sequencer->setTimeSignature ((int) current (32));
+            }
             break;
 
         case 34:
@@ -248,7 +232,6 @@ void VQGParameterList::parameterChanged (int index, float value)
 
         case 203: case 204: case 205: case 206: case 207: case 208:
             store (x);
-            syncControlModuleValues();
             if (controlModule != nullptr)
                 controlModule->setOpenStringNote (index - 203, standardTuning[(size_t) (index - 203)] + (int) current (index));
             break;
@@ -261,7 +244,6 @@ void VQGParameterList::parameterChanged (int index, float value)
 
         case 211:
             store (x);
-            syncControlModuleValues();
             break;
 
         case 216:
@@ -293,12 +275,19 @@ void VQGParameterList::parameterChanged (int index, float value)
         case 313:
         {
             store (x);
-            dispatchseam::sequencerSelectPattern (sequencer, (int) current (313));
+            if (sequencer != nullptr)
+            {
+                sequencer->setEditedPattern (&strumPatternSlots[(size_t) currentPatternSlot()]);
+                sequencer->commitPattern();
+                sequencer->commitPattern(); // the second frees the copy the first replaced
+            }
             // The grid and tempo follow the selected slot's own.
             const auto& slot = strumPatternSlots[(size_t) currentPatternSlot()];
             patternTempo = slot.tempo;
-            setNotifying (32, (float) slot.timeSignature);
-            setNotifying (31, (float) slot.quantize);
+            if ((int) current (32) != slot.timeSignature)
+                setNotifying (32, (float) slot.timeSignature);
+            if ((int) current (31) != slot.quantize)
+                setNotifying (31, (float) slot.quantize);
             if (isLive() && sequencer != nullptr && sequencer->isActive())
                 setSequencerPlaying (true); // starts again with the new slot's tempo and grid
             break;
@@ -327,7 +316,8 @@ void VQGParameterList::parameterChanged (int index, float value)
         case 317:
             lastHostPosition = -1.0;
             store (x);
-            setNotifying (36, on ? 1.0f : -1.0f);
+            if (on != isOn (36))
+                setNotifying (36, on ? 1.0f : -1.0f);
             break;
 
         case 318:
@@ -383,7 +373,6 @@ void VQGParameterList::applyCapo (int newCapo)
         controller->postGuitarEvent (choke);
     }
 
-    syncControlModuleValues();
     if (controlModule != nullptr)
         controlModule->setCapo (controlModule->getEffectiveCapo() - oldCapo + capo);
 }
@@ -394,7 +383,6 @@ void VQGParameterList::applyCapoLogic (int n)
     p->storeFromFloat ((float) n);
     const int logic = (int) p->getValueAsFloat();
 
-    syncControlModuleValues();
     if (controlModule != nullptr)
     {
         int capo = controlModule->getEffectiveCapo();
@@ -531,8 +519,9 @@ void VQGParameterList::selectChord (int n)
         return;
 
     const int slot = juce::jlimit (0, numChordSlots - 1, n);
-    dispatchseam::strummerChord (strummer, &chordSlots[(size_t) slot]);
-    dispatchseam::sequencerChordNotes (sequencer, nullptr, slot + 36);
+    if (strummer != nullptr)
+        strummer->setCurrentChord (&chordSlots[(size_t) slot]);
+    refreshSequencerChordNotes();
 
     if (slot / 12 != (int) getParameter (312)->getValueAsFloat())
         setNotifying (312, (float) (slot / 12));
@@ -540,17 +529,42 @@ void VQGParameterList::selectChord (int n)
 
 void VQGParameterList::pointStrummerAtCurrentChord()
 {
+    const bool detect = (int) getParameter (27)->getValueAsFloat() == 1;
+    const int slot = detect ? numChordSlots
+                            : juce::jlimit (0, numChordSlots - 1, (int) getParameter (311)->getValueAsFloat());
+
+    if (strummer != nullptr)
+        strummer->setCurrentChord (&chordSlots[(size_t) slot]);
+
+    refreshSequencerChordNotes();
+}
+
+void VQGParameterList::refreshSequencerChordNotes()
+{
+    if (sequencer == nullptr)
+        return;
+
+    // Building the note list allocates: only on the message thread.
+    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
+    if (mm == nullptr || ! mm->isThisTheMessageThread())
+    {
+        sequencerChordNotesPending = true;
+        return;
+    }
+
+    sequencerChordNotesPending = false;
+
     if ((int) getParameter (27)->getValueAsFloat() == 1)
     {
-        dispatchseam::strummerChord (strummer, &chordSlots[(size_t) numChordSlots]);
-        dispatchseam::sequencerChordNotes (sequencer, &chordSlots[(size_t) numChordSlots], -1);
+        chordSlots[(size_t) numChordSlots].getChordNotes (chordNotesScratch);
     }
     else
     {
-        const int slot = juce::jlimit (0, numChordSlots - 1, (int) getParameter (311)->getValueAsFloat());
-        dispatchseam::strummerChord (strummer, &chordSlots[(size_t) slot]);
-        dispatchseam::sequencerChordNotes (sequencer, nullptr, slot + 36);
+        chordNotesScratch.clear();
+        chordNotesScratch.push_back (juce::jlimit (0, numChordSlots - 1, (int) getParameter (311)->getValueAsFloat()) + 36);
     }
+
+    sequencer->setChordNotes (chordNotesScratch);
 }
 
 //==============================================================================
@@ -601,8 +615,10 @@ void VQGParameterList::retimeTabClock()
 void VQGParameterList::applyRiffSync (float value)
 {
     const bool on = value > 0.5f;
-    dispatchseam::rifferTempo (riffer, on ? hostTempo : -1.0, on ? timeSigNumerator : -1,
-                               on ? timeSigDenominator : -1, true);
+    if (on && riffer != nullptr)
+        riffer->setTempo ((float) hostTempo);
+    // Without sync the riffer keeps its own tempo and metre.
+    dispatchseam::rifferMetre (riffer, on ? timeSigNumerator : -1, on ? timeSigDenominator : -1, true);
     getParameter (36)->storeFromFloat (value);
 }
 
@@ -613,13 +629,13 @@ void VQGParameterList::setStrumMode (bool on)
 {
     auto* p = getParameter (17);
     p->storeFromFloat (on ? 1.0f : 0.0f);
-    syncControlModuleValues();
     dispatchseam::updateKeyboardColourMode (controller);
 
     const bool rifferRuns = riffer != nullptr && riffer->isActive();
     const bool tabRuns = tabPlayer != nullptr && tabPlayer->isActive();
 
-    if (! rifferRuns && ! tabRuns)
+    // Generators are touched only once the processor is prepared.
+    if (prepared == 1 && ! rifferRuns && ! tabRuns)
     {
         if (controlModule != nullptr)
             controlModule->requestHeldNoteReset();
@@ -641,7 +657,7 @@ void VQGParameterList::setSequencerPlaying (bool on)
         {
             getParameter (316)->storeFromFloat (0.0f);
             if (riffer != nullptr && riffer->isActive())
-                dispatchseam::rifferPlay (riffer, false);
+                riffer->requestPlay (false);
             setParameterNotifying (211, (float) savedPlayMode, false, true);
             setParameterNotifying (212, (float) savedAutoLegato, false, true);
             getParameter (316)->notifyAttachedControls (nullptr);
@@ -663,8 +679,7 @@ void VQGParameterList::setSequencerPlaying (bool on)
         if (engine != nullptr && sequencer != nullptr)
         {
             const double f = getParameter (29)->getValueAsFloat() > 0.5f ? 1.0 : hostTempo / juce::jmax (1.0, patternTempo);
-            const int stepTicks = sequencerStepTicks ((int) getParameter (32)->getValueAsFloat(),
-                                                      (int) getParameter (31)->getValueAsFloat());
+            const int stepTicks = sequencer->getStepTicks();
             engine->postAddGenerator (sequencer, f / tempoFactor ((int) getParameter (314)->getValueAsFloat()),
                                       stepTicks / 480.0, &sequencerBeatsPerSample, clockStartPosition);
         }
@@ -706,12 +721,13 @@ void VQGParameterList::setRifferPlaying (bool on)
             getParameter (318)->notifyAttachedControls (nullptr);
         }
 
-        dispatchseam::rifferPlay (riffer, true);
+        if (riffer != nullptr)
+            riffer->requestPlay (true);
     }
     else
     {
         if (riffer != nullptr && riffer->isActive())
-            dispatchseam::rifferPlay (riffer, false);
+            riffer->requestPlay (false);
         setParameterNotifying (211, (float) savedPlayMode, false, true);
         setParameterNotifying (212, (float) savedAutoLegato, false, true);
     }
@@ -767,7 +783,8 @@ void VQGParameterList::sampleRateChanged()
 {
     VTParameterList::sampleRateChanged();
     dispatchseam::prepareEffects (fxModule, false);
-    dispatchseam::rifferSampleRate (riffer, sampleRate);
+    if (riffer != nullptr && (int) sampleRate != riffer->getSampleRate())
+        riffer->setSampleRate ((int) sampleRate);
 }
 
 void VQGParameterList::beginGesture (int index)
@@ -789,7 +806,9 @@ double VQGParameterList::setHostTempo (double bpm, int numerator, int denominato
     if (getParameter (36)->getValueAsFloat() > 0.5f)
     {
         rifferBeatsPerSample = beatsPerSample;
-        dispatchseam::rifferTempo (riffer, bpm, numerator, denominator, false);
+        if (riffer != nullptr)
+            riffer->setTempo ((float) bpm);
+        dispatchseam::rifferMetre (riffer, numerator, denominator, false);
     }
 
     if (getParameter (39)->getValueAsFloat() > 0.5f)

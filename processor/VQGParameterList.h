@@ -1,7 +1,7 @@
 #pragma once
 
 #include "processor/ChordBankInfo.h"
-#include "processor/StrumPatternSlot.h"
+#include "control/VTSEQPattern.h"
 #include "processor/VQGParameterTable.h"
 #include "processor/VTParameterList.h"
 #include "vocabulary/GuitarChord.h"
@@ -15,6 +15,9 @@
 
 class VTClock;
 class VTFxModuleV1;
+class VTMidiPlayerV1;
+class VTSequencer;
+class VTStrummer;
 class VTPluginController;
 class VQGLocalCtrlModule;
 
@@ -82,11 +85,6 @@ public:
     /** The sequencer's speed factor of parameter 314: 1, 2 or 0.5. */
     static double tempoFactor (int mode) noexcept;
 
-    /** A step of the sequencer's grid in ticks (1/480 quarter note) for parameters 32 (time
-        signature) and 31 (quantize): 30 (20 for the triplet metres), doubled per quantize
-        index. */
-    static int sequencerStepTicks (int timeSignature, int quantize) noexcept;
-
     /** Points the strummer at the detected chord (chord mode 1) or at the selected slot
         (311), and gives the sequencer the matching chord notes. */
     void pointStrummerAtCurrentChord();
@@ -127,17 +125,20 @@ public:
     // elements. Message thread.
 
     static constexpr int numPatternSlots = 8;
+    static constexpr const char* strumPatternExtension = ".strumseq";
+    /** The most steps a pattern may hold; further "Note" elements of a file are ignored. */
+    static constexpr int maximumPatternSteps = 4096;
 
     /** The current slot (parameter 313) becomes a copy of `location`; then the file its
         folder and name give is read into it. A missing, oversized or unparsable file
         leaves the copy (with valid list indexes) and changes nothing else. On success the
         sequencer's grid parameters follow the file and a playing sequencer starts again
         with the new pattern. Returns whether a file was applied. */
-    bool loadStrumPattern (const StrumPatternSlot& location);
+    bool loadStrumPattern (const VTSEQPattern& location);
 
     /** Writes a slot to its file (keeping the "Rating" of the file it replaces), atomically;
         the slot's saved flag becomes the result. */
-    bool saveStrumPattern (StrumPatternSlot& slot);
+    bool saveStrumPattern (VTSEQPattern& slot);
 
     /** Loads the next / previous ".strumseq" file (by name order) of the current slot's
         folder into the current slot, wrapping round; false, changing nothing, when the
@@ -146,23 +147,23 @@ public:
     bool loadPreviousStrumPattern();
 
     /** The "Pattern" element of a slot (its metadata attributes and one "Note" per step). */
-    static std::unique_ptr<juce::XmlElement> strumPatternToXml (const StrumPatternSlot& slot);
+    static std::unique_ptr<juce::XmlElement> strumPatternToXml (const VTSEQPattern& slot);
 
     /** Reads the metadata attributes of a "Pattern" element into `slot`. */
-    static void readStrumPatternMetadata (const juce::XmlElement& element, StrumPatternSlot& slot);
+    static void readStrumPatternMetadata (const juce::XmlElement& element, VTSEQPattern& slot);
 
     /** Parses a "Pattern" element into the current slot: metadata, steps, the sequencer
         timing of parameter 29, the saved flag and the sequencer's copy. */
     void applyStrumPatternElement (const juce::XmlElement& element, int slotIndex);
 
     /** The file of a slot (empty path when its folder or name is unusable). */
-    static juce::File strumPatternFile (const StrumPatternSlot& slot);
+    static juce::File strumPatternFile (const VTSEQPattern& slot);
 
     /** Brings a slot's list indexes (category, time signature, quantize) and tempo back
         into their ranges. */
-    static void makeIndexesValid (StrumPatternSlot& slot) noexcept;
+    static void makeIndexesValid (VTSEQPattern& slot) noexcept;
 
-    std::array<StrumPatternSlot, numPatternSlots> strumPatternSlots;
+    std::array<VTSEQPattern, numPatternSlots> strumPatternSlots;
 
     /** The slot parameter 313 selects. */
     int currentPatternSlot() const noexcept;
@@ -223,10 +224,16 @@ public:
     // What the dispatch drives. Set by their owners after construction; each may be null.
     VQGLocalCtrlModule* controlModule = nullptr;
     VTFxModuleV1* fxModule = nullptr;
-    VTClock* strummer = nullptr;
-    VTClock* sequencer = nullptr;
-    VTClock* riffer = nullptr;
+    VTStrummer* strummer = nullptr;
+    VTSequencer* sequencer = nullptr;
+    VTMidiPlayerV1* riffer = nullptr;
     VTClock* tabPlayer = nullptr;
+
+    /** Gives the sequencer the notes its exported files start with (the detected chord's in
+        detect mode, else the selected slot's key). A change on another thread (automation
+        of the chord mode) is applied by the next call on the message thread: the list's own
+        message-thread operations call it, and so may the editor before an export. */
+    void refreshSequencerChordNotes();
 
     void setFxModule (VTFxModuleV1* module) noexcept { fxModule = module; }
 
@@ -295,10 +302,16 @@ private:
     void retimeSequencerClock();
     void retimeTabClock();
     void applyRiffSync (float value);
-    void syncControlModuleValues() noexcept;
     bool isLive() const noexcept { return prepared == 1 && ! restoring.load(); }
     bool stepChordBank (int direction);
     bool stepStrumPattern (int direction);
+
+public:
+    /** Set when the sequencer's chord notes wait for `refreshSequencerChordNotes`. */
+    std::atomic<bool> sequencerChordNotesPending { false };
+
+private:
+    std::vector<int> chordNotesScratch;
     void writeOptions() const;
 
     std::vector<std::unique_ptr<VTParam>> ownedParameters;

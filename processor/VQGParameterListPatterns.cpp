@@ -3,7 +3,7 @@
 
 #include "processor/VQGParameterList.h"
 
-#include "control/VTClock.h"
+#include "control/VTSequencer.h"
 #include "engine/VTPluginController.h"
 #include "processor/XmlContentFile.h"
 #include "vocabulary/VocabularyTables.h"
@@ -29,9 +29,9 @@ int indexOr (const VocabTable<N>& table, const juce::String& text, int fallback)
 }
 } // namespace
 
-juce::File VQGParameterList::strumPatternFile (const StrumPatternSlot& slot)
+juce::File VQGParameterList::strumPatternFile (const VTSEQPattern& slot)
 {
-    return vgk::xmlfile::fileIn (slot.folder, slot.name, StrumPatternSlot::extension);
+    return vgk::xmlfile::fileIn (slot.folder, slot.name, VQGParameterList::strumPatternExtension);
 }
 
 int VQGParameterList::currentPatternSlot() const noexcept
@@ -39,7 +39,7 @@ int VQGParameterList::currentPatternSlot() const noexcept
     return juce::jlimit (0, numPatternSlots - 1, (int) getParameter (patternIndexRow)->getValueAsFloat());
 }
 
-void VQGParameterList::makeIndexesValid (StrumPatternSlot& slot) noexcept
+void VQGParameterList::makeIndexesValid (VTSEQPattern& slot) noexcept
 {
     if (slot.category < 0 || slot.category >= (int) musicStyleNames.size())
         slot.category = (int) musicStyleNames.size() - 1;
@@ -51,7 +51,7 @@ void VQGParameterList::makeIndexesValid (StrumPatternSlot& slot) noexcept
         slot.tempo = 120;
 }
 
-std::unique_ptr<juce::XmlElement> VQGParameterList::strumPatternToXml (const StrumPatternSlot& slot)
+std::unique_ptr<juce::XmlElement> VQGParameterList::strumPatternToXml (const VTSEQPattern& slot)
 {
     auto element = std::make_unique<juce::XmlElement> ("Pattern");
     element->setAttribute ("Author", slot.author);
@@ -65,14 +65,14 @@ std::unique_ptr<juce::XmlElement> VQGParameterList::strumPatternToXml (const Str
         auto* note = element->createNewChildElement ("Note");
         note->setAttribute ("Note", step.note);
         note->setAttribute ("Velocity", step.velocity);
-        note->setAttribute ("Begin", step.begin + 1);
-        note->setAttribute ("End", step.end + 1);
+        note->setAttribute ("Begin", step.beginStep + 1);
+        note->setAttribute ("End", step.endStep + 1);
     }
 
     return element;
 }
 
-void VQGParameterList::readStrumPatternMetadata (const juce::XmlElement& element, StrumPatternSlot& slot)
+void VQGParameterList::readStrumPatternMetadata (const juce::XmlElement& element, VTSEQPattern& slot)
 {
     slot.author = element.getStringAttribute ("Author");
     slot.category = indexOr (musicStyleNames, element.getStringAttribute ("Category"), 12);
@@ -94,14 +94,14 @@ void VQGParameterList::applyStrumPatternElement (const juce::XmlElement& element
     slot.notes.clear();
     for (auto* child : element.getChildIterator())
     {
-        if ((int) slot.notes.size() >= StrumPatternSlot::maximumSteps)
+        if ((int) slot.notes.size() >= VQGParameterList::maximumPatternSteps)
             break;
 
-        StrumPatternSlot::Step step;
+        VTSEQPattern::Note step;
         step.note = juce::jlimit (0, 127, vgk::xmlfile::leadingInteger (*child, "Note", 0));
         step.velocity = juce::jlimit (0, 127, vgk::xmlfile::leadingInteger (*child, "Velocity", 0));
-        step.begin = juce::jmax (-1, vgk::xmlfile::leadingInteger (*child, "Begin", 0) - 1);
-        step.end = juce::jmax (-1, vgk::xmlfile::leadingInteger (*child, "End", 0) - 1);
+        step.beginStep = juce::jmax (-1, vgk::xmlfile::leadingInteger (*child, "Begin", 0) - 1);
+        step.endStep = juce::jmax (-1, vgk::xmlfile::leadingInteger (*child, "End", 0) - 1);
         slot.notes.push_back (step);
     }
 
@@ -111,10 +111,12 @@ void VQGParameterList::applyStrumPatternElement (const juce::XmlElement& element
     // The sequencer's step timing depends on the slot's tempo.
     parameterChanged (29, getParameter (29)->getValueAsFloat());
     slot.saved = true;
-    // Seam: the sequencer commits the slot (`VTSequencer::commitPattern`) once it is wired in.
+
+    if (sequencer != nullptr && sequencer->getEditedPattern() == &slot)
+        sequencer->commitPattern();
 }
 
-bool VQGParameterList::loadStrumPattern (const StrumPatternSlot& location)
+bool VQGParameterList::loadStrumPattern (const VTSEQPattern& location)
 {
     const int slotIndex = currentPatternSlot();
     auto& slot = strumPatternSlots[(size_t) slotIndex];
@@ -139,7 +141,7 @@ bool VQGParameterList::loadStrumPattern (const StrumPatternSlot& location)
     return true;
 }
 
-bool VQGParameterList::saveStrumPattern (StrumPatternSlot& slot)
+bool VQGParameterList::saveStrumPattern (VTSEQPattern& slot)
 {
     const auto file = strumPatternFile (slot);
     if (file.getFullPathName().isEmpty())
@@ -166,7 +168,7 @@ bool VQGParameterList::stepStrumPattern (int direction)
         return false;
 
     auto files = juce::File (current.folder).findChildFiles (juce::File::findFiles, false,
-                                                             juce::String ("*") + StrumPatternSlot::extension);
+                                                             juce::String ("*") + VQGParameterList::strumPatternExtension);
     if (files.isEmpty())
         return false;
 
@@ -179,7 +181,7 @@ bool VQGParameterList::stepStrumPattern (int direction)
     const int n = files.size();
     const int next = index < 0 ? (direction > 0 ? 0 : n - 1) : ((index + direction) % n + n) % n;
 
-    StrumPatternSlot location;
+    VTSEQPattern location;
     location.folder = files.getReference (next).getParentDirectory().getFullPathName();
     location.name = files.getReference (next).getFileNameWithoutExtension();
     return loadStrumPattern (location);

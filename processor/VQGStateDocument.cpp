@@ -1,6 +1,7 @@
 #include "processor/VQGStateDocument.h"
 
 #include "control/VQGLocalCtrlModule.h"
+#include "control/VTMidiPlayer.h"
 #include "engine/VTPluginController.h"
 #include "engine/VTSamplerEngine.h"
 #include "processor/LocalAppInfo.h"
@@ -200,6 +201,8 @@ bool VQGStateDocument::restoreState (const juce::XmlElement& root)
 
     if (hooks.stopRiffPlayer)
         hooks.stopRiffPlayer();
+    else if (list.riffer != nullptr && list.riffer->isActive())
+        list.riffer->requestPlay (false);
 
     if (hooks.loadTuning)
         hooks.loadTuning (dbName, true);
@@ -355,6 +358,8 @@ bool VQGStateDocument::restoreState (const juce::XmlElement& root)
 
     if (hooks.setRiffMetronome)
         hooks.setRiffMetronome (list.riffMetronomeSound, list.riffMetronomeVel & 0xff);
+    else if (list.riffer != nullptr)
+        list.riffer->setMetronomeVelocity ((std::uint8_t) (list.riffMetronomeVel & 0xff));
 
     if (list.processor != nullptr)
         list.processor->setParameterFromSource (pitchBendRow, 0.0f, nullptr);

@@ -1,29 +1,17 @@
-#include "control/VQGLocalCtrlModule.h"
-#include "engine/VGLocalPluginController.h"
-#include "engine/VTSamplerEngine.h"
-#include "../engine/FakeExtProcessor.h"
+#include "CtrlModuleTestSupport.h"
 
-#include <gtest/gtest.h>
-
-using vgk::test::FakeExtProcessor;
+using vgk::test::CtrlModuleFixture;
 
 namespace
 {
-struct ModuleFixture : ::testing::Test
+struct ModuleFixture : CtrlModuleFixture
 {
-    FakeExtProcessor processor;
-    VTSamplerEngine engine { 2, 4096, &processor, nullptr };
-    VGLocalPluginController controller { &processor, &engine };
-    VQGLocalCtrlModule module { &processor, &engine, &controller };
-
     void setParams (int playMode, int capo = 0, bool capoLogic = false, bool strum = false)
     {
-        VQGLocalCtrlModule::ParameterValues p;
-        p.playMode = playMode;
-        p.capo = capo;
-        p.capoLogicSwitch = capoLogic;
-        p.strumMode = strum;
-        module.setParameterValues (p);
+        set (211, (float) playMode);
+        set (14, (float) capo);
+        set (222, capoLogic ? 1.0f : 0.0f);
+        set (17, strum ? 1.0f : 0.0f);
     }
 
     static GuitarEvent started (int string, int note)
@@ -177,7 +165,9 @@ TEST_F (ModuleFixture, GeneratorNoteStartsAreRelativeToTheCapoAndRestartTheSampl
     GuitarEvent e = started (1, 50);
     e.fret = 2;
     module.handleGuitarEvent (e);
+    EXPECT_EQ (e.type, GuitarEvent::noteStart);
     EXPECT_EQ (e.fret, 5);
+    EXPECT_EQ (e.key, 50);
     EXPECT_EQ (engine.getSampleCounter(), 0);
     EXPECT_TRUE (controller.isUpdatePending (14));
 }
@@ -185,7 +175,7 @@ TEST_F (ModuleFixture, GeneratorNoteStartsAreRelativeToTheCapoAndRestartTheSampl
 TEST (ControlModuleBase, SampleClockRebasesBeforeItWouldOverflow)
 {
     VTSamplerEngine engine (2, 4096, nullptr, nullptr);
-    VQGLocalCtrlModule module (nullptr, &engine, nullptr);
+    VQGLocalCtrlModule module (nullptr, &engine, nullptr, nullptr);
 
     auto& timers = module.getTimers (0);
     timers[0] = { 2147483000, true };

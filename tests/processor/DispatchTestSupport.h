@@ -2,6 +2,9 @@
 
 #include "control/VQGLocalCtrlModule.h"
 #include "control/VTClock.h"
+#include "control/VTMidiPlayer.h"
+#include "control/VTSequencer.h"
+#include "control/VTStrummer.h"
 #include "engine/VTEngineVoices.h"
 #include "engine/VTPluginController.h"
 #include "engine/VTSamplerEngine.h"
@@ -75,6 +78,17 @@ public:
     int ticks = 0;
 };
 
+/** A riff player without material: it only keeps its play wish. */
+class SilentRiffPlayer : public VTMidiPlayerV1
+{
+public:
+    using VTMidiPlayerV1::VTMidiPlayerV1;
+    void updateForBlock() override {}
+    std::int32_t getLengthTicks() const override { return 0; }
+    void chaseNotesAt (int) override {}
+    void run() override {}
+};
+
 /** A processor that forwards parameter operations to its list, as the product's does. */
 class ForwardingProcessor : public FakeExtProcessor
 {
@@ -102,6 +116,7 @@ struct DispatchRig
     explicit DispatchRig (bool prepare = true)
     {
         processor.list = &list;
+        processor.parameterCalls.reserve (1 << 14); // the recording itself must not allocate
         engine.setVoices (&voices);
         list.controlModule = &controlModule;
         list.strummer = &strummer;
@@ -129,7 +144,10 @@ struct DispatchRig
     RecordingVoices voices;
     RecordingController controller;
     VQGParameterList list { &processor, &engine, &controller };
-    VQGLocalCtrlModule controlModule { &processor, &engine, &controller };
-    CountingClock strummer, sequencer, riffer, tabPlayer;
+    VQGLocalCtrlModule controlModule { &processor, &engine, &list, &controller };
+    VTStrummer strummer { &engine };
+    VTSequencer sequencer { &engine, &controller };
+    SilentRiffPlayer riffer { &engine, &processor };
+    CountingClock tabPlayer;
 };
 } // namespace vgk::test::dispatch

@@ -29,7 +29,7 @@ TEST (FactoryStrummerContent, DefaultBankAndEightPatternsLoad)
     for (int slot = 0; slot < 8; ++slot)
     {
         rig.list.parameterChanged (313, (float) slot);
-        StrumPatternSlot location;
+        VTSEQPattern location;
         location.folder = patterns.getFullPathName();
         location.name = "Default" + juce::String (slot + 1);
         ASSERT_TRUE (rig.list.loadStrumPattern (location)) << slot;
@@ -41,9 +41,9 @@ TEST (FactoryStrummerContent, DefaultBankAndEightPatternsLoad)
         const int steps = p.timeSignature == 2 ? 16 : (p.timeSignature == 5 ? 9 : (p.timeSignature == 0 ? 8 : 12));
         for (const auto& n : p.notes)
         {
-            EXPECT_GE (n.begin, 0);
-            EXPECT_LT (n.end, steps) << slot;
-            EXPECT_LE (n.begin, n.end);
+            EXPECT_GE (n.beginStep, 0);
+            EXPECT_LT (n.endStep, steps) << slot;
+            EXPECT_LE (n.beginStep, n.endStep);
         }
     }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using vgk::test::dispatch::DispatchRig;
 
 TEST (ParameterDispatch, PanGains)
@@ -316,9 +318,17 @@ TEST (ParameterDispatch, HostAutomationOfEveryAutomatableRowAllocatesNothing)
     rig.runCommands();
     rig.controller.takeEvents();
 
-    vgk::test::AllocationCounter counter;
-    automateAll (0.9f);
-    automateAll (0.1f);
-    automateAll (0.6f);
-    EXPECT_EQ (counter.count(), 0u);
+    // Host automation arrives on the audio thread, never the message thread.
+    std::size_t allocations = 1;
+    std::thread audioThread ([&]
+    {
+        vgk::test::AllocationCounter counter;
+        automateAll (0.9f);
+        automateAll (0.1f);
+        automateAll (0.6f);
+        allocations = counter.count();
+    });
+    audioThread.join();
+    EXPECT_EQ (allocations, 0u);
+    EXPECT_TRUE (rig.list.sequencerChordNotesPending.load()) << "applied later on the message thread";
 }

@@ -209,7 +209,7 @@ TEST (StateDocument, PatternElementsFindTheirSlot)
     EXPECT_EQ (slots[0].name, "First");
     EXPECT_EQ (slots[0].tempo, 77);
     ASSERT_EQ (slots[0].notes.size(), 1u);
-    EXPECT_EQ (slots[0].notes[0].end, 1);
+    EXPECT_EQ (slots[0].notes[0].endStep, 1);
     EXPECT_EQ (slots[2].name, "Default3");                          // ".." is no name
     EXPECT_TRUE (VQGParameterList::strumPatternFile (slots[3]).getParentDirectory()
                      == juce::File (slots[3].folder));             // stays in its folder

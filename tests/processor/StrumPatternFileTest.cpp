@@ -13,9 +13,9 @@ struct PatternFolder
     PatternFolder() { folder.createDirectory(); }
     ~PatternFolder() { folder.deleteRecursively(); }
 
-    StrumPatternSlot location (const juce::String& name) const
+    VTSEQPattern location (const juce::String& name) const
     {
-        StrumPatternSlot slot;
+        VTSEQPattern slot;
         slot.folder = folder.getFullPathName();
         slot.name = name;
         return slot;
@@ -26,7 +26,7 @@ struct PatternFolder
     juce::File folder = juce::File::createTempFile ("vgk_patterns");
 };
 
-StrumPatternSlot sample (const PatternFolder& folder, const juce::String& name)
+VTSEQPattern sample (const PatternFolder& folder, const juce::String& name)
 {
     auto slot = folder.location (name);
     slot.author = "Tester";
@@ -38,13 +38,13 @@ StrumPatternSlot sample (const PatternFolder& folder, const juce::String& name)
     return slot;
 }
 
-juce::String describe (const StrumPatternSlot& s)
+juce::String describe (const VTSEQPattern& s)
 {
     juce::String text;
     text << s.folder << "|" << s.name << "|" << s.author << "|" << s.category << "|" << s.timeSignature << "|"
          << s.quantize << "|" << s.tempo << "|";
     for (const auto& n : s.notes)
-        text << n.note << "," << n.velocity << "," << n.begin << "," << n.end << ";";
+        text << n.note << "," << n.velocity << "," << n.beginStep << "," << n.endStep << ";";
     return text;
 }
 } // namespace
@@ -150,7 +150,7 @@ TEST (StrumPatternFile, HostileStepCountsAndValuesAreBounded)
 {
     PatternFolder folder;
     juce::String text ("<Pattern>");
-    for (int i = 0; i < StrumPatternSlot::maximumSteps + 100; ++i)
+    for (int i = 0; i < VQGParameterList::maximumPatternSteps + 100; ++i)
         text << "<Note Note=\"999\" Velocity=\"-4\" Begin=\"-20\" End=\"3\"/>";
     text << "</Pattern>";
     folder.file ("Big").replaceWithText (text);
@@ -158,10 +158,10 @@ TEST (StrumPatternFile, HostileStepCountsAndValuesAreBounded)
     DispatchRig rig;
     ASSERT_TRUE (rig.list.loadStrumPattern (folder.location ("Big")));
     const auto& notes = rig.list.strumPatternSlots[0].notes;
-    ASSERT_EQ ((int) notes.size(), StrumPatternSlot::maximumSteps);
+    ASSERT_EQ ((int) notes.size(), VQGParameterList::maximumPatternSteps);
     EXPECT_EQ (notes[0].note, 127);
     EXPECT_EQ (notes[0].velocity, 0);
-    EXPECT_EQ (notes[0].begin, -1);
+    EXPECT_EQ (notes[0].beginStep, -1);
 }
 
 TEST (StrumPatternFile, SteppingThroughTheFolderWraps)
@@ -213,5 +213,5 @@ TEST (StrumPatternFile, LoadingWhileTheSequencerPlaysStartsItAgain)
     EXPECT_TRUE (rig.engine.isGeneratorRunning (&rig.sequencer));
     EXPECT_LT (rig.sequencer.position, 1.0);
     EXPECT_DOUBLE_EQ (rig.sequencer.interval, 120.0 / 96.0);
-    EXPECT_DOUBLE_EQ (rig.sequencer.scale, VQGParameterList::sequencerStepTicks (3, 3) / 480.0);
+    EXPECT_DOUBLE_EQ (rig.sequencer.scale, vgk::seq::stepTicks (3, 3) / 480.0);
 }

@@ -1,6 +1,7 @@
 // The main job of `make demo`: shows what the product can do so far.
 // `vgk_demo --voicings` prints the whole chord voicing table.
 #include "ChordDemo.h"
+#include "GeneratorDemo.h"
 
 #include <juce_core/juce_core.h>
 
@@ -17,5 +18,6 @@ int main (int argc, char** argv)
 
     std::cout << "VGK3 " << VGK_VERSION_STRING << " demo (" << juce::SystemStats::getJUCEVersion() << ")\n\n";
     printChordDemo (std::cout);
+    printGeneratorDemo (std::cout);
     return 0;
 }

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "control/VTMidiMessageSequence.h"
+
+#include <juce_core/juce_core.h>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <deque>
+
+/** The generator half of a MIDI player: the sequence it plays and the background thread
+    "Riffer Midi Generator" that rebuilds that sequence whenever the material behind it is
+    edited.
+
+    Edits mark what needs rebuilding with setDirtyFlag: kind 0 everything, kinds 1..6 one
+    part each, kind 7 one element by id. The thread body (the derived player's run) takes the
+    next item with takeDirtyItem, rebuilds it through the sequence's writer operations and
+    sleeps 100 ms when nothing is dirty.
+
+    The derived player starts the thread at the end of its construction
+    (startGeneratorThread) and must stop it at the start of its destructor
+    (stopGeneratorThread, which waits at most 2000 ms), before its own members go.
+
+    Threads: setDirtyFlag from any thread (atomic flags; the id queue under a spin lock, which
+    may allocate: never the audio thread); takeDirtyItem on the generator thread.
+*/
+class MidiGeneratorBase : public juce::Thread, public VTMidiMessageSequence
+{
+public:
+    static constexpr int numDirtyFlags = 7;
+    static constexpr int dirtyElement = 7;
+    static constexpr int stopTimeoutMs = 2000;
+
+    MidiGeneratorBase();
+    ~MidiGeneratorBase() override;
+
+    /** Prepares the notes that sound at a tick (start notes and start state). */
+    virtual void chaseNotesAt (int tick) = 0;
+
+    /** The player's current tick. */
+    virtual std::int32_t getCurrentTick() const = 0;
+
+    /** Kind 0 marks everything dirty, clears kinds 1..6 and the id queue, and returns false.
+        Kinds 1..6 set their flag and return its previous value; kind 7 queues the id unless it
+        is already queued and returns whether nothing was added. While kind 0 is pending both
+        return true and change nothing. Other kinds do nothing and return true. */
+    bool setDirtyFlag (int kind, int id = -1);
+
+    /** The next thing to rebuild: the first of flags 0..6 that it can clear (id -1), else the
+        front of the id queue (kind 7). False when nothing is dirty. */
+    bool takeDirtyItem (int& kind, int& id);
+
+    bool isDirty (int kind) const noexcept;
+
+    /** Starts the thread at normal priority unless it runs already. */
+    void startGeneratorThread();
+
+    /** Asks the thread to exit and waits at most 2000 ms; true when it has stopped. */
+    bool stopGeneratorThread();
+
+protected:
+    juce::SpinLock dirtyLock;
+    std::array<std::atomic<bool>, numDirtyFlags> dirtyFlags;
+    std::deque<std::int32_t> dirtyIds;
+};
