@@ -18,6 +18,7 @@
 #include "control/VTSequencer.h"
 #include "control/VTStrummer.h"
 #include "engine/VTPluginController.h"
+#include "fx/VTFxModuleV1.h"
 #include "engine/VTSamplerEngine.h"
 #include "processor/VTPluginExtAPI.h"
 #include "vocabulary/GuitarStrings.h"
@@ -70,9 +71,6 @@ inline void resetRoundRobin (VTSamplerEngine*) noexcept {}
 inline void pauseDiskThread (bool) noexcept {}
 /** Plug-in controller: `updateKeyboardColourMode` after a strum-mode change. */
 inline void updateKeyboardColourMode (VTPluginController*) noexcept {}
-/** Effects module: doubling delay line length in seconds (5), prepare at a rate. */
-inline void doublingDelay (VTFxModuleV1*, float /*seconds*/) noexcept {}
-inline void prepareEffects (VTFxModuleV1*, bool /*defaultRate*/) noexcept {}
 /** Tab player: a track 0..15 it can play; false keeps the current track. */
 inline bool selectTabTrack (VTClock* tab, int /*track*/) noexcept { return tab == nullptr; }
 } // namespace dispatchseam
@@ -112,8 +110,8 @@ void VQGParameterList::parameterChanged (int index, float value)
     if (index >= firstEffectRow && index <= lastEffectRow)
     {
         store (x);
-        if (effectRowHandler)
-            effectRowHandler (index, x);
+        if (fxModule != nullptr)
+            fxModule->applyParameter (index, x);
         return;
     }
 
@@ -144,7 +142,8 @@ void VQGParameterList::parameterChanged (int index, float value)
             if (engine != nullptr)
                 engine->releaseAllVoices();
             store (x);
-            dispatchseam::doublingDelay (fxModule, current (5) / 1000.0f);
+            if (fxModule != nullptr)
+                fxModule->doublingDelay().setDelaySeconds (current (5) / 1000.0f);
             break;
 
         case 6:
@@ -773,7 +772,8 @@ void VQGParameterList::applyAllParameters (juce::AudioProcessor* processorToRegi
             parameterChanged (i, p->defaultValue);
 
     pointStrummerAtCurrentChord();
-    dispatchseam::prepareEffects (fxModule, true);
+    if (fxModule != nullptr)
+        fxModule->prepare (44100.0);
 
     if (processorToRegisterWith != nullptr)
         createHostParameters (*processorToRegisterWith);
@@ -782,7 +782,8 @@ void VQGParameterList::applyAllParameters (juce::AudioProcessor* processorToRegi
 void VQGParameterList::sampleRateChanged()
 {
     VTParameterList::sampleRateChanged();
-    dispatchseam::prepareEffects (fxModule, false);
+    if (fxModule != nullptr)
+        fxModule->prepare (sampleRate);
     if (riffer != nullptr && (int) sampleRate != riffer->getSampleRate())
         riffer->setSampleRate ((int) sampleRate);
 }
@@ -802,6 +803,9 @@ void VQGParameterList::endGesture (int index)
 double VQGParameterList::setHostTempo (double bpm, int numerator, int denominator)
 {
     const double beatsPerMs = VTParameterList::setHostTempo (bpm, numerator, denominator);
+
+    if (fxModule != nullptr)
+        fxModule->setHostTempo (bpm, denominator);
 
     if (getParameter (36)->getValueAsFloat() > 0.5f)
     {

@@ -235,12 +235,9 @@ public:
         message-thread operations call it, and so may the editor before an export. */
     void refreshSequencerChordNotes();
 
+    /** The effects module: rows 46..200 go to its `applyParameter` after being stored; the
+        doubling width (5), the sample rate and the host tempo reach it too. */
     void setFxModule (VTFxModuleV1* module) noexcept { fxModule = module; }
-
-    /** Optional route of the effect rows 46..200 (the effects module's parameter routing);
-        without it those rows are only stored. Called after the value is stored, on the
-        thread of the change; must not allocate. */
-    std::function<void (int index, float value)> effectRowHandler;
 
     /** Keys of the on-screen keyboard's window: 16 with capo logic (222) on, else 8. */
     std::atomic<int> keyWindowWidth { 8 };

@@ -4,6 +4,7 @@
 #include "control/VTMidiPlayer.h"
 #include "engine/VTPluginController.h"
 #include "engine/VTSamplerEngine.h"
+#include "fx/VTFxModuleV1.h"
 #include "processor/LocalAppInfo.h"
 #include "processor/VQGParameterList.h"
 #include "processor/VTPluginExtAPI.h"
@@ -212,6 +213,8 @@ bool VQGStateDocument::restoreState (const juce::XmlElement& root)
 
     if (hooks.holdEffects)
         hooks.holdEffects (true);
+    else if (list.fxModule != nullptr)
+        list.fxModule->beginStateRestore();
 
     if (auto* bpmSync = list.getParameter (bpmSyncRow))
     {
@@ -383,6 +386,8 @@ bool VQGStateDocument::restoreState (const juce::XmlElement& root)
 
     if (hooks.holdEffects)
         hooks.holdEffects (false);
+    else if (list.fxModule != nullptr)
+        list.fxModule->endStateRestore();
 
     // 19-23
     list.markAllUnmodified();

@@ -46,7 +46,8 @@ public:
         std::function<juce::String()> getInstrumentName;
 
         /** Holds (true) and releases (false) the equaliser's and reverb's immediate updates
-            around the parameter changes of a restore. Default: nothing. */
+            around the parameter changes of a restore. Default: the effects module's
+            begin / end of a state restore. */
         std::function<void (bool hold)> holdEffects;
 
         /** The tab player loads a tab file; false keeps the current tab. Default: accepts

@@ -1,5 +1,7 @@
 #include "DispatchTestSupport.h"
 
+#include "fx/VTFxModuleV1.h"
+
 #include "../support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
@@ -270,20 +272,27 @@ TEST (ParameterDispatch, EngineValues)
     EXPECT_NEAR (rig.engine.getVelocityGain (1), 1.0f / 127.0f * 0.5f + 0.5f, 1.0e-6f);
 }
 
-TEST (ParameterDispatch, EffectRowsGoToTheEffectsRoute)
+TEST (ParameterDispatch, EffectRowsGoToTheEffectsModule)
 {
     DispatchRig rig;
-    std::vector<std::pair<int, float>> routed;
-    rig.list.effectRowHandler = [&routed] (int index, float value) { routed.emplace_back (index, value); };
+    VTFxModuleV1 fx;
+    rig.list.setFxModule (&fx);
 
     rig.list.parameterChanged (51, -24.0f);
     rig.list.parameterChanged (200, -6.0f);
     rig.list.parameterChanged (201, 1.0f);
 
-    ASSERT_EQ (routed.size(), 2u);
-    EXPECT_EQ (routed[0], (std::pair<int, float> { 51, -24.0f }));
-    EXPECT_EQ (routed[1], (std::pair<int, float> { 200, -6.0f }));
+    EXPECT_EQ (fx.getAppliedValue (51), -24.0f);
+    EXPECT_EQ (fx.getAppliedValue (200), -6.0f);
+    EXPECT_TRUE (std::isnan (fx.getAppliedValue (201)));
     EXPECT_EQ (rig.value (51), -24.0f);
+
+    // Switches arrive as the values the list reports for them.
+    rig.list.parameterChanged (47, 0.0f);
+    EXPECT_EQ (fx.getAppliedValue (47), 0.0f);
+    EXPECT_FALSE (fx.isCompressorOn());
+    rig.list.parameterChanged (47, 1.0f);
+    EXPECT_TRUE (fx.isCompressorOn());
 }
 
 TEST (ParameterDispatch, IgnoresIndicesWithoutAParameterAndNaN)
@@ -300,7 +309,8 @@ TEST (ParameterDispatch, HostAutomationOfEveryAutomatableRowAllocatesNothing)
 {
     DispatchRig rig;
     rig.list.tabHasSong = true;
-    rig.list.effectRowHandler = [] (int, float) {};
+    VTFxModuleV1 fx;
+    rig.list.setFxModule (&fx);
 
     auto automateAll = [&rig] (float normalised)
     {
