@@ -117,6 +117,9 @@ public:
     static std::unique_ptr<juce::XmlElement> chordBankElement (const ChordBankInfo& info, const GuitarChord* chords,
                                                                const int* positions);
 
+    /** Loads a ".chords" file by its path: the descriptor takes its folder and name. */
+    bool loadChordBankFile (const juce::File& file);
+
     /** The bank file of `info` (empty path when its folder or name is unusable). */
     static juce::File chordBankFile (const ChordBankInfo& info);
 
@@ -139,6 +142,10 @@ public:
     /** Writes a slot to its file (keeping the "Rating" of the file it replaces), atomically;
         the slot's saved flag becomes the result. */
     bool saveStrumPattern (VTSEQPattern& slot);
+
+    /** Loads a ".strumseq" file into slot 0..7 (the slot selection stays as it is); the
+        processor's construction fills the eight slots this way. */
+    bool loadStrumPatternFile (int slot, const juce::File& file);
 
     /** Loads the next / previous ".strumseq" file (by name order) of the current slot's
         folder into the current slot, wrapping round; false, changing nothing, when the

@@ -44,6 +44,14 @@ bool VQGParameterList::loadChordBank (ChordBankInfo info)
     return true;
 }
 
+bool VQGParameterList::loadChordBankFile (const juce::File& file)
+{
+    auto info = chordBank;
+    info.folder = file.getParentDirectory().getFullPathName();
+    info.name = file.getFileNameWithoutExtension();
+    return loadChordBank (info);
+}
+
 void VQGParameterList::applyChordBank (const juce::XmlElement& element)
 {
     // The transpose is reset first: it copies itself into the descriptor's key, which must

@@ -141,6 +141,24 @@ bool VQGParameterList::loadStrumPattern (const VTSEQPattern& location)
     return true;
 }
 
+bool VQGParameterList::loadStrumPatternFile (int slotIndex, const juce::File& file)
+{
+    if (slotIndex < 0 || slotIndex >= numPatternSlots)
+        return false;
+
+    auto* selection = getParameter (patternIndexRow);
+    const float selected = selection->getValueAsFloat();
+    selection->storeFromFloat ((float) slotIndex);
+
+    VTSEQPattern location;
+    location.folder = file.getParentDirectory().getFullPathName();
+    location.name = file.getFileNameWithoutExtension();
+    const bool loaded = loadStrumPattern (location);
+
+    selection->storeFromFloat (selected);
+    return loaded;
+}
+
 bool VQGParameterList::saveStrumPattern (VTSEQPattern& slot)
 {
     const auto file = strumPatternFile (slot);

@@ -62,7 +62,7 @@ VQGStateDocument::VQGStateDocument (VQGParameterList& listToUse) : list (listToU
 std::unique_ptr<juce::XmlElement> VQGStateDocument::createStateXml() const
 {
     auto root = std::make_unique<juce::XmlElement> (rootTag);
-    root->setAttribute ("Name", list.currentPresetName);
+    root->setAttribute ("Name", hooks.getPresetName ? hooks.getPresetName() : list.currentPresetName);
     root->setAttribute ("Ver", version);
     root->setAttribute ("riffMetronomeSound", metronomeSoundNames()[juce::jlimit (0, 3, list.riffMetronomeSound)]);
     root->setAttribute ("riffMetronomeVel", list.riffMetronomeVel);
@@ -209,7 +209,10 @@ bool VQGStateDocument::restoreState (const juce::XmlElement& root)
         hooks.loadTuning (dbName, true);
 
     // 7-12
-    list.currentPresetName = root.getStringAttribute ("Name");
+    if (hooks.setPresetName)
+        hooks.setPresetName (root.getStringAttribute ("Name"));
+    else
+        list.currentPresetName = root.getStringAttribute ("Name");
 
     if (hooks.holdEffects)
         hooks.holdEffects (true);

@@ -63,6 +63,11 @@ public:
         std::function<void (const juce::XmlElement* riff)> loadRiff;
         std::function<void (int sound, int velocity)> setRiffMetronome;
 
+        /** The global preset manager's current preset name (the root's "Name"). Default:
+            the list's `currentPresetName`. */
+        std::function<juce::String()> getPresetName;
+        std::function<void (const juce::String&)> setPresetName;
+
         /** The global preset manager's folder. Default: the presets content folder. */
         std::function<juce::String()> getPresetDirectory;
     };

@@ -14,9 +14,8 @@ TEST (FactoryStrummerContent, DefaultBankAndEightPatternsLoad)
     ASSERT_EQ (vgk::factory::writeStrummerContent (chords, patterns), 9);
 
     DispatchRig rig;
-    ChordBankInfo info;
-    info.folder = chords.getFullPathName();
-    ASSERT_TRUE (rig.list.loadChordBank (info));
+    ASSERT_TRUE (rig.list.loadChordBankFile (chords.getChildFile ("Default.chords")));
+    EXPECT_EQ (rig.list.chordBank.name, "Default");
 
     const char* const expected[] = { "C", "Dm", "Em", "F", "G", "Am", "G7", "D", "E", "A", "E7", "Bm",
                                      "CM7", "Dm7", "Em7", "FM7", "Gsus4", "Am7", "Dsus2", "Asus4", "D7", "A7", "B7", "Cadd9" };
@@ -28,11 +27,9 @@ TEST (FactoryStrummerContent, DefaultBankAndEightPatternsLoad)
 
     for (int slot = 0; slot < 8; ++slot)
     {
-        rig.list.parameterChanged (313, (float) slot);
-        VTSEQPattern location;
-        location.folder = patterns.getFullPathName();
-        location.name = "Default" + juce::String (slot + 1);
-        ASSERT_TRUE (rig.list.loadStrumPattern (location)) << slot;
+        const auto file = patterns.getChildFile ("Default" + juce::String (slot + 1) + ".strumseq");
+        ASSERT_TRUE (rig.list.loadStrumPatternFile (slot, file)) << slot;
+        EXPECT_EQ (rig.value (313), 0.0f) << "the selection stays";
 
         const auto& p = rig.list.strumPatternSlots[(size_t) slot];
         EXPECT_FALSE (p.notes.empty());
