@@ -407,8 +407,10 @@ void VQGLocalCtrlModule::setCapo (int capo)
     const int capoParameter = paramInt (capoParam);
     const bool logic = paramInt (capoLogicParam) != 0;
 
+    // The hand never goes below the capo itself: a capo above the limit keeps the limit from
+    // taking the hand beneath it.
     if (capo >= capoParameter)
-        capo = std::min (capo, logic ? 16 : 8);
+        capo = std::max (std::min (capo, logic ? 16 : 8), capoParameter);
     else
         capo = capoParameter;
 

@@ -452,6 +452,8 @@ void VQGLocalCtrlModule::hostNoteOff (int n, int r, int channel)
 
 void VQGLocalCtrlModule::updateStacksOnNoteOff (int target, int r)
 {
+    // The noises follow the note's release velocity (its own velocity under Auto Off
+    // Velocity), so a keyboard's velocity-0 note-off still lets the string ring off audibly.
     const bool holdPedal = paramOn (holdPedalParam);
     const bool legatoCode = playModeCode == legatoSlide || playModeCode == hammerOn;
     bool released = false;
@@ -484,7 +486,7 @@ void VQGLocalCtrlModule::updateStacksOnNoteOff (int target, int r)
                 released = true;
                 stack.erase (i);
 
-                if (stack.empty() && ! (holdPedal || r < 1 || top.shownFret < 1 || top.strumOpen || quietOnRelease (top.articulation)))
+                if (stack.empty() && ! (holdPedal || lastReleasedVelocity < 1 || top.shownFret < 1 || top.strumOpen || quietOnRelease (top.articulation)))
                     startReleaseNoise (top, lastReleasedVelocity);
                 continue;
             }
@@ -554,7 +556,7 @@ void VQGLocalCtrlModule::updateStacksOnNoteOff (int target, int r)
 
     returnMode();
 
-    if (released && ! holdPedal && paramOn (fretSoundParam) && r > 0 && ! lastReleased.strummed
+    if (released && ! holdPedal && paramOn (fretSoundParam) && lastReleasedVelocity > 0 && ! lastReleased.strummed
         && ! inRange (lastReleased.articulation, 54, 59))
         startFretReleaseNoise (lastReleased, lastReleasedVelocity);
 }

@@ -1,12 +1,18 @@
 #pragma once
 
+#include <cstdint>
+
+class Sample;
 class VTFxModuleV1;
+class VTVoice;
+struct EnvelopeSettings;
 struct GuitarEvent;
+struct NoteSettings;
 
 /** What the shared sampler engine asks of the product: the output stage hooks that run at
     the end of every sub-block (microphone stage, doubling delay, effects chain, pan and
-    master volume) and the per-sample send-bus hook. The voice-level hooks (voice set-up,
-    gains, release bookkeeping) belong with the voices.
+    master volume), the per-sample send-bus hook, and the voice-level hooks: the start point and
+    envelope of each new voice, per-articulation gains, and the release bookkeeping.
 
     The base does nothing, so an engine without a product configurator renders its voices
     unchanged.
@@ -44,4 +50,37 @@ public:
 
     /** Processes the send-bus frame in place, once per sample. */
     virtual void processSendFrame (float& /*left*/, float& /*right*/) noexcept {}
+
+    /** Called before the samples of every sub-block (applies pending vibrato changes). */
+    virtual void beginSubBlock() noexcept {}
+
+    // ----- voice-level hooks (audio thread, from the audio module and the voices) -----------
+
+    /** Shapes the start point and envelope of a voice that is about to start. */
+    virtual void setupVoice (NoteSettings& /*note*/, const Sample* /*sample*/, EnvelopeSettings& /*envelope*/,
+                             const GuitarEvent& /*event*/, VTVoice* /*voice*/, int /*layer*/) noexcept {}
+
+    /** Per-sample articulation gains: left = g x left, right = h x g x right. Called from
+        every voice every sample unless `fixedArticulationGain` said the gains are constant. */
+    virtual void voiceGainForArticulation (float& /*left*/, float& /*right*/, const Sample* /*sample*/,
+                                           VTVoice* /*voice*/) noexcept {}
+
+    /** True when the articulation gains of a sample do not change while it plays (no
+        smoothed parameter): g and h receive them and the voice applies them itself instead
+        of calling `voiceGainForArticulation` every sample. */
+    virtual bool fixedArticulationGain (const Sample* /*sample*/, float& g, float& h) const noexcept
+    {
+        g = h = 1.0f;
+        return true;
+    }
+
+    /** Release-time and hold-pedal changes passed to every sounding voice. */
+    virtual void onVoiceEvent (VTVoice* /*voice*/, int /*kind*/, float /*value*/, int /*a*/, int /*b*/,
+                               float /*c*/, std::int64_t /*d*/) noexcept {}
+
+    /** A voice entered its release (or was marked for a deferred one). */
+    virtual void onVoiceReleased (VTVoice* /*voice*/) noexcept {}
+
+    /** A voice stopped sounding. */
+    virtual void onVoiceFinished (VTVoice* /*voice*/) noexcept {}
 };

@@ -31,6 +31,25 @@ public:
         right. Both buses arrive cleared. */
     virtual void renderFrame (VTMixFrame& dryBus, VTMixFrame& sendBus, bool companionMode) noexcept = 0;
 
+    /** Renders numFrames consecutive frames of every active voice, adding them into the dry
+        buffers, or the send buffers for voices with the send flag (left and right; in
+        companion mode the main voices' left samples go to the left buffer and the companion
+        voices' to the right). The buffers arrive cleared. The engine renders the frames
+        between two events this way, so that each voice can render a run of frames at once;
+        the default renders them one frame at a time. */
+    virtual void renderFrames (float* const* dry, float* const* send, int numFrames, bool companionMode) noexcept
+    {
+        for (int i = 0; i < numFrames; ++i)
+        {
+            VTMixFrame dryBus, sendBus;
+            renderFrame (dryBus, sendBus, companionMode);
+            dry[0][i] += dryBus.left;
+            dry[1][i] += dryBus.right;
+            send[0][i] += sendBus.left;
+            send[1][i] += sendBus.right;
+        }
+    }
+
     /** Drops the voices that no longer play from the active list, keeping order. */
     virtual void pruneFinishedVoices() noexcept = 0;
 

@@ -71,12 +71,17 @@ void VTSamplerEngine::renderSubBlock (float* const* channels, int numChannels, i
         controlModule->onBlockStart();
     }
 
+    if (configurator != nullptr)
+        configurator->beginSubBlock();
+
     mix.channelCount = numChannels;
     prepareMessageCursor();
     const size_t messagesAtStart = controlMessages.size();
 
     float* staging[2] = { mix.staging[0], mix.staging[1] };
     insideSubBlock = true;
+
+    int spanStart = 0;
 
     for (int i = 0; i < n; ++i)
     {
@@ -87,6 +92,15 @@ void VTSamplerEngine::renderSubBlock (float* const* channels, int numChannels, i
         // Messages due at this sample, over the messages present when the sub-block began.
         while (messageCursor < messagesAtStart && controlMessages[messageCursor].sampleOffset < i)
             ++messageCursor;
+
+        // The voices' frames before this sample are rendered before anything at this sample
+        // can change a voice (a message or a clock tick), as a run of frames.
+        const bool messageDue = messageCursor < messagesAtStart && controlMessages[messageCursor].sampleOffset == i;
+        if (i > spanStart && (messageDue || ! generators.empty()))
+        {
+            renderVoiceSpan (staging, spanStart, i);
+            spanStart = i;
+        }
 
         while (messageCursor < messagesAtStart && controlMessages[messageCursor].sampleOffset == i)
         {
@@ -104,23 +118,9 @@ void VTSamplerEngine::renderSubBlock (float* const* channels, int numChannels, i
         if (! generators.empty())
             tickGenerators();
 
-        mix.dryBus.clear();
-        mix.sendBus.clear();
-
-        if (voices != nullptr)
-            voices->renderFrame (mix.dryBus, mix.sendBus, companionMode);
-
-        if (configurator != nullptr)
-            configurator->processSendFrame (mix.sendBus.left, mix.sendBus.right);
-
-        mix.frame.left = mix.dryBus.left + mix.sendBus.left;
-        mix.frame.right = mix.dryBus.right + mix.sendBus.right;
-        staging[0][i] = mix.frame.left;
-        staging[1][i] = mix.frame.right;
-
-        if (voices != nullptr)
-            voices->pruneFinishedVoices();
     }
+
+    renderVoiceSpan (staging, spanStart, n);
 
     insideSubBlock = false;
 
@@ -531,6 +531,47 @@ void VTSamplerEngine::advanceControlClock (int n) noexcept
 int VTSamplerEngine::getSelectedLayer (const GuitarEvent* event)
 {
     return configurator != nullptr ? configurator->getSelectedLayer (event) : 0;
+}
+
+void VTSamplerEngine::renderVoiceSpan (float* const* staging, int from, int to) noexcept
+{
+    const int count = to - from;
+    if (count <= 0)
+        return;
+
+    float* dry[2] = { mix.dry[0] + from, mix.dry[1] + from };
+    float* send[2] = { mix.send[0] + from, mix.send[1] + from };
+
+    for (int c = 0; c < 2; ++c)
+    {
+        std::fill (dry[c], dry[c] + count, 0.0f);
+        std::fill (send[c], send[c] + count, 0.0f);
+    }
+
+    if (voices != nullptr)
+        voices->renderFrames (dry, send, count, companionMode);
+
+    for (int k = 0; k < count; ++k)
+    {
+        float sendLeft = send[0][k], sendRight = send[1][k];
+
+        if (configurator != nullptr)
+            configurator->processSendFrame (sendLeft, sendRight);
+
+        staging[0][from + k] = dry[0][k] + sendLeft;
+        staging[1][from + k] = dry[1][k] + sendRight;
+    }
+
+    if (voices != nullptr)
+        voices->pruneFinishedVoices();
+}
+
+void VTSamplerEngine::setLastSpecialZone (const Sample* sample)
+{
+    lastSpecialZone = sample;
+
+    if (controlModule != nullptr)
+        controlModule->requestUpdate (13);
 }
 
 void VTSamplerEngine::setVelocitySensitivity (float s) noexcept

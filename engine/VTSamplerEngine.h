@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <vector>
 
+class Sample;
 class VTClock;
 class VTConfigurator;
 class VTControlModule;
@@ -141,6 +142,11 @@ public:
     const juce::String& getName() const noexcept { return name; }
     int getSelectedLayer (const GuitarEvent* event);
 
+    /** The harmonic or sustain sample a layer-0 voice started last (the main page shows it);
+        storing it raises update 13 through the control module. Audio thread. */
+    void setLastSpecialZone (const Sample* sample);
+    const Sample* getLastSpecialZone() const noexcept { return lastSpecialZone; }
+
     // ----- state read by the control module, voices and pages ---------------------------------
     int getCurrentSample() const noexcept { return currentSample; }
     int getSampleCounter() const noexcept { return sampleCounter; }
@@ -165,6 +171,7 @@ private:
     void removeGeneratorAt (size_t index);
     void tickGenerators();
     void fireMessagesAt (int index);
+    void renderVoiceSpan (float* const* staging, int from, int to) noexcept;
     void prepareMessageCursor();
     void sortMessagesByOffset();
     void writeMidi (const GuitarEvent& event);
@@ -200,6 +207,7 @@ private:
     int currentSample = 0;
     int sampleCounter = 0;
     float positionScale = 1.0f;
+    const Sample* lastSpecialZone = nullptr;
 
     // Cursor over the block's messages, kept sorted by offset (stable, so messages of one
     // sample fire in the order they were added).
@@ -212,6 +220,8 @@ private:
     {
         int channelCount = 0;
         float staging[2][maxSubBlock] {};
+        float dry[2][maxSubBlock] {};
+        float send[2][maxSubBlock] {};
         VTMixFrame frame, dryBus, sendBus;
     } mix;
 };

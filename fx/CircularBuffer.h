@@ -91,3 +91,30 @@ private:
     int activeLength = 0;
     std::vector<float> data;
 };
+
+/** The two-channel delay line: two one-channel lines that always share their length, so a
+    stereo signal is delayed as one. Same threads and allocation rules as the mono line. */
+class CircularBufferStereo : public CircularBuffer
+{
+public:
+    CircularBufferStereo (float seconds, float sampleRate) : left (seconds, sampleRate), right (seconds, sampleRate) {}
+
+    void setDelaySeconds (float s) override   { left.setDelaySeconds (s); right.setDelaySeconds (s); }
+    void setDelaySamples (int n) override     { left.setDelaySamples (n); right.setDelaySamples (n); }
+    void setSampleRate (float fs) override    { left.setSampleRate (fs); right.setSampleRate (fs); }
+    void clear() override                     { left.clear(); right.clear(); }
+    int size() const override                 { return left.size(); }
+    void applyPendingLength() override        { left.applyPendingLength(); right.applyPendingLength(); }
+    void beginBlock()                         { left.beginBlock(); right.beginBlock(); }
+
+    void swapSamples (float& l, float& r) noexcept
+    {
+        left.swapSample (l);
+        right.swapSample (r);
+    }
+
+    int getLength() const noexcept { return left.getLength(); }
+
+private:
+    CircularBufferMono left, right;
+};

@@ -160,7 +160,7 @@ void VQGParameterList::parameterChanged (int index, float value)
 
         case 13:
             store (x);
-            if (engine != nullptr)
+            if (prepared == 1 && engine != nullptr) // no voice sounds before the first prepare
                 engine->forEachActiveVoice (0, -1.0f, -1, -1, -1.0f);
             break;
 
@@ -237,7 +237,7 @@ void VQGParameterList::parameterChanged (int index, float value)
 
         case 210:
             store (x);
-            if (engine != nullptr)
+            if (prepared == 1 && engine != nullptr)
                 engine->forEachActiveVoice (2, -1.0f, -1, -1, -1.0f);
             break;
 

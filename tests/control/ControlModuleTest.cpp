@@ -51,6 +51,7 @@ TEST_F (ModuleFixture, CapoIsLimitedByTheLogicSwitchAndNeverBelowTheCapoParamete
         { 0, 2, false, 2, 42, 78, 14 },
         { 20, 0, true, 16, 56, 84, 20 },
         { 5, 0, true, 5, 45, 73, 9 },
+        { 12, 10, false, 10, 50, 86, 22 }, // a capo above the limit is never undercut
     };
 
     for (const auto& c : cases)

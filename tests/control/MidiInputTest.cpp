@@ -337,3 +337,21 @@ TEST_F (MidiInput, HostileMessageStreamsLeaveNothingHeldAfterReleaseAll)
         off (24);
     }
 }
+
+TEST_F (MidiInput, MidiGuitarChannelsChooseTheString)
+{
+    params.midiGuitarMode = true; // channels 6..1 of the strings: 5, 4, 3, 2, 1, 0
+
+    const auto e = on (52, 100, 5);
+    EXPECT_EQ (e.string, 0);
+    EXPECT_EQ (e.fret, 12);
+    EXPECT_TRUE (module.isFollowingPosition());
+
+    off (52, 64, 0); // another string's channel: not this note
+    EXPECT_EQ (module.getSoundingNotes().size(), 1);
+    off (52, 64, 5);
+    EXPECT_TRUE (module.getSoundingNotes().empty());
+
+    EXPECT_EQ (on (69, 100, 5).type, GuitarEvent::none) << "beyond the sixth string's twentieth fret";
+    params.midiGuitarMode = false;
+}

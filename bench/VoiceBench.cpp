@@ -1,0 +1,124 @@
+#include "engine/SampleLibraryWriter.h"
+#include "engine/VTAudioModule.h"
+#include "engine/VTSamplePool.h"
+#include "engine/VTSamplerEngine.h"
+#include "vocabulary/CentsToRatioTable.h"
+
+#include <juce_core/juce_core.h>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
+
+namespace
+{
+/** A private pool with one looping stereo sample (group 98, key 60) in memory. */
+struct VoiceBenchLibrary
+{
+    VoiceBenchLibrary()
+    {
+        buildCentsTable();
+        folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("vgk-voice-bench", "", false);
+        folder.createDirectory();
+
+        const std::int64_t frames = 4 * 44100;
+        std::vector<float> pcm ((size_t) frames * 2);
+        for (std::int64_t f = 0; f < frames; ++f)
+        {
+            pcm[(size_t) (2 * f)] = (float) (0.5 * std::sin ((double) f * 0.0627));
+            pcm[(size_t) (2 * f + 1)] = (float) (0.5 * std::sin ((double) f * 0.0411));
+        }
+
+        vgk::library::CompactFileWriter file ("Bench.vtc");
+        vgk::library::DatabaseWriter database ("BenchInst");
+        database.addCompactFile ("Bench.vtc");
+        database.addGroup (98, "Sustain");
+        database.addZone (1, 98, 60, 0);
+        vgk::library::DatabaseWriter::SampleEntry entry;
+        entry.sampleId = 1;
+        entry.groupName = "Sustain";
+        entry.rootNote = 60;
+        entry.cycleGroupId = 1;
+        entry.useLoop = 1;
+        entry.loopStart = 44100;
+        entry.loopEnd = 3 * 44100;
+        entry.compactFileName = "Bench.vtc";
+        entry.offset = file.addStream (pcm.data(), frames, 2, 2);
+        database.addSample (entry);
+        file.writeTo (folder.getFullPathName().toStdString());
+        database.writeTo (folder.getFullPathName().toStdString());
+
+        VTSampleLoadOptions options;
+        options.streaming = false;
+        options.instrumentFolder = folder.getFullPathName().toStdString();
+        pool.loadInstrument (folder.getChildFile ("BenchInst_DBConfig.cf").getFullPathName().toStdString(),
+                             "BenchInst", 512, options);
+
+        // Envelopes that keep running: a slow attack and decay toward -6 dB.
+        if (auto* group = pool.findGroup ("BenchInst", 98))
+        {
+            group->envelopeSettings.attackTime = 0.5f;
+            group->envelopeSettings.decayTime = 3.0f;
+            group->envelopeSettings.sustainLevel = -6.0f;
+            group->envelopeSettings.releaseTime = 1.0f;
+        }
+    }
+
+    ~VoiceBenchLibrary() { folder.deleteRecursively(); }
+
+    juce::File folder;
+    VTSamplePool pool;
+};
+} // namespace
+
+// 256 memory voices of a stereo sample, pitch ratio not 1 (a semitone up, 44.1 kHz data at a
+// 48 kHz engine), envelopes in their attack and decay, rendered through the engine in
+// 512-frame blocks. Items are voice-samples.
+static void BM_MemoryVoicesPerVoiceSample (benchmark::State& state)
+{
+    static VoiceBenchLibrary library;
+    const int voiceCount = (int) state.range (0);
+
+    VTSamplerEngine engine (2, 512, nullptr, nullptr);
+    engine.setSampleRate (48000.0f);
+    engine.setName ("BenchInst");
+    VTAudioModule module (engine, library.pool);
+    engine.setPolyphony (voiceCount);
+
+    for (int i = 0; i < voiceCount; ++i)
+    {
+        GuitarEvent e;
+        e.type = GuitarEvent::noteStart;
+        e.articulation = 98;
+        e.key = 60;
+        e.velocity = 100;
+        e.transpose = 1 + i % 3;
+        module.handleGuitarEvent (e);
+    }
+
+    if (module.getActiveVoiceCount() != voiceCount)
+    {
+        state.SkipWithError ("voices did not start");
+        return;
+    }
+
+    std::vector<float> left (512), right (512);
+    float* channels[2] = { left.data(), right.data() };
+
+    for (auto _ : state)
+    {
+        engine.render (channels, 2, 512);
+        benchmark::DoNotOptimize (left.data());
+        benchmark::DoNotOptimize (right.data());
+    }
+
+    state.SetItemsProcessed ((std::int64_t) state.iterations() * 512 * voiceCount);
+    // Seconds per voice-sample, shown by the library with its own prefix (n = ns).
+    state.counters["per_voice_sample"] = benchmark::Counter ((double) 512 * voiceCount,
+                                                             benchmark::Counter::kIsIterationInvariantRate
+                                                                 | benchmark::Counter::kInvert);
+    if (module.getActiveVoiceCount() != voiceCount)
+        state.SkipWithError ("voices ended during the run");
+}
+BENCHMARK (BM_MemoryVoicesPerVoiceSample)->Arg (256)->Unit (benchmark::kMicrosecond);

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+/** The demo guitar library: a small, deterministic sample library synthesised in the
+    library's own formats (databases and compact sample files), so that the instrument plays
+    without the recorded library and tests have a complete fixture.
+
+    Two instruments: "VGKFg" (articulation ids above 74: harmonics, palm mute, slide in,
+    stroke noises, sustain) and the companion "VGKCm" (ids 0..74: fret sounds, hammer-ons,
+    pull-offs, pops, release sounds, string resonance, legato slides, slide guitar, slide
+    out, scratches, slap and hits). Every id and key the engine can request has a zone.
+
+    Threads: any thread that may block on disk (tools, tests, a set-up step); never audio.
+*/
+namespace vgk::demo
+{
+
+constexpr const char* mainInstrumentName = "VGKFg";
+constexpr const char* companionInstrumentName = "VGKCm";
+constexpr int openStringNotes[6] = { 40, 45, 50, 55, 59, 64 };
+constexpr int highestFret = 20;
+constexpr int highestArticulationId = 103;
+
+struct DemoLibraryOptions
+{
+    /** Scales every sample's length: 1 keeps the library near 30 MB; larger values give
+        longer, more natural decays for listening. */
+    double durationScale = 1.0;
+};
+
+struct DemoLibraryReport
+{
+    std::uint64_t totalBytes = 0;     // all files written
+    int sampleCount = 0;
+    int groupCount = 0;
+    std::vector<std::string> files;   // file names written into the folder
+};
+
+/** The instrument that holds an articulation id, as the audio module looks it up. */
+const char* instrumentForArticulation (int articulationId) noexcept;
+
+/** The zone keys an articulation id can be asked for: per-string families cover the open
+    note to fret 20 (harmonics one octave higher, as the audio module shifts them), the fret
+    release noises and the noise keys key 0. */
+std::vector<int> requestableKeys (int articulationId);
+
+/** Velocity layers and cycles the demo gives each zone of an articulation. */
+int layerCountFor (int articulationId) noexcept;
+int cycleCountFor (int articulationId) noexcept;
+
+/** Synthesises both instruments into folder (created when missing). Deterministic. */
+bool generateDemoLibrary (const std::string& folder, const DemoLibraryOptions& options = {},
+                          DemoLibraryReport* report = nullptr);
+
+/** Writes the settings the instrument reads at start-up into a Documents folder, in the
+    settings store's layout ("Veltrane Sound"/"VGK"/"Configs"/"VGK_inst.xml" with "InstDir",
+    "VGK_info.xml" with "BufSize" and "HasCmInst"), keeping any other keys already there. */
+bool writeDemoSettings (const std::string& documentsFolder, const std::string& instrumentFolder,
+                        int streamBufferFrames, bool hasCompanion);
+
+} // namespace vgk::demo

@@ -1,0 +1,249 @@
+#include "engine/Sample.h"
+
+#include "engine/CompactSampleFile.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace
+{
+    std::atomic<std::int64_t> sampleBytesHeld { 0 };
+}
+
+float Sample::sampleMemoryMB() noexcept
+{
+    return (float) ((double) sampleBytesHeld.load (std::memory_order_relaxed) / (1024.0 * 1024.0));
+}
+
+Sample::Sample (const SampleZoneRecord& source, CompactSampleFile* file, std::uint64_t byteOffset,
+                const SampleBuildSettings& settings, const float* groupGain_)
+    : record (source),
+      groupGain (groupGain_),
+      streaming (settings.streaming),
+      streamBufferFrames (settings.streamBufferFrames),
+      purgeAtStart (settings.purgeAtStart)
+{
+    gain.store (record.gain);
+    tune.store (record.tune);
+    sampleId.store (record.sampleId);
+    updateEffectiveGain();
+
+    if (! stream.openAt (file, byteOffset, (std::uint64_t) std::max<std::int64_t> (record.skipFrames, 0)))
+        return;
+
+    validateRecord();
+
+    if (! streaming)
+        loadAll();
+    else if (purgeAtStart)
+    {
+        state.store (1, std::memory_order_release);
+        headFrames.store (0, std::memory_order_release);
+    }
+    else
+        readStreamingBlocks();
+
+    ok = true;
+}
+
+Sample::~Sample()
+{
+    sampleBytesHeld.fetch_sub (heldBytes, std::memory_order_relaxed);
+}
+
+void Sample::validateRecord()
+{
+    const auto frames = stream.getFrameCount();
+
+    if (record.lastFrame == 0)
+        record.lastFrame = frames - 1;
+    if (record.lastFrame < 0 || record.lastFrame >= frames)
+        record.lastFrame = frames - 1;
+
+    if (record.loopEnd == 0)
+        record.loopEnd = record.lastFrame;
+
+    // Loop points come from the database: a loop that does not lie inside the stream is
+    // dropped rather than followed outside the data.
+    if (record.useLoop != 0)
+    {
+        const bool inside = record.loopStart >= 0 && record.loopStart < record.loopEnd && record.loopEnd <= frames;
+        if (! inside || (record.useLoop != 1 && record.useLoop != 2))
+        {
+            record.useLoop = 0;
+            loopDropped = true;
+        }
+    }
+
+    if (record.cueStart < 0 || record.cueStart >= frames)
+    {
+        cueDropped = record.cueStart != 0;
+        record.cueStart = 0;
+    }
+
+    if (record.headStartFrame < 0 || record.headStartFrame >= std::max<std::int64_t> (frames, 1))
+        record.headStartFrame = 0;
+
+    if (streamBufferFrames < 1)
+        streamBufferFrames = 1;
+}
+
+std::unique_ptr<float[]> Sample::allocateBlock (std::int64_t frames)
+{
+    const auto values = (size_t) std::max<std::int64_t> (frames, 0) * (size_t) std::max (getChannels(), 1);
+    std::unique_ptr<float[]> block (new float[std::max<size_t> (values, 1)]());
+    const auto bytes = (std::int64_t) (values * sizeof (float));
+    heldBytes += bytes;
+    sampleBytesHeld.fetch_add (bytes, std::memory_order_relaxed);
+    return block;
+}
+
+void Sample::loadAll()
+{
+    const auto frames = stream.getFrameCount();
+    if (data == nullptr)
+    {
+        data = allocateBlock (frames);
+        dataFrames = frames;
+    }
+
+    std::int64_t delivered = 0;
+    stream.readFrames (data.get(), 0, frames, record.useLoop, record.loopStart, record.loopEnd, true, &delivered);
+    std::fill (data.get() + delivered * getChannels(), data.get() + frames * getChannels(), 0.0f);
+}
+
+std::int64_t Sample::readBlock (std::int64_t startFrame, int count, float* out, float* tail, bool allowLoop)
+{
+    const int channels = getChannels();
+    std::int64_t delivered = 0;
+    const auto next = stream.readFrames (out, startFrame, count, record.useLoop, record.loopStart,
+                                         record.loopEnd, allowLoop, &delivered);
+    std::fill (out + delivered * channels, out + (std::int64_t) count * channels, 0.0f);
+    lastReadFrame.store (next, std::memory_order_relaxed);
+
+    if (tail != nullptr)
+    {
+        std::int64_t tailDelivered = 0;
+        if (delivered > 0)
+            stream.readFrames (tail, next, tailFrames, record.useLoop, record.loopStart, record.loopEnd,
+                               allowLoop, &tailDelivered);
+        std::fill (tail + tailDelivered * channels, tail + tailFrames * channels, 0.0f);
+    }
+
+    return next;
+}
+
+void Sample::readStreamingBlocks()
+{
+    const int blockFrames = streamBufferFrames;
+    const bool allowLoop = record.useLoop != 1;
+
+    if (data == nullptr)
+    {
+        data = allocateBlock (blockFrames);
+        dataFrames = blockFrames;
+    }
+
+    auto next = readBlock (record.headStartFrame, blockFrames, data.get(), headTail, allowLoop);
+    record.cueBlockCount = 1;
+
+    if (record.cueStart != 0)
+    {
+        const std::int64_t b = blockFrames;
+        auto h = record.cueStart / b;
+        record.cueBlockIndex = (int) h;
+
+        if (record.cueStart - b * h > b / 2 && stream.getFrameCount() - b * h > b)
+            ++h;
+
+        record.cueBlockCount = (int) h + 1;
+
+        for (std::int64_t i = 0; i < h; ++i)
+        {
+            if ((size_t) i >= cueBlocks.size())
+            {
+                cueBlocks.push_back (allocateBlock (blockFrames));
+                cueBlockTails.emplace_back ((size_t) (tailFrames * getChannels()), 0.0f);
+            }
+            next = readBlock (next, blockFrames, cueBlocks[(size_t) i].get(), cueBlockTails[(size_t) i].data(), allowLoop);
+        }
+    }
+
+    headFrames.store (next, std::memory_order_release);
+    state.store (0, std::memory_order_release);
+}
+
+void Sample::preloadStreaming()
+{
+    const auto keptHeadFrames = headFrames.load (std::memory_order_acquire);
+    const auto keptState = state.load (std::memory_order_acquire);
+    readStreamingBlocks();
+    headFrames.store (keptHeadFrames, std::memory_order_release);
+    state.store (keptState, std::memory_order_release);
+}
+
+void Sample::captureHead (const float* block, int frames, std::int64_t nextFrame)
+{
+    if (data != nullptr || headFrames.load (std::memory_order_acquire) != 0 || frames <= 0)
+        return;
+
+    auto head = allocateBlock (frames);
+    std::memcpy (head.get(), block, (size_t) frames * (size_t) getChannels() * sizeof (float));
+
+    std::int64_t delivered = 0;
+    stream.readFrames (headTail, nextFrame, tailFrames, record.useLoop, record.loopStart, record.loopEnd, true, &delivered);
+    std::fill (headTail + delivered * getChannels(), headTail + tailFrames * getChannels(), 0.0f);
+
+    data = std::move (head);
+    dataFrames = frames;
+    headFrames.store (nextFrame, std::memory_order_release);
+    state.store (2, std::memory_order_release);
+}
+
+void Sample::readFrameAt (std::int64_t frame, int blockIndex, float& left, float& right) const noexcept
+{
+    const float* block = nullptr;
+    std::int64_t frames = 0;
+
+    if (blockIndex < 1)
+    {
+        block = data.get();
+        frames = dataFrames;
+    }
+    else if ((size_t) (blockIndex - 1) < cueBlocks.size())
+    {
+        block = cueBlocks[(size_t) (blockIndex - 1)].get();
+        frames = streamBufferFrames;
+    }
+
+    if (block == nullptr || frame < 0 || frame >= frames)
+    {
+        left = right = 0.0f;
+        return;
+    }
+
+    readFrame (block, getChannels(), frame, left, right);
+}
+
+bool Sample::acquireFile()
+{
+    auto* file = getFile();
+    return file != nullptr && file->acquire();
+}
+
+void Sample::releaseFile()
+{
+    if (auto* file = getFile())
+        file->release();
+}
+
+void Sample::setGain (float newGain) noexcept
+{
+    gain.store (newGain, std::memory_order_relaxed);
+    updateEffectiveGain();
+}
+
+void Sample::updateEffectiveGain() noexcept
+{
+    effectiveGain.store (gain.load (std::memory_order_relaxed) * getGroupGain(), std::memory_order_relaxed);
+}

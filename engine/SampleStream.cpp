@@ -1,0 +1,257 @@
+#include "engine/SampleStream.h"
+
+#include "engine/CompactSampleFile.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace
+{
+    /** Scratch space of the calling thread: raw PCM before conversion and the frames that
+        precede a loop start. Per thread, so the loader and the disk thread never share it. */
+    struct ReadScratch
+    {
+        std::vector<unsigned char> staging;
+        std::vector<float> crossfade;
+    };
+
+    ReadScratch& readScratch()
+    {
+        thread_local ReadScratch scratch;
+        if (scratch.staging.empty())
+        {
+            scratch.staging.resize ((size_t) SampleStream::stagingBytes);
+            scratch.crossfade.resize ((size_t) SampleStream::crossfadeFrames * 2);
+        }
+        return scratch;
+    }
+
+    std::uint64_t readLittleEndian64 (const unsigned char* bytes) noexcept
+    {
+        std::uint64_t value = 0;
+        for (int i = 7; i >= 0; --i)
+            value = (value << 8) | bytes[i];
+        return value;
+    }
+}
+
+// ------------------------------------------------------------------------------------------
+
+bool SampleStreamHeader::parse (const unsigned char* bytes) noexcept
+{
+    if (std::memcmp (bytes, magic, (size_t) magicLength) != 0)
+        return false;
+
+    channels = bytes[18];
+    if (channels < 1 || channels > 2)
+        return false;
+
+    bytesPerSample = bytes[19];
+    if (bytesPerSample != 2 && bytesPerSample != 3)
+        return false;
+
+    frameCount = readLittleEndian64 (bytes + 20);
+    if (frameCount == 0)
+        return false;
+
+    return std::memcmp (bytes + 28, tag, 4) == 0;
+}
+
+void SampleStreamHeader::write (unsigned char* bytes) const noexcept
+{
+    std::memcpy (bytes, magic, (size_t) magicLength);
+    bytes[18] = (unsigned char) channels;
+    bytes[19] = (unsigned char) bytesPerSample;
+    for (int i = 0; i < 8; ++i)
+        bytes[20 + i] = (unsigned char) ((frameCount >> (8 * i)) & 0xff);
+    std::memcpy (bytes + 28, tag, 4);
+}
+
+// ------------------------------------------------------------------------------------------
+
+bool SampleStream::openAt (CompactSampleFile* compactFile, std::uint64_t byteOffset, std::uint64_t framesToSkip)
+{
+    open = false;
+    truncated = false;
+
+    if (compactFile == nullptr || ! compactFile->isOpen())
+        return false;
+
+    file = compactFile;
+    baseOffset = byteOffset;
+    skipFrames = framesToSkip;
+
+    unsigned char bytes[SampleStreamHeader::size];
+    if (compactFile->readAt (byteOffset, bytes, sizeof (bytes)) != sizeof (bytes))
+        return false;
+
+    SampleStreamHeader header;
+    if (! header.parse (bytes))
+        return false;
+
+    if (header.frameCount < framesToSkip)
+        return false;
+
+    channels = header.channels;
+    sixteenBit = header.bytesPerSample == 2;
+    bytesPerFrame = header.channels * header.bytesPerSample;
+    declaredFrameCount = header.frameCount;
+
+    // Trust the frame count only as far as the file reaches.
+    const auto fileSize = compactFile->size();
+    const auto dataStart = byteOffset + (std::uint64_t) SampleStreamHeader::size;
+    const auto framesInFile = fileSize > dataStart ? (fileSize - dataStart) / (std::uint64_t) bytesPerFrame : 0;
+
+    auto framesPresent = header.frameCount;
+    if (framesPresent > framesInFile)
+    {
+        truncated = true;
+        framesPresent = framesInFile;
+    }
+
+    if (framesToSkip <= framesPresent)
+    {
+        frameCount = framesPresent - framesToSkip;
+        dataOffset = (std::uint64_t) SampleStreamHeader::size + framesToSkip * (std::uint64_t) bytesPerFrame;
+    }
+    else
+    {
+        frameCount = 0;
+        dataOffset = (std::uint64_t) SampleStreamHeader::size;
+    }
+
+    open = true;
+    return true;
+}
+
+void SampleStream::convert16 (const unsigned char* in, float* out, std::size_t samples) noexcept
+{
+    constexpr float scale = 1.0f / 32768.0f;
+    for (std::size_t i = 0; i < samples; ++i)
+    {
+        const auto value = (std::int16_t) (std::uint16_t) (in[2 * i] | (in[2 * i + 1] << 8));
+        out[i] = (float) value * scale;
+    }
+}
+
+void SampleStream::convert24 (const unsigned char* in, float* out, std::size_t samples) noexcept
+{
+    constexpr float scale = 1.0f / 2147483648.0f;
+    for (std::size_t i = 0; i < samples; ++i)
+    {
+        const auto bits = ((std::uint32_t) in[3 * i] << 8) | ((std::uint32_t) in[3 * i + 1] << 16)
+                        | ((std::uint32_t) in[3 * i + 2] << 24);
+        out[i] = (float) (std::int32_t) bits * scale;
+    }
+}
+
+std::int64_t SampleStream::readPlain (float* out, std::int64_t startFrame, std::int64_t count) const
+{
+    if (! open || count <= 0 || startFrame < 0 || startFrame >= (std::int64_t) frameCount)
+        return 0;
+
+    count = std::min (count, (std::int64_t) frameCount - startFrame);
+
+    auto& staging = readScratch().staging;
+    const std::int64_t framesPerChunk = stagingBytes / bytesPerFrame;
+    std::int64_t done = 0;
+
+    while (done < count)
+    {
+        const auto frames = std::min (framesPerChunk, count - done);
+        const auto offset = baseOffset + dataOffset + (std::uint64_t) (startFrame + done) * (std::uint64_t) bytesPerFrame;
+        const auto bytes = file->readAt (offset, staging.data(), (std::size_t) (frames * bytesPerFrame));
+        const auto framesRead = (std::int64_t) bytes / bytesPerFrame;
+        const auto samples = (std::size_t) (framesRead * channels);
+
+        if (sixteenBit)
+            convert16 (staging.data(), out + done * channels, samples);
+        else
+            convert24 (staging.data(), out + done * channels, samples);
+
+        done += framesRead;
+        if (framesRead < frames)
+            break;
+    }
+
+    return done;
+}
+
+void SampleStream::applyCrossfade (float* out, std::int64_t blockStart, std::int64_t blockFrames,
+                                   std::int64_t loopStart, std::int64_t loopEnd) const
+{
+    // Loop points near the start shorten the fade to the frames that exist before them.
+    const auto length = std::min<std::int64_t> ({ (std::int64_t) crossfadeFrames, loopStart, loopEnd });
+    if (length <= 0 || blockFrames <= 0)
+        return;
+
+    const auto fadeBegin = loopEnd - length;
+    const auto first = std::max (blockStart, fadeBegin);
+    const auto last = std::min (blockStart + blockFrames, loopEnd);
+    if (first >= last)
+        return;
+
+    auto& fade = readScratch().crossfade;
+    std::fill (fade.begin(), fade.end(), 0.0f);
+    readPlain (fade.data(), loopStart - length, length);
+
+    const auto lengthF = (float) length;
+    for (auto frame = first; frame < last; ++frame)
+    {
+        const auto k = frame - fadeBegin;
+        const float keep = (float) (length - k) / lengthF;
+        const float take = (float) k / lengthF;
+        float* target = out + (frame - blockStart) * channels;
+        for (int c = 0; c < channels; ++c)
+            target[c] = target[c] * keep + fade[(size_t) (k * channels + c)] * take;
+    }
+}
+
+std::int64_t SampleStream::readFrames (float* out, std::int64_t startFrame, std::int64_t count,
+                                       int loopMode, std::int64_t loopStart, std::int64_t loopEnd,
+                                       bool allowLoop, std::int64_t* delivered) const
+{
+    if (delivered != nullptr)
+        *delivered = 0;
+
+    const auto frames = (std::int64_t) frameCount;
+    if (! open || count <= 0 || startFrame < 0 || startFrame >= frames)
+        return startFrame;
+
+    const bool pastLoopEnd = loopMode == 1 && loopEnd < startFrame;
+    const bool loopUsable = loopMode != 0 && loopStart >= 0 && loopStart < loopEnd && loopEnd <= frames;
+
+    if (loopUsable && loopEnd < startFrame + count && (loopMode != 1 || allowLoop) && ! pastLoopEnd)
+    {
+        const auto first = std::clamp<std::int64_t> (loopEnd - startFrame, 0, count);
+        const auto got = readPlain (out, startFrame, first);
+        applyCrossfade (out, startFrame, got, loopStart, loopEnd);
+
+        if (got < first)
+            std::fill (out + got * channels, out + first * channels, 0.0f);
+
+        const auto rest = count - first;
+        const auto gotAfterLoop = readPlain (out + first * channels, loopStart, rest);
+
+        if (delivered != nullptr)
+            *delivered = got < first ? got : first + gotAfterLoop;
+
+        return loopStart + rest;
+    }
+
+    const auto got = readPlain (out, startFrame, std::min (count, frames - startFrame));
+    const auto next = startFrame + got;
+
+    if (delivered != nullptr)
+        *delivered = got;
+
+    if (loopUsable && loopMode == 1 && allowLoop && ! pastLoopEnd && loopEnd - crossfadeFrames < next)
+    {
+        applyCrossfade (out, startFrame, got, loopStart, loopEnd);
+        if (next == loopEnd)
+            return loopStart;
+    }
+
+    return next;
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <cstdint>
+
+class CompactSampleFile;
+
+/** The 32-byte header in front of every sample stream of a compact sample file
+    (little-endian): the 18-byte magic "vtwvPleaseDontHack", channels (1 or 2), bytes per
+    sample (2 or 3), a 64-bit frame count (not 0) and the tag "boom"; then the PCM frames,
+    channels interleaved, signed little-endian integers. Streams carry no rate: 44100 Hz. */
+struct SampleStreamHeader
+{
+    static constexpr int size = 32;
+    static constexpr int magicLength = 18;
+    static constexpr const char* magic = "vtwvPleaseDontHack";
+    static constexpr const char* tag = "boom";
+
+    int channels = 0;
+    int bytesPerSample = 0;
+    std::uint64_t frameCount = 0;
+
+    /** Parses and checks 32 header bytes; false for any field outside the format. */
+    bool parse (const unsigned char* bytes) noexcept;
+
+    /** Writes the 32 header bytes. */
+    void write (unsigned char* bytes) const noexcept;
+};
+
+/** Reads the PCM of one sample stream as interleaved floats, with the loop jump and the
+    441-frame loop crossfade.
+
+    Sizes from the file are trusted only as far as the file reaches: a stream whose header
+    promises more frames than the file holds is cut to the frames present and marked
+    truncated (reads past its end deliver nothing, and the caller zero-fills).
+
+    Threads: opened on the loader thread; read on the loader thread and the disk thread.
+    Reads go through positional file reads and per-thread scratch buffers, so two threads
+    may read (different or the same) streams at once. Never on the audio thread: reading
+    touches the disk, and a thread's first read allocates its scratch buffers.
+*/
+class SampleStream
+{
+public:
+    static constexpr int crossfadeFrames = 441;
+    static constexpr int stagingBytes = 262272;
+
+    SampleStream() = default;
+
+    /** Checks the header at byteOffset; see the class comment for truncation. */
+    bool openAt (CompactSampleFile* file, std::uint64_t byteOffset, std::uint64_t skipFrames);
+
+    /** Reads `count` frames from startFrame into out (count x channels floats), crossing the
+        loop as the loop mode says. Returns the frame at which reading continues; `delivered`
+        (optional) receives how many leading frames of out were written. */
+    std::int64_t readFrames (float* out, std::int64_t startFrame, std::int64_t count,
+                             int loopMode, std::int64_t loopStart, std::int64_t loopEnd,
+                             bool allowLoop, std::int64_t* delivered = nullptr) const;
+
+    bool isOpen() const noexcept { return open; }
+    bool isTruncated() const noexcept { return truncated; }
+    bool is16Bit() const noexcept { return sixteenBit; }
+    int getChannels() const noexcept { return channels; }
+    int getBytesPerFrame() const noexcept { return bytesPerFrame; }
+    std::int64_t getFrameCount() const noexcept { return static_cast<std::int64_t> (frameCount); }
+    std::uint64_t getDeclaredFrameCount() const noexcept { return declaredFrameCount; }
+    float getSampleRate() const noexcept { return sampleRate; }
+    CompactSampleFile* getFile() const noexcept { return file; }
+    std::uint64_t getBaseOffset() const noexcept { return baseOffset; }
+
+    /** PCM conversion helpers (public for tests and the library writer). */
+    static void convert16 (const unsigned char* in, float* out, std::size_t samples) noexcept;
+    static void convert24 (const unsigned char* in, float* out, std::size_t samples) noexcept;
+
+private:
+    std::int64_t readPlain (float* out, std::int64_t startFrame, std::int64_t count) const;
+    void applyCrossfade (float* out, std::int64_t blockStart, std::int64_t blockFrames,
+                         std::int64_t loopStart, std::int64_t loopEnd) const;
+
+    CompactSampleFile* file = nullptr;
+    std::uint64_t baseOffset = 0;
+    std::uint64_t skipFrames = 0;
+    std::uint64_t dataOffset = 0;
+    std::uint64_t frameCount = 0;
+    std::uint64_t declaredFrameCount = 0;
+    int channels = 0;
+    int bytesPerFrame = 0;
+    float sampleRate = 44100.0f;
+    bool sixteenBit = false;
+    bool open = false;
+    bool truncated = false;
+};

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "engine/VTEngineVoices.h"
+#include "engine/VTVoice.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class Sample;
+class VTSamplePool;
+class VTSamplerEngine;
+
+/** The voice manager of the sampler engine: owns the 256 voices, turns guitar events into
+    started, released or choked voices, and mixes the sounding ones one frame at a time.
+
+    Note start: the instrument is found by name (the companion instrument, "VGKCm", for
+    articulation ids up to 74, the engine's instrument above; "Com" and the layer number
+    appended for layers above 0), the group by articulation id, the zone by key (ids 75..80
+    one octave up), velocity and cycle mode. A voice is taken idle while fewer voices than the
+    polyphony are active; otherwise the last active voice that started earlier than the first
+    active one is stolen (the first one when none did): it makes a 1 ms quick release and then
+    starts the new note itself.
+
+    Threads: everything on the audio thread without allocation or lock (the voices and the
+    active list are built and reserved at construction), except `refillStreams` (disk
+    thread) and the set-up operations marked as such.
+*/
+class VTAudioModule final : public VTEngineVoices,
+                            public VTVoice::Listener
+{
+public:
+    static constexpr int maxVoices = 256;
+
+    /** Builds one voice; the default builds memory voices. Disk streaming passes its own. */
+    using VoiceFactory = std::function<std::unique_ptr<VTVoice> (VTSamplerEngine&, VTVoice::Listener&)>;
+
+    /** Message thread: builds the voices and registers with the engine as its voices. */
+    VTAudioModule (VTSamplerEngine& engine, VTSamplePool& pool, VoiceFactory factory = {});
+    ~VTAudioModule() override;
+
+    VTAudioModule (const VTAudioModule&) = delete;
+    VTAudioModule& operator= (const VTAudioModule&) = delete;
+
+    // ---- VTEngineVoices ---------------------------------------------------------------------
+    void renderFrame (VTMixFrame& dryBus, VTMixFrame& sendBus, bool companionMode) noexcept override;
+    void renderFrames (float* const* dry, float* const* send, int numFrames, bool companionMode) noexcept override;
+    void pruneFinishedVoices() noexcept override;
+    void handleGuitarEvent (const GuitarEvent& event) noexcept override;
+    int getActiveVoiceCount() const noexcept override { return (int) activeVoices.size(); }
+    void releaseAllVoices() noexcept override;
+    void resetVoices() override;
+    void setVoiceCount (int count) override;
+    void forEachActiveVoice (int kind, float value, int a, int b, float c) noexcept override;
+    void refillStreams() override;
+
+    // ---- note operations (audio thread) -----------------------------------------------------
+    /** The note-start path of one event (all layers); returns the sample of the first voice. */
+    Sample* noteStart (const GuitarEvent& event) noexcept;
+    Sample* startNote (const GuitarEvent& event, int companion, int layer, const Sample* firstSample) noexcept;
+    void releaseNote (const GuitarEvent& event) noexcept;
+    void chokeMatchingVoices (const GuitarEvent& event) noexcept;
+    void chokeAllVoices() noexcept;
+    void resetAllVoices() noexcept;
+    void stopMatchingVoices (const GuitarEvent& event, bool force, int companion, int layer) noexcept;
+    void resetRoundRobin() noexcept;
+
+    // ---- VTVoice::Listener -------------------------------------------------------------------
+    void voiceFinished (VTVoice* voice) override;
+
+    // ---- inspection ----------------------------------------------------------------------------
+    VTVoice* getVoice (int index) const noexcept { return voices[(size_t) index].get(); }
+    const std::vector<VTVoice*>& getActiveVoices() const noexcept { return activeVoices; }
+    int getVoiceCount() const noexcept { return voiceCount; }
+    int& getCycleCounter() noexcept { return cycleCounter; }
+
+    /** The instrument that holds articulation ids 0..74 (the product code and "Cm"). */
+    void setCompanionInstrumentName (const std::string& name);
+
+private:
+    VTVoice* acquireVoice() noexcept;
+    VTVoice* findMatchingVoice (const GuitarEvent& event, bool force, int companion, int layer) const noexcept;
+    void chokeCollected (int articulation, int companion, int layer) noexcept;
+    void applyStop (VTVoice* voice, int type) noexcept;
+    bool instrumentNameFor (const GuitarEvent& event, int layer, char* out, size_t capacity) const noexcept;
+
+    VTSamplerEngine& engine;
+    VTSamplePool& pool;
+    std::vector<std::unique_ptr<VTVoice>> voices;
+    int voiceCount = 0;
+    int cycleCounter = 0;
+    std::vector<VTVoice*> activeVoices;
+    bool voicesFinished = false;
+    std::string companionName { "VGKCm" };
+};

@@ -1,0 +1,209 @@
+#include "engine/VTVoice.h"
+
+#include "engine/PitchRatio.h"
+#include "platform/PlatformTime.h"
+
+#include <algorithm>
+#include <cmath>
+
+VTVoice::VTVoice (VTSamplerEngine* engine_, Listener* listener_)
+    : engine (engine_), listener (listener_), vibrato (engine_, this)
+{
+}
+
+std::uint32_t VTVoice::nowMilliseconds() noexcept
+{
+    return vgk::platform::monotonicMilliseconds();
+}
+
+bool VTVoice::start (const SampleSlot& slot, const NoteSettings& newNote, const EnvelopeSettings& newEnvelope,
+                     int newCompanion, int newLayer)
+{
+    if (playing || slot.sample == nullptr)
+        return false;
+
+    Sample* sample = slot.sample;
+
+    if (holdsSampleFile)
+        sample->acquireFile();
+
+    {
+        const juce::SpinLock::ScopedLockType lock (slotLock);
+        sampleSlot = slot;
+    }
+
+    const float engineRate = engine->getSampleRate();
+    position = newNote.startPosition;
+    rateRatio = (double) sample->getSampleRate() / (double) engineRate;
+    pitchRatio = semitonesToPitchRatio ((float) sample->getTune() / 100.0f);
+    increment = 1.0;
+
+    note = newNote;
+    envelope.begin (newEnvelope, engineRate);
+
+    const int v = (int) std::clamp (note.velocity, 0.0f, 127.0f);
+    note.velocity = engine->getVelocityGain (v);
+
+    note.endPosition = sample->getFrameCount() - note.startFrame;
+    note.streamStart = note.startInStream ? (std::int64_t) sample->getStreamBufferFrames() * sample->getChannels()
+                                          : sample->getHeadFrames() - note.startFrame;
+
+    const int referenceCents = referencePitchCents (engine->a4Frequency);
+    if (engine->a4Frequency != 440 && referenceCents != 0)
+        pitchRatio *= semitonesToPitchRatio ((float) referenceCents / 100.0f);
+
+    pitchRatio *= semitonesToPitchRatio ((float) note.transpose);
+
+    // Per-note constants of the per-sample path: the velocity gain and, when they cannot
+    // change while the note plays, the articulation gains.
+    configurator = engine->getConfigurator();
+    float g = 1.0f, h = 1.0f;
+    perSampleArticulationGain = configurator != nullptr && ! configurator->fixedArticulationGain (sample, g, h);
+    if (perSampleArticulationGain)
+        g = h = 1.0f;
+    noteGainLeft = note.velocity * g;
+    noteGainRight = note.velocity * h * g;
+
+    bendAtRelease = 1.0f;
+    updateIncrement();
+    companion = newCompanion;
+    layer = newLayer;
+    choked = false;
+    playing = true;
+    startTime = nowMilliseconds();
+    return true;
+}
+
+void VTVoice::applyTuning() noexcept
+{
+    const Sample* sample = sampleSlot.sample;
+    if (sample == nullptr)
+        return;
+
+    pitchRatio = semitonesToPitchRatio ((float) sample->getTune() / 100.0f);
+
+    const int referenceCents = referencePitchCents (engine->a4Frequency);
+    if (engine->a4Frequency != 440 && referenceCents != 0)
+        pitchRatio *= semitonesToPitchRatio ((float) referenceCents / 100.0f);
+
+    pitchRatio *= semitonesToPitchRatio ((float) note.transpose);
+    updateIncrement();
+}
+
+void VTVoice::startRelease() noexcept
+{
+    if (! playing || envelope.releasing)
+        return;
+
+    envelope.beginRelease();
+
+    if (! note.releaseDeferred && configurator != nullptr)
+        configurator->onVoiceReleased (this);
+}
+
+void VTVoice::markReleaseDeferred() noexcept
+{
+    if (! playing || envelope.releasing)
+        return;
+
+    note.releaseDeferred = true;
+
+    if (configurator != nullptr)
+        configurator->onVoiceReleased (this);
+}
+
+void VTVoice::choke (bool force) noexcept
+{
+    if (! playing || ! (note.chokable || force))
+        return;
+
+    auto& s = envelope.settings;
+    s.releaseCoefficient = std::max (s.releaseCoefficient, s.quickReleaseCoefficient);
+
+    if (envelope.releasing)
+    {
+        if (s.quickReleaseLength < s.releaseLength)
+        {
+            s.releaseLength = s.quickReleaseLength;
+            envelope.restartRelease();
+        }
+    }
+    else
+    {
+        s.releaseLength = s.quickReleaseLength;
+    }
+
+    choked = true;
+    startRelease();
+}
+
+void VTVoice::prepareQuickRelease (bool restart) noexcept
+{
+    restartPending = restart;
+    startTime = nowMilliseconds();
+
+    const double r = engine->getSampleRate();
+    auto& s = envelope.settings;
+    const float coefficient = (float) (1.0 - std::exp (-1.0 / (r * 0.001)));
+    s.releaseCoefficient = coefficient;
+    s.quickReleaseCoefficient = coefficient;
+    s.quickReleaseTime = 0.001f;
+    s.quickReleaseLength = std::max<std::uint64_t> ((std::uint64_t) (r * 0.001), 1);
+
+    if (envelope.releasing)
+        envelope.restartRelease();
+}
+
+void VTVoice::stop() noexcept
+{
+    if (holdsSampleFile && sampleSlot.sample != nullptr)
+    {
+        const juce::SpinLock::ScopedLockType lock (finishedLock);
+        if (finishedCount < (int) finishedSamples.size())
+            finishedSamples[(size_t) finishedCount++] = sampleSlot.sample;
+    }
+
+    playing = false;
+    position = 0.0;
+    increment = 0.0;
+
+    if (listener != nullptr)
+        listener->voiceFinished (this);
+
+    if (restartPending)
+    {
+        start (pendingSlot, pendingNote, pendingEnvelope, pendingCompanion, pendingLayer);
+        pendingSlot.sample = nullptr;
+        restartPending = false;
+    }
+}
+
+void VTVoice::storePendingStart (const SampleSlot& slot, const NoteSettings& newNote, const EnvelopeSettings& newEnvelope,
+                                 int newCompanion, int newLayer) noexcept
+{
+    pendingSlot = slot;
+    pendingNote = newNote;
+    pendingEnvelope = newEnvelope;
+    pendingCompanion = newCompanion;
+    pendingLayer = newLayer;
+}
+
+void VTVoice::prepareEnvelope() noexcept
+{
+    envelope.prepare (engine->getSampleRate());
+}
+
+int VTVoice::takeFinishedSamples (Sample** out, int capacity) noexcept
+{
+    const juce::SpinLock::ScopedLockType lock (finishedLock);
+    const int n = std::min (capacity, finishedCount);
+
+    for (int i = 0; i < n; ++i)
+        out[i] = finishedSamples[(size_t) i];
+
+    for (int i = n; i < finishedCount; ++i)
+        finishedSamples[(size_t) (i - n)] = finishedSamples[(size_t) i];
+
+    finishedCount -= n;
+    return n;
+}

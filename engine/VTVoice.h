@@ -1,0 +1,273 @@
+#pragma once
+
+#include "engine/EnvelopeSettings.h"
+#include "engine/VoiceEnvelope.h"
+#include "engine/VoiceVibrato.h"
+
+#include <juce_core/juce_core.h>
+
+#include <array>
+#include <cstdint>
+
+class Sample;
+class VTSamplerEngine;
+class VTConfigurator;
+
+/** How one note plays: filled by the audio module and the product configurator for a
+    voice about to start; the voice keeps its own copy. Plain data. */
+struct NoteSettings
+{
+    std::int32_t key = 0;            // the event's key, unshifted
+    float velocity = 0.0f;           // 0..127; start replaces it by the velocity gain
+    std::int32_t transpose = 0;      // semitones
+    double startPosition = 0.0;      // frames (relative to startFrame); negative = wait
+    bool followsBend = true;
+    bool sendFlag = false;           // the voice goes to the send bus
+    bool followsModulation = false;
+    bool chokable = true;
+    bool releaseDeferred = false;
+    std::int64_t endPosition = 0;    // computed by start
+    std::int64_t streamStart = 0;    // computed by start: where the stream buffers take over
+    std::int32_t chunkBase = 0;      // preloaded block in which the voice starts
+    std::int64_t startFrame = 0;     // frame of the sample that position 0 stands for
+    bool startInStream = false;
+    bool strumVoice = false;
+};
+
+/** Where a voice reads its sample: the sample and, for disk streaming, the state of its
+    two stream buffers. The disk thread updates the request fields under the voice's slot
+    lock. */
+struct SampleSlot
+{
+    std::int32_t currentBuffer = -1;   // -1 preloaded data plays, else stream buffer 0 or 1
+    std::int64_t nextFileFrame = 0;
+    std::int64_t endFrame = 0;
+    std::int32_t pendingRequests = 0;
+    std::int32_t requestedBuffer = 0;
+    std::int32_t chunk = -1;
+    Sample* sample = nullptr;
+};
+
+/** One voice of the sampler: plays one sample at a pitch through its envelope and vibrato,
+    one stereo frame per output sample. Where the frames come from is the subclass's part
+    (memory or disk stream): it supplies `renderSample`, normally by instantiating
+    `renderSampleWith<Self>`, so that the per-sample path makes one virtual call.
+
+    Lifecycle: idle -> start -> attack -> hold/decay -> release (startRelease, choke) -> stop,
+    at the end of a sample that does not loop, when the envelope reaches 0, or on a reset.
+    A stolen voice (prepareQuickRelease with restart, then choke) starts its pending note
+    itself when its 1 ms quick release ends.
+
+    Threads: audio thread, except the sample slot (disk thread, under `slotLock`) and the
+    finished-sample list (disk thread, under `finishedLock`). Nothing here allocates after
+    construction.
+*/
+class VTVoice
+{
+public:
+    class Listener
+    {
+    public:
+        virtual ~Listener() = default;
+        virtual void voiceFinished (VTVoice* voice) = 0;
+    };
+
+    VTVoice (VTSamplerEngine* engine, Listener* listener);
+    virtual ~VTVoice() = default;
+
+    VTVoice (const VTVoice&) = delete;
+    VTVoice& operator= (const VTVoice&) = delete;
+
+    /** Starts a note; false (nothing changed) when already playing or without a sample. */
+    virtual bool start (const SampleSlot& slot, const NoteSettings& note, const EnvelopeSettings& envelope,
+                        int companion, int layer);
+
+    /** One output frame; returns whether the voice still plays. */
+    virtual bool renderSample (float& left, float& right) noexcept = 0;
+
+    /** Renders n consecutive frames, adding each into the dry or send buses (the send flag;
+        in companion mode only the left sample, to side 0 for the main voice and side 1 for
+        the companion), as n calls of renderSample would. Returns early when the voice ends. */
+    virtual void renderBlock (float* const* dry, float* const* send, int n, bool companionMode) noexcept = 0;
+
+    void startRelease() noexcept;
+    void markReleaseDeferred() noexcept;
+    /** Quick release of a playing, chokable voice; `force` ignores the chokable flag (a
+        stolen voice must make room whatever the note said). */
+    void choke (bool force = false) noexcept;
+    void prepareQuickRelease (bool restart) noexcept;
+    void stop() noexcept;
+    void updateIncrement() noexcept;
+    void storePendingStart (const SampleSlot& slot, const NoteSettings& note, const EnvelopeSettings& envelope,
+                            int companion, int layer) noexcept;
+    void applyTuning() noexcept;
+    const Sample* currentSample() const noexcept { return sampleSlot.sample; }
+
+    // Vibrato access (the vibrato controller).
+    void resetVibrato() noexcept { vibrato.reset(); }
+    bool isVibratoActive() const noexcept { return vibrato.active; }
+    void setVibratoMode (bool automatic) noexcept { vibrato.setMode (automatic); }
+    void startVibrato() noexcept { vibrato.start(); }
+    void setVibratoParameter (int index, float value) noexcept { vibrato.setParameter (index, value); }
+    VoiceVibrato& getVibrato() noexcept { return vibrato; }
+
+    /** Re-prepares the envelope at the engine rate (after a configurator change). */
+    void prepareEnvelope() noexcept;
+
+    /** Milliseconds of a monotonic clock at start, and again when stolen. */
+    static std::uint32_t nowMilliseconds() noexcept;
+
+    /** Disk thread: hands over the samples whose voices stopped (up to `capacity`). */
+    int takeFinishedSamples (Sample** out, int capacity) noexcept;
+
+    // ---- state (audio thread; the audio module and configurator read and write it) ------
+    juce::SpinLock slotLock;
+    bool playing = false;
+    double rateRatio = 1.0;
+    double position = 0.0;
+    double increment = 0.0;
+    float pitchRatio = 1.0f;
+    std::int32_t companion = 0;
+    std::int32_t layer = 0;
+    bool choked = false;
+    VTSamplerEngine* engine = nullptr;
+    SampleSlot sampleSlot;
+    NoteSettings note;
+    VoiceEnvelope envelope;
+    Listener* listener = nullptr;
+    bool restartPending = false;
+    SampleSlot pendingSlot;
+    NoteSettings pendingNote;
+    EnvelopeSettings pendingEnvelope;
+    std::int32_t pendingCompanion = 0, pendingLayer = 0;
+    std::uint32_t startTime = 0;
+    std::int32_t string = -1;
+    float bendAtRelease = 1.0f;
+
+    bool isReleasing() const noexcept { return envelope.releasing; }
+
+protected:
+    /** The per-sample path over a frame source `Self` (non-virtual calls into it):
+        Self::readAt (out left, out right) reads the frame at `position`, and
+        Self::advance() moves `position` by `increment`. */
+    template <class Self>
+    bool renderSampleWith (Self& self, float& outLeft, float& outRight) noexcept;
+
+    template <class Self>
+    void renderBlockWith (Self& self, float* const* dry, float* const* send, int n, bool companionMode) noexcept;
+
+    /** Derived voices that hold the sample's compact file open while they play. */
+    bool holdsSampleFile = false;
+
+    /** Whether the voice stops when `position` passes `endPosition` (samples that do not
+        loop, or loops a voice cannot follow). */
+    bool stopsAtEnd = true;
+
+    // Per-note constants of the per-sample path.
+    float noteGainLeft = 1.0f, noteGainRight = 1.0f;   // velocity x articulation gains
+    bool perSampleArticulationGain = false;
+    VTConfigurator* configurator = nullptr;
+
+private:
+    VoiceVibrato vibrato;
+
+    juce::SpinLock finishedLock;
+    std::array<Sample*, 32> finishedSamples {};
+    int finishedCount = 0;
+};
+
+// ----------------------------------------------------------------------------------------
+
+#include "engine/Sample.h"
+#include "engine/VTConfigurator.h"
+#include "engine/VTSamplerEngine.h"
+
+inline void VTVoice::updateIncrement() noexcept
+{
+    float bend = 1.0f;
+
+    if (note.followsBend)
+    {
+        if (! envelope.releasing)
+            bendAtRelease = bend = engine->pitchBendFactor;
+        else
+            bend = bendAtRelease;
+    }
+
+    const float m = engine->modulationPitchFactor * engine->extraPitchFactor * bend * vibrato.pitchRatio;
+    increment = (double) pitchRatio * rateRatio * (double) m;
+}
+
+template <class Self>
+inline bool VTVoice::renderSampleWith (Self& self, float& outLeft, float& outRight) noexcept
+{
+    if (! playing)
+        return false;
+
+    outLeft = outRight = 0.0f;
+
+    if (position < 0.0)
+    {
+        self.advance();
+        updateIncrement();
+    }
+    else
+    {
+        float a, b;
+        self.readAt (a, b);
+
+        if (perSampleArticulationGain)
+            configurator->voiceGainForArticulation (a, b, sampleSlot.sample, this);
+
+        const float e = envelope.next();
+        if (e <= 0.0f)
+        {
+            stop();
+            return false;
+        }
+
+        const float sampleGain = sampleSlot.sample->getEffectiveGain();
+        outLeft = a * (e * (noteGainLeft * sampleGain));
+        outRight = b * (e * (noteGainRight * sampleGain));
+
+        self.advance();
+        updateIncrement();
+
+        if (stopsAtEnd && position >= (double) note.endPosition)
+            stop();
+    }
+
+    if (vibrato.active)
+    {
+        vibrato.next();
+        outLeft *= vibrato.gain;
+        outRight *= vibrato.gain;
+    }
+
+    return playing;
+}
+
+template <class Self>
+inline void VTVoice::renderBlockWith (Self& self, float* const* dry, float* const* send, int n, bool companionMode) noexcept
+{
+    for (int k = 0; k < n; ++k)
+    {
+        float left, right;
+        if (! renderSampleWith (self, left, right))
+        {
+            if (! playing)
+                return;
+            continue;   // a stolen voice that has just started its next note
+        }
+
+        float* const* bus = note.sendFlag ? send : dry;
+
+        if (! companionMode)
+        {
+            bus[0][k] += left;
+            bus[1][k] += right;
+        }
+        else
+            bus[companion == 0 ? 0 : 1][k] += left;
+    }
+}

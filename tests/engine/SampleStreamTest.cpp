@@ -1,0 +1,279 @@
+#include "SampleLibraryTestSupport.h"
+
+#include "engine/CompactSampleFile.h"
+#include "engine/Sample.h"
+#include "engine/SampleStream.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using namespace vgk::libtest;
+
+namespace
+{
+    std::vector<unsigned char> header (int channels, int width, std::uint64_t frames)
+    {
+        SampleStreamHeader h;
+        h.channels = channels;
+        h.bytesPerSample = width;
+        h.frameCount = frames;
+        std::vector<unsigned char> bytes (SampleStreamHeader::size);
+        h.write (bytes.data());
+        return bytes;
+    }
+
+    /** A compact file on disk holding the given bytes, acquired for the test's lifetime. */
+    struct OpenFile
+    {
+        explicit OpenFile (const TemporaryFolder& folder, const std::vector<unsigned char>& bytes)
+            : file ("Db", "x.vtc", folder.file ("x.vtc"))
+        {
+            juce::File (juce::String (folder.file ("x.vtc"))).replaceWithData (bytes.data(), bytes.size());
+            EXPECT_TRUE (file.acquire());
+        }
+        ~OpenFile() { file.release(); }
+        CompactSampleFile file;
+    };
+
+    std::vector<unsigned char> streamBytes (const std::vector<float>& pcm, std::int64_t frames, int channels, int width)
+    {
+        vgk::library::CompactFileWriter writer ("x.vtc");
+        writer.addStream (pcm.data(), frames, channels, width);
+        return writer.getBytes();
+    }
+}
+
+TEST (SampleStream, RejectsDamagedHeaders)
+{
+    struct Case { const char* what; int channels; int width; std::uint64_t frames; int patchByte; unsigned char patch; bool opens; };
+    const Case cases[] = {
+        { "valid mono 16-bit", 1, 2, 10, -1, 0, true },
+        { "valid stereo 24-bit", 2, 3, 10, -1, 0, true },
+        { "magic off by one byte", 1, 2, 10, 5, 'X', false },
+        { "zero channels", 0, 2, 10, -1, 0, false },
+        { "three channels", 3, 2, 10, -1, 0, false },
+        { "width 1", 1, 1, 10, -1, 0, false },
+        { "width 4", 1, 4, 10, -1, 0, false },
+        { "zero frames", 1, 2, 0, -1, 0, false },
+        { "tag with a capital", 1, 2, 10, 28, 'B', false },
+    };
+
+    TemporaryFolder folder;
+    for (const auto& c : cases)
+    {
+        auto bytes = header (c.channels, c.width, c.frames);
+        bytes.resize (bytes.size() + 10 * 2 * 4, 0);
+        if (c.patchByte >= 0)
+            bytes[(size_t) c.patchByte] = c.patch;
+
+        OpenFile file (folder, bytes);
+        SampleStream stream;
+        EXPECT_EQ (stream.openAt (&file.file, 0, 0), c.opens) << c.what;
+    }
+}
+
+TEST (SampleStream, ConvertsBothWidthsToFullScaleFloats)
+{
+    const unsigned char negative24[] = { 0x00, 0x00, 0x80 };
+    const unsigned char positive16[] = { 0xff, 0x7f };
+    float out = 0.0f;
+
+    SampleStream::convert24 (negative24, &out, 1);
+    EXPECT_EQ (out, -1.0f);
+    SampleStream::convert16 (positive16, &out, 1);
+    EXPECT_EQ (out, 32767.0f / 32768.0f);
+}
+
+TEST (SampleStream, SkipFramesBeyondTheCountDoNotOpen)
+{
+    TemporaryFolder folder;
+    OpenFile file (folder, streamBytes (ramp (100, 1), 100, 1, 2));
+
+    SampleStream stream;
+    EXPECT_FALSE (stream.openAt (&file.file, 0, 101));
+    ASSERT_TRUE (stream.openAt (&file.file, 0, 100));
+    EXPECT_EQ (stream.getFrameCount(), 0);
+
+    float out[4] {};
+    EXPECT_EQ (stream.readFrames (out, 0, 4, 0, 0, 0, false), 0);
+}
+
+TEST (SampleStream, TruncatedStreamIsCutToTheFramesPresentAndReadsSilenceBeyond)
+{
+    TemporaryFolder folder;
+    auto bytes = streamBytes (ramp (1000, 2), 1000, 2, 3);
+    bytes.resize (SampleStreamHeader::size + 400 * 6 + 3);   // 400 whole frames and a half
+
+    OpenFile file (folder, bytes);
+    SampleZoneRecord record;
+    const SampleBuildSettings memory { false, 256, false };
+    Sample sample (record, &file.file, 0, memory, nullptr);
+
+    ASSERT_TRUE (sample.isOk());
+    EXPECT_TRUE (sample.isTruncated());
+    EXPECT_EQ (sample.getStream().getDeclaredFrameCount(), 1000u);
+    EXPECT_EQ (sample.getFrameCount(), 400);
+
+    float left = 1.0f, right = 1.0f;
+    sample.readMemoryFrame (399, left, right);
+    EXPECT_NEAR (left, rampValue (399, 0), 1.0e-6);
+    sample.readMemoryFrame (400, left, right);
+    EXPECT_EQ (left, 0.0f);
+
+    std::vector<float> block (2 * 256, 1.0f);
+    float tail[4] { 1, 1, 1, 1 };
+    EXPECT_EQ (sample.readBlock (300, 256, block.data(), tail, false), 400);
+    EXPECT_EQ (block[2 * 100], 0.0f);
+    EXPECT_EQ (block[2 * 255 + 1], 0.0f);
+    EXPECT_EQ (tail[0], 0.0f);
+}
+
+TEST (SampleStream, HugeDeclaredFrameCountAllocatesOnlyWhatTheFileHolds)
+{
+    TemporaryFolder folder;
+    auto bytes = header (2, 3, 0x0fffffffffffffffULL);
+    bytes.resize (bytes.size() + 6 * 10, 0);
+
+    OpenFile file (folder, bytes);
+    SampleZoneRecord record;
+    Sample sample (record, &file.file, 0, { false, 256, false }, nullptr);
+    ASSERT_TRUE (sample.isOk());
+    EXPECT_EQ (sample.getFrameCount(), 10);
+    EXPECT_EQ (sample.getDataFrames(), 10);
+}
+
+TEST (SampleStream, StreamingReadCrossesTheLoop)
+{
+    TemporaryFolder folder;
+    OpenFile file (folder, streamBytes (ramp (8000, 1), 8000, 1, 2));
+    SampleStream stream;
+    ASSERT_TRUE (stream.openAt (&file.file, 0, 0));
+
+    std::vector<float> out (512);
+    std::int64_t delivered = 0;
+    EXPECT_EQ (stream.readFrames (out.data(), 4800, 512, 1, 1000, 5000, true, &delivered), 1312);
+    EXPECT_EQ (delivered, 512);
+    EXPECT_NEAR (out[200], rampValue (1000, 0), 1.0e-6);
+    EXPECT_NEAR (out[511], rampValue (1311, 0), 1.0e-6);
+
+    // Frame 4999 is the last of the fade: 1/441 of itself and 440/441 of frame 999.
+    const float expected = rampValue (4999, 0) * (1.0f / 441.0f) + rampValue (999, 0) * (440.0f / 441.0f);
+    EXPECT_NEAR (out[199], expected, 1.0e-5);
+
+    // Without loop crossing, loop mode 1 reads straight on.
+    EXPECT_EQ (stream.readFrames (out.data(), 4800, 512, 1, 1000, 5000, false), 5312);
+}
+
+TEST (SampleStream, MemorySampleFoldsTheLoopIntoItsData)
+{
+    TemporaryFolder folder;
+    OpenFile file (folder, streamBytes (ramp (8000, 1), 8000, 1, 2));
+
+    SampleZoneRecord record;
+    record.useLoop = 1;
+    record.loopStart = 1000;
+    record.loopEnd = 5000;
+    Sample sample (record, &file.file, 0, { false, 256, false }, nullptr);
+    ASSERT_TRUE (sample.isOk());
+
+    float left = 0, right = 0;
+    sample.readMemoryFrame (4558, left, right);
+    EXPECT_NEAR (left, rampValue (4558, 0), 1.0e-6);
+
+    for (int k : { 0, 220, 440 })
+    {
+        sample.readMemoryFrame (4559 + k, left, right);
+        const float blended = rampValue (4559 + k, 0) * (441.0f - (float) k) / 441.0f + rampValue (559 + k, 0) * (float) k / 441.0f;
+        EXPECT_NEAR (left, blended, 1.0e-5) << k;
+    }
+
+    sample.readMemoryFrame (5000, left, right);
+    EXPECT_NEAR (left, rampValue (1000, 0), 1.0e-6);
+    sample.readMemoryFrame (7999, left, right);
+    EXPECT_NEAR (left, rampValue (3999, 0), 1.0e-6);
+}
+
+TEST (SampleStream, StreamingSampleKeepsHeadAndCueBlocks)
+{
+    struct Case { std::int64_t cue; int index; int count; std::int64_t headFrames; };
+    const Case cases[] = { { 0, 0, 1, 1024 }, { 1500, 1, 2, 2048 }, { 1600, 1, 3, 3072 } };
+
+    TemporaryFolder folder;
+    OpenFile file (folder, streamBytes (ramp (8000, 2), 8000, 2, 2));
+
+    for (const auto& c : cases)
+    {
+        SampleZoneRecord record;
+        record.cueStart = c.cue;
+        Sample sample (record, &file.file, 0, { true, 1024, false }, nullptr);
+        ASSERT_TRUE (sample.isOk());
+        EXPECT_EQ (sample.getRecord().cueBlockIndex, c.index) << c.cue;
+        EXPECT_EQ (sample.getRecord().cueBlockCount, c.count) << c.cue;
+        EXPECT_EQ (sample.getCueBlockCount(), c.count - 1) << c.cue;
+        EXPECT_EQ (sample.getHeadFrames(), c.headFrames) << c.cue;
+        EXPECT_EQ (sample.getState(), 0);
+
+        float left = 0, right = 0;
+        sample.readFrameAt (1023, 0, left, right);
+        EXPECT_NEAR (right, rampValue (1023, 1), 1.0e-6);
+        if (c.count > 1)
+        {
+            sample.readFrameAt (5, 1, left, right);
+            EXPECT_NEAR (left, rampValue (1029, 0), 1.0e-6);
+        }
+        EXPECT_NEAR (sample.getHeadTail()[2], rampValue (1025, 0), 1.0e-6);
+    }
+}
+
+TEST (SampleStream, PurgeAtStartPreloadsNothingUntilAHeadIsCaptured)
+{
+    TemporaryFolder folder;
+    OpenFile file (folder, streamBytes (ramp (4000, 1), 4000, 1, 2));
+
+    SampleZoneRecord record;
+    Sample sample (record, &file.file, 0, { true, 512, true }, nullptr);
+    ASSERT_TRUE (sample.isOk());
+    EXPECT_EQ (sample.getState(), 1);
+    EXPECT_EQ (sample.getHeadFrames(), 0);
+    EXPECT_EQ (sample.getData(), nullptr);
+
+    std::vector<float> block (512);
+    float tail[2];
+    const auto next = sample.readBlock (0, 512, block.data(), tail, true);
+    sample.captureHead (block.data(), 512, next);
+    EXPECT_EQ (sample.getState(), 2);
+    EXPECT_EQ (sample.getHeadFrames(), 512);
+    float left = 0, right = 0;
+    sample.readFrameAt (100, 0, left, right);
+    EXPECT_NEAR (left, rampValue (100, 0), 1.0e-6);
+}
+
+TEST (SampleStream, SampleMemoryIsCountedAndReturned)
+{
+    TemporaryFolder folder;
+    OpenFile file (folder, streamBytes (ramp (1024 * 64, 2), 1024 * 64, 2, 2));
+    const float before = Sample::sampleMemoryMB();
+    {
+        SampleZoneRecord record;
+        Sample sample (record, &file.file, 0, { false, 256, false }, nullptr);
+        EXPECT_NEAR (Sample::sampleMemoryMB() - before, 0.5f, 1.0e-4f);
+    }
+    EXPECT_NEAR (Sample::sampleMemoryMB(), before, 1.0e-4f);
+}
+
+TEST (CompactSampleFile, SharesOneHandleByCount)
+{
+    TemporaryFolder folder;
+    OpenFile file (folder, { 1, 2, 3 });
+    EXPECT_EQ (file.file.getOpenCount(), 1);
+    EXPECT_TRUE (file.file.acquire());
+    EXPECT_EQ (file.file.getOpenCount(), 2);
+    file.file.release();
+    EXPECT_TRUE (file.file.isOpen());
+
+    CompactSampleFile missing ("Db", "gone.vtc", folder.file ("gone.vtc"));
+    EXPECT_FALSE (missing.acquire());
+    missing.release();
+    EXPECT_EQ (missing.getOpenCount(), 0);
+}
