@@ -21,6 +21,7 @@
 #include "fx/VTFxModuleV1.h"
 #include "engine/VTSamplerEngine.h"
 #include "processor/VTPluginExtAPI.h"
+#include "processor/VibratoController.h"
 #include "vocabulary/GuitarStrings.h"
 
 #include <cmath>
@@ -62,11 +63,6 @@ inline void rifferSetting (VTMidiPlayerV1*, int /*row*/, float /*value*/) noexce
 /** Riffer: metre (numerator, denominator, ticks per beat and bar, metre-changed flag), strum
     block re-layout and its dirty flags (sync state when `raiseSyncDirty`, else a rebuild). */
 inline void rifferMetre (VTMidiPlayerV1*, int /*numerator*/, int /*denominator*/, bool /*raiseSyncDirty*/) noexcept {}
-/** Vibrato controller: markWheelChanged (16), markPitchDepthChanged (216),
-    markVolumeDepthChanged (217), markRateChanged (218). */
-inline void vibratoChanged (int /*row*/) noexcept {}
-/** Audio module: `resetRoundRobin` after a cycle-mode change. */
-inline void resetRoundRobin (VTSamplerEngine*) noexcept {}
 /** Sample pool's disk-streaming thread: pause (true) / resume (false) around a voice rebuild. */
 inline void pauseDiskThread (bool) noexcept {}
 /** Plug-in controller: `updateKeyboardColourMode` after a strum-mode change. */
@@ -248,20 +244,27 @@ void VQGParameterList::parameterChanged (int index, float value)
         case 216:
         case 217:
             store (x);
-            dispatchseam::vibratoChanged (index);
+            if (vibratoController != nullptr)
+            {
+                if (index == 216)
+                    vibratoController->markPitchDepthChanged();
+                else
+                    vibratoController->markVolumeDepthChanged();
+            }
             break;
 
         case 218:
-            store ((float) n);
-            dispatchseam::vibratoChanged (index);
+            store ((float) n); // whole milliseconds
+            if (vibratoController != nullptr)
+                vibratoController->markRateChanged();
             break;
 
         case 220:
             store (x);
             if (engine != nullptr)
                 engine->setCycleMode ((std::int32_t) current (220));
-            if (isLive())
-                dispatchseam::resetRoundRobin (engine);
+            if (isLive() && engine != nullptr && engine->getVoices() != nullptr)
+                engine->getVoices()->resetRoundRobin();
             break;
 
         case 222: applyCapoLogic (n); break;
@@ -433,7 +436,8 @@ void VQGParameterList::applyVibratoWheel (float value)
     if (x != oldValue)
     {
         p->storeFromFloat (x);
-        dispatchseam::vibratoChanged (16);
+        if (vibratoController != nullptr)
+            vibratoController->markWheelChanged();
     }
 }
 

@@ -20,6 +20,7 @@ class VTSequencer;
 class VTStrummer;
 class VTPluginController;
 class VQGLocalCtrlModule;
+class VibratoController;
 
 /** The instrument's concrete parameter list: the 332 product parameters of the table in
     VQGParameterTable.cpp, the name lookup the state document uses, the view and MIDI
@@ -235,6 +236,8 @@ public:
     VTSequencer* sequencer = nullptr;
     VTMidiPlayerV1* riffer = nullptr;
     VTClock* tabPlayer = nullptr;
+    /** Mod-wheel vibrato: told of wheel (16), depth (216, 217) and rate (218) changes. */
+    VibratoController* vibratoController = nullptr;
 
     /** Gives the sequencer the notes its exported files start with (the detected chord's in
         detect mode, else the selected slot's key). A change on another thread (automation

@@ -36,8 +36,11 @@ public:
             kinds.push_back (kind);
     }
 
+    void resetRoundRobin() noexcept override { ++roundRobinResets; }
+
     RecordingVoices() { kinds.reserve (64); }
 
+    int roundRobinResets = 0;
     int activeVoices = 0;
     int releaseAllCalls = 0;
     int resetCalls = 0;

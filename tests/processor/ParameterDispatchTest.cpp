@@ -267,6 +267,7 @@ TEST (ParameterDispatch, EngineValues)
     EXPECT_EQ (rig.engine.a4Frequency, 432);
     rig.list.parameterChanged (220, 2.0f);
     EXPECT_EQ (rig.engine.getCycleMode(), 2);
+    EXPECT_EQ (rig.voices.roundRobinResets, 1);
     rig.list.parameterChanged (323, 50.0f);
     EXPECT_NEAR (rig.engine.getVelocityGain (127), 1.0f, 1.0e-6f);
     EXPECT_NEAR (rig.engine.getVelocityGain (1), 1.0f / 127.0f * 0.5f + 0.5f, 1.0e-6f);
