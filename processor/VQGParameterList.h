@@ -1,14 +1,13 @@
 #pragma once
 
-#include "processor/ChordBankInfo.h"
 #include "control/VTSEQPattern.h"
+#include "processor/ChordBankInfo.h"
 #include "processor/VQGParameterTable.h"
 #include "processor/VTParameterList.h"
 #include "vocabulary/GuitarChord.h"
 
 #include <array>
 #include <atomic>
-#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -28,8 +27,10 @@ class VibratoController;
     module and the state document share.
 
     `parameterChanged` stores a value and pushes it to the part of the instrument that owns
-    the behaviour (VQGParameterDispatch.cpp); chord banks are loaded and saved in
-    VQGParameterListChords.cpp, the state document is `VQGStateDocument`'s.
+    the behaviour (VQGParameterDispatch.cpp); chord banks and strum patterns are loaded and
+    saved in VQGParameterListChords.cpp and VQGParameterListPatterns.cpp; the state document
+    is `VQGStateDocument`'s. Chord-bank, pattern and file operations run on the message
+    thread only.
 
     Threads: construction and destruction on the message thread (they read and write the
     settings store). `getParameter`, `getParameterValue`, the set operations of the base and
