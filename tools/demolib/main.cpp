@@ -3,6 +3,7 @@
 //
 //   vgk_demolib OUTPUT_FOLDER [--scale X] [--documents DOCUMENTS_FOLDER] [--buffer FRAMES]
 #include "engine/DemoLibrary.h"
+#include "processor/FactoryStrummerContent.h"
 
 #include <chrono>
 #include <cstdio>
@@ -59,6 +60,17 @@ int main (int argc, char** argv)
             return 1;
         }
         std::printf ("settings written under %s\n", documents.c_str());
+
+        // The strummer's factory chord bank and strum patterns, kept when already there.
+        const auto maker = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (documents)).getChildFile ("Veltrane Sound");
+        const int written = vgk::factory::writeStrummerContent (maker.getChildFile ("Chord Banks"),
+                                                                maker.getChildFile ("Strum Patterns"));
+        if (written < 0)
+        {
+            std::fprintf (stderr, "could not write the strummer content under %s\n", documents.c_str());
+            return 1;
+        }
+        std::printf ("%d strummer content files written\n", written);
     }
 
     return 0;
