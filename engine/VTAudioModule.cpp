@@ -1,5 +1,6 @@
 #include "engine/VTAudioModule.h"
 
+#include "control/GuitarArticulations.h"
 #include "engine/Sample.h"
 #include "engine/SampleGroup.h"
 #include "engine/VTConfigurator.h"
@@ -10,6 +11,39 @@
 #include <algorithm>
 #include <cstring>
 #include <string_view>
+
+namespace
+{
+    int articulationOf (const Sample* sample) noexcept
+    {
+        return sample != nullptr ? sample->getArticulationId() : -1;
+    }
+
+    /** What the control module's selections look at in a voice: the note it plays or, for a
+        stolen voice in its quick release, the note it is about to start (the old one ends
+        within a millisecond anyway, and the voice's `string` already belongs to the new one). */
+    struct VoiceNote
+    {
+        NoteSettings& note;
+        int articulation;
+    };
+
+    VoiceNote noteOf (VTVoice& voice) noexcept
+    {
+        if (voice.restartPending)
+            return { voice.pendingNote, articulationOf (voice.pendingSlot.sample) };
+
+        return { voice.note, articulationOf (voice.currentSample()) };
+    }
+
+    /** Notes that a new note on their string silences: the string notes, but not the fret
+        sounds, fret release noises, hits, silent press, scratches, slap, effects and stroke
+        noises, which ring on over it. */
+    bool stopsWithItsString (int articulation) noexcept
+    {
+        return articulation >= GuitarArticulation::hammerOn && isRegularArticulation (articulation);
+    }
+}
 
 VTAudioModule::VTAudioModule (VTSamplerEngine& engine_, VTSamplePool& pool_, VoiceFactory factory)
     : engine (engine_), pool (pool_)
@@ -378,6 +412,70 @@ void VTAudioModule::forEachActiveVoice (int kind, float value, int a, int b, flo
         if (v->playing)
             configurator->onVoiceEvent (v, kind, value, a, b, c, 0);
     }
+}
+
+void VTAudioModule::chokeVoiceNote (VTVoice& voice) noexcept
+{
+    if (! voice.restartPending)
+    {
+        voice.choke();
+        return;
+    }
+
+    // The old note is already in its quick release; the new one is dropped before it starts,
+    // and the voice then finishes as any other.
+    if (voice.pendingNote.chokable)
+    {
+        voice.restartPending = false;
+        voice.pendingSlot.sample = nullptr;
+    }
+}
+
+void VTAudioModule::chokeStringVoices (int string, int keyToKeep) noexcept
+{
+    if (string < 0 || string > 5)
+        return;
+
+    for (VTVoice* v : activeVoices)
+    {
+        if (! v->playing || v->string != string)
+            continue;
+
+        const VoiceNote n = noteOf (*v);
+        if (stopsWithItsString (n.articulation) && n.note.key != keyToKeep)
+            chokeVoiceNote (*v);
+    }
+}
+
+void VTAudioModule::stopFollowingBend (int key, int articulation) noexcept
+{
+    for (VTVoice* v : activeVoices)
+    {
+        if (! v->playing)
+            continue;
+
+        const VoiceNote n = noteOf (*v);
+        if (n.articulation != articulation || n.note.key != key || ! n.note.followsBend)
+            continue;
+
+        n.note.followsBend = false;
+
+        if (! v->restartPending)
+        {
+            // The voice keeps the pitch it has: the bend it sounds with now becomes part of
+            // its tuning, and later bends leave it alone.
+            v->pitchRatio *= v->bendAtRelease;
+            v->bendAtRelease = 1.0f;
+            v->updateIncrement();
+        }
+    }
+}
+
+void VTAudioModule::chokeStrumVoices() noexcept
+{
+    for (VTVoice* v : activeVoices)
+        if (v->playing && noteOf (*v).note.strumVoice)
+            chokeVoiceNote (*v);
 }
 
 void VTAudioModule::resetRoundRobin() noexcept

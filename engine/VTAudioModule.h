@@ -23,6 +23,11 @@ class VTSamplerEngine;
     active one is stolen (the first one when none did): it makes a 1 ms quick release and then
     starts the new note itself.
 
+    The control module also selects voices by their string, key, articulation and flags: a
+    new note on a string chokes the string notes ringing there with another key, the strum
+    mute chokes the voices a strum started, and a held note stops following the bend when a
+    new note takes the bender. A stolen voice counts as the note it is about to start.
+
     Threads: everything on the audio thread without allocation or lock (the voices and the
     active list are built and reserved at construction), except `refillStreams` (disk
     thread) and the set-up operations marked as such.
@@ -54,6 +59,10 @@ public:
     void setVoiceCount (int count) override;
     void forEachActiveVoice (int kind, float value, int a, int b, float c) noexcept override;
     void refillStreams() override;
+    void chokeStringVoices (int string, int keyToKeep) noexcept override;
+    void stopFollowingBend (int key, int articulation) noexcept override;
+    void chokeStrumVoices() noexcept override;
+    void resetRoundRobin() noexcept override;
 
     // ---- note operations (audio thread) -----------------------------------------------------
     /** The note-start path of one event (all layers); returns the sample of the first voice. */
@@ -64,7 +73,6 @@ public:
     void chokeAllVoices() noexcept;
     void resetAllVoices() noexcept;
     void stopMatchingVoices (const GuitarEvent& event, bool force, int companion, int layer) noexcept;
-    void resetRoundRobin() noexcept;
 
     // ---- VTVoice::Listener -------------------------------------------------------------------
     void voiceFinished (VTVoice* voice) override;
@@ -83,6 +91,9 @@ private:
     VTVoice* findMatchingVoice (const GuitarEvent& event, bool force, int companion, int layer) const noexcept;
     void chokeCollected (int articulation, int companion, int layer) noexcept;
     void applyStop (VTVoice* voice, int type) noexcept;
+    /** Chokes the note a voice stands for: a stolen voice, already in its quick release,
+        stands for the note it is about to start, which is dropped instead. */
+    static void chokeVoiceNote (VTVoice& voice) noexcept;
     bool instrumentNameFor (const GuitarEvent& event, int layer, char* out, size_t capacity) const noexcept;
 
     VTSamplerEngine& engine;
