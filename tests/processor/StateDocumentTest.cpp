@@ -1,5 +1,6 @@
 #include "DispatchTestSupport.h"
 
+#include "fx/VTFxModuleV1.h"
 #include "processor/VQGStateDocument.h"
 #include "processor/XmlContentFile.h"
 
@@ -302,4 +303,23 @@ TEST (StateDocument, OddValuesStayInRange)
     EXPECT_EQ (b.rig.value (202), 0.0f);
     EXPECT_EQ (b.rig.value (15), 0.0f);
     EXPECT_EQ (b.rig.engine.getVelocityThresholds().size(), 3u);
+}
+
+TEST (StateDocument, EffectsTakeTheRestoredValues)
+{
+    Instance a;
+    a.rig.list.parameterChanged (51, -30.0f);  // compressor threshold
+    a.rig.list.parameterChanged (59, 1.0f);    // equaliser on
+    a.rig.list.parameterChanged (128, 0.0f);   // echo tempo sync off
+    const auto saved = a.document.createStateXml();
+
+    Instance b;
+    VTFxModuleV1 fx;
+    b.rig.list.setFxModule (&fx);
+    ASSERT_TRUE (b.document.restoreState (*saved));
+
+    EXPECT_EQ (fx.getAppliedValue (51), -30.0f);
+    EXPECT_EQ (fx.getAppliedValue (59), 1.0f);
+    EXPECT_EQ (b.rig.list.getParameterValue (128), -1.0f) << "the document's value wins over the restore's default";
+    EXPECT_EQ (fx.getAppliedValue (128), -1.0f);
 }
