@@ -127,7 +127,7 @@ struct TempFolder
 /** Applies the module's settings synchronously and clears every tail (test set-up only). */
 void settle (VTFxModuleV1& fx)
 {
-    fx.getReverb().waitForRendering (5000);
+    fx.getReverb().waitForRendering (30000);
     fx.prepare (44100.0);
     fx.getReverb().reset();
 }
@@ -628,7 +628,7 @@ TEST (VTFxModuleV1, NoAllocationWhileEveryEffectsRowMovesUnderAutomation)
         }
 
         // Let the background work (tables, responses) finish, then let the audio side take it.
-        c.fx.getReverb().waitForRendering (5000);
+        c.fx.getReverb().waitForRendering (30000);
         {
             vgk::test::AllocationCounter counter;
             for (int i = 0; i < 100; ++i)

@@ -6,6 +6,7 @@
 // --scale lengthens every sample (1: the ~30 MB test library); --cycles gives the plain
 // and legato notes N round-robin recordings (1..3, each adding ~21 MB x scale).
 #include "engine/DemoLibrary.h"
+#include "processor/FactoryStrummerContent.h"
 
 #include <chrono>
 #include <cstdio>
@@ -64,6 +65,17 @@ int main (int argc, char** argv)
             return 1;
         }
         std::printf ("settings written under %s\n", documents.c_str());
+
+        // The strummer's factory chord bank and strum patterns, kept when already there.
+        const auto maker = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (documents)).getChildFile ("Veltrane Sound");
+        const int written = vgk::factory::writeStrummerContent (maker.getChildFile ("Chord Banks"),
+                                                                maker.getChildFile ("Strum Patterns"));
+        if (written < 0)
+        {
+            std::fprintf (stderr, "could not write the strummer content under %s\n", documents.c_str());
+            return 1;
+        }
+        std::printf ("%d strummer content files written\n", written);
     }
 
     return 0;
