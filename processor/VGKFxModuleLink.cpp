@@ -18,10 +18,3 @@ void VGKFxModuleLink::prepare (bool useDefaultRate)
 {
     module.prepare (useDefaultRate ? 44100.0 : (double) engine.getSampleRate());
 }
-
-void VGKFxModuleLink::applyAllParameters()
-{
-    module.beginStateRestore();
-    module.syncFromParameters();
-    module.endStateRestore();
-}

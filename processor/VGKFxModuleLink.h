@@ -11,9 +11,8 @@ class VTSamplerEngine;
     parameter binding over the parameter list, then the module with it, and registers the
     module with the engine.
 
-    Until every parameter change is dispatched to the module as it happens, the processor
-    hands it the whole effects state at once (applyAllParameters) after construction and
-    after each state restore.
+    The parameter list's dispatch hands the module every effects parameter as it changes;
+    the state document brackets a restore with the module's begin and end of a restore.
 
     Threads: as VTFxModuleV1 (audio thread for the processing calls and setDelayTempo,
     message thread for prepare and applyAllParameters).
@@ -34,7 +33,6 @@ public:
 
     void prepare (bool useDefaultRate) override;
     void setDelayTempo (double bpm, int denominator) noexcept override { module.setHostTempo (bpm, denominator); }
-    void applyAllParameters() override;
 
     VTFxModuleV1& getModule() noexcept { return module; }
 

@@ -30,10 +30,6 @@ public:
     /** Host tempo and metre; the echo follows them while its tempo sync is on (audio
         thread, no allocation). */
     virtual void setDelayTempo (double bpm, int denominator) noexcept = 0;
-
-    /** Takes every effects parameter's current value from the parameter list at once
-        (message thread: after construction and after a state restore). */
-    virtual void applyAllParameters() {}
 };
 
 /** One preset library (global presets, chord presets, pattern presets).

@@ -4,6 +4,7 @@
 #include "engine/VTSamplePool.h"
 #include "processor/LocalAppInfo.h"
 #include "processor/VGKFxModuleLink.h"
+#include "processor/VGKStrummerLink.h"
 #include "processor/VGKStandIns.h"
 #include "processor/VGKStateChunk.h"
 #include "processor/VTPropertyV3.h"
@@ -67,6 +68,7 @@ Vgk2AudioProcessor::Vgk2AudioProcessor (Links l)
       audioModule (engine, *samplePool),
       controller (this, &engine),
       parameterList (this, &engine, &controller),
+      stateDocument (parameterList),
       configurator (engine, parameterList),
       vibrato (&engine, &parameterList),
       controlModule (this, &engine, &parameterList, &controller),
@@ -92,25 +94,41 @@ void Vgk2AudioProcessor::construct()
 
     if (links.globalPresets == nullptr)
         links.globalPresets = std::make_unique<VGKFilePresetLibrary> (
-            "vgkpreset", [this] (const juce::XmlElement& document)
-            {
-                if (! document.hasTagName (vgk::state::expectedRoot))
-                    return false;
-                restoreState (document);
-                return true;
-            });
+            "vgkpreset", [this] (const juce::XmlElement& document) { return restoreState (document); });
     if (links.chordPresets == nullptr)
         links.chordPresets = std::make_unique<VGKFilePresetLibrary> ("chords");
     if (links.patternPresets == nullptr)
         links.patternPresets = std::make_unique<VGKFilePresetLibrary> ("strumseq");
     if (links.strummer == nullptr)
-        links.strummer = std::make_unique<VGKEmptyStrummerContent>();
+        links.strummer = std::make_unique<VGKStrummerLink> (parameterList);
     if (links.tabPlayer == nullptr)
         links.tabPlayer = std::make_unique<VGKNoTabTransport>();
     if (links.riffPlayer == nullptr)
         links.riffPlayer = std::make_unique<VGKIdleRiffTransport>();
     if (links.streaming == nullptr)
         links.streaming = &VGKStreamingRegistry::getInstance();
+
+    // What the parameter dispatch drives.
+    parameterList.controlModule = &controlModule;
+    parameterList.vibratoController = &vibrato;
+    if (auto* fx = dynamic_cast<VGKFxModuleLink*> (links.effects.get()))
+        parameterList.setFxModule (&fx->getModule());
+
+    // The parts of a state restore that are the processor's.
+    auto& hooks = stateDocument.hooks;
+    hooks.loadTuning = [this] (const juce::String& name, bool releasePrevious) { loadTuning (name, releasePrevious); };
+    hooks.setProcessingSuspended = [this] (bool suspend)
+    {
+        // A reload that is running resumes processing itself when it ends.
+        setRenderBusy (suspend || isThreadRunning());
+    };
+    hooks.stopRiffPlayer = [this]
+    {
+        if (links.riffPlayer->isRunning())
+            links.riffPlayer->stopFromHost();
+    };
+    hooks.getPresetName = [this] { return links.globalPresets->getCurrentPresetName(); };
+    hooks.setPresetName = [this] (const juce::String& name) { links.globalPresets->setCurrentPresetName (name); };
 
     // Room for the riff player's events of one block, so the audio thread never grows it.
     internalMidi.ensureSize (8192);
@@ -122,8 +140,6 @@ void Vgk2AudioProcessor::construct()
     purgeAtStart.store (readSetting ("info", "PurgeAtStart") == "1");
 
     parameterList.applyAllParameters (this);
-    applyPanGains();
-    links.effects->applyAllParameters();
 
     // The default preset, or else the first part's default tuning.
     const juce::String presetPath = info.getPresetFolder() + "/Default." + links.globalPresets->getFileExtension();
@@ -448,19 +464,6 @@ void Vgk2AudioProcessor::applyTuningFiles()
     }
 
     samplePool->loadTuning (parameterList.tuningFilePath.toStdString(), companion.toStdString());
-}
-
-void Vgk2AudioProcessor::applyPanGains()
-{
-    // Until the parameter dispatch derives them on every change of "M-Pan", the two output
-    // pan gains follow the pan whenever a whole state is applied.
-    const float pan = parameterList.getParameterValue (3);
-    const float left = pan <= 0.0f ? 1.0f : std::abs (1.0f - pan / 100.0f);
-    const float right = pan <= 0.0f ? std::abs (pan / 100.0f + 1.0f) : 1.0f;
-    parameterList.panGainLeft.setValue (left);
-    parameterList.panGainRight.setValue (right);
-    parameterList.panGainLeft.resetSmoother (left);
-    parameterList.panGainRight.resetSmoother (right);
 }
 
 //==============================================================================

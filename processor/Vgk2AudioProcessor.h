@@ -8,6 +8,7 @@
 #include "control/VQGLocalCtrlModule.h"
 #include "processor/VGKSubsystemLinks.h"
 #include "processor/VQGParameterList.h"
+#include "processor/VQGStateDocument.h"
 #include "processor/VTPluginExtAPI.h"
 #include "processor/VibratoController.h"
 
@@ -123,8 +124,10 @@ public:
     /** The state document of this instance (root "VQG_STATE"). Message thread. */
     std::unique_ptr<juce::XmlElement> createStateXml();
 
-    /** Applies a state document (the caller keeps it). Message thread. */
-    void restoreState (const juce::XmlElement& document);
+    /** Applies a state document (the caller keeps it); false when it is refused and
+        nothing changed. Processing is never left suspended without a load running.
+        Message thread. */
+    bool restoreState (const juce::XmlElement& document);
 
     //==============================================================================
     // Read by the editor, the tools and tests.
@@ -134,6 +137,7 @@ public:
     VTAudioModule& getAudioModule() noexcept { return audioModule; }
     VGLocalPluginController& getController() noexcept { return controller; }
     VQGParameterList& getParameterList() noexcept { return parameterList; }
+    VQGStateDocument& getStateDocument() noexcept { return stateDocument; }
     VGKConfigurator& getConfigurator() noexcept { return configurator; }
     VQGLocalCtrlModule& getControlModule() noexcept { return controlModule; }
     VTRenderer* getRenderer() const noexcept { return renderer.get(); }
@@ -174,7 +178,6 @@ public:
 private:
     void run() override;
     void construct();
-    void applyPanGains();
     void releasePendingInstruments();
     void loadTuningInternal (const juce::String& instrumentName, bool releasePrevious, bool forceReload);
     void handleTransport (bool hasPosition,
@@ -195,6 +198,7 @@ private:
     VTAudioModule audioModule;
     VGLocalPluginController controller;
     VQGParameterList parameterList;
+    VQGStateDocument stateDocument;
     VGKConfigurator configurator;
     VibratoController vibrato;
     VQGLocalCtrlModule controlModule;

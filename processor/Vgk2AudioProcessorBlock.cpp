@@ -233,5 +233,8 @@ void Vgk2AudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer,
 {
     // Time goes on for the control module; nothing sounds, no MIDI is taken, no generator ticks.
     if (renderer != nullptr)
+    {
         renderer->advanceBypassed (buffer.getNumSamples());
+        controlModule.onBlockStart();
+    }
 }

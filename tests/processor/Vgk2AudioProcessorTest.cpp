@@ -278,6 +278,7 @@ TEST (Vgk2AudioProcessor, RejectedChunkLeavesTheStateAlone)
     processor.setParameterFromSource (2, 0.25f, nullptr);
 
     juce::XmlElement other ("VQG_STATE");
+    other.createNewChildElement ("DBName")->setAttribute ("Value", processor.getEngine().getName());
     auto* parameter = other.createNewChildElement ("Parameter");
     parameter->setAttribute ("Name", processor.getParameterList().getParameter (2)->id);
     parameter->setAttribute ("Value", "0.75");
@@ -301,6 +302,7 @@ TEST (Vgk2AudioProcessor, RejectedChunkLeavesTheStateAlone)
 
     processor.setStateInformation (good.getData(), (int) good.getSize());
     EXPECT_FLOAT_EQ (processor.getParameterList().getParameterValue (2), 0.75f);
+    processor.waitForLoader();   // the same small library reloads
     EXPECT_FALSE (processor.isSuspended());
 }
 
@@ -459,9 +461,10 @@ TEST (Vgk2AudioProcessor, TransportStopSwitchesThePlayersOff)
     FakePlayHead head;
     processor.setPlayHead (&head);
     auto& list = processor.getParameterList();
+    list.tabHasSong = true;   // the tab toggle needs a song to stay on
 
     struct Case { bool seq, tab, riff, tabFollowsHost; };
-    for (const Case c : { Case { true, false, false, false }, Case { false, true, true, false },
+    for (const Case c : { Case { true, false, false, false }, Case { false, true, false, false }, Case { false, true, true, false },
                           Case { true, true, true, true }, Case { false, false, false, false } })
     {
         head.playing = true;
@@ -474,6 +477,8 @@ TEST (Vgk2AudioProcessor, TransportStopSwitchesThePlayersOff)
         list.parameterChanged (316, c.riff ? 1.0f : 0.0f);
         list.parameterChanged (319, c.tabFollowsHost ? 1.0f : 0.0f);
         tabPlayer->jumps.clear();
+        // Only one player plays at a time: a later toggle may have switched an earlier off.
+        const bool tabOn = list.getParameterValue (318) > 0.5f;
 
         head.playing = false;
         process (processor, midi);
@@ -482,7 +487,7 @@ TEST (Vgk2AudioProcessor, TransportStopSwitchesThePlayersOff)
         EXPECT_LT (list.getParameterValue (316), 0.5f);
         EXPECT_LT (list.getParameterValue (318), 0.5f);
         const bool jumped = ! tabPlayer->jumps.empty();
-        EXPECT_EQ (jumped, c.tab && ! c.tabFollowsHost);
+        EXPECT_EQ (jumped, tabOn && ! c.tabFollowsHost);
         EXPECT_EQ (processor.getEngine().getNumGenerators(), 0);
     }
 }
