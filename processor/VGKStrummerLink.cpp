@@ -1,6 +1,7 @@
 #include "processor/VGKStrummerLink.h"
 
 #include "processor/VQGParameterList.h"
+#include "control/VTSequencer.h"
 
 bool VGKStrummerLink::loadChordBank (const juce::String&)
 {
@@ -14,4 +15,13 @@ bool VGKStrummerLink::loadPatternSlot (int slot, const juce::String&)
 
     const auto location = list.strumPatternSlots[(size_t) slot];
     return list.loadStrumPattern (location);
+}
+
+void VGKStrummerLink::commitPattern()
+{
+    if (sequencer == nullptr)
+        return;
+
+    sequencer->setEditedPattern (&list.strumPatternSlots[(size_t) list.currentPatternSlot()]);
+    sequencer->commitPattern();
 }

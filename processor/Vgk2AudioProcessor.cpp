@@ -72,6 +72,9 @@ Vgk2AudioProcessor::Vgk2AudioProcessor (Links l)
       configurator (engine, parameterList),
       vibrato (&engine, &parameterList),
       controlModule (this, &engine, &parameterList, &controller),
+      strummer (&engine),
+      sequencer (&engine, &controller),
+      strumModeKeys (strummer, &engine, &parameterList),
       links (std::move (l))
 {
     construct();
@@ -100,7 +103,7 @@ void Vgk2AudioProcessor::construct()
     if (links.patternPresets == nullptr)
         links.patternPresets = std::make_unique<VGKFilePresetLibrary> ("strumseq");
     if (links.strummer == nullptr)
-        links.strummer = std::make_unique<VGKStrummerLink> (parameterList);
+        links.strummer = std::make_unique<VGKStrummerLink> (parameterList, &sequencer);
     if (links.tabPlayer == nullptr)
         links.tabPlayer = std::make_unique<VGKNoTabTransport>();
     if (links.riffPlayer == nullptr)
@@ -110,6 +113,18 @@ void Vgk2AudioProcessor::construct()
 
     // What the parameter dispatch drives.
     parameterList.controlModule = &controlModule;
+    parameterList.strummer = &strummer;
+    parameterList.sequencer = &sequencer;
+
+    // The generators: strum-mode keys reach the strummer and the sequencer through the
+    // control module's seam; the chord keys point the strummer at the list's chord slots.
+    strumModeKeys.setChordSlots (&parameterList.chordSlots);
+    controlModule.setGeneratorSeam (&strumModeKeys);
+    sequencer.setTempoSource ([this]
+    {
+        // Synchronised ("S-SEQ Sync Tog"): the host's tempo; else the selected pattern's.
+        return parameterList.getParameterValue (29) > 0.5f ? parameterList.hostTempo : parameterList.patternTempo;
+    });
     parameterList.vibratoController = &vibrato;
     if (auto* fx = dynamic_cast<VGKFxModuleLink*> (links.effects.get()))
         parameterList.setFxModule (&fx->getModule());
@@ -159,6 +174,9 @@ void Vgk2AudioProcessor::construct()
     }
     if (patternIndex != nullptr)
         patternIndex->setValue (0);
+    sequencer.setEditedPattern (&parameterList.strumPatternSlots[(size_t) parameterList.currentPatternSlot()]);
+    parameterList.patternTempo = parameterList.strumPatternSlots[(size_t) parameterList.currentPatternSlot()].tempo;
+    parameterList.pointStrummerAtCurrentChord();
     links.patternPresets->selectPresetByName (parameterList.strumPatternFolder, false);
 
     if (! links.tabPlayer->hasSong() && parameterList.tabFilePath.isNotEmpty())
@@ -192,6 +210,11 @@ Vgk2AudioProcessor::~Vgk2AudioProcessor()
     --processorInstanceCount;
 
     removeAllChangeListeners();
+    // The generators go before the engine: it must hold no pointer to them.
+    engine.removeAllGenerators();
+    controlModule.setGeneratorSeam (nullptr);
+    parameterList.strummer = nullptr;
+    parameterList.sequencer = nullptr;
     engine.setConfigurator (nullptr);
     configurator.setEffects (nullptr);
 }

@@ -6,6 +6,9 @@
 #include "engine/VTSamplerEngine.h"
 #include "processor/VGKConfigurator.h"
 #include "control/VQGLocalCtrlModule.h"
+#include "control/VQGStrumModeKeys.h"
+#include "control/VTSequencer.h"
+#include "control/VTStrummer.h"
 #include "processor/VGKSubsystemLinks.h"
 #include "processor/VQGParameterList.h"
 #include "processor/VQGStateDocument.h"
@@ -140,6 +143,9 @@ public:
     VQGStateDocument& getStateDocument() noexcept { return stateDocument; }
     VGKConfigurator& getConfigurator() noexcept { return configurator; }
     VQGLocalCtrlModule& getControlModule() noexcept { return controlModule; }
+    VTStrummer& getStrummer() noexcept { return strummer; }
+    VTSequencer& getSequencer() noexcept { return sequencer; }
+    VQGStrumModeKeys& getStrumModeKeys() noexcept { return strumModeKeys; }
     VTRenderer* getRenderer() const noexcept { return renderer.get(); }
     Links& getLinks() noexcept { return links; }
     juce::ThreadPool& getJobPool() noexcept { return jobPool; }
@@ -202,6 +208,12 @@ private:
     VGKConfigurator configurator;
     VibratoController vibrato;
     VQGLocalCtrlModule controlModule;
+    // The control module's generators: the strummer plays strums of the current chord, the
+    // step sequencer plays strum patterns by sending strum-mode keys, and the strum-mode
+    // keys are the seam through which the control module hands them its keys.
+    VTStrummer strummer;
+    VTSequencer sequencer;
+    VQGStrumModeKeys strumModeKeys;
     Links links;
     std::unique_ptr<VTRenderer> renderer;
     /** Loads the editor's embedded images when built; empty until the editor has images. */
