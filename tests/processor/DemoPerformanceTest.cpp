@@ -53,8 +53,9 @@ TEST (DemoPerformance, EveryNoteIsReleased)
     ASSERT_NE (track, nullptr);
     for (const auto* e : *track)
     {
-        if (e->message.isNoteOn())
-            EXPECT_NE (e->noteOffObject, nullptr) << "key " << e->message.getNoteNumber() << " at " << e->message.getTimeStamp();
+        if (! e->message.isNoteOn())
+            continue;
+        EXPECT_NE (e->noteOffObject, nullptr) << "key " << e->message.getNoteNumber() << " at " << e->message.getTimeStamp();
     }
 }
 
