@@ -29,7 +29,7 @@ test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
 demo: build
-	$(BUILD_DIR)/tools/demo/vgk_demo
+	tools/demo/run-demo.sh $(BUILD_DIR)
 
 bench: build
 	$(BUILD_DIR)/bench/vgk_bench

@@ -76,6 +76,20 @@ public:
 
     VTSamplerEngine* getEngine() const noexcept { return engine; }
 
+    /** The engine rate the module's timers count in (the processor sets it in prepareToPlay,
+        message thread, never while rendering). Non-positive rates are ignored. */
+    void setSampleRate (std::int32_t rate) noexcept
+    {
+        if (rate > 0)
+        {
+            sampleRate = rate;
+            msPerSample = 1000.0f / (float) rate;
+        }
+    }
+
+    std::int32_t getSampleRate() const noexcept { return sampleRate; }
+    float getMillisecondsPerSample() const noexcept { return msPerSample; }
+
     int getLowestNote() const noexcept { return lowestNote; }
     int getHighestNote() const noexcept { return highestNote; }
 

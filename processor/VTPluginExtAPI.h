@@ -1,6 +1,10 @@
 #pragma once
 
+#include "processor/VTMidiKeyboardState.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
 
 class VTAutomationControl;
 
@@ -44,4 +48,14 @@ public:
 
     /** Renders a MIDI stream into the audio buffer offline, excluding host processing. */
     virtual void renderMidiBuffer (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi) = 0;
+
+    /** The keyboard state the on-screen keyboard and the processor share (null until the
+        product's processor hands one over). */
+    VTMidiKeyboardState* getKeyboardState() const noexcept { return keyboardState.get(); }
+
+    /** The host's sample rate as an integer value: 44100 until the first prepareToPlay. */
+    double hostSampleRate = 44100.0;
+
+protected:
+    std::unique_ptr<VTMidiKeyboardState> keyboardState;
 };

@@ -1,0 +1,109 @@
+#include "processor/VGKStandIns.h"
+
+#include "engine/LibraryXml.h"
+
+#include <algorithm>
+
+VGKPassThroughEffects::VGKPassThroughEffects()
+    : side (0.001f, 44100.0f), doubling (0.001f, 44100.0f)
+{
+}
+
+void VGKPassThroughEffects::prepare (bool) {}
+
+void VGKPassThroughEffects::setDelayTempo (double bpm, int denominator) noexcept
+{
+    delayTempo = bpm;
+    delayDenominator = denominator;
+}
+
+//==============================================================================
+VGKFilePresetLibrary::VGKFilePresetLibrary (juce::String ext, RestoreFunction fn)
+    : extension (std::move (ext)), restore (std::move (fn))
+{
+}
+
+bool VGKFilePresetLibrary::loadPresetFile (const juce::String& path)
+{
+    if (! restore || ! juce::File::isAbsolutePath (path))
+        return false;
+
+    const juce::File file (path);
+    if (! file.existsAsFile() || file.getSize() > maximumPresetBytes)
+        return false;
+
+    juce::MemoryBlock bytes;
+    if (! file.loadFileAsData (bytes))
+        return false;
+
+    const auto document = parseLibraryXml (std::string (static_cast<const char*> (bytes.getData()), bytes.getSize()));
+    if (document == nullptr)
+        return false;
+
+    if (! restore (*document))
+        return false;
+
+    currentPath = path;
+    currentName = file.getFileNameWithoutExtension();
+    return true;
+}
+
+void VGKFilePresetLibrary::selectPresetByName (const juce::String& path, bool)
+{
+    if (! juce::File::isAbsolutePath (path) || ! juce::File (path).existsAsFile())
+        return;
+
+    currentPath = path;
+    currentName = juce::File (path).getFileNameWithoutExtension();
+}
+
+//==============================================================================
+bool VGKEmptyStrummerContent::loadPatternSlot (int slot, const juce::String&)
+{
+    slotsAsked.push_back (slot);
+    return false;
+}
+
+//==============================================================================
+VGKStreamingRegistry& VGKStreamingRegistry::getInstance()
+{
+    static VGKStreamingRegistry instance;
+    return instance;
+}
+
+void VGKStreamingRegistry::queueRegister (VTSamplerEngine* engine)
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    if (engine != nullptr && std::find (engines.begin(), engines.end(), engine) == engines.end())
+        engines.push_back (engine);
+}
+
+void VGKStreamingRegistry::queueUnregister (VTSamplerEngine* engine)
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    engines.erase (std::remove (engines.begin(), engines.end(), engine), engines.end());
+}
+
+int VGKStreamingRegistry::getRegisteredEngineCount() const
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    return (int) engines.size();
+}
+
+bool VGKStreamingRegistry::isRegistered (const VTSamplerEngine* engine) const
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    return std::find (engines.begin(), engines.end(), engine) != engines.end();
+}
+
+void VGKStreamingRegistry::setPaused (bool paused)
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    pauseCount = std::max (0, pauseCount + (paused ? 1 : -1));
+}
+
+bool VGKStreamingRegistry::isPaused() const
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    return pauseCount > 0;
+}

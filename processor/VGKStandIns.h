@@ -1,0 +1,117 @@
+#pragma once
+
+#include "fx/CircularBuffer.h"
+#include "processor/VGKSubsystemLinks.h"
+
+#include <functional>
+#include <mutex>
+#include <vector>
+
+/** Effects that pass audio through unchanged: no effect is switched on, the microphone
+    filters leave the signal alone and the two short delay lines of the output stage exist
+    with their default length. Audio thread as VGKEffectsModule says; allocates nothing. */
+class VGKPassThroughEffects final : public VGKEffectsModule
+{
+public:
+    VGKPassThroughEffects();
+
+    void highPass (float*, int) noexcept override {}
+    void firstBiquad (float*, int) noexcept override {}
+    CircularBufferMono& sideDelay() noexcept override { return side; }
+    CircularBufferMono& doublingDelay() noexcept override { return doubling; }
+    bool isActive() const noexcept override { return false; }
+    void processBlock (float* const*, int) noexcept override {}
+    void prepare (bool useDefaultRate) override;
+    void setDelayTempo (double bpm, int denominator) noexcept override;
+
+    double getDelayTempo() const noexcept { return delayTempo; }
+    int getDelayDenominator() const noexcept { return delayDenominator; }
+
+private:
+    CircularBufferMono side, doubling;
+    double delayTempo = 120.0;
+    int delayDenominator = 4;
+};
+
+/** A preset library that knows one file at a time: loading reads the file as XML (at most
+    maximumPresetBytes) and hands the document to the restore function; selecting remembers
+    the path and its file name as the current preset. Message thread. */
+class VGKFilePresetLibrary final : public VGKPresetLibrary
+{
+public:
+    static constexpr juce::int64 maximumPresetBytes = 16 * 1024 * 1024;
+
+    using RestoreFunction = std::function<bool (const juce::XmlElement&)>;
+
+    VGKFilePresetLibrary (juce::String extension, RestoreFunction restore = {});
+
+    bool loadPresetFile (const juce::String& path) override;
+    void selectPresetByName (const juce::String& path, bool notify) override;
+    juce::String getFileExtension() const override { return extension; }
+    juce::String getCurrentPresetName() const override { return currentName; }
+    void setCurrentPresetName (const juce::String& name) override { currentName = name; }
+
+    juce::String getCurrentPresetPath() const { return currentPath; }
+
+private:
+    juce::String extension;
+    RestoreFunction restore;
+    juce::String currentName { "Preset" };
+    juce::String currentPath;
+};
+
+/** Chord banks and strum patterns before the strummer's file formats exist: nothing loads,
+    and the sequencer's commit is counted (tests read it). Message thread. */
+class VGKEmptyStrummerContent final : public VGKStrummerContent
+{
+public:
+    bool loadChordBank (const juce::String&) override { return false; }
+    bool loadPatternSlot (int slot, const juce::String&) override;
+    void commitPattern() override { ++commits; }
+
+    int commits = 0;
+    std::vector<int> slotsAsked;
+};
+
+/** A tab player without a song: nothing loads, nothing locates. */
+class VGKNoTabTransport final : public VGKTabTransport
+{
+public:
+    bool hasSong() const override { return false; }
+    bool loadTabFile (const juce::String&) override { return false; }
+    void jumpTo (int, int) noexcept override {}
+    bool seekToPosition (double) noexcept override { return false; }
+};
+
+/** A riff player with an empty riff: it never runs. */
+class VGKIdleRiffTransport final : public VGKRiffTransport
+{
+public:
+    bool isRunning() const noexcept override { return false; }
+    bool isHostDriven() const noexcept override { return false; }
+    void stopFromHost() noexcept override {}
+    std::int64_t getSequenceLength() const noexcept override { return 0; }
+    void locate (std::int64_t) noexcept override {}
+    void startFromHost (std::int64_t) noexcept override {}
+    void writeEvents (double, double, double, juce::MidiBuffer&) noexcept override {}
+};
+
+/** The registry side of the disk-streaming thread: which engines are registered and whether
+    streaming is paused. The process-wide instance is shared by every processor. Any thread. */
+class VGKStreamingRegistry final : public VGKStreamingService
+{
+public:
+    static VGKStreamingRegistry& getInstance();
+
+    void queueRegister (VTSamplerEngine* engine) override;
+    void queueUnregister (VTSamplerEngine* engine) override;
+    int getRegisteredEngineCount() const override;
+    void setPaused (bool paused) override;
+    bool isPaused() const override;
+    bool isRegistered (const VTSamplerEngine* engine) const;
+
+private:
+    mutable std::mutex lock;
+    std::vector<VTSamplerEngine*> engines;
+    int pauseCount = 0;
+};

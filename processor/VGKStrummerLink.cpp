@@ -1,0 +1,17 @@
+#include "processor/VGKStrummerLink.h"
+
+#include "processor/VQGParameterList.h"
+
+bool VGKStrummerLink::loadChordBank (const juce::String&)
+{
+    return list.loadChordBank (list.chordBank);
+}
+
+bool VGKStrummerLink::loadPatternSlot (int slot, const juce::String&)
+{
+    if (slot < 0 || slot >= VQGParameterList::numPatternSlots)
+        return false;
+
+    const auto location = list.strumPatternSlots[(size_t) slot];
+    return list.loadStrumPattern (location);
+}

@@ -1,0 +1,473 @@
+#include "processor/Vgk2AudioProcessor.h"
+
+#include "editor/Vgk2EditorFactory.h"
+#include "engine/VTSamplePool.h"
+#include "processor/LocalAppInfo.h"
+#include "processor/VGKFxModuleLink.h"
+#include "processor/VGKStrummerLink.h"
+#include "processor/VGKStandIns.h"
+#include "processor/VGKStateChunk.h"
+#include "processor/VTPropertyV3.h"
+#include "vocabulary/CentsToRatioTable.h"
+
+#include <iostream>
+
+std::atomic<int> Vgk2AudioProcessor::processorInstanceCount { 0 };
+std::atomic<bool> Vgk2AudioProcessor::purgeAtStart { false };
+
+namespace
+{
+const char* const storeName = "VGK";
+
+/** "Language" switches the interface language; "BufSize" gives the stream buffer length,
+    which the streaming code divides by: a missing or non-positive value takes the default,
+    any other is clamped to a range the streams can hold. */
+int readStartupSettings()
+{
+    LocalAppInfo::setUiLanguageByName (Vgk2AudioProcessor::readSetting ("info", "Language"));
+
+    const juce::String text = Vgk2AudioProcessor::readSetting ("info", "BufSize");
+    const int frames = text.getIntValue();
+    if (VTPropertyV3::isAbsent (text) || frames <= 0)
+        return Vgk2AudioProcessor::defaultStreamBufferFrames;
+
+    return juce::jlimit (Vgk2AudioProcessor::minimumStreamBufferFrames,
+                         Vgk2AudioProcessor::maximumStreamBufferFrames, frames);
+}
+} // namespace
+
+//==============================================================================
+juce::String Vgk2AudioProcessor::readSetting (const juce::String& section, const juce::String& key)
+{
+    return VTPropertyV3::getValue (section, storeName, key).toString();
+}
+
+bool Vgk2AudioProcessor::isPlainName (const juce::String& name)
+{
+    return name.isNotEmpty() && ! name.containsAnyOf ("/\\:") && name != "." && ! name.contains ("..")
+           && name.length() <= 255 && ! name.containsChar (0);
+}
+
+juce::String Vgk2AudioProcessor::loaderThreadName()
+{
+    return juce::String (LocalAppInfo::getInstance().getProductCode()) + " Loading Thread "
+           + juce::String (processorInstanceCount.load() + 1);
+}
+
+//==============================================================================
+Vgk2AudioProcessor::Vgk2AudioProcessor() : Vgk2AudioProcessor (Links {}) {}
+
+Vgk2AudioProcessor::Vgk2AudioProcessor (Links l)
+    : juce::Thread (loaderThreadName()),
+      VTPluginExtAPI (BusesProperties()
+                          .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                          .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      streamBufferSize (readStartupSettings()),
+      samplePool (&VTSamplePool::getInstance()),
+      engine (LocalAppInfo::getInstance().getChannelCount(), streamBufferSize, this, nullptr),
+      audioModule (engine, *samplePool),
+      controller (this, &engine),
+      parameterList (this, &engine, &controller),
+      stateDocument (parameterList),
+      configurator (engine, parameterList),
+      vibrato (&engine, &parameterList),
+      controlModule (this, &engine, &parameterList, &controller),
+      links (std::move (l))
+{
+    construct();
+}
+
+void Vgk2AudioProcessor::construct()
+{
+    auto& info = LocalAppInfo::getInstance();
+
+    keyboardState.reset (createMidiKeyboardState());
+    hostSampleRate = 44100.0;
+
+    engine.setStringChannels (parameterList.midiGuitarChannels.data());
+    engine.setConfigurator (&configurator);
+    configurator.setVibratoController (&vibrato);
+
+    if (links.effects == nullptr)
+        links.effects = std::make_unique<VGKFxModuleLink> (parameterList, engine);
+    configurator.setEffects (links.effects.get());
+
+    if (links.globalPresets == nullptr)
+        links.globalPresets = std::make_unique<VGKFilePresetLibrary> (
+            "vgkpreset", [this] (const juce::XmlElement& document) { return restoreState (document); });
+    if (links.chordPresets == nullptr)
+        links.chordPresets = std::make_unique<VGKFilePresetLibrary> ("chords");
+    if (links.patternPresets == nullptr)
+        links.patternPresets = std::make_unique<VGKFilePresetLibrary> ("strumseq");
+    if (links.strummer == nullptr)
+        links.strummer = std::make_unique<VGKStrummerLink> (parameterList);
+    if (links.tabPlayer == nullptr)
+        links.tabPlayer = std::make_unique<VGKNoTabTransport>();
+    if (links.riffPlayer == nullptr)
+        links.riffPlayer = std::make_unique<VGKIdleRiffTransport>();
+    if (links.streaming == nullptr)
+        links.streaming = &VGKStreamingRegistry::getInstance();
+
+    // What the parameter dispatch drives.
+    parameterList.controlModule = &controlModule;
+    parameterList.vibratoController = &vibrato;
+    if (auto* fx = dynamic_cast<VGKFxModuleLink*> (links.effects.get()))
+        parameterList.setFxModule (&fx->getModule());
+
+    // The parts of a state restore that are the processor's.
+    auto& hooks = stateDocument.hooks;
+    hooks.loadTuning = [this] (const juce::String& name, bool releasePrevious) { loadTuning (name, releasePrevious); };
+    hooks.setProcessingSuspended = [this] (bool suspend)
+    {
+        // A reload that is running resumes processing itself when it ends.
+        setRenderBusy (suspend || isThreadRunning());
+    };
+    hooks.stopRiffPlayer = [this]
+    {
+        if (links.riffPlayer->isRunning())
+            links.riffPlayer->stopFromHost();
+    };
+    hooks.getPresetName = [this] { return links.globalPresets->getCurrentPresetName(); };
+    hooks.setPresetName = [this] (const juce::String& name) { links.globalPresets->setCurrentPresetName (name); };
+
+    // Room for the riff player's events of one block, so the audio thread never grows it.
+    internalMidi.ensureSize (8192);
+
+    std::cout << "processor const" << std::endl;
+
+    buildCentsTable();
+
+    purgeAtStart.store (readSetting ("info", "PurgeAtStart") == "1");
+
+    parameterList.applyAllParameters (this);
+
+    // The default preset, or else the first part's default tuning.
+    const juce::String presetPath = info.getPresetFolder() + "/Default." + links.globalPresets->getFileExtension();
+    if (! links.globalPresets->loadPresetFile (presetPath))
+        loadTuning (info.getPartId (0), false);
+
+    // Chord bank and the eight strum-pattern slots.
+    links.strummer->loadChordBank (parameterList.chordBankFolder);
+    links.chordPresets->selectPresetByName (parameterList.chordBankFolder, false);
+
+    auto* patternIndex = dynamic_cast<VTParamInt*> (parameterList.getParameter (313));
+    for (int slot = 0; slot < 8; ++slot)
+    {
+        if (patternIndex != nullptr)
+            patternIndex->setValue (slot);
+        links.strummer->loadPatternSlot (slot, parameterList.strumPatternFolder);
+    }
+    if (patternIndex != nullptr)
+        patternIndex->setValue (0);
+    links.patternPresets->selectPresetByName (parameterList.strumPatternFolder, false);
+
+    if (! links.tabPlayer->hasSong() && parameterList.tabFilePath.isNotEmpty())
+        links.tabPlayer->loadTabFile (parameterList.tabFilePath);
+
+    engine.sampleVersion = readSetting ("inst", "SampleVersion").getIntValue();
+
+    links.streaming->queueRegister (&engine);
+
+    ++processorInstanceCount;
+
+    if (wrapperType == wrapperType_Standalone)
+        prepareToPlay (44100.0, 512);
+
+    imageLoader = std::make_unique<ImagePreloader>();
+}
+
+Vgk2AudioProcessor::~Vgk2AudioProcessor()
+{
+    jobPool.removeAllJobs (true, -1);
+    releasePendingInstruments();
+
+    std::cout << "processor dest" << std::endl;
+
+    signalThreadShouldExit();
+    waitForLoader();
+
+    audioModule.resetVoices();
+    links.streaming->queueUnregister (&engine);
+    releaseInstruments();
+    --processorInstanceCount;
+
+    removeAllChangeListeners();
+    engine.setConfigurator (nullptr);
+    configurator.setEffects (nullptr);
+}
+
+//==============================================================================
+bool Vgk2AudioProcessor::isBusesLayoutSupported (const BusesLayout& layout) const
+{
+    const auto in = layout.getMainInputChannelSet();
+    return layout.getMainOutputChannelSet() == juce::AudioChannelSet::stereo()
+           && (in == juce::AudioChannelSet::stereo() || in.isDisabled());
+}
+
+juce::AudioProcessorEditor* Vgk2AudioProcessor::createEditor()
+{
+    return createVgk2Editor (*this);
+}
+
+void Vgk2AudioProcessor::prepareToPlay (double sampleRate, int)
+{
+    if (! (sampleRate > 0.0) || sampleRate > 1.0e6)
+        sampleRate = 44100.0;
+
+    hostSampleRate = (double) (int) sampleRate;
+
+    auto next = std::make_unique<VTRenderer>();
+    {
+        // The exporter may render through the old one: swap under the callback lock, free
+        // the old one outside it.
+        const juce::ScopedLock sl (getCallbackLock());
+        next->create (hostSampleRate, engine);
+        std::swap (renderer, next);
+    }
+    next.reset();
+
+    const int engineRate = renderer->getEngineRate();
+    controlModule.setSampleRate (engineRate);
+    keyboardState->reset();
+
+    parameterList.sampleRate = engineRate;
+    parameterList.sampleRateChanged();
+    links.effects->prepare (false);
+
+    if (parameterList.prepared == 0)
+    {
+        parameterList.prepared = 1;
+        links.strummer->commitPattern();
+    }
+}
+
+//==============================================================================
+void Vgk2AudioProcessor::getStateInformation (juce::MemoryBlock& destination)
+{
+    if (const auto document = createStateXml())
+        vgk::state::writeChunk (*document, destination);
+}
+
+void Vgk2AudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    const auto document = vgk::state::readChunk (data, sizeInBytes);
+    if (document == nullptr)
+        return;   // a damaged or foreign chunk: the instance keeps its state
+
+    waitForLoader();
+    restoreState (*document);
+}
+
+//==============================================================================
+// Instrument loading.
+
+void Vgk2AudioProcessor::waitForLoader() const
+{
+    while (isThreadRunning())
+        juce::Thread::sleep (2);
+}
+
+void Vgk2AudioProcessor::loadTuning (const juce::String& instrumentName, bool releasePrevious)
+{
+    loadTuningInternal (instrumentName, releasePrevious, false);
+}
+
+void Vgk2AudioProcessor::loadTuningInternal (const juce::String& instrumentName, bool releasePrevious, bool forceReload)
+{
+    if (! isPlainName (instrumentName))
+        return;
+
+    waitForLoader();
+
+    auto& info = LocalAppInfo::getInstance();
+
+    const juce::String current = parameterList.tuningFilePath;
+    const bool currentUsable = current.isNotEmpty() && juce::File::isAbsolutePath (current)
+                               && juce::File (current).existsAsFile()
+                               && juce::File (current).getFileExtension().fromFirstOccurrenceOf (".", false, false) == instrumentName;
+    if (! currentUsable)
+        parameterList.tuningFilePath = info.getTuneFolder() + "/Tune_Default." + instrumentName;
+
+    samplePool->loadTuning (parameterList.tuningFilePath.toStdString(), info.getCompanionCode());
+
+    if (! forceReload && instrumentName == engine.getName() && VTSamplePool::sampleMemoryMB() > 50.0f)
+        return;
+
+    setRenderBusy (true);
+    audioModule.resetVoices();
+
+    if (releasePrevious)
+    {
+        juce::String previous;
+        {
+            const juce::ScopedLock sl (heldLock);
+            std::swap (previous, heldInstrument);
+        }
+
+        if (previous.isNotEmpty())
+        {
+            // Released on a pool thread; the destructor releases what is still pending then.
+            {
+                const juce::ScopedLock sl (heldLock);
+                pendingReleases.add (previous);
+            }
+            jobPool.addJob ([this, previous]
+            {
+                const juce::ScopedLock sl (heldLock);
+                const int index = pendingReleases.indexOf (previous);
+                if (index < 0)
+                    return;
+                pendingReleases.remove (index);
+                samplePool->releaseInstrument (previous.toStdString());
+            });
+        }
+    }
+
+    engine.setName (instrumentName);
+
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        if (auto* editor = getActiveEditor())
+            if (editor->isShowing())
+                setVgk2EditorLoading (*editor, true);
+
+    startThread (juce::Thread::Priority::high);
+}
+
+void Vgk2AudioProcessor::releaseInstruments()
+{
+    juce::String main, companion;
+    {
+        const juce::ScopedLock sl (heldLock);
+        std::swap (main, heldInstrument);
+        std::swap (companion, heldCompanion);
+    }
+
+    if (main.isNotEmpty())
+        samplePool->releaseInstrument (main.toStdString());
+    if (companion.isNotEmpty())
+        samplePool->releaseInstrument (companion.toStdString());
+}
+
+void Vgk2AudioProcessor::releasePendingInstruments()
+{
+    juce::StringArray pending;
+    {
+        const juce::ScopedLock sl (heldLock);
+        std::swap (pending, pendingReleases);
+    }
+
+    for (const auto& name : pending)
+        samplePool->releaseInstrument (name.toStdString());
+}
+
+juce::String Vgk2AudioProcessor::getHeldInstrument() const
+{
+    const juce::ScopedLock sl (heldLock);
+    return heldInstrument;
+}
+
+juce::String Vgk2AudioProcessor::getHeldCompanion() const
+{
+    const juce::ScopedLock sl (heldLock);
+    return heldCompanion;
+}
+
+void Vgk2AudioProcessor::run()
+{
+    auto& info = LocalAppInfo::getInstance();
+
+    ++loadRuns;
+    setVgk2WaitCursor (true);
+    setRenderBusy (true);
+    links.streaming->setPaused (true);
+
+    juce::String status;
+    juce::String folder = readSetting ("inst", info.getInstrumentDirKey());
+    if (folder.contains ("NotFound"))
+    {
+        std::cout << "Get Inst Dir Error" << std::endl;
+        status = "InstDir Read Error; ";
+    }
+
+    VTSampleLoadOptions options;
+    options.streaming = engine.streaming != 0;
+    options.purgeAtStart = purgeAtStart.load();
+    options.instrumentFolder = folder.toStdString();
+
+    // Each successful load adds one reference: keep exactly one per name.
+    const auto keepOne = [this] (juce::String& held, const juce::String& name)
+    {
+        const juce::ScopedLock sl (heldLock);
+        if (held == name)
+            samplePool->releaseInstrument (name.toStdString());
+        else if (held.isNotEmpty())
+            samplePool->releaseInstrument (held.toStdString());
+        held = name;
+    };
+
+    int companionStatus = 0;
+    if (readSetting ("info", "HasCmInst").getIntValue() != 0 && ! threadShouldExit())
+    {
+        const juce::String companion (info.getCompanionCode());
+        companionStatus = samplePool->loadInstrument (VTSamplePool::databasePath (options.instrumentFolder, companion.toStdString()),
+                                                      companion.toStdString(), streamBufferSize, options);
+        status << companionStatus << "; ";
+        if (companionStatus == VTSamplePool::statusLoaded)
+            keepOne (heldCompanion, companion);
+    }
+
+    const juce::String name = engine.getName();
+    int mainStatus = VTSamplePool::statusUnreadable;
+    if (! threadShouldExit())
+    {
+        mainStatus = samplePool->loadInstrument (VTSamplePool::databasePath (options.instrumentFolder, name.toStdString()),
+                                                 name.toStdString(), streamBufferSize, options);
+        if (mainStatus == VTSamplePool::statusLoaded)
+            keepOne (heldInstrument, name);
+    }
+
+    const int sum = companionStatus + mainStatus;
+    status << sum << "; ";
+
+    if (sum == 0)
+    {
+        status = "Success";
+        audioModule.resetVoices();
+        configurator.clearVoiceLists();
+        applyTuningFiles();
+    }
+
+    {
+        const juce::ScopedLock sl (heldLock);
+        loadStatusText = status;
+    }
+
+    setRenderBusy (false);
+    links.streaming->setPaused (false);
+    setVgk2WaitCursor (false);
+    sendChangeMessage();
+}
+
+void Vgk2AudioProcessor::applyTuningFiles()
+{
+    auto& info = LocalAppInfo::getInstance();
+    const juce::String companion (info.getCompanionCode());
+    const juce::File folder (info.getTuneFolder());
+
+    if (juce::File::isAbsolutePath (folder.getFullPathName()) && folder.isDirectory())
+    {
+        auto files = folder.findChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles, false, "Tune*");
+        files.sort();
+        for (const auto& file : files)
+            if (file.getFileExtension() == "." + companion)
+                samplePool->loadTuning (file.getFullPathName().toStdString(), companion.toStdString());
+    }
+
+    samplePool->loadTuning (parameterList.tuningFilePath.toStdString(), companion.toStdString());
+}
+
+//==============================================================================
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new Vgk2AudioProcessor();
+}

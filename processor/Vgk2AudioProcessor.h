@@ -1,0 +1,230 @@
+#pragma once
+
+#include "engine/VGLocalPluginController.h"
+#include "engine/VTAudioModule.h"
+#include "engine/VTRenderer.h"
+#include "engine/VTSamplerEngine.h"
+#include "processor/VGKConfigurator.h"
+#include "control/VQGLocalCtrlModule.h"
+#include "processor/VGKSubsystemLinks.h"
+#include "processor/VQGParameterList.h"
+#include "processor/VQGStateDocument.h"
+#include "processor/VTPluginExtAPI.h"
+#include "processor/VibratoController.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <memory>
+
+class VTSamplePool;
+
+/** The instrument: the one object a host's plug-in wrapper creates per instance.
+
+    It owns every per-instance subsystem (sampler engine with its voices, plug-in controller,
+    parameter list, configurator, control module, effects), builds them in a fixed order,
+    loads the sample library on a thread of its own (the loader thread, which this object
+    is), answers the framework's queries, creates the editor, and saves and restores the
+    instance state ("VC2!" chunks holding the "VQG_STATE" document).
+
+    Threads:
+    - message thread: construction, destruction, createEditor, state save and restore,
+      loadTuning, setInstrumentDirectory, the file operations of the extension interface.
+    - audio thread: processBlock and processBlockBypassed. They allocate nothing, do no I/O
+      and take only the keyboard state's, the engine's command and the controller's queue
+      locks, each held for a few instructions. The framework's wrappers hold the callback
+      lock around them; the suspended flag keeps them out while the loader works.
+    - loader thread: run and applyTuningFiles; it touches the voices only while the
+      suspended flag keeps processBlock out, and never waits for the message thread.
+    - pool threads ("Pool"): release of a previous instrument.
+    Waiting for the loader (loadTuning, setStateInformation, destruction) sleeps in 2 ms
+    steps on the caller's thread; the loader never needs that thread, so the wait ends.
+*/
+class Vgk2AudioProcessor : public juce::Thread,
+                           public VTPluginExtAPI,
+                           public juce::ChangeBroadcaster
+{
+public:
+    /** The subsystems built elsewhere, reached through narrow faces. Entries left empty get
+        the defaults: the effects module (VGKFxModuleLink) and, for the subsystems still to
+        come, the least behaviour of VGKStandIns.h; tests pass recording fakes. */
+    struct Links
+    {
+        std::unique_ptr<VGKEffectsModule> effects;
+        std::unique_ptr<VGKPresetLibrary> globalPresets;
+        std::unique_ptr<VGKPresetLibrary> chordPresets;
+        std::unique_ptr<VGKPresetLibrary> patternPresets;
+        std::unique_ptr<VGKStrummerContent> strummer;
+        std::unique_ptr<VGKTabTransport> tabPlayer;
+        std::unique_ptr<VGKRiffTransport> riffPlayer;
+        VGKStreamingService* streaming = nullptr;   ///< not owned; the process-wide registry by default
+    };
+
+    Vgk2AudioProcessor();
+    explicit Vgk2AudioProcessor (Links links);
+    ~Vgk2AudioProcessor() override;
+
+    //==============================================================================
+    // The framework's processor.
+    const juce::String getName() const override { return "Veltrane Guitar K"; }
+    void prepareToPlay (double sampleRate, int blockSize) override;
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+    using juce::AudioProcessor::processBlockBypassed;
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return true; }
+    bool producesMidi() const override { return true; }
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock& destination) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    const juce::String getInputChannelName (int index) const override { return juce::String (index + 1); }
+    const juce::String getOutputChannelName (int index) const override { return juce::String (index + 1); }
+    bool isInputChannelStereoPair (int) const override { return true; }
+    bool isOutputChannelStereoPair (int) const override { return true; }
+    bool silenceInProducesSilenceOut() const override { return false; }
+    bool isBusesLayoutSupported (const BusesLayout& layout) const override;
+
+    //==============================================================================
+    // The extension interface.
+    void setParameterFromSource (int index, float value, VTAutomationControl* source) override;
+    void setParameterNotifying (int index, float value, bool notify) override;
+    bool setInstrumentDirectory (const juce::String& folder) override;
+    void saveStateToFile (const juce::String& path) override;
+    bool loadStateFromFile (const juce::String& path) override;
+    void setRenderBusy (bool busy) override;
+    bool getSecondaryFlag() override { return isNonRealtime(); }
+    void renderMidiBuffer (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi) override;
+
+    //==============================================================================
+    // Instrument loading.
+
+    /** Applies the tuning of an instrument and, when the instrument differs from the loaded
+        one or little sample data is held, reloads it on the loader thread. A name that is not
+        a plain file name (separators, "..") is refused and changes nothing. */
+    void loadTuning (const juce::String& instrumentName, bool releasePrevious);
+
+    /** Releases this instance's references to its instrument and companion instrument. */
+    void releaseInstruments();
+
+    /** Loader thread: applies the companion's tuning files of the tuning folder, then the
+        current tuning file. */
+    void applyTuningFiles();
+
+    /** Waits (2 ms sleeps) until the loader thread has ended. */
+    void waitForLoader() const;
+
+    /** The state document of this instance (root "VQG_STATE"). Message thread. */
+    std::unique_ptr<juce::XmlElement> createStateXml();
+
+    /** Applies a state document (the caller keeps it); false when it is refused and
+        nothing changed. Processing is never left suspended without a load running.
+        Message thread. */
+    bool restoreState (const juce::XmlElement& document);
+
+    //==============================================================================
+    // Read by the editor, the tools and tests.
+    juce::String getLoadStatusText() const;
+    int getStreamBufferSize() const noexcept { return streamBufferSize; }
+    VTSamplerEngine& getEngine() noexcept { return engine; }
+    VTAudioModule& getAudioModule() noexcept { return audioModule; }
+    VGLocalPluginController& getController() noexcept { return controller; }
+    VQGParameterList& getParameterList() noexcept { return parameterList; }
+    VQGStateDocument& getStateDocument() noexcept { return stateDocument; }
+    VGKConfigurator& getConfigurator() noexcept { return configurator; }
+    VQGLocalCtrlModule& getControlModule() noexcept { return controlModule; }
+    VTRenderer* getRenderer() const noexcept { return renderer.get(); }
+    Links& getLinks() noexcept { return links; }
+    juce::ThreadPool& getJobPool() noexcept { return jobPool; }
+
+    /** The text of the last warning shown by the extension interface (message thread). */
+    const juce::String& getLastWarning() const noexcept { return lastWarning; }
+
+    /** How many times the loader thread has run (tests and diagnostics). */
+    int getLoadRunCount() const noexcept { return loadRuns.load(); }
+
+    /** The instruments this instance holds a reference to in the sample pool. */
+    juce::String getHeldInstrument() const;
+    juce::String getHeldCompanion() const;
+
+    /** Process-wide: the live instances, and the start-up purge setting. */
+    static int getInstanceCount() noexcept { return processorInstanceCount.load(); }
+    static bool purgeSamplesAtStart() noexcept { return purgeAtStart.load(); }
+
+    /** The stream buffer length used when "BufSize" is missing or not positive, and the
+        range any setting is clamped to (frames). */
+    static constexpr int defaultStreamBufferFrames = 4096;
+    static constexpr int minimumStreamBufferFrames = 256;
+    static constexpr int maximumStreamBufferFrames = 65536;
+
+    /** Appends one control message per 2- or 3-byte event of midi to the engine's input, in
+        buffer order, with the given source; other events are dropped, and so is anything
+        beyond the engine's message capacity. Audio thread: no allocation. */
+    static void fillControlMessages (VTSamplerEngine& engine, const juce::MidiBuffer& midi, std::uint8_t source) noexcept;
+
+    /** True for a name that can only address a file inside one folder. */
+    static bool isPlainName (const juce::String& name);
+
+    /** A settings value of store "VGK" as text ("FileNotFound"/"KeyNotFound" when absent). */
+    static juce::String readSetting (const juce::String& section, const juce::String& key);
+
+private:
+    void run() override;
+    void construct();
+    void releasePendingInstruments();
+    void loadTuningInternal (const juce::String& instrumentName, bool releasePrevious, bool forceReload);
+    void handleTransport (bool hasPosition,
+                          double tempo, int numerator, int denominator, juce::int64 timeInSamples,
+                          double ppq, bool playing, int numSamples);
+    bool isOn (int index) noexcept;
+
+    static juce::String loaderThreadName();
+
+    static std::atomic<int> processorInstanceCount;
+    static std::atomic<bool> purgeAtStart;
+
+    // Members in construction order.
+    juce::String loadStatusText;
+    int streamBufferSize = 0;
+    VTSamplePool* samplePool = nullptr;
+    VTSamplerEngine engine;
+    VTAudioModule audioModule;
+    VGLocalPluginController controller;
+    VQGParameterList parameterList;
+    VQGStateDocument stateDocument;
+    VGKConfigurator configurator;
+    VibratoController vibrato;
+    VQGLocalCtrlModule controlModule;
+    Links links;
+    std::unique_ptr<VTRenderer> renderer;
+    /** Loads the editor's embedded images when built; empty until the editor has images. */
+    struct ImagePreloader {};
+    std::unique_ptr<ImagePreloader> imageLoader;
+    juce::ThreadPool jobPool;
+
+    // Block-processing state.
+    double lastTick = 0.0;
+    juce::MidiBuffer internalMidi;
+    bool hasPushedMetre = false;
+    double pushedTempo = 0.0;
+    int pushedNumerator = 0, pushedDenominator = 0;
+    bool wasPlaying = false;
+    double lastPpq = 0.0;
+    juce::int64 riffHostSamplePos = -1;
+
+    // Instruments this instance holds in the pool (set by the loader, released once).
+    mutable juce::CriticalSection heldLock;
+    juce::String heldInstrument, heldCompanion;
+    juce::StringArray pendingReleases;
+    juce::String lastWarning;
+    std::atomic<int> loadRuns { 0 };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Vgk2AudioProcessor)
+};

@@ -1,0 +1,154 @@
+// Loads the built VST3 and VST2 modules through the framework's hosting, as a host would:
+// identity, buses and MIDI, notes from the demo library at the right pitch, and the state
+// carried from one instance to another.
+
+#include "HostingTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace
+{
+using namespace vgk::test;
+
+struct ModuleCase
+{
+    const char* name;
+    bool vst3;
+};
+
+class PluginHosting : public ::testing::TestWithParam<ModuleCase>
+{
+protected:
+    void SetUp() override
+    {
+        installDemoSettings();
+        if (GetParam().vst3)
+            format = std::make_unique<juce::VST3PluginFormat>();
+        else
+            format = std::make_unique<juce::VSTPluginFormat>();
+        description = describeModule (*format, GetParam().vst3 ? builtVst3Path() : builtVst2Path());
+        ASSERT_NE (description, nullptr);
+    }
+
+    std::unique_ptr<juce::AudioPluginInstance> create (double rate, int block)
+    {
+        juce::String error;
+        auto instance = format->createInstanceFromDescription (*description, rate, block, error);
+        EXPECT_NE (instance, nullptr) << error;
+        if (instance != nullptr)
+            instance->prepareToPlay (rate, block);
+        return instance;
+    }
+
+    /** Plays a probing note until the instrument answers (its library loads on a thread of
+        its own), then lets it die away. */
+    static bool waitUntilPlaying (HostedPlayer& player)
+    {
+        for (int attempt = 0; attempt < 400; ++attempt)
+        {
+            const auto out = player.render (8, { { 0, juce::MidiMessage::noteOn (1, 52, (juce::uint8) 100) },
+                                                 { 6, juce::MidiMessage::noteOff (1, 52) } });
+            if (rms (out) > 1.0e-4f)
+            {
+                player.render (200);
+                return true;
+            }
+            std::this_thread::sleep_for (std::chrono::milliseconds (25));
+        }
+        return false;
+    }
+
+    std::unique_ptr<juce::AudioPluginFormat> format;
+    std::unique_ptr<juce::PluginDescription> description;
+};
+
+TEST_P (PluginHosting, IdentityBusesAndMidi)
+{
+    // A VST2 host names the module by its file and shows the effect name beside it.
+    EXPECT_EQ (GetParam().vst3 ? description->name : description->descriptiveName, "Veltrane Guitar K");
+    if (! GetParam().vst3)
+    {
+        EXPECT_EQ (description->name, "VGK3");
+    }
+    EXPECT_EQ (description->manufacturerName, "Veltrane Sound");
+    EXPECT_TRUE (description->version.startsWith ("4.1.0")) << description->version;
+    EXPECT_TRUE (description->isInstrument);
+    EXPECT_EQ (description->numInputChannels, 2);
+    EXPECT_EQ (description->numOutputChannels, 2);
+    if (! GetParam().vst3)
+    {
+        EXPECT_EQ (description->uniqueId, (int) juce::ByteOrder::bigEndianInt ("Vgkt"));
+    }
+
+    auto instance = create (48000.0, 512);
+    ASSERT_NE (instance, nullptr);
+    EXPECT_EQ (instance->getName(), "Veltrane Guitar K");
+    EXPECT_TRUE (instance->acceptsMidi());
+    EXPECT_TRUE (instance->producesMidi());
+    EXPECT_EQ (instance->getTotalNumInputChannels(), 2);
+    EXPECT_EQ (instance->getTotalNumOutputChannels(), 2);
+    EXPECT_GE (instance->getParameters().size(), 100);
+    instance->releaseResources();
+}
+
+TEST_P (PluginHosting, PlaysNotesOfTheDemoLibraryAtTheirPitch)
+{
+    constexpr double rate = 48000.0;
+    auto instance = create (rate, 512);
+    ASSERT_NE (instance, nullptr);
+    HostedPlayer player { *instance, 512 };
+    ASSERT_TRUE (waitUntilPlaying (player)) << "the instrument stayed silent";
+
+    struct Note { int key; double hz; };
+    for (const Note note : { Note { 45, 110.0 }, Note { 57, 220.0 }, Note { 69, 440.0 } })
+    {
+        const auto out = player.render (60, { { 0, juce::MidiMessage::noteOn (1, note.key, (juce::uint8) 110) },
+                                              { 40, juce::MidiMessage::noteOff (1, note.key) } });
+        EXPECT_GT (rms (out, 0, 40 * 512), 1.0e-3f) << note.key;
+        const double pitch = estimatePitch (out, 240, 4096, rate);   // the demo plucks are short
+        EXPECT_NEAR (pitch, note.hz, note.hz * 0.02) << "key " << note.key;
+        player.render (200);
+    }
+    instance->releaseResources();
+}
+
+TEST_P (PluginHosting, StateMovesFromOneInstanceToAnother)
+{
+    auto first = create (44100.0, 256);
+    auto second = create (44100.0, 256);
+    ASSERT_TRUE (first != nullptr && second != nullptr);
+
+    auto& parameters = first->getParameters();
+    ASSERT_GT (parameters.size(), 10);
+
+    // A few parameters away from their defaults.
+    std::vector<std::pair<int, float>> changed;
+    for (int i : { 2, 5, 9 })
+    {
+        auto* p = parameters[i];
+        const float target = p->getDefaultValue() < 0.5f ? 0.75f : 0.25f;
+        p->setValueNotifyingHost (target);
+        changed.push_back ({ i, p->getValue() });
+    }
+
+    juce::MemoryBlock state;
+    first->getStateInformation (state);
+    ASSERT_GT (state.getSize(), 9u);
+    if (! GetParam().vst3)
+    {
+        // The host keeps the processor's chunk ("VC2!" and the document) as it is.
+        const std::string bytes (static_cast<const char*> (state.getData()), state.getSize());
+        EXPECT_NE (bytes.find ("<VQG_STATE"), std::string::npos);
+    }
+
+    second->setStateInformation (state.getData(), (int) state.getSize());
+    for (auto [index, value] : changed)
+        EXPECT_NEAR (second->getParameters()[index]->getValue(), value, 1.0e-3f) << parameters[index]->getName (64);
+}
+
+INSTANTIATE_TEST_SUITE_P (Modules, PluginHosting,
+                          ::testing::Values (ModuleCase { "Vst3", true }, ModuleCase { "Vst2", false }),
+                          [] (const auto& info) { return std::string (info.param.name); });
+} // namespace

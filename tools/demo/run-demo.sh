@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# The main job of `make demo`: the chord printout, then the instrument itself playing.
+# Generates the demo library and its settings in a demo Documents folder inside the build
+# folder (never the user's own), writes the demo performance as a MIDI file and renders it
+# through the built VST3 module with vgk_render.
+set -euo pipefail
+build=$(cd "${1:-build}" && pwd)
+demo="$build/demo"
+documents="$demo/Documents"
+library="$demo/library"
+
+"$build/tools/demo/vgk_demo"
+echo
+
+mkdir -p "$demo" "$documents"
+if [ ! -f "$library/VGKFg_DBConfig.cf" ]; then
+    # Longer decays than the test fixture: the demo is for listening.
+    "$build/tools/demolib/vgk_demolib" "$library" --scale 3 --documents "$documents"
+else
+    "$build/tools/demolib/vgk_demolib" "$library" --scale 3 --documents "$documents" >/dev/null
+fi
+
+"$build/tools/demo/vgk_demo" --write-midi "$demo/demo-performance.mid"
+
+module=$(ls -d "$build"/plugin/VGK3_artefacts/*/VST3/VGK3.vst3 | head -n 1)
+
+export VGK_DOCUMENTS_DIR="$documents"
+"$build/tools/render/vgk_render" \
+    --plugin "$module" \
+    --midi "$demo/demo-performance.mid" \
+    --out "$demo/demo-performance.wav" \
+    --rate 48000 --block 512
+
+echo
+echo "Demo render: $demo/demo-performance.wav"

@@ -1,0 +1,408 @@
+// vgk_render: plays a standard MIDI file into a built VGK3 module (VST3 or VST2) offline,
+// through the framework's plug-in hosting, and writes the result as a WAV file.
+//
+//   vgk_render --plugin MODULE --midi FILE.mid --out FILE.wav
+//              [--rate 48000] [--block 512] [--tail 3] [--bits 24] [--load-timeout 120]
+//
+// The instrument loads its sample library on a thread of its own; the tool waits until it
+// answers a probe note (played before the render and allowed to die away) so the render
+// starts with the library in place.
+
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_events/juce_events.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <thread>
+
+namespace
+{
+struct Options
+{
+    juce::String plugin, midi, out;
+    double rate = 48000.0;
+    int block = 512;
+    double tailSeconds = 3.0;
+    int bits = 24;
+    double loadTimeoutSeconds = 120.0;
+};
+
+int fail (const juce::String& message)
+{
+    std::fprintf (stderr, "vgk_render: %s\n", message.toRawUTF8());
+    return 1;
+}
+
+void usage()
+{
+    std::fprintf (stderr, "usage: vgk_render --plugin MODULE(.vst3|.so) --midi FILE.mid --out FILE.wav\n"
+                          "                  [--rate HZ] [--block FRAMES] [--tail SECONDS] [--bits 16|24|32]\n"
+                          "                  [--load-timeout SECONDS]\n");
+}
+
+bool parse (int argc, char** argv, Options& o, juce::String& error)
+{
+    for (int i = 1; i < argc; ++i)
+    {
+        const juce::String flag (argv[i]);
+        if (i + 1 >= argc)
+        {
+            error = "missing value after " + flag;
+            return false;
+        }
+        const juce::String value (argv[++i]);
+
+        if (flag == "--plugin") o.plugin = value;
+        else if (flag == "--midi") o.midi = value;
+        else if (flag == "--out") o.out = value;
+        else if (flag == "--rate") o.rate = value.getDoubleValue();
+        else if (flag == "--block") o.block = value.getIntValue();
+        else if (flag == "--tail") o.tailSeconds = value.getDoubleValue();
+        else if (flag == "--bits") o.bits = value.getIntValue();
+        else if (flag == "--load-timeout") o.loadTimeoutSeconds = value.getDoubleValue();
+        else
+        {
+            error = "unknown option " + flag;
+            return false;
+        }
+    }
+
+    if (o.plugin.isEmpty() || o.midi.isEmpty() || o.out.isEmpty())
+        error = "--plugin, --midi and --out are required";
+    else if (! (o.rate >= 8000.0 && o.rate <= 384000.0))
+        error = "the sample rate must lie between 8000 and 384000 Hz";
+    else if (o.block < 1 || o.block > 16384)
+        error = "the block size must lie between 1 and 16384 frames";
+    else if (! (o.tailSeconds >= 0.0 && o.tailSeconds <= 60.0))
+        error = "the tail must lie between 0 and 60 seconds";
+    else if (o.bits != 16 && o.bits != 24 && o.bits != 32)
+        error = "the bit depth must be 16, 24 or 32";
+    return error.isEmpty();
+}
+
+/** The transport an offline render reports: playing from the start, at the file's first
+    tempo and metre. */
+class RenderPlayHead final : public juce::AudioPlayHead
+{
+public:
+    RenderPlayHead (double rateToUse, double bpmToUse, int num, int den)
+        : rate (rateToUse), bpm (bpmToUse), numerator (num), denominator (den) {}
+
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setBpm (bpm);
+        info.setTimeSignature (TimeSignature { numerator, denominator });
+        info.setTimeInSamples (samplePosition);
+        info.setTimeInSeconds ((double) samplePosition / rate);
+        info.setPpqPosition ((double) samplePosition / rate * bpm / 60.0);
+        info.setIsPlaying (true);
+        return info;
+    }
+
+    juce::int64 samplePosition = 0;
+
+private:
+    double rate, bpm;
+    int numerator, denominator;
+};
+
+struct Performance
+{
+    juce::MidiMessageSequence events;   // timestamps in seconds, channel events only
+    double bpm = 120.0;
+    int numerator = 4, denominator = 4;
+    double lengthSeconds = 0.0;
+};
+
+bool readPerformance (const juce::File& file, Performance& p, juce::String& error)
+{
+    constexpr juce::int64 maximumMidiBytes = 32 * 1024 * 1024;
+
+    if (! file.existsAsFile())
+    {
+        error = "no MIDI file at " + file.getFullPathName();
+        return false;
+    }
+    if (file.getSize() > maximumMidiBytes)
+    {
+        error = "the MIDI file is larger than 32 MB: " + file.getFullPathName();
+        return false;
+    }
+
+    juce::FileInputStream in (file);
+    juce::MidiFile midi;
+    int type = 0;
+    if (! in.openedOk() || ! midi.readFrom (in, true, &type) || midi.getNumTracks() == 0 || midi.getTimeFormat() == 0)
+    {
+        error = "not a standard MIDI file (or damaged): " + file.getFullPathName();
+        return false;
+    }
+
+    bool tempoFound = false, metreFound = false;
+    for (int t = 0; t < midi.getNumTracks(); ++t)
+    {
+        for (const auto* e : *midi.getTrack (t))
+        {
+            const auto& m = e->message;
+            if (m.isTempoMetaEvent() && ! tempoFound)
+            {
+                const double seconds = m.getTempoSecondsPerQuarterNote();
+                if (seconds > 0.0)
+                    p.bpm = 60.0 / seconds;
+                tempoFound = true;
+            }
+            else if (m.isTimeSignatureMetaEvent() && ! metreFound)
+            {
+                m.getTimeSignatureInfo (p.numerator, p.denominator);
+                metreFound = true;
+            }
+        }
+    }
+
+    midi.convertTimestampTicksToSeconds();
+    for (int t = 0; t < midi.getNumTracks(); ++t)
+        for (const auto* e : *midi.getTrack (t))
+            if (! e->message.isMetaEvent() && ! e->message.isSysEx())
+                p.events.addEvent (e->message);
+
+    p.events.sort();
+    p.lengthSeconds = p.events.getNumEvents() > 0 ? p.events.getEndTime() : 0.0;
+    if (p.events.getNumEvents() == 0)
+    {
+        error = "the MIDI file holds no notes or controllers: " + file.getFullPathName();
+        return false;
+    }
+    if (p.lengthSeconds > 3600.0)
+    {
+        error = "the MIDI file lasts more than an hour";
+        return false;
+    }
+    return true;
+}
+
+std::unique_ptr<juce::AudioPluginInstance> loadModule (const juce::File& module, double rate, int block, juce::String& error)
+{
+    std::unique_ptr<juce::AudioPluginFormat> format;
+    if (module.getFileExtension().equalsIgnoreCase (".vst3"))
+        format = std::make_unique<juce::VST3PluginFormat>();
+    else if (module.getFileExtension().equalsIgnoreCase (".so"))
+        format = std::make_unique<juce::VSTPluginFormat>();
+    else
+    {
+        error = "a module is a .vst3 bundle or a VST2 .so file: " + module.getFullPathName();
+        return nullptr;
+    }
+
+    if (! module.exists())
+    {
+        error = "no plug-in module at " + module.getFullPathName();
+        return nullptr;
+    }
+
+    juce::OwnedArray<juce::PluginDescription> found;
+    format->findAllTypesForFile (found, module.getFullPathName());
+    if (found.isEmpty())
+    {
+        error = "no plug-in found in " + module.getFullPathName();
+        return nullptr;
+    }
+
+    auto instance = format->createInstanceFromDescription (*found[0], rate, block, error);
+    if (instance == nullptr && error.isEmpty())
+        error = "the module would not create an instance";
+    return instance;
+}
+
+float renderBlock (juce::AudioPluginInstance& instance, juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    buffer.clear();
+    instance.processBlock (buffer, midi);
+    midi.clear();
+    return buffer.getMagnitude (0, buffer.getNumSamples());
+}
+
+/** Plays a probe note until the instrument answers (or the time runs out), then silences it. */
+bool waitForInstrument (juce::AudioPluginInstance& instance, int block, double rate, double timeoutSeconds)
+{
+    juce::AudioBuffer<float> buffer (juce::jmax (2, instance.getTotalNumOutputChannels()), block);
+    juce::MidiBuffer midi;
+    const auto start = std::chrono::steady_clock::now();
+    const int probeBlocks = juce::jmax (1, (int) (0.05 * rate / block));
+    bool answered = false;
+
+    while (! answered && std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count() < timeoutSeconds)
+    {
+        midi.addEvent (juce::MidiMessage::noteOn (1, 52, (juce::uint8) 100), 0);
+        for (int b = 0; b < probeBlocks && ! answered; ++b)
+            answered = renderBlock (instance, buffer, midi) > 1.0e-5f;
+        midi.addEvent (juce::MidiMessage::noteOff (1, 52), 0);
+        renderBlock (instance, buffer, midi);
+        if (! answered)
+            std::this_thread::sleep_for (std::chrono::milliseconds (50));
+    }
+
+    // Let the probe die away: all notes off, then up to ten seconds of silence.
+    midi.addEvent (juce::MidiMessage::allNotesOff (1), 0);
+    const int maxBlocks = (int) (10.0 * rate / block);
+    for (int b = 0, quiet = 0; b < maxBlocks && quiet < 4; ++b)
+        quiet = renderBlock (instance, buffer, midi) < 1.0e-6f ? quiet + 1 : 0;
+
+    return answered;
+}
+
+bool writeWav (const juce::File& out, const juce::AudioBuffer<float>& audio, double rate, int bits, juce::String& error)
+{
+    juce::TemporaryFile temporary (out);
+    {
+        auto stream = std::make_unique<juce::FileOutputStream> (temporary.getFile());
+        if (! stream->openedOk())
+        {
+            error = "cannot write " + out.getFullPathName();
+            return false;
+        }
+
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), rate, (unsigned int) audio.getNumChannels(), bits, {}, 0));
+        if (writer == nullptr)
+        {
+            error = "cannot write a WAV file with these settings";
+            return false;
+        }
+        stream.release();   // the writer owns it now
+        if (! writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples()))
+        {
+            error = "writing " + out.getFullPathName() + " failed";
+            return false;
+        }
+    }
+    if (! temporary.overwriteTargetFileWithTemporary())
+    {
+        error = "cannot replace " + out.getFullPathName();
+        return false;
+    }
+    return true;
+}
+
+int run (const Options& o)
+{
+    const juce::File module = juce::File::getCurrentWorkingDirectory().getChildFile (o.plugin);
+    const juce::File midiFile = juce::File::getCurrentWorkingDirectory().getChildFile (o.midi);
+    const juce::File outFile = juce::File::getCurrentWorkingDirectory().getChildFile (o.out);
+
+    juce::String error;
+    Performance performance;
+    if (! readPerformance (midiFile, performance, error))
+        return fail (error);
+
+    // The output must be writable before minutes of rendering are spent.
+    if (! outFile.getParentDirectory().isDirectory() || ! outFile.getParentDirectory().hasWriteAccess()
+        || (outFile.exists() && (outFile.isDirectory() || ! outFile.hasWriteAccess())))
+        return fail ("cannot write the output file " + outFile.getFullPathName());
+
+    auto instance = loadModule (module, o.rate, o.block, error);
+    if (instance == nullptr)
+        return fail (error);
+
+    instance->setNonRealtime (true);
+    instance->prepareToPlay (o.rate, o.block);
+
+    std::fprintf (stderr, "waiting for %s to load its library...\n", instance->getName().toRawUTF8());
+    if (! waitForInstrument (*instance, o.block, o.rate, o.loadTimeoutSeconds))
+        std::fprintf (stderr, "vgk_render: warning: the instrument stayed silent (is its sample library installed?)\n");
+
+    RenderPlayHead playHead (o.rate, performance.bpm, performance.numerator, performance.denominator);
+    instance->setPlayHead (&playHead);
+
+    const auto totalFrames = (juce::int64) std::ceil ((performance.lengthSeconds + o.tailSeconds) * o.rate);
+    const int channels = juce::jmax (2, instance->getTotalNumOutputChannels());
+    juce::AudioBuffer<float> result (2, (int) totalFrames);
+    juce::AudioBuffer<float> buffer (channels, o.block);
+    juce::MidiBuffer midi;
+
+    const bool showProgress = totalFrames > (juce::int64) (10.0 * o.rate);
+    const auto start = std::chrono::steady_clock::now();
+    auto lastProgress = start;
+    int nextEvent = 0;
+
+    for (juce::int64 frame = 0; frame < totalFrames; frame += o.block)
+    {
+        const int n = (int) juce::jmin ((juce::int64) o.block, totalFrames - frame);
+        if (n != buffer.getNumSamples())
+            buffer.setSize (channels, n, false, false, true);
+
+        const double blockEnd = (double) (frame + n) / o.rate;
+        while (nextEvent < performance.events.getNumEvents())
+        {
+            const auto& m = performance.events.getEventPointer (nextEvent)->message;
+            if (m.getTimeStamp() >= blockEnd)
+                break;
+            const int offset = juce::jlimit (0, n - 1, (int) (m.getTimeStamp() * o.rate - (double) frame));
+            midi.addEvent (m, offset);
+            ++nextEvent;
+        }
+
+        playHead.samplePosition = frame;
+        buffer.clear();
+        instance->processBlock (buffer, midi);
+        midi.clear();
+
+        for (int c = 0; c < 2; ++c)
+            result.copyFrom (c, (int) frame, buffer, juce::jmin (c, channels - 1), 0, n);
+
+        const auto now = std::chrono::steady_clock::now();
+        if (showProgress && std::chrono::duration<double> (now - lastProgress).count() > 0.5)
+        {
+            lastProgress = now;
+            std::fprintf (stderr, "\rrendering %3d%%  (%.1f of %.1f s)", (int) (100 * frame / totalFrames),
+                          (double) frame / o.rate, (double) totalFrames / o.rate);
+            std::fflush (stderr);
+        }
+    }
+
+    const double seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+    if (showProgress)
+        std::fprintf (stderr, "\rrendering 100%%  (%.1f of %.1f s)\n", (double) totalFrames / o.rate, (double) totalFrames / o.rate);
+
+    instance->releaseResources();
+    instance.reset();
+
+    if (! writeWav (outFile, result, o.rate, o.bits, error))
+        return fail (error);
+
+    const float peak = result.getMagnitude (0, result.getNumSamples());
+    std::printf ("rendered %.1f s at %.0f Hz, %d-frame blocks, in %.1f s (%.1fx real time); peak %.1f dBFS\n",
+                 (double) totalFrames / o.rate, o.rate, o.block, seconds,
+                 seconds > 0 ? ((double) totalFrames / o.rate) / seconds : 0.0,
+                 juce::Decibels::gainToDecibels (peak, -120.0f));
+    std::printf ("wrote %s\n", outFile.getFullPathName().toRawUTF8());
+    return 0;
+}
+} // namespace
+
+#if defined(__SANITIZE_THREAD__)
+// A hosted module's thread-local storage is freed by glibc from the thread that next reuses
+// an exited thread's stack, an order the sanitizer cannot see.
+extern "C" __attribute__ ((visibility ("default"), used)) const char* __tsan_default_suppressions()
+{
+    return "race:_dl_deallocate_tls\n";
+}
+#endif
+
+int main (int argc, char** argv)
+{
+    Options options;
+    juce::String error;
+    if (argc < 2 || ! parse (argc, argv, options, error))
+    {
+        if (error.isNotEmpty())
+            std::fprintf (stderr, "vgk_render: %s\n", error.toRawUTF8());
+        usage();
+        return 2;
+    }
+
+    juce::ScopedJuceInitialiser_GUI framework;
+    return run (options);
+}
