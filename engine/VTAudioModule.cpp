@@ -19,21 +19,35 @@ namespace
         return sample != nullptr ? sample->getArticulationId() : -1;
     }
 
-    /** What the control module's selections look at in a voice: the note it plays or, for a
-        stolen voice in its quick release, the note it is about to start (the old one ends
-        within a millisecond anyway, and the voice's `string` already belongs to the new one). */
+    /** What every selection of voices (stops, chokes and the control module's selections)
+        looks at in a voice: the note it plays or, for a stolen voice in its quick release,
+        the note it is about to start. The old note ends within a millisecond anyway, and the
+        voice's `string` already belongs to the new one; a stop meant for the new note must
+        find it before it starts, or it would ring to the end of its sample. */
     struct VoiceNote
     {
         NoteSettings& note;
         int articulation;
+        int companion;
+        int layer;
+        bool releasing;   // a note that has not begun is not releasing
     };
 
     VoiceNote noteOf (VTVoice& voice) noexcept
     {
         if (voice.restartPending)
-            return { voice.pendingNote, articulationOf (voice.pendingSlot.sample) };
+            return { voice.pendingNote, articulationOf (voice.pendingSlot.sample),
+                     voice.pendingCompanion, voice.pendingLayer, false };
 
-        return { voice.note, articulationOf (voice.currentSample()) };
+        return { voice.note, articulationOf (voice.currentSample()), voice.companion, voice.layer,
+                 voice.isReleasing() };
+    }
+
+    /** The stolen voice's next note is dropped: the voice ends its quick release and stops. */
+    void dropPendingStart (VTVoice& voice) noexcept
+    {
+        voice.restartPending = false;
+        voice.pendingSlot.sample = nullptr;
     }
 
     /** Notes that a new note on their string silences: the string notes, but not the fret
@@ -273,10 +287,13 @@ VTVoice* VTAudioModule::findMatchingVoice (const GuitarEvent& event, bool force,
 {
     for (VTVoice* v : activeVoices)
     {
-        const Sample* s = v->currentSample();
-        if (s != nullptr && s->getArticulationId() == event.articulation && v->note.key == event.key
-            && v->playing && (force || ! v->isReleasing()) && v->note.transpose == event.transpose
-            && v->companion == companion && v->layer == layer)
+        if (! v->playing)
+            continue;
+
+        const VoiceNote n = noteOf (*v);
+        if (n.articulation >= 0 && n.articulation == event.articulation && n.note.key == event.key
+            && (force || ! n.releasing) && n.note.transpose == event.transpose
+            && n.companion == companion && n.layer == layer)
             return v;
     }
 
@@ -287,15 +304,29 @@ void VTAudioModule::chokeCollected (int articulation, int companion, int layer) 
 {
     for (VTVoice* v : activeVoices)
     {
-        const Sample* s = v->currentSample();
-        if (s != nullptr && s->getArticulationId() == articulation && v->playing
-            && v->companion == companion && v->layer == layer)
-            v->choke();
+        if (! v->playing)
+            continue;
+
+        const VoiceNote n = noteOf (*v);
+        if (n.articulation >= 0 && n.articulation == articulation && n.companion == companion && n.layer == layer)
+            chokeVoiceNote (*v);
     }
 }
 
 void VTAudioModule::applyStop (VTVoice* voice, int type) noexcept
 {
+    if (voice->restartPending)
+    {
+        // A stop for the note the stolen voice is about to start. Released before it began,
+        // it is not heard at all; a stop through the release list lets it ring, so it starts
+        // already marked (and joins the list as it starts).
+        if (type == GuitarEvent::releaseByList)
+            voice->pendingNote.releaseDeferred = true;
+        else
+            dropPendingStart (*voice);
+        return;
+    }
+
     if (voice->isReleasing())
         return;
 
@@ -425,10 +456,7 @@ void VTAudioModule::chokeVoiceNote (VTVoice& voice) noexcept
     // The old note is already in its quick release; the new one is dropped before it starts,
     // and the voice then finishes as any other.
     if (voice.pendingNote.chokable)
-    {
-        voice.restartPending = false;
-        voice.pendingSlot.sample = nullptr;
-    }
+        dropPendingStart (voice);
 }
 
 void VTAudioModule::chokeStringVoices (int string, int keyToKeep) noexcept

@@ -26,7 +26,11 @@ class VTSamplerEngine;
     The control module also selects voices by their string, key, articulation and flags: a
     new note on a string chokes the string notes ringing there with another key, the strum
     mute chokes the voices a strum started, and a held note stops following the bend when a
-    new note takes the bender. A stolen voice counts as the note it is about to start.
+    new note takes the bender.
+
+    Every selection, the releases and chokes of guitar events included, counts a stolen voice
+    as the note it is about to start: a release of that note drops it before it sounds, and a
+    release of the old note (already in its quick release) finds nothing there.
 
     Threads: everything on the audio thread without allocation or lock (the voices and the
     active list are built and reserved at construction), except `refillStreams` (disk

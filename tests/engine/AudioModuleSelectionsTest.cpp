@@ -10,11 +10,15 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+
 using namespace vgk::test;
 
 namespace
 {
-    /** Hands the strum flag of an event to its voice, as the product's configurator does. */
+    /** Hands the strum flag of an event to its voice, as the product's configurator does, and
+        counts the release notifications per voice (a fixed table: nothing allocates). */
     struct StrumFlagConfigurator : VTConfigurator
     {
         void setupVoice (NoteSettings& note, const Sample*, EnvelopeSettings&, const GuitarEvent& event,
@@ -22,6 +26,35 @@ namespace
         {
             note.strumVoice = event.strumVoice;
         }
+
+        void onVoiceReleased (VTVoice* voice) noexcept override
+        {
+            for (auto& r : released)
+                if (r.voice == voice || r.voice == nullptr)
+                {
+                    r.voice = voice;
+                    ++r.count;
+                    return;
+                }
+        }
+
+        void onVoiceFinished (VTVoice* voice) noexcept override
+        {
+            for (auto& r : released)
+                if (r.voice == voice)
+                    r.count = 0;   // a finished voice leaves the release list
+        }
+
+        int releasedCount (const VTVoice* voice) const
+        {
+            for (const auto& r : released)
+                if (r.voice == voice)
+                    return r.count;
+            return 0;
+        }
+
+        struct Released { const VTVoice* voice = nullptr; int count = 0; };
+        std::array<Released, 16> released {};
     };
 
     std::vector<int> keys (int low, int high)
@@ -69,14 +102,29 @@ namespace
             return module.getActiveVoices().size() > before ? module.getActiveVoices().back() : nullptr;
         }
 
-        void render (int frames)
+        /** Renders and returns the summed magnitude of the output. */
+        double render (int frames)
         {
+            double sum = 0.0;
             for (int i = 0; i < frames; ++i)
             {
                 VTMixFrame dry, send;
                 module.renderFrame (dry, send, false);
                 module.pruneFinishedVoices();
+                sum += std::abs (dry.left) + std::abs (dry.right) + std::abs (send.left) + std::abs (send.right);
             }
+            return sum;
+        }
+
+        int frames (double ms) const { return (int) (engine.getSampleRate() * ms * 0.001); }
+
+        static GuitarEvent stop (int type, int articulation, int key)
+        {
+            GuitarEvent e;
+            e.type = type;
+            e.articulation = articulation;
+            e.key = key;
+            return e;
         }
 
         TemporaryFolder folder;
@@ -244,6 +292,144 @@ TEST (AudioModuleSelections, AStolenVoiceIsJudgedByTheNoteItIsAboutToStart)
             EXPECT_EQ (oldest->note.key, 60) << c.what;
         }
     }
+}
+
+namespace
+{
+    /** Two voices at a polyphony of 2; a third note steals the older one, whose old note
+        (sustain, key 50) makes its 1 ms quick release before the new note (key 60) starts. */
+    struct StolenRig : SelectionRig
+    {
+        StolenRig (int newArticulation = 100)
+        {
+            engine.setPolyphony (2);
+            stolen = start (100, 50, 0);
+            other = start (100, 52, 1);
+            render (64);
+
+            GuitarEvent e;
+            e.type = GuitarEvent::noteStart;
+            e.articulation = newArticulation;
+            e.key = 60;
+            e.velocity = 100;
+            e.string = 2;
+            e.chokable = true;
+            module.noteStart (e);
+            EXPECT_TRUE (stolen->restartPending);
+
+            // The other voice ends at once (its release time is 0): what sounds after a few
+            // milliseconds is the new note alone.
+            module.handleGuitarEvent (stop (GuitarEvent::release, 100, 52));
+        }
+
+        VTVoice* stolen = nullptr;
+        VTVoice* other = nullptr;
+    };
+}
+
+TEST (AudioModuleSelections, AStopWithinTheQuickReleaseOfAStolenVoiceReachesTheNoteItIsAboutToStart)
+{
+    struct Case { const char* what; int type; int articulation; int key; bool newNoteSounds; };
+    const Case cases[] = {
+        { "release of the new note",            GuitarEvent::release,       100, 60, false },
+        { "choke of the new note",              GuitarEvent::choke,         100, 60, false },
+        { "release of the old note",            GuitarEvent::release,       100, 50, true },
+        { "choke of the old note",              GuitarEvent::choke,         100, 50, true },
+        { "release of another articulation",    GuitarEvent::release,        83, 60, true },
+        { "choke of another articulation",      GuitarEvent::choke,          83, 60, true },
+        { "no stop at all",                     GuitarEvent::none,          100, 60, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        StolenRig rig;
+        if (c.type != GuitarEvent::none)
+            rig.module.handleGuitarEvent (StolenRig::stop (c.type, c.articulation, c.key));
+
+        // The old note's quick release and the other voice's end, then 100 ms of the rest.
+        rig.render (rig.frames (3));
+        const double late = rig.render (rig.frames (100));
+
+        if (c.newNoteSounds)
+        {
+            EXPECT_GT (late, 1.0) << c.what;
+            EXPECT_EQ (rig.module.getActiveVoiceCount(), 1) << c.what;
+            EXPECT_TRUE (rig.stolen->playing) << c.what;
+            EXPECT_EQ (rig.stolen->note.key, 60) << c.what;
+        }
+        else
+        {
+            EXPECT_EQ (late, 0.0) << c.what;
+            EXPECT_EQ (rig.module.getActiveVoiceCount(), 0) << c.what;
+            EXPECT_FALSE (rig.stolen->playing) << c.what;
+            EXPECT_FALSE (rig.stolen->restartPending) << c.what;
+        }
+    }
+}
+
+TEST (AudioModuleSelections, AChokeSparesTheNoteAStolenVoiceIsAboutToStartWhenItIsNotChokable)
+{
+    StolenRig rig;
+    rig.stolen->pendingNote.chokable = false;
+    rig.module.handleGuitarEvent (StolenRig::stop (GuitarEvent::choke, 100, 60));
+    rig.render (rig.frames (3));
+    EXPECT_GT (rig.render (rig.frames (100)), 1.0);
+    EXPECT_EQ (rig.stolen->note.key, 60);
+}
+
+TEST (AudioModuleSelections, AStopThroughTheReleaseListLetsTheNoteAStolenVoiceIsAboutToStartRing)
+{
+    StolenRig rig;
+    rig.module.handleGuitarEvent (StolenRig::stop (GuitarEvent::releaseByList, 100, 60));
+    EXPECT_TRUE (rig.stolen->restartPending);
+
+    rig.render (rig.frames (3));
+    EXPECT_EQ (rig.stolen->note.key, 60);
+    EXPECT_TRUE (rig.stolen->note.releaseDeferred);
+    EXPECT_FALSE (rig.stolen->isReleasing());
+    EXPECT_EQ (rig.configurator.releasedCount (rig.stolen), 1);   // joined the list as it began
+    EXPECT_GT (rig.render (rig.frames (100)), 1.0);
+
+    // A later release ends it, without a second notification.
+    rig.module.handleGuitarEvent (StolenRig::stop (GuitarEvent::release, 100, 60));
+    EXPECT_TRUE (rig.stolen->isReleasing());
+    EXPECT_EQ (rig.configurator.releasedCount (rig.stolen), 1);
+    rig.render (rig.frames (3));
+    EXPECT_EQ (rig.module.getActiveVoiceCount(), 0);
+}
+
+TEST (AudioModuleSelections, StopsOfAStolenVoicesNextNoteAllocateNothing)
+{
+    StolenRig rig;
+    rig.module.handleGuitarEvent (StolenRig::stop (GuitarEvent::release, 100, 60));
+    rig.render (rig.frames (3));
+    ASSERT_EQ (rig.module.getActiveVoiceCount(), 0);
+
+    AllocationCounter counter;
+    for (int round = 0; round < 8; ++round)
+    {
+        const int type = round % 3 == 0 ? GuitarEvent::choke : round % 3 == 1 ? GuitarEvent::release
+                                                                                : GuitarEvent::releaseByList;
+        GuitarEvent a;
+        a.type = GuitarEvent::noteStart;
+        a.articulation = 100;
+        a.velocity = 100;
+        a.chokable = true;
+        for (int k = 0; k < 3; ++k)   // the third steals
+        {
+            a.key = 55 + k;
+            a.string = k;
+            rig.module.handleGuitarEvent (a);
+        }
+        rig.module.handleGuitarEvent (StolenRig::stop (type, 100, 57));
+        rig.module.handleGuitarEvent (StolenRig::stop (GuitarEvent::release, 100, 55));
+        rig.render (rig.frames (3));
+        rig.module.handleGuitarEvent (StolenRig::stop (GuitarEvent::choke, 100, 56));
+        rig.module.handleGuitarEvent (StolenRig::stop (GuitarEvent::release, 100, 57));
+        rig.render (rig.frames (3));
+    }
+    EXPECT_EQ (counter.count(), 0u);
+    EXPECT_EQ (rig.module.getActiveVoiceCount(), 0);
 }
 
 TEST (AudioModuleSelections, SelectionsAllocateNothing)
