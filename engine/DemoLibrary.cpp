@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <tuple>
 
 namespace vgk::demo
 {
@@ -72,43 +73,105 @@ namespace
         return std::string (a.name) + std::to_string (6 - a.string);
     }
 
-    /** Length, format and loop/cue plan of the samples of one articulation. */
+    /** The instrument starts these articulations 35 ms into their samples by default (the
+        start-time setting), as recorded libraries hold a short silence before the attack. */
+    constexpr double preRollSeconds = 0.035;
+
+    bool startsAfterPreRoll (Kind kind)
+    {
+        switch (kind)
+        {
+            case Kind::pop: case Kind::resonance: case Kind::slideGuitar: case Kind::slap:
+            case Kind::harmonic: case Kind::palmMute: case Kind::slideIn: case Kind::downstroke:
+            case Kind::silentStroke: case Kind::upstroke: case Kind::sustain:
+                return true;
+            default:
+                return false;
+        }
+    }
+
+    /** Length (seconds after the pre-roll, before scaling), format and loop/cue plan of the
+        recordings of one kind of sound. Sustained notes ring for seconds (the low ones
+        longest); sounds that are short by nature stay short. */
     struct Format
     {
         double seconds;
         int channels;
         int bytesPerSample;
         int useLoop = 0;          // 0, 1 or 2
-        double loopStart = 0.0, loopEnd = 0.0;   // seconds
-        double cue = 0.0;         // seconds, 0 = none
+        double loopStart = 0.0, loopEnd = 0.0;   // seconds after the pre-roll
+        double cue = 0.0;         // seconds after the pre-roll, 0 = none
     };
 
-    Format formatFor (const Articulation& a)
+    Format formatFor (Kind kind, int pitch)
     {
-        const double low = a.string >= 0 ? (5 - a.string) * 0.012 : 0.0;   // low strings ring longer
-        switch (a.kind)
+        const double low = std::clamp ((55.0 - pitch) / 15.0, 0.0, 1.0);
+        const double high = std::clamp ((pitch - 72.0) / 12.0, 0.0, 1.0);
+        switch (kind)
         {
-            case Kind::sustain:      return { 0.16 + low, 1, 2 };
-            case Kind::palmMute:     return { 0.09, 1, 2 };
-            case Kind::harmonic:     return { 0.10 + low, 2, 2 };
-            case Kind::pop:          return { 0.10, 1, 2 };
-            case Kind::hammerOn:
-            case Kind::pullOff:      return { 0.11, 1, 2, 0, 0.0, 0.0, 0.04 };
+            case Kind::sustain:      return { 2.5 + 0.8 * low - 0.2 * high, 1, 2 };
+            case Kind::palmMute:     return { 0.16, 1, 2 };
+            case Kind::harmonic:     return { 0.36, 1, 2 };
+            case Kind::pop:          return { 0.22, 1, 2 };
             case Kind::slideUp:
-            case Kind::slideDown:    return { 0.11, 1, 2 };
-            case Kind::slideGuitar:  return { 0.12, 1, 3, 1, 0.06, 0.11 };
-            case Kind::slideIn:      return { 0.11, 1, 2, 0, 0.0, 0.0, 0.06 };
-            case Kind::slideOut:     return { 0.10, 1, 2 };
-            case Kind::releaseSound: return { 0.04, 1, 2 };
-            case Kind::resonance:    return { 0.10, 1, 2, 2, 0.04, 0.095 };
+            case Kind::slideDown:    return { 0.26, 1, 2 };
+            case Kind::slideIn:      return { 0.32, 1, 2, 0, 0.0, 0.0, 0.06 };
+            case Kind::slideOut:     return { 0.26, 1, 2 };
+            case Kind::slideGuitar:  return { 0.30, 1, 2, 1, 0.08, 0.28 };   // one vibrato cycle
+            case Kind::resonance:    return { 0.16, 1, 2, 2, 0.06, 0.15 };
+            case Kind::releaseSound: return { 0.05, 1, 2 };
             case Kind::fretAttack:   return { 0.04, 1, 2 };
             case Kind::fretRelease:  return { 0.12, 2, 3 };
-            case Kind::hitTopOpen:   return { 0.4, 2, 3 };
+            case Kind::hitTopOpen:   return { 0.6, 2, 3 };
+            case Kind::effect:       return { 0.25, 1, 3 };
             case Kind::downstroke:
             case Kind::upstroke:
-            case Kind::silentStroke: return { 0.3, 2, 3 };
-            default:                 return { 0.25, 2, 3 };
+            case Kind::silentStroke: return { 0.2, 2, 2 };
+            default:                 return { 0.25, 1, 2 };
         }
+    }
+
+    /** Distinct recordings (round-robin variants) of one pitch and layer of a kind. The
+        plain notes are the largest part of the library: their variants are an option. */
+    int variantsFor (const Articulation& a, int noteVariants)
+    {
+        if (a.kind == Kind::hammerOn || a.kind == Kind::pullOff || a.kind == Kind::sustain)
+            return std::clamp (noteVariants, 1, 3);
+        if (a.string < 0 || a.kind == Kind::fretRelease)
+            return 3;
+        if (a.kind == Kind::palmMute)
+            return 2;
+        return 1;
+    }
+
+    /** What one alternate of a zone plays. Zones that sound the same share a recording: one
+        pitch of a kind on different strings, and the legato notes (hammer-on, pull-off),
+        which the instrument starts 40 ms in, past the pick's attack, and which then ring as
+        the plain notes do. */
+    struct Recording
+    {
+        int sound;      // a Kind, or 1000 + id for the sounds of one group only
+        int pitch;
+        int layer;
+        int variant;
+
+        bool operator< (const Recording& o) const
+        {
+            return std::tie (sound, pitch, layer, variant) < std::tie (o.sound, o.pitch, o.layer, o.variant);
+        }
+    };
+
+    Recording recordingFor (int id, int key, int layer, int cycle, int noteVariants)
+    {
+        const auto a = describe (id);
+        const int variant = (cycle - 1 + std::max (a.string, 0)) % variantsFor (a, noteVariants);
+        if (a.kind == Kind::hammerOn)   // soft and dark, as a fretting finger sounds a note
+            return { (int) Kind::sustain, key, 1, variant };
+        if (a.kind == Kind::pullOff)    // a pull-off plucks the string: the bright layer
+            return { (int) Kind::sustain, key, 0, variant };
+        if (a.string < 0 || a.kind == Kind::fretRelease)
+            return { 1000 + id, 0, layer, cycle - 1 };
+        return { (int) a.kind, key, layer, variant };
     }
 
     /** Deterministic noise (xorshift32), independent of the process-wide generator. */
@@ -127,18 +190,22 @@ namespace
 
     double noteFrequency (double note) { return 440.0 * std::pow (2.0, (note - 69.0) / 12.0); }
 
-    /** A plucked string (Karplus-Strong with a one-zero loop filter, a decay set by T60, a
-        pick-position comb on the excitation and a time-varying pitch for slides). */
+    /** A plucked string: a Karplus-Strong loop of a delay line, a linear-phase three-tap
+        low-pass (high partials lose more on each trip than the fundamental) and a first-order
+        all-pass for the fractional part of the period, so the pitch is exact; the loop gain
+        sets the fundamental's decay time. The excitation is a filtered noise burst of one
+        period with a comb for the picking point. */
     struct Pluck
     {
         double startNote = 60.0, endNote = 60.0;
         double glideStart = 0.0, glideSeconds = 0.0;   // pitch moves from start to end note
-        double t60 = 2.0;                              // seconds to decay by 60 dB
-        double loopFilter = 0.45;                      // 0 bright .. 0.5 darkest loop filter
-        double excitationSmoothing = 0.3;              // 0 bright pick .. 0.95 soft thumb
+        double t60 = 2.0;                              // seconds for the fundamental to fall by 60 dB
+        double damping = 0.2;                          // 0 bright .. 0.25 darkest loop filter at 110 Hz
+        double brightnessHz = 5000.0;                  // the excitation's low-pass: a hard pick is bright
+        double noiseMix = 0.15;                        // share of noise in the excitation
         double pickPosition = 0.13;                    // fraction of the string from the bridge
         double amplitude = 0.5;
-        double vibratoCents = 0.0, vibratoRate = 5.5;
+        double vibratoCents = 0.0, vibratoRate = 5.0;
         double startSeconds = 0.0;
         double excitationSeconds = -1.0;               // default: one period
     };
@@ -153,19 +220,26 @@ namespace
         const auto size = (std::size_t) (sampleRate / noteFrequency (lowest)) + 8;
         std::vector<double> line (size, 0.0);
 
-        // Excitation: smoothed noise, a comb for the picking point, at most a few periods.
+        // Excitation: the string's shape when the pick lets go (a triangle with its corner at
+        // the picking point, whose harmonics fall as 1/n^2 with the picking point's notches),
+        // a little noise (no two plucks alike), then a low-pass for the pick's softness.
         const double period0 = sampleRate / noteFrequency (p.startNote);
         const auto burst = (std::size_t) std::max (2.0, p.excitationSeconds > 0 ? p.excitationSeconds * sampleRate : period0);
         std::vector<double> excitation (burst, 0.0);
-        double smooth = 0.0;
-        for (auto& e : excitation)
+        const double corner = std::clamp (p.pickPosition, 0.02, 0.5) * period0;
+        for (std::size_t i = 0; i < burst; ++i)
         {
-            smooth = smooth * p.excitationSmoothing + noise.next() * (1.0 - p.excitationSmoothing);
-            e = smooth;
+            const double x = std::fmod ((double) i, period0);
+            const double shape = x < corner ? x / corner : (period0 - x) / (period0 - corner);
+            excitation[i] = (1.0 - p.noiseMix) * shape + p.noiseMix * noise.next();
         }
-        const auto comb = (std::size_t) std::max (1.0, p.pickPosition * period0);
-        for (std::size_t i = excitation.size(); i-- > comb;)
-            excitation[i] -= excitation[i - comb];
+        const double pole = std::exp (-2.0 * pi * p.brightnessHz / sampleRate);
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            double smooth = excitation.front();
+            for (auto& e : excitation)
+                e = smooth = smooth * pole + e * (1.0 - pole);
+        }
         double mean = 0.0;
         for (auto e : excitation) mean += e;
         mean /= (double) excitation.size();
@@ -173,37 +247,54 @@ namespace
         for (auto& e : excitation) { e -= mean; peak = std::max (peak, std::abs (e)); }
         for (auto& e : excitation) e *= p.amplitude / peak;
 
+        const bool moving = p.glideSeconds > 0.0 || p.vibratoCents > 0.0;
+        double period = 0.0, b = 0.0, eta = 0.0, gain = 0.0;
+        std::size_t whole = 1;
+        auto tune = [&] (double note)
+        {
+            const double f = noteFrequency (note);
+            period = sampleRate / f;
+            b = std::clamp (p.damping * std::min (1.0, std::pow (110.0 / f, 0.75)), 0.0, 0.25);
+            // Delay line + 1 (the symmetric filter) + d (the all-pass, d in [0.5, 1.5)) = period.
+            const double n = std::floor (period - 1.5);
+            whole = (std::size_t) std::clamp (n, 1.0, (double) size - 2.0);
+            const double d = period - 1.0 - (double) whole;
+            eta = (1.0 - d) / (1.0 + d);
+            const double response = 1.0 - 2.0 * b + 2.0 * b * std::cos (2.0 * pi / period);
+            gain = std::min (0.99999, std::pow (10.0, -3.0 * period / (p.t60 * sampleRate)) / response);
+        };
+        tune (p.glideSeconds > 0.0 ? p.startNote : p.endNote);
+
         std::size_t write = 0;
-        double previous = 0.0;
+        double h1 = 0.0, h2 = 0.0, apIn = 0.0, apOut = 0.0;
         for (std::size_t n = startFrame; n < out.size(); ++n)
         {
             const double t = (double) (n - startFrame) / sampleRate;
-            double note = p.startNote;
-            if (p.glideSeconds > 0.0 && t > p.glideStart)
+            if (moving)
             {
-                const double x = std::min (1.0, (t - p.glideStart) / p.glideSeconds);
-                note = p.startNote + (p.endNote - p.startNote) * (x * x * (3.0 - 2.0 * x));
+                double note = p.startNote;
+                if (p.glideSeconds > 0.0 && t > p.glideStart)
+                {
+                    const double x = std::min (1.0, (t - p.glideStart) / p.glideSeconds);
+                    note = p.startNote + (p.endNote - p.startNote) * (x * x * (3.0 - 2.0 * x));
+                }
+                else if (p.glideSeconds <= 0.0)
+                    note = p.endNote;
+                if (p.vibratoCents > 0.0)
+                    note += p.vibratoCents * 0.01 * std::sin (2.0 * pi * p.vibratoRate * t) * std::min (1.0, t * 4.0);
+                tune (note);
             }
-            else if (p.glideSeconds <= 0.0)
-                note = p.endNote;
-            if (p.vibratoCents > 0.0)
-                note += p.vibratoCents * 0.01 * std::sin (2.0 * pi * p.vibratoRate * t) * std::min (1.0, t * 4.0);
 
-            const double period = sampleRate / noteFrequency (note);
-            const double delay = std::clamp (period - p.loopFilter, 2.0, (double) size - 2.0);
-            double readPosition = (double) write - delay;
-            while (readPosition < 0.0) readPosition += (double) size;
-            const auto i0 = (std::size_t) readPosition;
-            const double frac = readPosition - (double) i0;
-            const double a = line[i0 % size], b = line[(i0 + 1) % size];
-            const double delayed = a + (b - a) * frac;
+            const double delayed = line[(write + size - whole) % size];
+            const double filtered = b * delayed + (1.0 - 2.0 * b) * h1 + b * h2;
+            h2 = h1;
+            h1 = delayed;
+            const double passed = eta * filtered + apIn - eta * apOut;
+            apIn = filtered;
+            apOut = passed;
 
-            const double filtered = (1.0 - p.loopFilter) * delayed + p.loopFilter * previous;
-            previous = delayed;
-            const double gain = std::pow (10.0, -3.0 * period / (p.t60 * sampleRate));
             const auto k = n - startFrame;
-            const double y = gain * filtered + (k < excitation.size() ? excitation[k] : 0.0);
-
+            const double y = gain * passed + (k < excitation.size() ? excitation[k] : 0.0);
             line[write] = y;
             write = (write + 1) % size;
             out[n] += y;
@@ -234,11 +325,11 @@ namespace
         }
     }
 
-    /** The guitar body: three resonant modes driven by the string signal. */
+    /** The guitar body: the air mode and a few plate modes, driven by the string signal. */
     std::vector<double> bodyResponse (const std::vector<double>& in)
     {
         struct Mode { double frequency, q, gain; };
-        static constexpr Mode modes[] = { { 102.0, 9.0, 0.9 }, { 210.0, 12.0, 0.6 }, { 395.0, 7.0, 0.4 } };
+        static constexpr Mode modes[] = { { 98.0, 10.0, 0.9 }, { 204.0, 14.0, 0.6 }, { 390.0, 9.0, 0.35 }, { 560.0, 8.0, 0.2 } };
         std::vector<double> out (in.size(), 0.0);
 
         for (const auto& mode : modes)
@@ -259,78 +350,81 @@ namespace
         return out;
     }
 
-    /** Synthesises one sample (mono string signal; the stereo image is made afterwards). */
-    std::vector<double> synthesise (int id, int rootNote, int layer, int cycle, std::size_t frames, std::uint32_t seed)
+    /** What the synthesis of one recording needs to know. */
+    struct Take
     {
-        const auto a = describe (id);
+        Kind kind;
+        int id;                // the group of sounds of one group only
+        int pitch;
+        int layer;
+        int variant;
+        double start;          // seconds of pre-roll
+        double seconds;        // seconds after the pre-roll (scaled)
+        double scale;          // the library's duration scale
+    };
+
+    /** Synthesises one recording (mono string signal; the stereo image is made afterwards). */
+    std::vector<double> synthesise (const Take& take, std::size_t frames, std::uint32_t seed)
+    {
         std::vector<double> out (frames, 0.0);
         Noise noise (seed);
 
-        const bool soft = layer > 0;
-        const double detune = ((double) ((seed * 7919u) % 7u) - 3.0) * 0.01;   // +-3 cents per cycle
-        const double note = rootNote + detune;
-        const double seconds = (double) frames / sampleRate;
-        const double level = soft ? 0.32 : 0.55;
-        const double variation = 1.0 + 0.06 * ((double) cycle - 1.0);
+        const bool soft = take.layer > 0;
+        const double detune = take.variant == 0 ? 0.0 : (take.variant % 2 != 0 ? 0.015 : -0.015);   // cycles differ by a cent or two
+        const double note = take.pitch + detune;
+        const double seconds = take.seconds;
+        const double at = take.start;
 
         Pluck p;
         p.startNote = p.endNote = note;
-        p.amplitude = level * variation;
-        p.excitationSmoothing = soft ? 0.72 : 0.3;     // soft plucks are darker
-        p.loopFilter = soft ? 0.5 : 0.42;
-        p.t60 = std::max (0.25, seconds * 1.6 * (1.0 + (64.0 - rootNote) * 0.01));
-        p.pickPosition = 0.11 + 0.02 * cycle;
+        p.startSeconds = at;
+        p.amplitude = soft ? 0.5 : 1.0;
+        p.brightnessHz = soft ? 2000.0 : 8000.0;         // a soft pluck has less top
+        p.noiseMix = soft ? 0.1 : 0.2;
+        p.damping = soft ? 0.25 : 0.17;
+        p.pickPosition = 0.115 + 0.02 * take.variant + 0.004 * (double) (seed % 3u);
+        p.t60 = seconds * 1.3;                          // shortened sounds still decay, not stop
 
-        switch (a.kind)
+        switch (take.kind)
         {
             case Kind::sustain:
+            case Kind::hammerOn:
+            case Kind::pullOff:
+                // The fundamental takes 5.5 s to fall by 60 dB on the low E, 3 s high up the neck.
+                p.t60 = (3.0 + 2.5 * std::clamp ((76.0 - take.pitch) / 36.0, 0.0, 1.0)) * std::sqrt (take.scale);
                 renderPluck (out, p, noise);
+                renderNoise (out, noise, at, 0.0004, 0.003, soft ? 0.015 : 0.04, 2500.0, 1.2);   // the pick
                 break;
 
             case Kind::pop:
-                p.excitationSmoothing = 0.05;
-                p.amplitude = 0.7;
+                p.brightnessHz = 12000.0;
+                p.noiseMix = 0.3;
+                p.damping = 0.1;
                 renderPluck (out, p, noise);
-                renderNoise (out, noise, 0.0, 0.0005, 0.004, 0.25, 3500.0, 1.5);   // string snapping on the fret
+                renderNoise (out, noise, at, 0.0005, 0.004, 0.25, 3500.0, 1.5);   // string snapping on the fret
                 break;
 
             case Kind::palmMute:
-                p.t60 = 0.09;
-                p.loopFilter = 0.5;
-                p.excitationSmoothing = soft ? 0.85 : 0.7;
+                p.t60 = 0.12 * take.scale;
+                p.damping = 0.25;
+                p.brightnessHz = 1800.0;
                 renderPluck (out, p, noise);
+                renderNoise (out, noise, at, 0.001, 0.015, 0.08, 180.0, 1.5);     // the muted thump
                 break;
 
             case Kind::harmonic:
-                p.excitationSmoothing = 0.93;                // a node touch leaves the partial pure
-                p.loopFilter = 0.5;
-                p.t60 = seconds * 2.5;
-                p.amplitude = 0.4;
+                p.brightnessHz = 900.0;                     // a node touch leaves the partial pure
+                p.damping = 0.25;
+                p.t60 = seconds * 1.5;
                 renderPluck (out, p, noise);
                 break;
-
-            case Kind::hammerOn:
-            case Kind::pullOff:
-            {
-                // The first 40 ms hold the previous note; the legato note takes over after it.
-                Pluck before = p;
-                before.startNote = before.endNote = note + (a.kind == Kind::hammerOn ? -2.0 : 2.0);
-                before.t60 = 0.04;
-                before.amplitude = 0.25;
-                renderPluck (out, before, noise);
-                p.startSeconds = 0.04;
-                p.amplitude = a.kind == Kind::hammerOn ? 0.38 : 0.33;
-                p.excitationSmoothing = 0.6;
-                renderPluck (out, p, noise);
-                renderNoise (out, noise, 0.04, 0.0005, 0.003, 0.12, 1800.0, 2.0);
-                break;
-            }
 
             case Kind::slideUp:
             case Kind::slideDown:
-                p.startNote = note + (a.kind == Kind::slideUp ? -2.0 : 2.0);
+                p.startNote = note + (take.kind == Kind::slideUp ? -2.0 : 2.0);
                 p.glideStart = 0.01;
                 p.glideSeconds = 0.06;
+                p.amplitude = 0.7;
                 renderPluck (out, p, noise);
                 renderNoise (out, noise, 0.0, 0.01, 0.03, 0.05, 2500.0, 1.0);
                 break;
@@ -340,7 +434,7 @@ namespace
                 p.glideStart = 0.0;
                 p.glideSeconds = 0.09;
                 renderPluck (out, p, noise);
-                renderNoise (out, noise, 0.0, 0.02, 0.04, 0.05, 2200.0, 1.0);
+                renderNoise (out, noise, at, 0.02, 0.04, 0.05, 2200.0, 1.0);
                 break;
 
             case Kind::slideOut:
@@ -354,14 +448,16 @@ namespace
                 p.startNote = note - 0.6;
                 p.glideSeconds = 0.05;
                 p.vibratoCents = 12.0;
-                p.t60 = 6.0;                               // the loop carries it on
+                p.vibratoRate = 5.0;                        // the loop holds one vibrato cycle
+                p.t60 = 6.0;                                // the loop carries it on
                 renderPluck (out, p, noise);
-                renderNoise (out, noise, 0.0, 0.005, 0.05, 0.04, 3000.0, 0.8);
+                renderNoise (out, noise, at, 0.005, 0.05, 0.04, 3000.0, 0.8);
                 break;
 
             case Kind::resonance:
-                p.excitationSmoothing = 0.97;
-                p.amplitude = 0.2;
+                p.brightnessHz = 300.0;
+                p.noiseMix = 1.0;
+                p.amplitude = 0.4;
                 p.t60 = 8.0;
                 p.excitationSeconds = 0.05;
                 renderPluck (out, p, noise);
@@ -369,18 +465,18 @@ namespace
 
             case Kind::releaseSound:
                 p.t60 = 0.03;
-                p.amplitude = 0.2;
-                p.excitationSmoothing = 0.8;
+                p.amplitude = 0.4;
+                p.brightnessHz = 1200.0;
                 renderPluck (out, p, noise);
-                renderNoise (out, noise, 0.0, 0.002, 0.01, 0.08, 900.0 + rootNote * 10.0, 2.0);
+                renderNoise (out, noise, 0.0, 0.002, 0.01, 0.08, 900.0 + take.pitch * 10.0, 2.0);
                 break;
 
             case Kind::fretAttack:
-                renderNoise (out, noise, 0.0, 0.0005, 0.006, 0.2, 1200.0 + rootNote * 15.0, 3.0);
+                renderNoise (out, noise, 0.0, 0.0005, 0.006, 0.2, 1200.0 + take.pitch * 15.0, 3.0);
                 break;
 
             case Kind::fretRelease:
-                renderNoise (out, noise, 0.0, 0.004, 0.02, 0.15, 2400.0 + 300.0 * cycle, 4.0);
+                renderNoise (out, noise, 0.0, 0.004, 0.02, 0.15, 2400.0 + 300.0 * take.variant, 4.0);
                 break;
 
             case Kind::silentPress:
@@ -393,9 +489,9 @@ namespace
 
             case Kind::hitTopMuted:
             case Kind::slap:
-                renderNoise (out, noise, 0.0, 0.0005, 0.02, 0.6, 160.0, 2.0);
-                if (a.kind == Kind::slap)
-                    renderNoise (out, noise, 0.0, 0.0003, 0.008, 0.3, 3000.0, 1.0);
+                renderNoise (out, noise, at, 0.0005, 0.02, 0.6, 160.0, 2.0);
+                if (take.kind == Kind::slap)
+                    renderNoise (out, noise, at, 0.0003, 0.008, 0.3, 3000.0, 1.0);
                 break;
 
             case Kind::hitTopOpen:
@@ -405,16 +501,16 @@ namespace
                     Pluck open;
                     open.startNote = open.endNote = openStringNotes[s];
                     open.amplitude = 0.06;
-                    open.excitationSmoothing = 0.9;
-                    open.t60 = 1.2;
+                    open.brightnessHz = 600.0;
+                    open.t60 = seconds * 1.3;
                     renderPluck (out, open, noise);
                 }
                 break;
 
             case Kind::scratch:
             case Kind::capo:
-                renderNoise (out, noise, 0.0, 0.03, a.kind == Kind::capo ? 0.02 : 0.05, 0.25,
-                             a.kind == Kind::capo ? 1800.0 : 3200.0, 1.2);
+                renderNoise (out, noise, 0.0, 0.03, take.kind == Kind::capo ? 0.02 : 0.05, 0.25,
+                             take.kind == Kind::capo ? 1800.0 : 3200.0, 1.2);
                 break;
 
             case Kind::downstroke:
@@ -422,33 +518,53 @@ namespace
             case Kind::silentStroke:
                 for (int k = 0; k < 6; ++k)
                 {
-                    const int s = a.kind == Kind::upstroke ? 5 - k : k;
-                    const double at = 0.008 * k;
-                    if (a.kind == Kind::silentStroke)
+                    const int s = take.kind == Kind::upstroke ? 5 - k : k;
+                    const double when = at + 0.008 * k;
+                    if (take.kind == Kind::silentStroke)
                     {
                         Pluck muted;
                         muted.startNote = muted.endNote = openStringNotes[s];
-                        muted.startSeconds = at;
+                        muted.startSeconds = when;
                         muted.t60 = 0.05;
                         muted.amplitude = 0.15;
-                        muted.excitationSmoothing = 0.8;
+                        muted.brightnessHz = 1200.0;
                         renderPluck (out, muted, noise);
                     }
-                    renderNoise (out, noise, at, 0.0005, 0.006, 0.12 + (id == 94 || id == 97 ? 0.05 : 0.0),
-                                 2000.0 + 400.0 * s, 1.5);
+                    renderNoise (out, noise, when, 0.0005, 0.006, 0.12 + (take.id == 94 || take.id == 97 ? 0.05 : 0.0),
+                                 2000.0 + 400.0 * s + 150.0 * take.variant, 1.5);
                 }
                 break;
 
             case Kind::effect:
-                renderNoise (out, noise, 0.0, 0.001, 0.04, 0.4, id == 73 ? 600.0 : 1100.0, 4.0);
+                renderNoise (out, noise, 0.0, 0.001, 0.04, 0.4, take.id == 73 ? 600.0 : 1100.0, 4.0);
                 break;
         }
 
         return out;
     }
 
-    /** Body, two microphones, fade and level: the finished interleaved sample. */
-    std::vector<float> finish (const std::vector<double>& string, int channels, bool looped)
+    /** The level (RMS over the first 0.4 s) a pitched recording is brought to: every pitch of
+        a kind equally loud, the soft layer 6 dB below the hard one, with headroom for chords
+        (a hard note peaks near -10 dBFS). The string resonance is a quiet bed under the
+        notes: its loop holds while the key is down. 0 keeps the synthesised level. */
+    double targetLevel (Kind kind, int layer)
+    {
+        switch (kind)
+        {
+            case Kind::sustain: case Kind::hammerOn: case Kind::pullOff:
+                return layer > 0 ? 0.05 : 0.1;
+            case Kind::pop:         return 0.13;
+            case Kind::palmMute:    return 0.1;
+            case Kind::harmonic:    return 0.07;
+            case Kind::slideUp: case Kind::slideDown: case Kind::slideIn: case Kind::slideOut:
+            case Kind::slideGuitar: return 0.09;
+            case Kind::resonance:   return 0.01;
+            default:                return 0.0;
+        }
+    }
+
+    /** Body, two microphones, fade and level: the finished interleaved recording. */
+    std::vector<float> finish (const std::vector<double>& string, int channels, bool looped, double level)
     {
         const auto body = bodyResponse (string);
         const auto frames = string.size();
@@ -458,14 +574,16 @@ namespace
         for (std::size_t n = 0; n < frames; ++n)
         {
             dark = dark * 0.55 + string[n] * 0.45;                   // the second microphone hears less top
-            left[n] = string[n] + 0.35 * body[n];
-            right[n] = 0.8 * dark + 0.6 * body[n];
+            left[n] = string[n] + 0.3 * body[n];
+            right[n] = 0.8 * dark + 0.55 * body[n];
         }
 
-        // A short fade keeps the end click-free (looped samples sound on through their loop).
+        // A fade keeps the end click-free (looped recordings sound on through their loop); long
+        // notes fade over a tenth of their length, which the decay has already made quiet.
         if (! looped)
         {
-            const auto fade = std::min<std::size_t> (frames / 5, (std::size_t) (0.03 * sampleRate));
+            const double fadeSeconds = std::max (0.03, 0.1 * (double) frames / sampleRate);
+            const auto fade = std::min<std::size_t> (frames / 5, (std::size_t) (fadeSeconds * sampleRate));
             for (std::size_t i = 0; i < fade; ++i)
             {
                 const double g = 0.5 + 0.5 * std::cos (pi * (double) (i + 1) / (double) fade);
@@ -477,7 +595,16 @@ namespace
         double peak = 1.0e-9;
         for (std::size_t n = 0; n < frames; ++n)
             peak = std::max ({ peak, std::abs (left[n]), channels == 2 ? std::abs (right[n]) : 0.0 });
-        const double scale = peak > 0.95 ? 0.95 / peak : 1.0;
+        double scale = 1.0;
+        if (level > 0.0)
+        {
+            double sum = 0.0;
+            const auto window = std::min<std::size_t> (frames, (std::size_t) (0.4 * sampleRate));
+            for (std::size_t n = 0; n < window; ++n)
+                sum += left[n] * left[n];
+            scale = level / std::sqrt (sum / (double) std::max<std::size_t> (window, 1) + 1.0e-12);
+        }
+        scale = std::min (scale, 0.95 / peak);
 
         std::vector<float> out (frames * (std::size_t) channels);
         for (std::size_t n = 0; n < frames; ++n)
@@ -547,14 +674,9 @@ int layerCountFor (int articulationId) noexcept
     return describe (articulationId).kind == Kind::sustain ? 2 : 1;
 }
 
-int cycleCountFor (int articulationId) noexcept
+int cycleCountFor (int articulationId, const DemoLibraryOptions& options) noexcept
 {
-    const auto a = describe (articulationId);
-    if (a.kind == Kind::sustain || a.string < 0 || a.kind == Kind::fretRelease)
-        return 3;
-    if (a.kind == Kind::palmMute)
-        return 2;
-    return 1;
+    return variantsFor (describe (articulationId), options.noteCycles);
 }
 
 bool generateDemoLibrary (const std::string& folder, const DemoLibraryOptions& options, DemoLibraryReport* report)
@@ -566,21 +688,73 @@ bool generateDemoLibrary (const std::string& folder, const DemoLibraryOptions& o
     DemoLibraryReport summary;
     const double scale = std::clamp (options.durationScale, 0.25, 40.0);
 
+    // Compact files: the companion's sounds, the main instrument's short sounds, and the plain
+    // notes, which both instruments play (the companion's legato notes share them).
+    const std::string companionFile = std::string (companionInstrumentName) + "_1.vtc";
+    const std::string mainFile = std::string (mainInstrumentName) + "_1.vtc";
+    const std::string notesFile = std::string (mainInstrumentName) + "_2.vtc";
+    std::vector<library::CompactFileWriter> files;
+    for (const auto& name : { companionFile, mainFile, notesFile })
+        files.emplace_back (name);
+    auto fileIndex = [&] (const std::string& name)
+    {
+        return (std::size_t) (std::find_if (files.begin(), files.end(), [&] (auto& f) { return f.getFileName() == name; }) - files.begin());
+    };
+
+    struct Stored
+    {
+        std::string file;
+        std::uint64_t offset = 0;
+        int useLoop = 0;
+        std::int64_t loopStart = 0, loopEnd = 0, cue = 0;
+    };
+    std::map<Recording, Stored> recordings;
+
+    auto store = [&] (const Recording& r, bool main) -> const Stored&
+    {
+        if (auto found = recordings.find (r); found != recordings.end())
+            return found->second;
+
+        const auto kind = r.sound >= 1000 ? describe (r.sound - 1000).kind : (Kind) r.sound;
+        const auto format = formatFor (kind, r.pitch);
+        const double start = startsAfterPreRoll (kind) ? preRollSeconds : 0.0;
+        const auto frames = (std::size_t) ((start + format.seconds * scale) * sampleRate);
+
+        Stored stored;
+        stored.file = kind == Kind::sustain ? notesFile : (main ? mainFile : companionFile);
+        if (format.useLoop != 0)
+        {
+            // Loops keep their place (the slide's loop holds one vibrato cycle) and span whole
+            // periods of the note, so the crossfade joins like with like.
+            const double period = sampleRate / noteFrequency (r.pitch);
+            const double loopStart = (start + format.loopStart) * sampleRate;
+            const double periods = std::max (1.0, std::round ((format.loopEnd - format.loopStart) * sampleRate / period));
+            stored.useLoop = format.useLoop;
+            stored.loopStart = (std::int64_t) loopStart;
+            stored.loopEnd = std::min ((std::int64_t) frames - 1, (std::int64_t) std::round (loopStart + periods * period));
+        }
+        if (format.cue > 0.0)
+            stored.cue = (std::int64_t) ((start + format.cue * scale) * sampleRate);
+
+        const Take take { kind, r.sound >= 1000 ? r.sound - 1000 : 0, r.pitch, r.layer, r.variant, start, format.seconds * scale, scale };
+        const auto seed = (std::uint32_t) (r.sound * 100003 + r.pitch * 131 + r.layer * 17 + r.variant * 7 + 1);
+        const auto string = synthesise (take, frames, seed);
+        const auto pcm = finish (string, format.channels, format.useLoop != 0, targetLevel (kind, r.layer));
+        stored.offset = files[fileIndex (stored.file)].addStream (pcm.data(), (std::int64_t) frames, format.channels, format.bytesPerSample);
+        ++summary.recordingCount;
+        return recordings.emplace (r, stored).first->second;
+    };
+
     for (const char* instrument : { companionInstrumentName, mainInstrumentName })
     {
         const bool main = std::string (instrument) == mainInstrumentName;
         const int firstId = main ? 75 : 0;
         const int lastId = main ? highestArticulationId : 74;
 
-        // The main instrument spreads over two compact files: the sustains in the second.
-        std::vector<library::CompactFileWriter> files;
-        files.emplace_back (std::string (instrument) + "_1.vtc");
-        if (main)
-            files.emplace_back (std::string (instrument) + "_2.vtc");
-
         library::DatabaseWriter database (instrument);
-        for (auto& file : files)
-            database.addCompactFile (file.getFileName());
+        for (const auto& name : main ? std::vector<std::string> { mainFile, notesFile }
+                                     : std::vector<std::string> { companionFile, notesFile })
+            database.addCompactFile (name);
 
         int zoneId = 0;
         for (int id = firstId; id <= lastId; ++id)
@@ -590,16 +764,6 @@ bool generateDemoLibrary (const std::string& folder, const DemoLibraryOptions& o
             database.addGroup (id, name);
             ++summary.groupCount;
 
-            auto format = formatFor (a);
-            format.seconds *= scale;
-            if (format.useLoop != 0)
-            {
-                format.loopStart *= scale;
-                format.loopEnd *= scale;
-            }
-            const auto frames = (std::size_t) (format.seconds * sampleRate);
-            auto& file = files[main && a.kind == Kind::sustain ? 1 : 0];
-
             for (const int key : requestableKeys (id))
             {
                 for (int layer = 0; layer < layerCountFor (id); ++layer)
@@ -607,33 +771,33 @@ bool generateDemoLibrary (const std::string& folder, const DemoLibraryOptions& o
                     ++zoneId;
                     database.addZone (zoneId, id, key, layer);
 
-                    for (int cycle = 1; cycle <= cycleCountFor (id); ++cycle)
+                    for (int cycle = 1; cycle <= cycleCountFor (id, options); ++cycle)
                     {
-                        const int sampleId = ++summary.sampleCount;
-                        const auto seed = (std::uint32_t) (id * 100003 + key * 131 + layer * 17 + cycle * 7 + (main ? 1 : 0));
-                        const auto string = synthesise (id, key, layer, cycle, frames, seed);
-                        const auto pcm = finish (string, format.channels, format.useLoop != 0);
+                        const auto& stored = store (recordingFor (id, key, layer, cycle, options.noteCycles), main);
 
                         library::DatabaseWriter::SampleEntry entry;
-                        entry.sampleId = sampleId;
+                        entry.sampleId = ++summary.sampleCount;
                         entry.groupName = name;
                         entry.rootNote = key;
                         entry.velocityLayer = layer;
                         entry.cycle = cycle;
                         entry.cycleGroupId = zoneId;
-                        entry.compactFileName = file.getFileName();
-                        entry.offset = file.addStream (pcm.data(), (std::int64_t) frames, format.channels, format.bytesPerSample);
-                        if (format.useLoop != 0)
+                        entry.compactFileName = stored.file;
+                        entry.offset = stored.offset;
+                        if (stored.useLoop != 0)
                         {
-                            entry.useLoop = format.useLoop;
+                            entry.useLoop = stored.useLoop;
                             // Mode 1 stores the loop start 441 frames early (the reader adds them).
-                            entry.loopStart = (std::int64_t) (format.loopStart * sampleRate) - (format.useLoop == 1 ? 441 : 0);
-                            entry.loopEnd = (std::int64_t) (format.loopEnd * sampleRate);
+                            entry.loopStart = stored.loopStart - (stored.useLoop == 1 ? 441 : 0);
+                            entry.loopEnd = stored.loopEnd;
                         }
-                        if (format.cue > 0.0)
+                        // Legato notes start 40 ms in: the cue keeps that point preloaded.
+                        const auto cue = (a.kind == Kind::hammerOn || a.kind == Kind::pullOff)
+                                             ? (std::int64_t) (0.04 * sampleRate) : stored.cue;
+                        if (cue > 0)
                         {
                             entry.useCue = 1;
-                            entry.cueStart = (std::int64_t) (format.cue * sampleRate);
+                            entry.cueStart = cue;
                         }
                         database.addSample (entry);
                     }
@@ -641,19 +805,19 @@ bool generateDemoLibrary (const std::string& folder, const DemoLibraryOptions& o
             }
         }
 
-        for (auto& file : files)
-        {
-            if (! file.writeTo (target.getFullPathName().toStdString()))
-                return false;
-            summary.totalBytes += file.getBytes().size();
-            summary.files.push_back (file.getFileName());
-        }
-
         const auto text = database.toText();
         if (! database.writeTo (target.getFullPathName().toStdString()))
             return false;
         summary.totalBytes += text.size();
         summary.files.push_back (std::string (instrument) + "_DBConfig.cf");
+    }
+
+    for (auto& file : files)
+    {
+        if (! file.writeTo (target.getFullPathName().toStdString()))
+            return false;
+        summary.totalBytes += file.getBytes().size();
+        summary.files.push_back (file.getFileName());
     }
 
     if (report != nullptr)

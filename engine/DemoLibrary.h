@@ -13,6 +13,13 @@
     pull-offs, pops, release sounds, string resonance, legato slides, slide guitar, slide
     out, scratches, slap and hits). Every id and key the engine can request has a zone.
 
+    A zone plays its own key unshifted (the voice pitches a sample only by its tune, the
+    reference pitch and the transpose), so every key needs a recording at its pitch. To keep
+    the plain notes ringing for seconds within about 30 MB, zones that sound alike share
+    recordings (several sample entries point at one stream): one pitch of an articulation on
+    different strings, and the legato notes, which play the plain notes' recordings from
+    40 ms in. The companion's database therefore also lists the main instrument's notes file.
+
     Threads: any thread that may block on disk (tools, tests, a set-up step); never audio.
 */
 namespace vgk::demo
@@ -26,15 +33,20 @@ constexpr int highestArticulationId = 103;
 
 struct DemoLibraryOptions
 {
-    /** Scales every sample's length: 1 keeps the library near 30 MB; larger values give
-        longer, more natural decays for listening. */
+    /** Scales every sample's length: 1 keeps the library near 30 MB with notes ringing
+        2.3-3.3 s; larger values give longer decays for listening. */
     double durationScale = 1.0;
+
+    /** Round-robin recordings of every plain and legato note (1..3). Each one adds about
+        21 MB at scale 1, so the default has one; a listening library may want 2 or 3. */
+    int noteCycles = 1;
 };
 
 struct DemoLibraryReport
 {
     std::uint64_t totalBytes = 0;     // all files written
-    int sampleCount = 0;
+    int sampleCount = 0;              // sample entries of the databases
+    int recordingCount = 0;           // distinct recordings in the compact files (entries share them)
     int groupCount = 0;
     std::vector<std::string> files;   // file names written into the folder
 };
@@ -49,7 +61,7 @@ std::vector<int> requestableKeys (int articulationId);
 
 /** Velocity layers and cycles the demo gives each zone of an articulation. */
 int layerCountFor (int articulationId) noexcept;
-int cycleCountFor (int articulationId) noexcept;
+int cycleCountFor (int articulationId, const DemoLibraryOptions& options = {}) noexcept;
 
 /** Synthesises both instruments into folder (created when missing). Deterministic. */
 bool generateDemoLibrary (const std::string& folder, const DemoLibraryOptions& options = {},

@@ -1,5 +1,6 @@
 #include "engine/VTAudioModule.h"
 
+#include "control/GuitarArticulations.h"
 #include "engine/Sample.h"
 #include "engine/SampleGroup.h"
 #include "engine/VTConfigurator.h"
@@ -11,6 +12,53 @@
 #include <algorithm>
 #include <cstring>
 #include <string_view>
+
+namespace
+{
+    int articulationOf (const Sample* sample) noexcept
+    {
+        return sample != nullptr ? sample->getArticulationId() : -1;
+    }
+
+    /** What every selection of voices (stops, chokes and the control module's selections)
+        looks at in a voice: the note it plays or, for a stolen voice in its quick release,
+        the note it is about to start. The old note ends within a millisecond anyway, and the
+        voice's `string` already belongs to the new one; a stop meant for the new note must
+        find it before it starts, or it would ring to the end of its sample. */
+    struct VoiceNote
+    {
+        NoteSettings& note;
+        int articulation;
+        int companion;
+        int layer;
+        bool releasing;   // a note that has not begun is not releasing
+    };
+
+    VoiceNote noteOf (VTVoice& voice) noexcept
+    {
+        if (voice.restartPending)
+            return { voice.pendingNote, articulationOf (voice.pendingSlot.sample),
+                     voice.pendingCompanion, voice.pendingLayer, false };
+
+        return { voice.note, articulationOf (voice.currentSample()), voice.companion, voice.layer,
+                 voice.isReleasing() };
+    }
+
+    /** The stolen voice's next note is dropped: the voice ends its quick release and stops. */
+    void dropPendingStart (VTVoice& voice) noexcept
+    {
+        voice.restartPending = false;
+        voice.pendingSlot.sample = nullptr;
+    }
+
+    /** Notes that a new note on their string silences: the string notes, but not the fret
+        sounds, fret release noises, hits, silent press, scratches, slap, effects and stroke
+        noises, which ring on over it. */
+    bool stopsWithItsString (int articulation) noexcept
+    {
+        return articulation >= GuitarArticulation::hammerOn && isRegularArticulation (articulation);
+    }
+}
 
 VTAudioModule::VTAudioModule (VTSamplerEngine& engine_, VTSamplePool& pool_, VoiceFactory factory)
     : engine (engine_), pool (pool_)
@@ -243,10 +291,13 @@ VTVoice* VTAudioModule::findMatchingVoice (const GuitarEvent& event, bool force,
 {
     for (VTVoice* v : activeVoices)
     {
-        const Sample* s = v->currentSample();
-        if (s != nullptr && s->getArticulationId() == event.articulation && v->note.key == event.key
-            && v->playing && (force || ! v->isReleasing()) && v->note.transpose == event.transpose
-            && v->companion == companion && v->layer == layer)
+        if (! v->playing)
+            continue;
+
+        const VoiceNote n = noteOf (*v);
+        if (n.articulation >= 0 && n.articulation == event.articulation && n.note.key == event.key
+            && (force || ! n.releasing) && n.note.transpose == event.transpose
+            && n.companion == companion && n.layer == layer)
             return v;
     }
 
@@ -257,15 +308,29 @@ void VTAudioModule::chokeCollected (int articulation, int companion, int layer) 
 {
     for (VTVoice* v : activeVoices)
     {
-        const Sample* s = v->currentSample();
-        if (s != nullptr && s->getArticulationId() == articulation && v->playing
-            && v->companion == companion && v->layer == layer)
-            v->choke();
+        if (! v->playing)
+            continue;
+
+        const VoiceNote n = noteOf (*v);
+        if (n.articulation >= 0 && n.articulation == articulation && n.companion == companion && n.layer == layer)
+            chokeVoiceNote (*v);
     }
 }
 
 void VTAudioModule::applyStop (VTVoice* voice, int type) noexcept
 {
+    if (voice->restartPending)
+    {
+        // A stop for the note the stolen voice is about to start. Released before it began,
+        // it is not heard at all; a stop through the release list lets it ring, so it starts
+        // already marked (and joins the list as it starts).
+        if (type == GuitarEvent::releaseByList)
+            voice->pendingNote.releaseDeferred = true;
+        else
+            dropPendingStart (*voice);
+        return;
+    }
+
     if (voice->isReleasing())
         return;
 
@@ -387,6 +452,67 @@ void VTAudioModule::forEachActiveVoice (int kind, float value, int a, int b, flo
         if (v->playing)
             configurator->onVoiceEvent (v, kind, value, a, b, c, 0);
     }
+}
+
+void VTAudioModule::chokeVoiceNote (VTVoice& voice) noexcept
+{
+    if (! voice.restartPending)
+    {
+        voice.choke();
+        return;
+    }
+
+    // The old note is already in its quick release; the new one is dropped before it starts,
+    // and the voice then finishes as any other.
+    if (voice.pendingNote.chokable)
+        dropPendingStart (voice);
+}
+
+void VTAudioModule::chokeStringVoices (int string, int keyToKeep) noexcept
+{
+    if (string < 0 || string > 5)
+        return;
+
+    for (VTVoice* v : activeVoices)
+    {
+        if (! v->playing || v->string != string)
+            continue;
+
+        const VoiceNote n = noteOf (*v);
+        if (stopsWithItsString (n.articulation) && n.note.key != keyToKeep)
+            chokeVoiceNote (*v);
+    }
+}
+
+void VTAudioModule::stopFollowingBend (int key, int articulation) noexcept
+{
+    for (VTVoice* v : activeVoices)
+    {
+        if (! v->playing)
+            continue;
+
+        const VoiceNote n = noteOf (*v);
+        if (n.articulation != articulation || n.note.key != key || ! n.note.followsBend)
+            continue;
+
+        n.note.followsBend = false;
+
+        if (! v->restartPending)
+        {
+            // The voice keeps the pitch it has: the bend it sounds with now becomes part of
+            // its tuning, and later bends leave it alone.
+            v->pitchRatio *= v->bendAtRelease;
+            v->bendAtRelease = 1.0f;
+            v->updateIncrement();
+        }
+    }
+}
+
+void VTAudioModule::chokeStrumVoices() noexcept
+{
+    for (VTVoice* v : activeVoices)
+        if (v->playing && noteOf (*v).note.strumVoice)
+            chokeVoiceNote (*v);
 }
 
 void VTAudioModule::resetRoundRobin() noexcept

@@ -23,6 +23,15 @@ class VTSamplerEngine;
     active one is stolen (the first one when none did): it makes a 1 ms quick release and then
     starts the new note itself.
 
+    The control module also selects voices by their string, key, articulation and flags: a
+    new note on a string chokes the string notes ringing there with another key, the strum
+    mute chokes the voices a strum started, and a held note stops following the bend when a
+    new note takes the bender.
+
+    Every selection, the releases and chokes of guitar events included, counts a stolen voice
+    as the note it is about to start: a release of that note drops it before it sounds, and a
+    release of the old note (already in its quick release) finds nothing there.
+
     Threads: everything on the audio thread without allocation or lock (the voices and the
     active list are built and reserved at construction), except `refillStreams` (disk
     thread) and the set-up operations marked as such.
@@ -55,6 +64,10 @@ public:
     void setVoiceCount (int count) override;
     void forEachActiveVoice (int kind, float value, int a, int b, float c) noexcept override;
     void refillStreams() override;
+    void chokeStringVoices (int string, int keyToKeep) noexcept override;
+    void stopFollowingBend (int key, int articulation) noexcept override;
+    void chokeStrumVoices() noexcept override;
+    void resetRoundRobin() noexcept override;
 
     /** Disk thread: refills the streaming voices' buffers, then releases the compact files
         that finished voices held. */
@@ -73,7 +86,6 @@ public:
     void chokeAllVoices() noexcept;
     void resetAllVoices() noexcept;
     void stopMatchingVoices (const GuitarEvent& event, bool force, int companion, int layer) noexcept;
-    void resetRoundRobin() noexcept;
 
     // ---- VTVoice::Listener -------------------------------------------------------------------
     void voiceFinished (VTVoice* voice) override;
@@ -92,6 +104,9 @@ private:
     VTVoice* findMatchingVoice (const GuitarEvent& event, bool force, int companion, int layer) const noexcept;
     void chokeCollected (int articulation, int companion, int layer) noexcept;
     void applyStop (VTVoice* voice, int type) noexcept;
+    /** Chokes the note a voice stands for: a stolen voice, already in its quick release,
+        stands for the note it is about to start, which is dropped instead. */
+    static void chokeVoiceNote (VTVoice& voice) noexcept;
     bool instrumentNameFor (const GuitarEvent& event, int layer, char* out, size_t capacity) const noexcept;
 
     VTSamplerEngine& engine;

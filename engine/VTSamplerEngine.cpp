@@ -219,7 +219,7 @@ void VTSamplerEngine::writeMidi (const GuitarEvent& event)
     const std::uint8_t bytes[3] = { static_cast<std::uint8_t> (statusBase | channel),
                                     static_cast<std::uint8_t> ((event.key + event.transpose) & 0x7F),
                                     static_cast<std::uint8_t> (velocity) };
-    midiOut.addEvent (bytes, 3, hostTimestamp());
+    midiOutAppender.add (bytes, 3, hostTimestamp());
 }
 
 int VTSamplerEngine::hostTimestamp() const noexcept

@@ -3,6 +3,7 @@
 #include "control/GuitarEvent.h"
 #include "engine/ControlMessage.h"
 #include "engine/GeneratorCommand.h"
+#include "engine/MidiOutAppender.h"
 #include "engine/VTEngineVoices.h"
 #include "engine/VTLevelFollower.h"
 
@@ -204,6 +205,7 @@ private:
     std::vector<GeneratorCommand> workingCommands;
     juce::SpinLock commandLock;
     juce::MidiBuffer midiOut;
+    MidiOutAppender midiOutAppender { midiOut };   // in-order echoes go straight to the end
     int currentSample = 0;
     int sampleCounter = 0;
     float positionScale = 1.0f;

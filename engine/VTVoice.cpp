@@ -185,9 +185,14 @@ void VTVoice::stop() noexcept
 
     if (restartPending)
     {
-        start (pendingSlot, pendingNote, pendingEnvelope, pendingCompanion, pendingLayer);
+        const bool started = start (pendingSlot, pendingNote, pendingEnvelope, pendingCompanion, pendingLayer);
         pendingSlot.sample = nullptr;
         restartPending = false;
+
+        // A stop through the release list reached the note before it began: it rings on,
+        // and joins the list now that it sounds.
+        if (started && note.releaseDeferred && configurator != nullptr)
+            configurator->onVoiceReleased (this);
     }
 }
 

@@ -284,6 +284,9 @@ bool VTReverbV1::isActive() const noexcept
 //==============================================================================
 void VTReverbV1::reset() noexcept
 {
+    // The effects master switch coming back on: no old tail, and no fade-out left running
+    // from the master switch going off.
+    fadeRequest = cancelFadeRequest;
     resetRequest = true;
 }
 
@@ -296,7 +299,6 @@ void VTReverbV1::setEnabled (bool on) noexcept
     {
         // Back on while the fade-out still runs: the fade is cancelled, not left to silence
         // the reverb at its end.
-        fadeRequest = cancelFadeRequest;
         reset();
     }
     else

@@ -68,10 +68,11 @@ public:
     /** True while the reverb must run: switched on, or its fade-out still sounding
         (audio thread). */
     bool isActive() const noexcept;
-    bool isFadingOut() const noexcept { return fadeOut.isRunning(); }
+    /** True while the fade-out sounds or is about to start at the next block. */
+    bool isFadingOut() const noexcept { return fadeRequest.load() == startFadeRequest || fadeOut.isRunning(); }
 
     //==============================================================================
-    /** Clears the convolution's tail at the start of the next block. */
+    /** Clears the convolution's tail and cancels a fade-out, at the start of the next block. */
     void reset() noexcept;
 
     /** On: clears the old tail and cancels a running fade-out. Off: starts the 0.1 s fade-out. */

@@ -27,7 +27,8 @@ public:
         the engine's current rate. */
     virtual void prepare (bool useDefaultRate) = 0;
 
-    /** Host tempo for the echo's tempo-synced taps (audio thread, no allocation). */
+    /** Host tempo and metre; the echo follows them while its tempo sync is on (audio
+        thread, no allocation). */
     virtual void setDelayTempo (double bpm, int denominator) noexcept = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "processor/VQGParameterList.h"
 
+#include "engine/VTSamplerEngine.h"
 #include "processor/LocalAppInfo.h"
 #include "processor/VTPropertyV3.h"
 #include "vocabulary/VocabularyTables.h"
@@ -77,7 +78,20 @@ VQGParameterList::VQGParameterList (VTPluginExtAPI* processorToUse, VTSamplerEng
     auto& info = LocalAppInfo::getInstance();
     chordBankFolder = info.getChordBankFolder();
     strumPatternFolder = info.getStrumPatternFolder();
+    chordBank.folder = chordBankFolder;
+
+    for (int i = 0; i < numPatternSlots; ++i)
+    {
+        auto& slot = strumPatternSlots[(size_t) i];
+        slot.folder = strumPatternFolder;
+        slot.name = "Default" + juce::String (i + 1);
+        slot.saved = true;
+        slot.author = "Veltrane Sound";
+    }
     tabFilePath = info.getTabFolder() + juce::File::getSeparatorString() + "Welcome to Guitar Tab Player.gp";
+
+    if (engine != nullptr)
+        engine->setVelocityThresholds ({ 95, 63, 31 });
 
     for (const auto& [source, index] : factoryControllerAssignments)
         controllerMap[(size_t) source].store (index, std::memory_order_relaxed);
@@ -200,15 +214,6 @@ void VQGParameterList::setStringAssignmentExport (bool on)
 }
 
 //==============================================================================
-void VQGParameterList::parameterChanged (int index, float value)
-{
-    if (index == 233)
-        return;
-
-    if (auto* p = getParameter (index))
-        p->storeFromFloat (value);
-}
-
 float VQGParameterList::getParameterValue (int index)
 {
     if (index == 233)

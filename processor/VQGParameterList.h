@@ -1,22 +1,36 @@
 #pragma once
 
+#include "control/VTSEQPattern.h"
+#include "processor/ChordBankInfo.h"
 #include "processor/VQGParameterTable.h"
 #include "processor/VTParameterList.h"
+#include "vocabulary/GuitarChord.h"
 
 #include <array>
+#include <atomic>
 #include <memory>
 #include <unordered_map>
 #include <vector>
 
+class VTClock;
+class VTFxModuleV1;
+class VTMidiPlayerV1;
+class VTSequencer;
+class VTStrummer;
 class VTPluginController;
+class VQGLocalCtrlModule;
+class VibratoController;
 
 /** The instrument's concrete parameter list: the 332 product parameters of the table in
     VQGParameterTable.cpp, the name lookup the state document uses, the view and MIDI
     options read from the settings store, and the working state the pages, the control
     module and the state document share.
 
-    This class stores values; the side effects of a change (engine, control module,
-    effects, players) are the dispatch's, which overrides `parameterChanged`.
+    `parameterChanged` stores a value and pushes it to the part of the instrument that owns
+    the behaviour (VQGParameterDispatch.cpp); chord banks and strum patterns are loaded and
+    saved in VQGParameterListChords.cpp and VQGParameterListPatterns.cpp; the state document
+    is `VQGStateDocument`'s. Chord-bank, pattern and file operations run on the message
+    thread only.
 
     Threads: construction and destruction on the message thread (they read and write the
     settings store). `getParameter`, `getParameterValue`, the set operations of the base and
@@ -33,14 +47,140 @@ public:
     /** Writes the riff-view options back to settings section "info". */
     ~VQGParameterList() override;
 
-    /** Stores a value (clamped to the row's range). Indices outside 0..331, and 233, do
-        nothing. Any thread. */
+    /** Stores a value (clamped to the row's range) and applies it to the engine, the
+        control module, the generators, the play toggles and the effects. Indices outside
+        0..331, and 233, do nothing. Any thread: no allocation, lock or I/O of its own
+        (engine commands and controller events go through their spin-locked queues). */
     void parameterChanged (int index, float value) override;
 
     /** Float rows: the value; int rows: the integer; bool rows: 1 when on, and when off -1
         for the effects' switches listed in the dispatch, 0 for the others; 233 and indices
         outside 0..331: 0. Any thread. */
     float getParameterValue (int index) override;
+
+    /** Applies every row's default in index order, points the strummer and sequencer at the
+        current chord, then registers the host parameters with `processorToRegisterWith`
+        (when given). Message thread, before the first prepareToPlay. */
+    void applyAllParameters (juce::AudioProcessor* processorToRegisterWith) override;
+
+    /** The caller has stored the new engine `sampleRate`: recomputes the step values. */
+    void sampleRateChanged() override;
+
+    /** Host gesture of an edit from the editor; indices above 232 do nothing. */
+    void beginGesture (int index) override;
+    void endGesture (int index) override;
+
+    /** Tempo and metre from the host; the generators that follow the host take the new
+        step value. Any thread. Returns beats per millisecond. */
+    double setHostTempo (double bpm, int numerator, int denominator) override;
+
+    bool isModified() override;
+
+    //==============================================================================
+    /** The play toggles: strum mode (17), sequencer (315), riffer (316), tab player (318).
+        Only one of the sequencer, the riffer and the tab player plays at a time. Any thread. */
+    void setStrumMode (bool on);
+    void setSequencerPlaying (bool on);
+    void setRifferPlaying (bool on);
+    void setTabPlaying (bool on);
+
+    /** The sequencer's speed factor of parameter 314: 1, 2 or 0.5. */
+    static double tempoFactor (int mode) noexcept;
+
+    /** Points the strummer at the detected chord (chord mode 1) or at the selected slot
+        (311), and gives the sequencer the matching chord notes. */
+    void pointStrummerAtCurrentChord();
+
+    /** Sets a parameter as the user would through the processor (notified); without a
+        processor, through the list itself. */
+    void setNotifying (int index, float value);
+
+    //==============================================================================
+    // Chord banks: the 24 chord slots as a ".chords" file or a state-document element.
+
+    /** Stores `info` as the current descriptor and applies the bank file it names; a
+        missing, oversized or unparsable file (or a name that is not a plain file name)
+        changes nothing more. Message thread. Returns whether a bank was applied. */
+    bool loadChordBank (ChordBankInfo info);
+
+    /** Writes the 24 slots to the file `info` names, keeping the "Rating" of the file it
+        replaces. Atomic: false, with the old file whole, when writing fails. */
+    bool saveChordBank (const ChordBankInfo& info);
+
+    /** Applies a chord-bank element to the slots (entries whose "ID" is outside 1..24 are
+        ignored) and resets the transpose to 0. Message thread. */
+    void applyChordBank (const juce::XmlElement& element);
+
+    /** A new "Chords" element from `info` and the 24 slots. */
+    std::unique_ptr<juce::XmlElement> chordBankToXml (const ChordBankInfo& info) const;
+
+    /** A "Chords" element from a descriptor, 24 chords and their position parameters
+        (0..2 table variants, 3 a hand-made shape). */
+    static std::unique_ptr<juce::XmlElement> chordBankElement (const ChordBankInfo& info, const GuitarChord* chords,
+                                                               const int* positions);
+
+    /** Loads a ".chords" file by its path: the descriptor takes its folder and name. */
+    bool loadChordBankFile (const juce::File& file);
+
+    /** The bank file of `info` (empty path when its folder or name is unusable). */
+    static juce::File chordBankFile (const ChordBankInfo& info);
+
+    //==============================================================================
+    // Strum patterns: the eight pattern slots as ".strumseq" files or state-document
+    // elements. Message thread.
+
+    static constexpr int numPatternSlots = 8;
+    static constexpr const char* strumPatternExtension = ".strumseq";
+    /** The most steps a pattern may hold; further "Note" elements of a file are ignored. */
+    static constexpr int maximumPatternSteps = 4096;
+
+    /** The current slot (parameter 313) becomes a copy of `location`; then the file its
+        folder and name give is read into it. A missing, oversized or unparsable file
+        leaves the copy (with valid list indexes) and changes nothing else. On success the
+        sequencer's grid parameters follow the file and a playing sequencer starts again
+        with the new pattern. Returns whether a file was applied. */
+    bool loadStrumPattern (const VTSEQPattern& location);
+
+    /** Writes a slot to its file (keeping the "Rating" of the file it replaces), atomically;
+        the slot's saved flag becomes the result. */
+    bool saveStrumPattern (VTSEQPattern& slot);
+
+    /** Loads a ".strumseq" file into slot 0..7 (the slot selection stays as it is); the
+        processor's construction fills the eight slots this way. */
+    bool loadStrumPatternFile (int slot, const juce::File& file);
+
+    /** Loads the next / previous ".strumseq" file (by name order) of the current slot's
+        folder into the current slot, wrapping round; false, changing nothing, when the
+        folder holds none. */
+    bool loadNextStrumPattern();
+    bool loadPreviousStrumPattern();
+
+    /** The "Pattern" element of a slot (its metadata attributes and one "Note" per step). */
+    static std::unique_ptr<juce::XmlElement> strumPatternToXml (const VTSEQPattern& slot);
+
+    /** Reads the metadata attributes of a "Pattern" element into `slot`. */
+    static void readStrumPatternMetadata (const juce::XmlElement& element, VTSEQPattern& slot);
+
+    /** Parses a "Pattern" element into the current slot: metadata, steps, the sequencer
+        timing of parameter 29, the saved flag and the sequencer's copy. */
+    void applyStrumPatternElement (const juce::XmlElement& element, int slotIndex);
+
+    /** The file of a slot (empty path when its folder or name is unusable). */
+    static juce::File strumPatternFile (const VTSEQPattern& slot);
+
+    /** Brings a slot's list indexes (category, time signature, quantize) and tempo back
+        into their ranges. */
+    static void makeIndexesValid (VTSEQPattern& slot) noexcept;
+
+    std::array<VTSEQPattern, numPatternSlots> strumPatternSlots;
+
+    /** The slot parameter 313 selects. */
+    int currentPatternSlot() const noexcept;
+
+    /** Loads the next / previous ".chords" file (by name order) of the current bank's
+        folder, wrapping round; false when the folder holds none. */
+    bool loadNextChordBank();
+    bool loadPreviousChordBank();
 
     //==============================================================================
     /** The state-document "Value" text of one parameter: the sound mode name for 202, the
@@ -81,6 +221,52 @@ public:
 
     VTPluginController* controller = nullptr;
 
+    /** Slots 0..23: the strummer's chord slots; slot 24: the detected chord. Written on the
+        message thread (chord banks, edits) and by the chord rows of the dispatch. */
+    static constexpr int numChordSlots = 24;
+    std::array<GuitarChord, numChordSlots + 1> chordSlots {};
+    ChordBankInfo chordBank;
+    bool chordBankUnchanged = true;
+    bool loadingChordBank = false;
+
+    //==============================================================================
+    // What the dispatch drives. Set by their owners after construction; each may be null.
+    VQGLocalCtrlModule* controlModule = nullptr;
+    VTFxModuleV1* fxModule = nullptr;
+    VTStrummer* strummer = nullptr;
+    VTSequencer* sequencer = nullptr;
+    VTMidiPlayerV1* riffer = nullptr;
+    VTClock* tabPlayer = nullptr;
+    /** Mod-wheel vibrato: told of wheel (16), depth (216, 217) and rate (218) changes. */
+    VibratoController* vibratoController = nullptr;
+
+    /** Gives the sequencer the notes its exported files start with (the detected chord's in
+        detect mode, else the selected slot's key). A change on another thread (automation
+        of the chord mode) is applied by the next call on the message thread: the list's own
+        message-thread operations call it, and so may the editor before an export. */
+    void refreshSequencerChordNotes();
+
+    /** The effects module: rows 46..200 go to its `applyParameter` after being stored; the
+        doubling width (5), the sample rate and the host tempo reach it too. */
+    void setFxModule (VTFxModuleV1* module) noexcept { fxModule = module; }
+
+    /** Keys of the on-screen keyboard's window: 16 with capo logic (222) on, else 8. */
+    std::atomic<int> keyWindowWidth { 8 };
+
+    /** Play mode (211) and auto legato (212) from before riff playback started. */
+    std::int32_t savedPlayMode = 0, savedAutoLegato = 1;
+    /** Host position marker of the riffer's host sync (-1: none yet). */
+    double lastHostPosition = -1.0;
+
+    /** The voice limit last applied to the engine (2..256). */
+    int appliedVoiceCount = 256;
+    /** Whether the tab player holds a song; the tab player sets it. */
+    std::atomic<bool> tabHasSong { false };
+    /** The song tempo of the tab player (120 without a song); the tab player sets it. */
+    double tabSongTempo = 120.0;
+    /** The current strum-pattern slot's own tempo; the pattern slots set it. */
+    double patternTempo = 120.0;
+
     // View and MIDI options of settings section "info", named after their keys.
     bool dlgAlwaysOnTop = true;
     bool animationDisabled = false;
@@ -112,6 +298,28 @@ public:
 
 private:
     void readOptions();
+    void applyChordSlotRow (int index);
+    void transposeChordBank (int newValue);
+    void applyCapo (int newCapo);
+    void applyCapoLogic (int n);
+    void applyPitchBend (float value);
+    void applyVibratoWheel (float value);
+    void postBendNoise (int articulation);
+    void selectChord (int n);
+    void applyVoiceCount (int requested);
+    void retimeSequencerClock();
+    void retimeTabClock();
+    void applyRiffSync (float value);
+    bool isLive() const noexcept { return prepared == 1 && ! restoring.load(); }
+    bool stepChordBank (int direction);
+    bool stepStrumPattern (int direction);
+
+public:
+    /** Set when the sequencer's chord notes wait for `refreshSequencerChordNotes`. */
+    std::atomic<bool> sequencerChordNotesPending { false };
+
+private:
+    std::vector<int> chordNotesScratch;
     void writeOptions() const;
 
     std::vector<std::unique_ptr<VTParam>> ownedParameters;

@@ -3,7 +3,9 @@
 #include "editor/Vgk2EditorFactory.h"
 #include "engine/VTSamplePool.h"
 #include "processor/LocalAppInfo.h"
+#include "processor/VGKFxModuleLink.h"
 #include "processor/VGKPoolStreaming.h"
+#include "processor/VGKStrummerLink.h"
 #include "processor/VGKStandIns.h"
 #include "processor/VGKStateChunk.h"
 #include "processor/VTPropertyV3.h"
@@ -67,9 +69,13 @@ Vgk2AudioProcessor::Vgk2AudioProcessor (Links l)
       audioModule (engine, *samplePool),
       controller (this, &engine),
       parameterList (this, &engine, &controller),
+      stateDocument (parameterList),
       configurator (engine, parameterList),
       vibrato (&engine, &parameterList),
       controlModule (this, &engine, &parameterList, &controller),
+      strummer (&engine),
+      sequencer (&engine, &controller),
+      strumModeKeys (strummer, &engine, &parameterList),
       links (std::move (l))
 {
     construct();
@@ -87,30 +93,58 @@ void Vgk2AudioProcessor::construct()
     configurator.setVibratoController (&vibrato);
 
     if (links.effects == nullptr)
-        links.effects = std::make_unique<VGKPassThroughEffects>();
+        links.effects = std::make_unique<VGKFxModuleLink> (parameterList, engine);
     configurator.setEffects (links.effects.get());
 
     if (links.globalPresets == nullptr)
         links.globalPresets = std::make_unique<VGKFilePresetLibrary> (
-            "vgkpreset", [this] (const juce::XmlElement& document)
-            {
-                if (! document.hasTagName (vgk::state::expectedRoot))
-                    return false;
-                restoreState (document);
-                return true;
-            });
+            "vgkpreset", [this] (const juce::XmlElement& document) { return restoreState (document); });
     if (links.chordPresets == nullptr)
         links.chordPresets = std::make_unique<VGKFilePresetLibrary> ("chords");
     if (links.patternPresets == nullptr)
         links.patternPresets = std::make_unique<VGKFilePresetLibrary> ("strumseq");
     if (links.strummer == nullptr)
-        links.strummer = std::make_unique<VGKEmptyStrummerContent>();
+        links.strummer = std::make_unique<VGKStrummerLink> (parameterList, &sequencer);
     if (links.tabPlayer == nullptr)
         links.tabPlayer = std::make_unique<VGKNoTabTransport>();
     if (links.riffPlayer == nullptr)
         links.riffPlayer = std::make_unique<VGKIdleRiffTransport>();
     if (links.streaming == nullptr)
         links.streaming = &VGKPoolStreaming::getInstance();
+
+    // What the parameter dispatch drives.
+    parameterList.controlModule = &controlModule;
+    parameterList.strummer = &strummer;
+    parameterList.sequencer = &sequencer;
+
+    // The generators: strum-mode keys reach the strummer and the sequencer through the
+    // control module's seam; the chord keys point the strummer at the list's chord slots.
+    strumModeKeys.setChordSlots (&parameterList.chordSlots);
+    controlModule.setGeneratorSeam (&strumModeKeys);
+    sequencer.setTempoSource ([this]
+    {
+        // Synchronised ("S-SEQ Sync Tog"): the host's tempo; else the selected pattern's.
+        return parameterList.getParameterValue (29) > 0.5f ? parameterList.hostTempo : parameterList.patternTempo;
+    });
+    parameterList.vibratoController = &vibrato;
+    if (auto* fx = dynamic_cast<VGKFxModuleLink*> (links.effects.get()))
+        parameterList.setFxModule (&fx->getModule());
+
+    // The parts of a state restore that are the processor's.
+    auto& hooks = stateDocument.hooks;
+    hooks.loadTuning = [this] (const juce::String& name, bool releasePrevious) { loadTuning (name, releasePrevious); };
+    hooks.setProcessingSuspended = [this] (bool suspend)
+    {
+        // A reload that is running resumes processing itself when it ends.
+        setRenderBusy (suspend || isThreadRunning());
+    };
+    hooks.stopRiffPlayer = [this]
+    {
+        if (links.riffPlayer->isRunning())
+            links.riffPlayer->stopFromHost();
+    };
+    hooks.getPresetName = [this] { return links.globalPresets->getCurrentPresetName(); };
+    hooks.setPresetName = [this] (const juce::String& name) { links.globalPresets->setCurrentPresetName (name); };
 
     // Room for the riff player's events of one block, so the audio thread never grows it.
     internalMidi.ensureSize (8192);
@@ -122,7 +156,6 @@ void Vgk2AudioProcessor::construct()
     purgeAtStart.store (readSetting ("info", "PurgeAtStart") == "1");
 
     parameterList.applyAllParameters (this);
-    applyPanGains();
 
     // The default preset, or else the first part's default tuning.
     const juce::String presetPath = info.getPresetFolder() + "/Default." + links.globalPresets->getFileExtension();
@@ -142,6 +175,9 @@ void Vgk2AudioProcessor::construct()
     }
     if (patternIndex != nullptr)
         patternIndex->setValue (0);
+    sequencer.setEditedPattern (&parameterList.strumPatternSlots[(size_t) parameterList.currentPatternSlot()]);
+    parameterList.patternTempo = parameterList.strumPatternSlots[(size_t) parameterList.currentPatternSlot()].tempo;
+    parameterList.pointStrummerAtCurrentChord();
     links.patternPresets->selectPresetByName (parameterList.strumPatternFolder, false);
 
     if (! links.tabPlayer->hasSong() && parameterList.tabFilePath.isNotEmpty())
@@ -156,7 +192,7 @@ void Vgk2AudioProcessor::construct()
     if (wrapperType == wrapperType_Standalone)
         prepareToPlay (44100.0, 512);
 
-    imageLoader = std::make_unique<int> (0);
+    imageLoader = std::make_unique<ImagePreloader>();
 }
 
 Vgk2AudioProcessor::~Vgk2AudioProcessor()
@@ -175,6 +211,11 @@ Vgk2AudioProcessor::~Vgk2AudioProcessor()
     --processorInstanceCount;
 
     removeAllChangeListeners();
+    // The generators go before the engine: it must hold no pointer to them.
+    engine.removeAllGenerators();
+    controlModule.setGeneratorSeam (nullptr);
+    parameterList.strummer = nullptr;
+    parameterList.sequencer = nullptr;
     engine.setConfigurator (nullptr);
     configurator.setEffects (nullptr);
 }
@@ -447,19 +488,6 @@ void Vgk2AudioProcessor::applyTuningFiles()
     }
 
     samplePool->loadTuning (parameterList.tuningFilePath.toStdString(), companion.toStdString());
-}
-
-void Vgk2AudioProcessor::applyPanGains()
-{
-    // Until the parameter dispatch derives them on every change of "M-Pan", the two output
-    // pan gains follow the pan whenever a whole state is applied.
-    const float pan = parameterList.getParameterValue (3);
-    const float left = pan <= 0.0f ? 1.0f : std::abs (1.0f - pan / 100.0f);
-    const float right = pan <= 0.0f ? std::abs (pan / 100.0f + 1.0f) : 1.0f;
-    parameterList.panGainLeft.setValue (left);
-    parameterList.panGainRight.setValue (right);
-    parameterList.panGainLeft.resetSmoother (left);
-    parameterList.panGainRight.resetSmoother (right);
 }
 
 //==============================================================================

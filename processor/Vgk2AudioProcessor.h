@@ -6,8 +6,12 @@
 #include "engine/VTSamplerEngine.h"
 #include "processor/VGKConfigurator.h"
 #include "control/VQGLocalCtrlModule.h"
+#include "control/VQGStrumModeKeys.h"
+#include "control/VTSequencer.h"
+#include "control/VTStrummer.h"
 #include "processor/VGKSubsystemLinks.h"
 #include "processor/VQGParameterList.h"
+#include "processor/VQGStateDocument.h"
 #include "processor/VTPluginExtAPI.h"
 #include "processor/VibratoController.h"
 
@@ -45,7 +49,8 @@ class Vgk2AudioProcessor : public juce::Thread,
 {
 public:
     /** The subsystems built elsewhere, reached through narrow faces. Entries left empty get
-        the stand-ins of VGKStandIns.h; tests pass recording fakes. */
+        the defaults: the effects module (VGKFxModuleLink) and, for the subsystems still to
+        come, the least behaviour of VGKStandIns.h; tests pass recording fakes. */
     struct Links
     {
         std::unique_ptr<VGKEffectsModule> effects;
@@ -122,8 +127,10 @@ public:
     /** The state document of this instance (root "VQG_STATE"). Message thread. */
     std::unique_ptr<juce::XmlElement> createStateXml();
 
-    /** Applies a state document (the caller keeps it). Message thread. */
-    void restoreState (const juce::XmlElement& document);
+    /** Applies a state document (the caller keeps it); false when it is refused and
+        nothing changed. Processing is never left suspended without a load running.
+        Message thread. */
+    bool restoreState (const juce::XmlElement& document);
 
     //==============================================================================
     // Read by the editor, the tools and tests.
@@ -133,8 +140,12 @@ public:
     VTAudioModule& getAudioModule() noexcept { return audioModule; }
     VGLocalPluginController& getController() noexcept { return controller; }
     VQGParameterList& getParameterList() noexcept { return parameterList; }
+    VQGStateDocument& getStateDocument() noexcept { return stateDocument; }
     VGKConfigurator& getConfigurator() noexcept { return configurator; }
     VQGLocalCtrlModule& getControlModule() noexcept { return controlModule; }
+    VTStrummer& getStrummer() noexcept { return strummer; }
+    VTSequencer& getSequencer() noexcept { return sequencer; }
+    VQGStrumModeKeys& getStrumModeKeys() noexcept { return strumModeKeys; }
     VTRenderer* getRenderer() const noexcept { return renderer.get(); }
     Links& getLinks() noexcept { return links; }
     juce::ThreadPool& getJobPool() noexcept { return jobPool; }
@@ -173,7 +184,6 @@ public:
 private:
     void run() override;
     void construct();
-    void applyPanGains();
     void releasePendingInstruments();
     void loadTuningInternal (const juce::String& instrumentName, bool releasePrevious, bool forceReload);
     void handleTransport (bool hasPosition,
@@ -194,12 +204,21 @@ private:
     VTAudioModule audioModule;
     VGLocalPluginController controller;
     VQGParameterList parameterList;
+    VQGStateDocument stateDocument;
     VGKConfigurator configurator;
     VibratoController vibrato;
     VQGLocalCtrlModule controlModule;
+    // The control module's generators: the strummer plays strums of the current chord, the
+    // step sequencer plays strum patterns by sending strum-mode keys, and the strum-mode
+    // keys are the seam through which the control module hands them its keys.
+    VTStrummer strummer;
+    VTSequencer sequencer;
+    VQGStrumModeKeys strumModeKeys;
     Links links;
     std::unique_ptr<VTRenderer> renderer;
-    std::unique_ptr<int> imageLoader;
+    /** Loads the editor's embedded images when built; empty until the editor has images. */
+    struct ImagePreloader {};
+    std::unique_ptr<ImagePreloader> imageLoader;
     juce::ThreadPool jobPool;
 
     // Block-processing state.

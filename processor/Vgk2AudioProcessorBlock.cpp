@@ -12,7 +12,6 @@ constexpr int riffPlayToggle = 316;
 constexpr int riffSyncHostToggle = 317;
 constexpr int tabPlayToggle = 318;
 constexpr int tabPlaybackToggle = 319;
-constexpr int delayTempoSync = 128;
 } // namespace
 
 bool Vgk2AudioProcessor::isOn (int index) noexcept
@@ -121,8 +120,10 @@ void Vgk2AudioProcessor::handleTransport (bool hasPosition,
     {
         parameterList.setHostTempo (tempo, numerator, denominator);
         controller.requestUpdate (0);
-        if (isOn (delayTempoSync))
-            links.effects->setDelayTempo (tempo, denominator);
+
+        // The echo keeps the host tempo even while its sync ("FX-Delay-BPMSync") is off, so
+        // switching sync on later finds the current tempo; it follows it only while on.
+        links.effects->setDelayTempo (tempo, denominator);
     }
 
     auto& riff = *links.riffPlayer;
@@ -232,5 +233,8 @@ void Vgk2AudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer,
 {
     // Time goes on for the control module; nothing sounds, no MIDI is taken, no generator ticks.
     if (renderer != nullptr)
+    {
         renderer->advanceBypassed (buffer.getNumSamples());
+        controlModule.onBlockStart();
+    }
 }

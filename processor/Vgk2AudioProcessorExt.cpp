@@ -16,20 +16,6 @@ constexpr int firstIndex = 0;
 constexpr int lastIndex = 331;
 constexpr juce::int64 maximumStateFileBytes = vgk::state::maximumTextBytes;
 
-const char* const metronomeSoundNames[] = { "Slap", "Hit Top(mute)", "Hit Top(open)", "Hit Rim" };
-
-const juce::XmlElement* firstChildIgnoringCase (const juce::XmlElement& root, const char* tag)
-{
-    for (auto* child : root.getChildIterator())
-        if (child->getTagName().equalsIgnoreCase (tag))
-            return child;
-    return nullptr;
-}
-
-bool existsOnDisk (const juce::String& path)
-{
-    return path.isNotEmpty() && juce::File::isAbsolutePath (path) && juce::File (path).exists();
-}
 } // namespace
 
 juce::String Vgk2AudioProcessor::getLoadStatusText() const
@@ -111,7 +97,8 @@ bool Vgk2AudioProcessor::loadStateFromFile (const juce::String& path)
         return false;
 
     waitForLoader();
-    restoreState (*document);
+    if (! restoreState (*document))
+        return false;
     links.globalPresets->selectPresetByName (path, false);
     return true;
 }
@@ -144,155 +131,16 @@ void Vgk2AudioProcessor::renderMidiBuffer (juce::AudioBuffer<float>& audio, juce
 //==============================================================================
 std::unique_ptr<juce::XmlElement> Vgk2AudioProcessor::createStateXml()
 {
-    auto root = std::make_unique<juce::XmlElement> (vgk::state::expectedRoot);
-    root->setAttribute ("Name", links.globalPresets->getCurrentPresetName());
-    root->setAttribute ("Ver", "4.1.0");
-    root->setAttribute ("riffMetronomeSound", metronomeSoundNames[juce::jlimit (0, 3, parameterList.riffMetronomeSound)]);
-    root->setAttribute ("riffMetronomeVel", parameterList.riffMetronomeVel);
-
-    root->createNewChildElement ("Chord-Path")->setAttribute ("Value", parameterList.chordBankFolder);
-    root->createNewChildElement ("Pattern-Path")->setAttribute ("Value", parameterList.strumPatternFolder);
-    root->createNewChildElement ("Riff-Path")->setAttribute ("Value", parameterList.riffPath);
-    root->createNewChildElement ("Tab-Path")->setAttribute ("Value", parameterList.tabFilePath);
-
-    for (int source = 0; source < VTParameterList::numControllerSources; ++source)
-    {
-        const int target = parameterList.getControllerAssignment (source);
-        if (auto* p = parameterList.getParameter (target))
-        {
-            auto* control = root->createNewChildElement ("Control");
-            control->setAttribute ("ID", source + 1);
-            control->setAttribute ("Parameter", p->id);
-        }
-    }
-
-    for (int index = firstIndex; index <= lastIndex; ++index)
-    {
-        auto* p = parameterList.getParameter (index);
-        if (p == nullptr || ! p->stored)
-            continue;
-
-        auto* element = root->createNewChildElement ("Parameter");
-        element->setAttribute ("Name", p->id);
-        element->setAttribute ("Value", parameterList.formatStateValue (index, p->getValueAsFloat()));
-        element->setAttribute ("Index", index);
-    }
-
-    root->createNewChildElement ("DBName")->setAttribute ("Value", engine.getName());
-    root->createNewChildElement ("Tune-Path")->setAttribute ("Value", parameterList.tuningFilePath);
-    root->createNewChildElement ("PresetDirectory")->setAttribute ("PresetDir", LocalAppInfo::getInstance().getPresetFolder());
-    return root;
+    return stateDocument.createStateXml();
 }
 
-void Vgk2AudioProcessor::restoreState (const juce::XmlElement& root)
+bool Vgk2AudioProcessor::restoreState (const juce::XmlElement& document)
 {
-    parameterList.restoring = true;
-    parameterList.riffModified = false;
+    const bool restored = stateDocument.restoreState (document);
 
-    const auto* dbElement = firstChildIgnoringCase (root, "DBName");
-    const auto* tuneElement = firstChildIgnoringCase (root, "Tune-Path");
-    const juce::String dbName = dbElement != nullptr ? dbElement->getStringAttribute ("Value") : juce::String();
-    const juce::String tunePath = tuneElement != nullptr ? tuneElement->getStringAttribute ("Value") : juce::String();
-
-    if (tunePath.isNotEmpty() && juce::File::isAbsolutePath (tunePath) && juce::File (tunePath).existsAsFile())
-        parameterList.tuningFilePath = tunePath;
-
-    setRenderBusy (true);
-
-    if (links.riffPlayer->isRunning())
-        links.riffPlayer->stopFromHost();
-
-    // The library is chosen by plain name inside the instrument folder only; any other
-    // name keeps the loaded instrument.
-    if (isPlainName (dbName))
-        loadTuning (dbName, true);
-
-    links.globalPresets->setCurrentPresetName (root.getStringAttribute ("Name"));
-
-    parameterList.riffMetronomeSound = 0;
-    const juce::String soundName = root.getStringAttribute ("riffMetronomeSound");
-    for (int i = 0; i < 4; ++i)
-        if (soundName.equalsIgnoreCase (metronomeSoundNames[i]))
-            parameterList.riffMetronomeSound = i;
-    parameterList.riffMetronomeVel = root.hasAttribute ("riffMetronomeVel") ? root.getIntAttribute ("riffMetronomeVel") : 100;
-
-    for (int source = 0; source < VTParameterList::numControllerSources; ++source)
-    {
-        parameterList.setControllerAssignment (source, -1);
-        parameterList.savedControllerMap[(size_t) source] = -1;
-    }
-
-    controlModule.setCapo (0);
-    controlModule.setPlayModeCode (VQGLocalCtrlModule::sustain);
-    controller.requestUpdate (15);
-
-    for (auto* child : root.getChildIterator())
-    {
-        const auto& tag = child->getTagName();
-
-        if (tag == "Riff-Path" || tag == "Chord-Path" || tag == "Pattern-Path")
-        {
-            const juce::String value = child->getStringAttribute ("Value");
-            if (existsOnDisk (value))
-                (tag == "Riff-Path" ? parameterList.riffPath
-                                    : tag == "Chord-Path" ? parameterList.chordBankFolder
-                                                          : parameterList.strumPatternFolder) = value;
-        }
-        else if (tag == "Tab-Path")
-        {
-            const juce::String value = child->getStringAttribute ("Value");
-            if (existsOnDisk (value) && links.tabPlayer->loadTabFile (value))
-            {
-                parameterList.tabFilePath = value;
-                controller.requestUpdate (10);
-            }
-        }
-        else if (tag == "Control")
-        {
-            const int id = child->getIntAttribute ("ID");
-            const juce::String name = child->getStringAttribute ("Parameter");
-            if (id < 1 || id > VTParameterList::numControllerSources)
-                continue;
-
-            const auto found = parameterList.nameToIndex.find (name);
-            if (found == parameterList.nameToIndex.end() || parameterList.getParameter (found->second) == nullptr)
-                continue;
-
-            parameterList.setControllerAssignment (id - 1, found->second);
-            parameterList.savedControllerMap[(size_t) (id - 1)] = found->second;
-        }
-        else if (tag == "Parameter")
-        {
-            const juce::String name = child->getStringAttribute ("Name");
-            const auto found = parameterList.nameToIndex.find (name);
-            if (found == parameterList.nameToIndex.end())
-            {
-                if (name == "R-Metronome Snd")
-                    parameterList.riffMetronomeSound = juce::jlimit (0, 3, child->getIntAttribute ("Value"));
-                else if (name == "R-Metronome Vel")
-                    parameterList.riffMetronomeVel = child->getIntAttribute ("Value");
-                continue;
-            }
-
-            const int index = found->second;
-            auto* p = parameterList.getParameter (index);
-            if (p == nullptr || ! p->stored)
-                continue;
-
-            const float value = index == 28 ? 0.0f : parameterList.parseStateValue (*child, index);
-            parameterList.parameterChanged (index, value);
-            p->notifyAttachedControls (nullptr);
-        }
-    }
-
-    setParameterFromSource (15, 0.0f, nullptr);
-    applyPanGains();
-
-    parameterList.markAllUnmodified();
-    controller.requestUpdate (20);
-    parameterList.restoring = false;
-
-    // Without a reload running nothing else will resume processing.
+    // Whatever the document did, processing is not left suspended unless a reload runs.
     if (! isThreadRunning())
         setRenderBusy (false);
+
+    return restored;
 }

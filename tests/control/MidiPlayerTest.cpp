@@ -71,7 +71,7 @@ public:
     /** Waits (bounded) until the generator has staged a rebuild. */
     bool waitForRebuild (int count)
     {
-        for (int k = 0; k < 400 && rebuilds.load() < count; ++k)
+        for (int k = 0; k < 4000 && rebuilds.load() < count; ++k) // up to 20 s on a loaded machine
             std::this_thread::sleep_for (std::chrono::milliseconds (5));
         return rebuilds.load() >= count;
     }
@@ -98,9 +98,8 @@ struct PlayerFixture : ::testing::Test
 
     void load (std::vector<int> ticks)
     {
-        const int target = player.rebuilds.load() + 1;
         player.setMaterial (std::move (ticks));
-        ASSERT_TRUE (player.waitForRebuild (target));
+        ASSERT_TRUE (player.waitForRebuild (player.rebuilds.load() + 1));
     }
 
     /** The ticks the player sent into the engine (each event's key tells its tick mod 40). */

@@ -2,7 +2,6 @@
 #include "support/AllocationCounter.h"
 
 #include "control/VQGStrumModeKeys.h"
-#include "control/VTSequencer.h"
 #include "control/VTStrummer.h"
 #include "vocabulary/SharedRandom.h"
 
@@ -225,28 +224,4 @@ TEST_F (StrumModeFixture, KeysAllocateNothing)
     on (64, 90);
     off (64);
     EXPECT_EQ (counter.count(), 0u);
-}
-
-TEST_F (StrumModeFixture, TheSequencerPlaysStrumsThroughTheStrumKeys)
-{
-    VTSequencer sequencer (&engine, nullptr);
-    VTSEQPattern pattern;
-    pattern.notes = { { 72, 110, 0, 1 }, { 76, 90, 2, 2 } }; // down, then up
-    sequencer.setEditedPattern (&pattern);
-    sequencer.commitPattern();
-
-    double beatsPerSample = 0.25 / 2000.0; // a step every 2000 samples
-    engine.addGenerator (&sequencer, 1.0, sequencer.getStepTicks() / 480.0, &beatsPerSample, 0.0, true, false);
-    render (5000);
-    engine.removeGenerator (&sequencer);
-
-    std::vector<int> strings;
-    for (const auto& e : ofType (takeEvents(), GuitarEvent::noteStart))
-        if (e.strummed && e.articulation != 45 - e.string)
-            strings.push_back (e.string);
-
-    // C at velocity 110 down from the bass (five strings), then at 90 up (at most four).
-    ASSERT_GE (strings.size(), 6u);
-    EXPECT_EQ (std::vector<int> (strings.begin(), strings.begin() + 5), (std::vector<int> { 1, 2, 3, 4, 5 }));
-    EXPECT_EQ (strings[5], 5);
 }

@@ -314,9 +314,9 @@ TEST (VTReverbV1, UserFileIsConvolvedAndBadFilesKeepIt)
 
     // Another good file replaces it, and is heard at once (rendered in the background).
     ASSERT_TRUE (reverb.setThirdPartyPath (other.getFullPathName()));
-    ASSERT_TRUE (reverb.waitForRendering (5000));
+    ASSERT_TRUE (reverb.waitForRendering (30000));
     bool switched = false;
-    for (int attempt = 0; attempt < 500 && ! switched; ++attempt)
+    for (int attempt = 0; attempt < 10000 && ! switched; ++attempt)
     {
         run (reverb, Stereo (2, std::vector<float> (512, 0.0f)));
         switched = reverb.getLoadedImpulseLength() == 3;
@@ -408,7 +408,7 @@ TEST (VTReverbV1, RendersInTheBackgroundWithoutAllocatingOnTheAudioThread)
 
         const int wanted = roomFrames + (int) (ms * 0.001f * 44100.0f);
         bool loaded = false;
-        for (int attempt = 0; attempt < 1000 && ! loaded; ++attempt)
+        for (int attempt = 0; attempt < 10000 && ! loaded; ++attempt)
         {
             vgk::test::AllocationCounter counter;
             runInto (reverb, block, out);

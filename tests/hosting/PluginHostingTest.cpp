@@ -148,6 +148,27 @@ TEST_P (PluginHosting, StateMovesFromOneInstanceToAnother)
         EXPECT_NEAR (second->getParameters()[index]->getValue(), value, 1.0e-3f) << parameters[index]->getName (64);
 }
 
+TEST (PluginHostingVst3, StandsInForTheVst2Module)
+{
+    // A VST3 module that replaces a VST2 one carries a class id made from the VST2 identity:
+    // "VST", the four-character unique id, then the first nine characters of the effect's
+    // name in lower case. Hosts use it to move a project from one module to the other.
+    const juce::uint32 words[] = {
+        juce::ByteOrder::bigEndianInt ("VSTV"),   // "VST" + 'V' of "Vgkt"
+        juce::ByteOrder::bigEndianInt ("gktv"),   // "gkt" + 'v' of "veltrane "
+        juce::ByteOrder::bigEndianInt ("eltr"),
+        juce::ByteOrder::bigEndianInt ("ane "),
+    };
+    juce::uint32 hash = 0;
+    for (auto w : words)
+        hash = hash * 31u + w;   // how the framework's hosting reports a VST3 class id
+
+    juce::VST3PluginFormat format;
+    auto description = describeModule (format, builtVst3Path());
+    ASSERT_NE (description, nullptr);
+    EXPECT_EQ (description->uniqueId, (int) hash);
+}
+
 INSTANTIATE_TEST_SUITE_P (Modules, PluginHosting,
                           ::testing::Values (ModuleCase { "Vst3", true }, ModuleCase { "Vst2", false }),
                           [] (const auto& info) { return std::string (info.param.name); });

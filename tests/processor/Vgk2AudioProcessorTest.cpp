@@ -15,6 +15,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -278,6 +279,7 @@ TEST (Vgk2AudioProcessor, RejectedChunkLeavesTheStateAlone)
     processor.setParameterFromSource (2, 0.25f, nullptr);
 
     juce::XmlElement other ("VQG_STATE");
+    other.createNewChildElement ("DBName")->setAttribute ("Value", processor.getEngine().getName());
     auto* parameter = other.createNewChildElement ("Parameter");
     parameter->setAttribute ("Name", processor.getParameterList().getParameter (2)->id);
     parameter->setAttribute ("Value", "0.75");
@@ -301,6 +303,7 @@ TEST (Vgk2AudioProcessor, RejectedChunkLeavesTheStateAlone)
 
     processor.setStateInformation (good.getData(), (int) good.getSize());
     EXPECT_FLOAT_EQ (processor.getParameterList().getParameterValue (2), 0.75f);
+    processor.waitForLoader();   // the same small library reloads
     EXPECT_FALSE (processor.isSuspended());
 }
 
@@ -459,9 +462,10 @@ TEST (Vgk2AudioProcessor, TransportStopSwitchesThePlayersOff)
     FakePlayHead head;
     processor.setPlayHead (&head);
     auto& list = processor.getParameterList();
+    list.tabHasSong = true;   // the tab toggle needs a song to stay on
 
     struct Case { bool seq, tab, riff, tabFollowsHost; };
-    for (const Case c : { Case { true, false, false, false }, Case { false, true, true, false },
+    for (const Case c : { Case { true, false, false, false }, Case { false, true, false, false }, Case { false, true, true, false },
                           Case { true, true, true, true }, Case { false, false, false, false } })
     {
         head.playing = true;
@@ -474,6 +478,8 @@ TEST (Vgk2AudioProcessor, TransportStopSwitchesThePlayersOff)
         list.parameterChanged (316, c.riff ? 1.0f : 0.0f);
         list.parameterChanged (319, c.tabFollowsHost ? 1.0f : 0.0f);
         tabPlayer->jumps.clear();
+        // Only one player plays at a time: a later toggle may have switched an earlier off.
+        const bool tabOn = list.getParameterValue (318) > 0.5f;
 
         head.playing = false;
         process (processor, midi);
@@ -482,7 +488,7 @@ TEST (Vgk2AudioProcessor, TransportStopSwitchesThePlayersOff)
         EXPECT_LT (list.getParameterValue (316), 0.5f);
         EXPECT_LT (list.getParameterValue (318), 0.5f);
         const bool jumped = ! tabPlayer->jumps.empty();
-        EXPECT_EQ (jumped, c.tab && ! c.tabFollowsHost);
+        EXPECT_EQ (jumped, tabOn && ! c.tabFollowsHost);
         EXPECT_EQ (processor.getEngine().getNumGenerators(), 0);
     }
 }
@@ -497,8 +503,6 @@ TEST (Vgk2AudioProcessor, TempoAndMetreArePushedOnlyWhenTheyChange)
     Vgk2AudioProcessor processor (std::move (links));
     processor.waitForLoader();
     processor.prepareToPlay (44100.0, 512);
-    processor.getParameterList().parameterChanged (128, 1.0f);
-
     FakePlayHead head;
     processor.setPlayHead (&head);
     head.bpm = 90.0;
@@ -674,8 +678,13 @@ TEST (Vgk2AudioProcessor, DestructionDuringALoadIsSafe)
     {
         auto processor = std::make_unique<Vgk2AudioProcessor>();
         processor->prepareToPlay (48000.0, 128);
-        juce::MidiBuffer midi;
-        process (*processor, midi, 128);
+        {
+            // As a wrapper calls it: under the callback lock, skipped while suspended.
+            const juce::ScopedLock sl (processor->getCallbackLock());
+            juce::MidiBuffer midi;
+            if (! processor->isSuspended())
+                process (*processor, midi, 128);
+        }
         processor.reset();   // the loader may still be reading the library
         EXPECT_EQ (pool.referenceCount ("VGKFg"), 0);
         EXPECT_EQ (pool.referenceCount ("VGKCm"), 0);
@@ -712,9 +721,17 @@ TEST (Vgk2AudioProcessor, SameInstrumentReloadsOnlyWhileLittleSampleDataIsHeld)
     auto& pool = VTSamplePool::getInstance();
     VTSampleLoadOptions options;
     options.instrumentFolder = demoLibraryFolder();
-    ASSERT_EQ (pool.loadInstrument (VTSamplePool::databasePath (demoLibraryFolder(), "VGKFg"), "OtherGuitar", 4096, options), 0);
+    struct Release
+    {
+        std::vector<std::string> names;
+        ~Release() { for (auto& n : names) VTSamplePool::getInstance().releaseInstrument (n); }
+    } release;
+    for (int i = 0; i < 8 && VTSamplePool::sampleMemoryMB() <= 50.0f; ++i)
+    {
+        release.names.push_back ("OtherGuitar" + std::to_string (i));
+        ASSERT_EQ (pool.loadInstrument (VTSamplePool::databasePath (demoLibraryFolder(), "VGKFg"), release.names.back(), 4096, options), 0);
+    }
     ASSERT_GT (VTSamplePool::sampleMemoryMB(), 50.0f);
-    struct Release { ~Release() { VTSamplePool::getInstance().releaseInstrument ("OtherGuitar"); } } release;
 
     const int bigRuns = p->getLoadRunCount();
     p->loadTuning ("VGKFg", true);
@@ -782,5 +799,56 @@ TEST (Vgk2AudioProcessor, EditorIsTheGenericOneUntilTheInstrumentsOwn)
     processor.setParameterNotifying (2, 0.4f, true);   // refreshes the bound controls too
     EXPECT_FLOAT_EQ (processor.getParameterList().getParameterValue (2), 0.4f);
     editor.reset();
+}
+
+TEST (Vgk2AudioProcessor, ReloadsAndRestoresWhileTheHostKeepsPlaying)
+{
+    ProcessorWithLibrary p (48000.0, 128);
+    juce::MemoryBlock state;
+    p->getStateInformation (state);
+
+    // The audio thread as a plug-in wrapper drives it: the callback lock around every block,
+    // nothing while processing is suspended.
+    std::atomic<bool> stop { false };
+    std::atomic<int> blocks { 0 };
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> buffer (2, 128);
+        juce::MidiBuffer midi;
+        for (int b = 0; ! stop.load(); ++b)
+        {
+            midi.clear();
+            if (b % 16 == 0)
+                midi.addEvent (juce::MidiMessage::noteOn (1, 40 + b % 40, (juce::uint8) 100), 0);
+            const juce::ScopedLock sl (p->getCallbackLock());
+            if (! p->isSuspended())
+            {
+                buffer.clear();
+                p->processBlock (buffer, midi);
+                ++blocks;
+            }
+        }
+    });
+
+    for (int i = 0; i < 2; ++i)
+    {
+        p->setStateInformation (state.getData(), (int) state.getSize());
+        p->loadTuning ("VGKFg", true);
+        juce::AudioBuffer<float> offline (2, 1024);
+        juce::MidiBuffer notes;
+        notes.addEvent (juce::MidiMessage::noteOn (1, 52, (juce::uint8) 90), 0);
+        p->renderMidiBuffer (offline, notes);
+    }
+    p->waitForLoader();
+    while (blocks.load() < 50)
+        std::this_thread::yield();
+    stop = true;
+    audio.join();
+
+    EXPECT_EQ (p->getLoadStatusText(), "Success");
+    EXPECT_FALSE (p->isSuspended());
+    p->getJobPool().waitForJobToFinish (nullptr, 1000);
+    p.processor.reset();
+    EXPECT_EQ (VTSamplePool::getInstance().referenceCount ("VGKFg"), 0);
 }
 } // namespace

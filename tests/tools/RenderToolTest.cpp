@@ -59,6 +59,7 @@ TEST_F (RenderTool, ExplainsWhatIsWrong)
         { { "--plugin", builtVst3Path(), "--midi", junk.getFullPathName(), "--out", wav }, "not a standard MIDI file" },
         { { "--plugin", builtVst3Path(), "--midi", midi.getFullPathName(), "--out", "/proc/vgk/out.wav" }, "cannot write the output" },
         { { "--plugin", builtVst3Path(), "--midi", midi.getFullPathName(), "--out", wav, "--rate", "12" }, "sample rate" },
+        { { "--plugin", builtVst3Path(), "--midi", midi.getFullPathName(), "--out", wav, "--tempo", "5" }, "tempo" },
     };
 
     for (const auto& c : cases)
@@ -68,6 +69,23 @@ TEST_F (RenderTool, ExplainsWhatIsWrong)
         EXPECT_TRUE (r.output.contains (c.message)) << r.output;
     }
     EXPECT_FALSE (juce::File (wav).exists());
+}
+
+TEST_F (RenderTool, PlaysTheFileAtTheTempoAskedFor)
+{
+    installDemoSettings();
+    const auto wav = folder.getChildFile ("fast.wav");
+    // The performance is written at 100 beats per minute; at 200 it lasts half as long.
+    const auto r = runRender ({ "--plugin", builtVst3Path(), "--midi", midi.getFullPathName(),
+                                "--out", wav.getFullPathName(), "--rate", "44100", "--tail", "0", "--tempo", "200" });
+    ASSERT_EQ (r.exitCode, 0) << r.output;
+
+    juce::WavAudioFormat format;
+    std::unique_ptr<juce::AudioFormatReader> reader (format.createReaderFor (new juce::FileInputStream (wav), true));
+    ASSERT_NE (reader, nullptr);
+    const double quarters = vgk::demo::createDemoPerformance().getLastTimestamp() / vgk::demo::demoTicksPerQuarter;
+    const double expected = quarters * 60.0 / 200.0;
+    EXPECT_NEAR ((double) reader->lengthInSamples / reader->sampleRate, expected, 0.05);
 }
 
 TEST_F (RenderTool, RendersTheDemoPerformanceThroughTheVst2Module)

@@ -1,12 +1,16 @@
 // The main job of `make demo`: shows what the product can do so far.
 // `vgk_demo --voicings` prints the whole chord voicing table.
 // `vgk_demo --write-midi FILE.mid` writes the demo performance that `make demo` renders.
+// `vgk_demo --write-default-preset` writes the default preset (the effects' demo chain) into
+// the presets folder of the Documents folder (VGK_DOCUMENTS_DIR), which the instrument loads.
 #include "ChordDemo.h"
+#include "DemoPreset.h"
 #include "GeneratorDemo.h"
 
 #include "processor/DemoPerformance.h"
 
 #include <juce_core/juce_core.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstring>
 #include <iostream>
@@ -28,6 +32,19 @@ int main (int argc, char** argv)
             return 1;
         }
         std::cout << "demo performance written to " << file.getFullPathName() << "\n";
+        return 0;
+    }
+
+    if (argc > 1 && std::strcmp (argv[1], "--write-default-preset") == 0)
+    {
+        juce::ScopedJuceInitialiser_GUI framework;
+        const auto preset = writeDemoDefaultPreset();
+        if (preset == juce::File())
+        {
+            std::cerr << "could not write the default preset\n";
+            return 1;
+        }
+        std::cout << "default preset written to " << preset.getFullPathName() << "\n";
         return 0;
     }
 

@@ -13,6 +13,7 @@ library="$demo/library"
 echo
 
 mkdir -p "$demo" "$documents"
+export VGK_DOCUMENTS_DIR="$documents"
 if [ ! -f "$library/VGKFg_DBConfig.cf" ]; then
     # Longer decays than the test fixture: the demo is for listening.
     "$build/tools/demolib/vgk_demolib" "$library" --scale 3 --documents "$documents"
@@ -20,11 +21,12 @@ else
     "$build/tools/demolib/vgk_demolib" "$library" --scale 3 --documents "$documents" >/dev/null
 fi
 
+# The instrument starts from the default preset: the effects' demo chain switched on.
+"$build/tools/demo/vgk_demo" --write-default-preset
 "$build/tools/demo/vgk_demo" --write-midi "$demo/demo-performance.mid"
 
 module=$(ls -d "$build"/plugin/VGK3_artefacts/*/VST3/VGK3.vst3 | head -n 1)
 
-export VGK_DOCUMENTS_DIR="$documents"
 "$build/tools/render/vgk_render" \
     --plugin "$module" \
     --midi "$demo/demo-performance.mid" \

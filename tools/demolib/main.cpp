@@ -1,8 +1,12 @@
 // vgk_demolib: writes the synthesised demo guitar library (and, on request, the settings
 // that point the instrument at it).
 //
-//   vgk_demolib OUTPUT_FOLDER [--scale X] [--documents DOCUMENTS_FOLDER] [--buffer FRAMES]
+//   vgk_demolib OUTPUT_FOLDER [--scale X] [--cycles N] [--documents DOCUMENTS_FOLDER] [--buffer FRAMES]
+//
+// --scale lengthens every sample (1: the ~30 MB test library); --cycles gives the plain
+// and legato notes N round-robin recordings (1..3, each adding ~21 MB x scale).
 #include "engine/DemoLibrary.h"
+#include "processor/FactoryStrummerContent.h"
 
 #include <chrono>
 #include <cstdio>
@@ -14,7 +18,7 @@ int main (int argc, char** argv)
 {
     if (argc < 2 || std::strcmp (argv[1], "--help") == 0)
     {
-        std::fprintf (stderr, "usage: %s OUTPUT_FOLDER [--scale X] [--documents DOCUMENTS_FOLDER] [--buffer FRAMES]\n", argv[0]);
+        std::fprintf (stderr, "usage: %s OUTPUT_FOLDER [--scale X] [--cycles N] [--documents DOCUMENTS_FOLDER] [--buffer FRAMES]\n", argv[0]);
         return 2;
     }
 
@@ -28,6 +32,8 @@ int main (int argc, char** argv)
         const std::string flag = argv[i];
         if (flag == "--scale")
             options.durationScale = std::atof (argv[i + 1]);
+        else if (flag == "--cycles")
+            options.noteCycles = std::atoi (argv[i + 1]);
         else if (flag == "--documents")
             documents = argv[i + 1];
         else if (flag == "--buffer")
@@ -48,8 +54,8 @@ int main (int argc, char** argv)
     }
     const auto seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
 
-    std::printf ("demo library: %d groups, %d samples, %.1f MB in %s (%.1f s)\n", report.groupCount,
-                 report.sampleCount, (double) report.totalBytes / (1024.0 * 1024.0), folder.c_str(), seconds);
+    std::printf ("demo library: %d groups, %d samples of %d recordings, %.1f MB in %s (%.1f s)\n", report.groupCount,
+                 report.sampleCount, report.recordingCount, (double) report.totalBytes / (1024.0 * 1024.0), folder.c_str(), seconds);
 
     if (! documents.empty())
     {
@@ -59,6 +65,17 @@ int main (int argc, char** argv)
             return 1;
         }
         std::printf ("settings written under %s\n", documents.c_str());
+
+        // The strummer's factory chord bank and strum patterns, kept when already there.
+        const auto maker = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (documents)).getChildFile ("Veltrane Sound");
+        const int written = vgk::factory::writeStrummerContent (maker.getChildFile ("Chord Banks"),
+                                                                maker.getChildFile ("Strum Patterns"));
+        if (written < 0)
+        {
+            std::fprintf (stderr, "could not write the strummer content under %s\n", documents.c_str());
+            return 1;
+        }
+        std::printf ("%d strummer content files written\n", written);
     }
 
     return 0;

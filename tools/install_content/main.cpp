@@ -1,5 +1,6 @@
-// vgk_install_content: sets up the per-user folders the instrument reads and installs the
-// translation files into its localisation folder.
+// vgk_install_content: sets up the per-user folders the instrument reads, installs the
+// translation files into its localisation folder and writes the strummer's factory chord
+// bank and strum patterns (files already there are kept).
 //
 //   vgk_install_content [--settings] [translations-folder]
 //
@@ -7,6 +8,7 @@
 // a temporary folder). With --settings the settings folder and three empty settings files
 // ("info", "inst", "user") are created too, when missing: the instrument itself never
 // creates them, and without them it reads defaults and does not remember settings.
+#include "processor/FactoryStrummerContent.h"
 #include "processor/LocalAppInfo.h"
 #include "processor/VTPropertyV3.h"
 
@@ -32,6 +34,14 @@ int main (int argc, char** argv)
     const int installed = info.installTranslationFiles (source);
     std::cout << "installed " << installed << " translation files into "
               << info.getLocalisationFolder() << "\n";
+
+    const int strummerFiles = vgk::factory::writeStrummerContent();
+    if (strummerFiles < 0)
+    {
+        std::cerr << "could not write the strummer's factory content into " << info.getMakerFolder() << "\n";
+        return 1;
+    }
+    std::cout << "wrote " << strummerFiles << " factory chord-bank and strum-pattern files\n";
 
     if (createSettings)
     {

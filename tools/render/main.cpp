@@ -3,7 +3,11 @@
 //
 //   vgk_render --plugin MODULE --midi FILE.mid --out FILE.wav
 //              [--rate 48000] [--block 512] [--tail 3] [--bits 24] [--load-timeout 120]
+//              [--tempo BPM]
 //
+// The host transport plays from the start at the file's first tempo and metre; --tempo
+// plays the file at another tempo instead (its notes move with it, so tempo-synchronised
+// generators and effects stay in time).
 // The instrument loads its sample library on a thread of its own; the tool waits until it
 // answers a probe note (played before the render and allowed to die away) so the render
 // starts with the library in place.
@@ -13,6 +17,7 @@
 #include <juce_events/juce_events.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <thread>
@@ -27,6 +32,7 @@ struct Options
     double tailSeconds = 3.0;
     int bits = 24;
     double loadTimeoutSeconds = 120.0;
+    double tempo = 0.0;   // 0: the file's own
 };
 
 int fail (const juce::String& message)
@@ -39,7 +45,7 @@ void usage()
 {
     std::fprintf (stderr, "usage: vgk_render --plugin MODULE(.vst3|.so) --midi FILE.mid --out FILE.wav\n"
                           "                  [--rate HZ] [--block FRAMES] [--tail SECONDS] [--bits 16|24|32]\n"
-                          "                  [--load-timeout SECONDS]\n");
+                          "                  [--load-timeout SECONDS] [--tempo BPM]\n");
 }
 
 bool parse (int argc, char** argv, Options& o, juce::String& error)
@@ -62,6 +68,7 @@ bool parse (int argc, char** argv, Options& o, juce::String& error)
         else if (flag == "--tail") o.tailSeconds = value.getDoubleValue();
         else if (flag == "--bits") o.bits = value.getIntValue();
         else if (flag == "--load-timeout") o.loadTimeoutSeconds = value.getDoubleValue();
+        else if (flag == "--tempo") o.tempo = value.getDoubleValue();
         else
         {
             error = "unknown option " + flag;
@@ -77,6 +84,8 @@ bool parse (int argc, char** argv, Options& o, juce::String& error)
         error = "the block size must lie between 1 and 16384 frames";
     else if (! (o.tailSeconds >= 0.0 && o.tailSeconds <= 60.0))
         error = "the tail must lie between 0 and 60 seconds";
+    else if (o.tempo != 0.0 && ! (o.tempo >= 10.0 && o.tempo <= 400.0))
+        error = "the tempo must lie between 10 and 400 beats per minute";
     else if (o.bits != 16 && o.bits != 24 && o.bits != 32)
         error = "the bit depth must be 16, 24 or 32";
     return error.isEmpty();
@@ -117,7 +126,7 @@ struct Performance
     double lengthSeconds = 0.0;
 };
 
-bool readPerformance (const juce::File& file, Performance& p, juce::String& error)
+bool readPerformance (const juce::File& file, double tempo, Performance& p, juce::String& error)
 {
     constexpr juce::int64 maximumMidiBytes = 32 * 1024 * 1024;
 
@@ -160,6 +169,26 @@ bool readPerformance (const juce::File& file, Performance& p, juce::String& erro
                 metreFound = true;
             }
         }
+    }
+
+    if (tempo > 0.0 && midi.getTimeFormat() > 0)   // SMPTE-timed files keep their own timing
+    {
+        // One tempo for the whole file: its own tempo changes give way to it.
+        juce::MidiFile retimed;
+        retimed.setTicksPerQuarterNote (midi.getTimeFormat());
+        juce::MidiMessageSequence tempoTrack;
+        tempoTrack.addEvent (juce::MidiMessage::tempoMetaEvent ((int) std::round (60000000.0 / tempo)), 0.0);
+        retimed.addTrack (tempoTrack);
+        for (int t = 0; t < midi.getNumTracks(); ++t)
+        {
+            juce::MidiMessageSequence track (*midi.getTrack (t));
+            for (int i = track.getNumEvents(); --i >= 0;)
+                if (track.getEventPointer (i)->message.isTempoMetaEvent())
+                    track.deleteEvent (i, false);
+            retimed.addTrack (track);
+        }
+        midi = retimed;
+        p.bpm = tempo;
     }
 
     midi.convertTimestampTicksToSeconds();
@@ -294,7 +323,7 @@ int run (const Options& o)
 
     juce::String error;
     Performance performance;
-    if (! readPerformance (midiFile, performance, error))
+    if (! readPerformance (midiFile, o.tempo, performance, error))
         return fail (error);
 
     // The output must be writable before minutes of rendering are spent.
@@ -381,6 +410,15 @@ int run (const Options& o)
     return 0;
 }
 } // namespace
+
+#if defined(__SANITIZE_THREAD__)
+// A hosted module's thread-local storage is freed by glibc from the thread that next reuses
+// an exited thread's stack, an order the sanitizer cannot see.
+extern "C" __attribute__ ((visibility ("default"), used)) const char* __tsan_default_suppressions()
+{
+    return "race:_dl_deallocate_tls\n";
+}
+#endif
 
 int main (int argc, char** argv)
 {

@@ -1,0 +1,834 @@
+// What a change of one instrument parameter does beyond storing it: the engine, the
+// control module, the chord slots, the generators' clocks, the play toggles and the effects.
+//
+// Every change ends here, from whichever thread made it (host automation on the audio
+// thread included), so nothing below allocates, locks for long or touches a file: work for
+// the audio thread goes through the engine's command queue and the controller's event
+// queue, both spin-locked appends into reserved storage.
+//
+// Consumers that are not wired into this list yet are reached through the private seam
+// functions at the end of this file; each says what it must do once its owner lands.
+
+#include "processor/VQGParameterList.h"
+
+#include "control/GuitarEvent.h"
+#include "control/VQGLocalCtrlModule.h"
+#include "control/VTClock.h"
+#include "control/VTMidiPlayer.h"
+#include "control/VTSequencer.h"
+#include "control/VTStrummer.h"
+#include "engine/VTPluginController.h"
+#include "fx/VTFxModuleV1.h"
+#include "engine/VTSamplerEngine.h"
+#include "processor/VTPluginExtAPI.h"
+#include "processor/VibratoController.h"
+#include "vocabulary/GuitarStrings.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr int firstEffectRow = 46;
+constexpr int lastEffectRow = 200;
+
+constexpr int firstRootRow = 234;
+constexpr int firstTypeRow = 259;
+constexpr int firstPosRow = 284;
+
+/** x truncated toward zero, safe for any float (NaN excluded by the caller). */
+int truncated (float x) noexcept
+{
+    return (int) juce::jlimit (-1.0e9f, 1.0e9f, x);
+}
+
+GuitarEvent bendNoiseEvent (int articulation) noexcept
+{
+    GuitarEvent e;
+    e.type = GuitarEvent::noteStart;
+    e.articulation = articulation;
+    e.key = 0;
+    e.velocity = 80;
+    e.preassigned = true; // the control module must not transform it again
+    return e;
+}
+} // namespace
+
+//==============================================================================
+// Seams towards consumers that are not part of this list yet. They do nothing until their
+// owners are wired in; the consumers read the stored parameter values meanwhile.
+namespace dispatchseam
+{
+/** Riffer (riff player): metronome switch (34) and the riff edit model's insert velocity (35). */
+inline void rifferSetting (VTMidiPlayerV1*, int /*row*/, float /*value*/) noexcept {}
+/** Riffer: metre (numerator, denominator, ticks per beat and bar, metre-changed flag), strum
+    block re-layout and its dirty flags (sync state when `raiseSyncDirty`, else a rebuild). */
+inline void rifferMetre (VTMidiPlayerV1*, int /*numerator*/, int /*denominator*/, bool /*raiseSyncDirty*/) noexcept {}
+/** Sample pool's disk-streaming thread: pause (true) / resume (false) around a voice rebuild. */
+inline void pauseDiskThread (bool) noexcept {}
+/** Plug-in controller: `updateKeyboardColourMode` after a strum-mode change. */
+inline void updateKeyboardColourMode (VTPluginController*) noexcept {}
+/** Tab player: a track 0..15 it can play; false keeps the current track. */
+inline bool selectTabTrack (VTClock* tab, int /*track*/) noexcept { return tab == nullptr; }
+} // namespace dispatchseam
+
+//==============================================================================
+void VQGParameterList::setNotifying (int index, float value)
+{
+    if (processor != nullptr)
+        processor->setParameterNotifying (index, value, true);
+    else
+        setParameterNotifying (index, value, true, true);
+}
+
+double VQGParameterList::tempoFactor (int mode) noexcept
+{
+    return mode == 1 ? 2.0 : (mode == 2 ? 0.5 : 1.0);
+}
+
+//==============================================================================
+void VQGParameterList::parameterChanged (int index, float value)
+{
+    if (index == 233 || std::isnan (value))
+        return;
+
+    auto* p = getParameter (index);
+    if (p == nullptr)
+        return;
+
+    auto store = [p] (float v) { p->storeFromFloat (v); };
+    auto current = [this] (int i) { return getParameter (i)->getValueAsFloat(); };
+    auto isOn = [&current] (int i) { return current (i) > 0.5f; };
+
+    const float x = value;
+    const bool on = x > 0.5f;
+    const int n = truncated (x);
+
+    if (index >= firstEffectRow && index <= lastEffectRow)
+    {
+        store (x);
+        if (fxModule != nullptr)
+            fxModule->applyParameter (index, x);
+        return;
+    }
+
+    if (index >= firstRootRow && index <= 308)
+    {
+        // A position row holds the table variants 0..2 and 3 for a hand-made shape, one more
+        // than its range shows, so a shape survives a bank or state round trip.
+        if (index >= firstPosRow)
+            static_cast<VTParamInt*> (p)->setValue (juce::jlimit (0, 3, n));
+        else
+            store (x);
+        applyChordSlotRow (index);
+        return;
+    }
+
+    switch (index)
+    {
+        case 3:
+        {
+            store (x);
+            const float pan = current (3);
+            panGainLeft.setValue (pan <= 0.0f ? 1.0f : std::abs (1.0f - pan / 100.0f));
+            panGainRight.setValue (pan <= 0.0f ? std::abs (pan / 100.0f + 1.0f) : 1.0f);
+            break;
+        }
+
+        case 5:
+            if (engine != nullptr)
+                engine->releaseAllVoices();
+            store (x);
+            if (fxModule != nullptr)
+                fxModule->doublingDelay().setDelaySeconds (current (5) / 1000.0f);
+            break;
+
+        case 6:
+            if (prepared == 1)
+            {
+                const bool wasOn = isOn (6);
+                if (wasOn && ! on && engine != nullptr)
+                    engine->releaseAllVoices();
+                else if (! wasOn && on && engine != nullptr && engine->getActiveVoiceCount() == 0)
+                    setNotifying (322, 256.0f);
+            }
+            store (x); // the configurator reads the doubling switch itself
+            break;
+
+        case 13:
+            store (x);
+            if (prepared == 1 && engine != nullptr) // no voice sounds before the first prepare
+                engine->forEachActiveVoice (0, -1.0f, -1, -1, -1.0f);
+            break;
+
+        case 14: applyCapo (n); break;
+        case 15: applyPitchBend (x); break;
+        case 16: applyVibratoWheel (x); break;
+
+        case 17:
+            if (on != isOn (17))
+                setStrumMode (on);
+            break;
+
+        case 25:
+        case 26:
+            store (x);
+            if (strummer != nullptr)
+            {
+                if (index == 25)
+                    strummer->setGapHumanise ((int) current (25));
+                else
+                    strummer->setVelocityHumanise ((int) current (26));
+            }
+            break;
+
+        case 27:
+            store (x);
+            if (prepared == 1)
+                pointStrummerAtCurrentChord();
+            break;
+
+        case 28: transposeChordBank (n); break;
+
+        case 29:
+            store (x);
+            if (prepared == 1)
+                retimeSequencerClock();
+            sequencerBeatsPerSample = beatsPerSample;
+            break;
+
+        case 30:
+        case 31:
+        case 32:
+            store (x);
+            if (sequencer != nullptr)
+            {
+                if (index == 30)
+                    sequencer->setJitter ((int) current (30));
+                else if (index == 31)
+                    sequencer->setQuantize ((int) current (31));
+                else
+                    sequencer->setTimeSignature ((int) current (32));
+            }
+            break;
+
+        case 34:
+        case 35:
+            store (x);
+            dispatchseam::rifferSetting (riffer, index, current (index));
+            break;
+
+        case 36: applyRiffSync (x); break;
+
+        case 39:
+            store (x);
+            retimeTabClock();
+            tabBeatsPerSample = beatsPerSample;
+            break;
+
+        case 203: case 204: case 205: case 206: case 207: case 208:
+            store (x);
+            if (controlModule != nullptr)
+                controlModule->setOpenStringNote (index - 203, standardTuning[(size_t) (index - 203)] + (int) current (index));
+            break;
+
+        case 210:
+            store (x);
+            if (prepared == 1 && engine != nullptr)
+                engine->forEachActiveVoice (2, -1.0f, -1, -1, -1.0f);
+            break;
+
+        case 211:
+            store (x);
+            break;
+
+        case 216:
+        case 217:
+            store (x);
+            if (vibratoController != nullptr)
+            {
+                if (index == 216)
+                    vibratoController->markPitchDepthChanged();
+                else
+                    vibratoController->markVolumeDepthChanged();
+            }
+            break;
+
+        case 218:
+            store ((float) n); // whole milliseconds
+            if (vibratoController != nullptr)
+                vibratoController->markRateChanged();
+            break;
+
+        case 220:
+            store (x);
+            if (engine != nullptr)
+                engine->setCycleMode ((std::int32_t) current (220));
+            if (isLive() && engine != nullptr && engine->getVoices() != nullptr)
+                engine->getVoices()->resetRoundRobin();
+            break;
+
+        case 222: applyCapoLogic (n); break;
+
+        case 311:
+            store (x);
+            selectChord ((int) current (311));
+            break;
+
+        case 313:
+        {
+            store (x);
+            if (sequencer != nullptr)
+            {
+                sequencer->setEditedPattern (&strumPatternSlots[(size_t) currentPatternSlot()]);
+                sequencer->commitPattern();
+                sequencer->commitPattern(); // the second frees the copy the first replaced
+            }
+            // The grid and tempo follow the selected slot's own.
+            const auto& slot = strumPatternSlots[(size_t) currentPatternSlot()];
+            patternTempo = slot.tempo;
+            if ((int) current (32) != slot.timeSignature)
+                setNotifying (32, (float) slot.timeSignature);
+            if ((int) current (31) != slot.quantize)
+                setNotifying (31, (float) slot.quantize);
+            if (isLive() && sequencer != nullptr && sequencer->isActive())
+                setSequencerPlaying (true); // starts again with the new slot's tempo and grid
+            break;
+        }
+
+        case 314:
+            store (x);
+            retimeSequencerClock();
+            break;
+
+        case 315:
+            if (on != isOn (315))
+            {
+                if (isLive())
+                    setSequencerPlaying (on);
+                else
+                    store (x);
+            }
+            break;
+
+        case 316:
+            if (on != isOn (316))
+                setRifferPlaying (on);
+            break;
+
+        case 317:
+            lastHostPosition = -1.0;
+            store (x);
+            if (on != isOn (36))
+                setNotifying (36, on ? 1.0f : -1.0f);
+            break;
+
+        case 318:
+            if (isLive())
+                setTabPlaying (on);
+            else
+                store (x);
+            break;
+
+        case 319:
+            store (x);
+            if (isLive() && on)
+                setNotifying (39, 1.0f);
+            break;
+
+        case 320:
+            if (dispatchseam::selectTabTrack (tabPlayer, n))
+                store (x);
+            break;
+
+        case 321:
+            store (x);
+            if (engine != nullptr)
+                engine->a4Frequency = (int) current (321);
+            break;
+
+        case 322: applyVoiceCount (n); break;
+
+        case 323:
+            store (x);
+            if (engine != nullptr)
+                engine->setVelocitySensitivity (current (323) * 0.01f);
+            break;
+
+        default:
+            store (x);
+            break;
+    }
+}
+
+//==============================================================================
+void VQGParameterList::applyCapo (int newCapo)
+{
+    auto* p = getParameter (14);
+    const int oldCapo = (int) p->getValueAsFloat();
+    p->storeFromFloat ((float) newCapo);
+    const int capo = (int) p->getValueAsFloat();
+
+    if (isLive() && controller != nullptr)
+    {
+        GuitarEvent choke;
+        choke.type = GuitarEvent::chokeAll;
+        controller->postGuitarEvent (choke);
+    }
+
+    if (controlModule != nullptr)
+        controlModule->setCapo (controlModule->getEffectiveCapo() - oldCapo + capo);
+}
+
+void VQGParameterList::applyCapoLogic (int n)
+{
+    auto* p = getParameter (222);
+    p->storeFromFloat ((float) n);
+    const int logic = (int) p->getValueAsFloat();
+
+    if (controlModule != nullptr)
+    {
+        int capo = controlModule->getEffectiveCapo();
+        if (logic == 1 && capo > 8)
+            capo = 8;
+        controlModule->setCapo (capo);
+    }
+
+    if (controller != nullptr)
+        controller->requestUpdate (18);
+
+    keyWindowWidth.store (logic != 0 ? 16 : 8);
+}
+
+void VQGParameterList::applyPitchBend (float value)
+{
+    auto* p = getParameter (15);
+    const float oldValue = p->getValueAsFloat();
+    const float x = p->clampToRange (value);
+
+    if (isLive())
+    {
+        const bool crosses = (oldValue <= 0.75f && x > 0.75f) || (oldValue <= -0.75f && x > -0.75f)
+                             || (oldValue >= 0.75f && x < 0.75f) || (oldValue >= -0.75f && x < -0.75f);
+        if (crosses)
+            postBendNoise (oldValue > 0.75f ? 73 : 74);
+    }
+
+    if (x != oldValue)
+    {
+        p->storeFromFloat (x);
+        if (engine != nullptr)
+        {
+            const float semitones = getParameter (214)->getValueAsFloat() * p->getValueAsFloat();
+            engine->pitchBendFactor = std::exp2 (semitones / 12.0f);
+        }
+    }
+}
+
+void VQGParameterList::applyVibratoWheel (float value)
+{
+    auto* p = getParameter (16);
+    const float oldValue = p->getValueAsFloat();
+    const float x = p->clampToRange (value);
+
+    if (isLive() && ((oldValue <= 0.75f && x > 0.75f) || (oldValue >= 0.75f && x < 0.75f)))
+        postBendNoise (oldValue > 0.75f ? 73 : 74);
+
+    if (x != oldValue)
+    {
+        p->storeFromFloat (x);
+        if (vibratoController != nullptr)
+            vibratoController->markWheelChanged();
+    }
+}
+
+void VQGParameterList::postBendNoise (int articulation)
+{
+    if (controller != nullptr)
+        controller->postGuitarEvent (bendNoiseEvent (articulation));
+}
+
+//==============================================================================
+void VQGParameterList::applyChordSlotRow (int index)
+{
+    const int slot = index < firstTypeRow ? index - firstRootRow
+                   : index < firstPosRow  ? index - firstTypeRow
+                                          : index - firstPosRow;
+
+    if (! isLive() || slot < 0 || slot > numChordSlots)
+        return;
+
+    auto value = [this] (int row) { return (int) getParameter (row)->getValueAsFloat(); };
+    chordSlots[(size_t) slot].setAll (value (firstRootRow + slot), value (firstTypeRow + slot),
+                                      value (firstPosRow + slot), -1);
+    chordBankUnchanged = false;
+}
+
+void VQGParameterList::transposeChordBank (int newValue)
+{
+    auto* p = getParameter (28);
+    const int oldValue = (int) p->getValueAsFloat();
+    const int target = (int) p->clampToRange ((float) newValue);
+
+    if (isLive() && target != oldValue)
+    {
+        const int direction = target > oldValue ? 1 : -1;
+
+        for (int step = oldValue; step != target; step += direction)
+        {
+            for (int slot = 0; slot < numChordSlots; ++slot)
+            {
+                auto* root = getParameter (firstRootRow + slot);
+                const int r = (int) root->getValueAsFloat();
+                root->storeFromFloat ((float) ((r + direction + 12) % 12));
+
+                auto& chord = chordSlots[(size_t) slot];
+                const bool shape = (int) getParameter (firstTypeRow + slot)->getValueAsFloat() == userChordType
+                                   || (int) getParameter (firstPosRow + slot)->getValueAsFloat() == 3;
+                if (! shape)
+                    continue;
+
+                for (auto& fret : chord.frets)
+                {
+                    if (fret < 0)
+                        continue;
+                    if (direction > 0)
+                        fret = fret + 1 > 24 ? 13 : fret + 1;
+                    else
+                        fret = fret - 1 < 0 ? 11 : fret - 1;
+                }
+            }
+        }
+
+        auto value = [this] (int row) { return (int) getParameter (row)->getValueAsFloat(); };
+        for (int slot = 0; slot < numChordSlots; ++slot)
+        {
+            // Shapes keep their (moved) frets: setAll re-voices only table chords.
+            chordSlots[(size_t) slot].setAll (value (firstRootRow + slot), value (firstTypeRow + slot),
+                                              value (firstPosRow + slot), -1);
+        }
+        chordBankUnchanged = false;
+
+        for (int row = firstRootRow; row < firstRootRow + numChordSlots; ++row)
+            getParameter (row)->notifyAttachedControls (nullptr);
+    }
+
+    p->storeFromFloat ((float) target);
+    chordBank.keyIndex = (int) p->getValueAsFloat();
+}
+
+void VQGParameterList::selectChord (int n)
+{
+    if (prepared != 1 || (int) getParameter (27)->getValueAsFloat() != 0)
+        return;
+
+    const int slot = juce::jlimit (0, numChordSlots - 1, n);
+    if (strummer != nullptr)
+        strummer->setCurrentChord (&chordSlots[(size_t) slot]);
+    refreshSequencerChordNotes();
+
+    if (slot / 12 != (int) getParameter (312)->getValueAsFloat())
+        setNotifying (312, (float) (slot / 12));
+}
+
+void VQGParameterList::pointStrummerAtCurrentChord()
+{
+    const bool detect = (int) getParameter (27)->getValueAsFloat() == 1;
+    const int slot = detect ? numChordSlots
+                            : juce::jlimit (0, numChordSlots - 1, (int) getParameter (311)->getValueAsFloat());
+
+    if (strummer != nullptr)
+        strummer->setCurrentChord (&chordSlots[(size_t) slot]);
+
+    refreshSequencerChordNotes();
+}
+
+void VQGParameterList::refreshSequencerChordNotes()
+{
+    if (sequencer == nullptr)
+        return;
+
+    // Building the note list allocates: only on the message thread.
+    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
+    if (mm == nullptr || ! mm->isThisTheMessageThread())
+    {
+        sequencerChordNotesPending = true;
+        return;
+    }
+
+    sequencerChordNotesPending = false;
+
+    if ((int) getParameter (27)->getValueAsFloat() == 1)
+    {
+        chordSlots[(size_t) numChordSlots].getChordNotes (chordNotesScratch);
+    }
+    else
+    {
+        chordNotesScratch.clear();
+        chordNotesScratch.push_back (juce::jlimit (0, numChordSlots - 1, (int) getParameter (311)->getValueAsFloat()) + 36);
+    }
+
+    sequencer->setChordNotes (chordNotesScratch);
+}
+
+//==============================================================================
+void VQGParameterList::applyVoiceCount (int requested)
+{
+    getParameter (322)->storeFromFloat ((float) requested);
+    const int voices = juce::jlimit (2, 256, requested);
+    appliedVoiceCount = voices;
+
+    if (engine == nullptr)
+        return;
+
+    dispatchseam::pauseDiskThread (true);
+    engine->setPolyphony (voices); // under the processor's render-busy flag
+
+    if (processor != nullptr)
+        processor->setRenderBusy (true);
+    engine->resetVoices(); // also clears the configurator's voice lists
+    if (processor != nullptr)
+        processor->setRenderBusy (false);
+
+    dispatchseam::pauseDiskThread (false);
+}
+
+void VQGParameterList::retimeSequencerClock()
+{
+    if (sequencer == nullptr)
+        return;
+
+    const double f = getParameter (29)->getValueAsFloat() > 0.5f ? 1.0 : hostTempo / juce::jmax (1.0, patternTempo);
+    sequencer->interval = f / tempoFactor ((int) getParameter (314)->getValueAsFloat());
+    sequencer->startPosition = 0.0;
+    sequencer->position = 0.0;
+    sequencer->fireOffset = 1.0;
+}
+
+void VQGParameterList::retimeTabClock()
+{
+    if (tabPlayer == nullptr)
+        return;
+
+    tabPlayer->interval = getParameter (39)->getValueAsFloat() > 0.5f ? 1.0 : hostTempo / juce::jmax (1.0, tabSongTempo);
+    tabPlayer->startPosition = 0.0;
+    tabPlayer->position = 0.0;
+    tabPlayer->fireOffset = 1.0;
+}
+
+void VQGParameterList::applyRiffSync (float value)
+{
+    const bool on = value > 0.5f;
+    if (on && riffer != nullptr)
+        riffer->setTempo ((float) hostTempo);
+    // Without sync the riffer keeps its own tempo and metre.
+    dispatchseam::rifferMetre (riffer, on ? timeSigNumerator : -1, on ? timeSigDenominator : -1, true);
+    getParameter (36)->storeFromFloat (value);
+}
+
+//==============================================================================
+// Play toggles
+
+void VQGParameterList::setStrumMode (bool on)
+{
+    auto* p = getParameter (17);
+    p->storeFromFloat (on ? 1.0f : 0.0f);
+    dispatchseam::updateKeyboardColourMode (controller);
+
+    const bool rifferRuns = riffer != nullptr && riffer->isActive();
+    const bool tabRuns = tabPlayer != nullptr && tabPlayer->isActive();
+
+    // Generators are touched only once the processor is prepared.
+    if (prepared == 1 && ! rifferRuns && ! tabRuns)
+    {
+        if (controlModule != nullptr)
+            controlModule->requestHeldNoteReset();
+        if (engine != nullptr)
+            engine->postRemoveAllGenerators();
+    }
+
+    p->notifyAttachedControls (nullptr);
+}
+
+void VQGParameterList::setSequencerPlaying (bool on)
+{
+    auto* p = getParameter (315);
+    p->storeFromFloat (on ? 1.0f : 0.0f);
+
+    if (on)
+    {
+        if (getParameter (316)->getValueAsFloat() > 0.5f)
+        {
+            getParameter (316)->storeFromFloat (0.0f);
+            if (riffer != nullptr && riffer->isActive())
+                riffer->requestPlay (false);
+            setParameterNotifying (211, (float) savedPlayMode, false, true);
+            setParameterNotifying (212, (float) savedAutoLegato, false, true);
+            getParameter (316)->notifyAttachedControls (nullptr);
+        }
+
+        if (getParameter (318)->getValueAsFloat() > 0.5f)
+        {
+            getParameter (318)->storeFromFloat (0.0f);
+            if (tabPlayer != nullptr && tabPlayer->isActive() && engine != nullptr)
+                engine->postRemoveGenerator (tabPlayer);
+            getParameter (318)->notifyAttachedControls (nullptr);
+        }
+
+        if (getParameter (17)->getValueAsFloat() <= 0.5f)
+            setStrumMode (true);
+
+        sequencerBeatsPerSample = beatsPerSample;
+
+        if (engine != nullptr && sequencer != nullptr)
+        {
+            const double f = getParameter (29)->getValueAsFloat() > 0.5f ? 1.0 : hostTempo / juce::jmax (1.0, patternTempo);
+            const int stepTicks = sequencer->getStepTicks();
+            engine->postAddGenerator (sequencer, f / tempoFactor ((int) getParameter (314)->getValueAsFloat()),
+                                      stepTicks / 480.0, &sequencerBeatsPerSample, clockStartPosition);
+        }
+    }
+    else if (engine != nullptr)
+    {
+        if (strummer != nullptr)
+            engine->postRemoveGenerator (strummer);
+        if (sequencer != nullptr)
+            engine->postRemoveGenerator (sequencer);
+    }
+
+    p->notifyAttachedControls (nullptr);
+}
+
+void VQGParameterList::setRifferPlaying (bool on)
+{
+    auto* p = getParameter (316);
+    p->storeFromFloat (on ? 1.0f : 0.0f);
+
+    if (on)
+    {
+        savedPlayMode = (std::int32_t) getParameter (211)->getValueAsFloat();
+        setParameterNotifying (211, 0.0f, false, true);
+        savedAutoLegato = (std::int32_t) getParameter (212)->getValueAsFloat();
+        setParameterNotifying (212, 0.0f, false, true);
+
+        if (getParameter (315)->getValueAsFloat() > 0.5f)
+            setSequencerPlaying (false);
+
+        if (getParameter (17)->getValueAsFloat() > 0.5f)
+            setStrumMode (false);
+
+        if (getParameter (318)->getValueAsFloat() > 0.5f)
+        {
+            getParameter (318)->storeFromFloat (0.0f);
+            if (tabPlayer != nullptr && tabPlayer->isActive() && engine != nullptr)
+                engine->postRemoveGenerator (tabPlayer);
+            getParameter (318)->notifyAttachedControls (nullptr);
+        }
+
+        if (riffer != nullptr)
+            riffer->requestPlay (true);
+    }
+    else
+    {
+        if (riffer != nullptr && riffer->isActive())
+            riffer->requestPlay (false);
+        setParameterNotifying (211, (float) savedPlayMode, false, true);
+        setParameterNotifying (212, (float) savedAutoLegato, false, true);
+    }
+
+    p->notifyAttachedControls (nullptr);
+}
+
+void VQGParameterList::setTabPlaying (bool on)
+{
+    auto* p = getParameter (318);
+    p->storeFromFloat (on ? 1.0f : 0.0f);
+
+    if (on)
+    {
+        if (tabPlayer != nullptr && ! tabPlayer->isActive() && tabHasSong.load())
+        {
+            if (getParameter (315)->getValueAsFloat() > 0.5f)
+                setSequencerPlaying (false);
+            if (getParameter (316)->getValueAsFloat() > 0.5f)
+                setRifferPlaying (false);
+
+            tabBeatsPerSample = beatsPerSample;
+            if (engine != nullptr)
+            {
+                const double interval = getParameter (39)->getValueAsFloat() > 0.5f ? 1.0 : hostTempo / juce::jmax (1.0, tabSongTempo);
+                engine->postAddGenerator (tabPlayer, interval, 1.0, &tabBeatsPerSample, clockStartPosition);
+            }
+        }
+    }
+    else if (tabPlayer != nullptr && tabPlayer->isActive() && engine != nullptr)
+    {
+        engine->postRemoveGenerator (tabPlayer);
+    }
+
+    p->notifyAttachedControls (nullptr);
+}
+
+//==============================================================================
+void VQGParameterList::applyAllParameters (juce::AudioProcessor* processorToRegisterWith)
+{
+    for (int i = 0; i < productParameterCount; ++i)
+        if (auto* p = getParameter (i))
+            parameterChanged (i, p->defaultValue);
+
+    pointStrummerAtCurrentChord();
+    if (fxModule != nullptr)
+        fxModule->prepare (44100.0);
+
+    if (processorToRegisterWith != nullptr)
+        createHostParameters (*processorToRegisterWith);
+}
+
+void VQGParameterList::sampleRateChanged()
+{
+    VTParameterList::sampleRateChanged();
+    if (fxModule != nullptr)
+        fxModule->prepare (sampleRate);
+    if (riffer != nullptr && (int) sampleRate != riffer->getSampleRate())
+        riffer->setSampleRate ((int) sampleRate);
+}
+
+void VQGParameterList::beginGesture (int index)
+{
+    if (index <= lastHostIndex)
+        VTParameterList::beginGesture (index);
+}
+
+void VQGParameterList::endGesture (int index)
+{
+    if (index <= lastHostIndex)
+        VTParameterList::endGesture (index);
+}
+
+double VQGParameterList::setHostTempo (double bpm, int numerator, int denominator)
+{
+    const double beatsPerMs = VTParameterList::setHostTempo (bpm, numerator, denominator);
+
+    if (fxModule != nullptr)
+        fxModule->setHostTempo (bpm, denominator);
+
+    if (getParameter (36)->getValueAsFloat() > 0.5f)
+    {
+        rifferBeatsPerSample = beatsPerSample;
+        if (riffer != nullptr)
+            riffer->setTempo ((float) bpm);
+        dispatchseam::rifferMetre (riffer, numerator, denominator, false);
+    }
+
+    if (getParameter (39)->getValueAsFloat() > 0.5f)
+        tabBeatsPerSample = beatsPerSample;
+
+    if (getParameter (29)->getValueAsFloat() > 0.5f)
+        sequencerBeatsPerSample = beatsPerSample;
+
+    return beatsPerMs;
+}
+
+bool VQGParameterList::isModified()
+{
+    return VTParameterList::isModified();
+}

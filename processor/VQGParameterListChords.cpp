@@ -1,0 +1,191 @@
+// Chord banks: the strummer's 24 chord slots as a ".chords" file, or as the "Chords" element
+// of the state document.
+
+#include "processor/VQGParameterList.h"
+
+#include "processor/XmlContentFile.h"
+#include "vocabulary/VocabularyTables.h"
+
+namespace
+{
+constexpr int transposeIndex = 28;
+constexpr int firstRootIndex = 234;  // 233 + slot number
+constexpr int firstTypeIndex = 259;  // 258 + slot number
+constexpr int firstPosIndex = 284;   // 283 + slot number
+
+/** Position of `text` in a table, or `fallback` when it is not there. */
+template <size_t N>
+int indexOr (const VocabTable<N>& table, const juce::String& text, int fallback)
+{
+    const int i = vocabIndexOf (table, text);
+    return i >= 0 ? i : fallback;
+}
+
+/** Highest fret a bank may hold: the transpose wraps played frets within 13..24. */
+constexpr int highestFret = 24;
+} // namespace
+
+juce::File VQGParameterList::chordBankFile (const ChordBankInfo& info)
+{
+    return vgk::xmlfile::fileIn (info.folder, info.name, ChordBankInfo::extension);
+}
+
+bool VQGParameterList::loadChordBank (ChordBankInfo info)
+{
+    chordBank = std::move (info);
+
+    auto element = vgk::xmlfile::read (chordBankFile (chordBank));
+    if (element == nullptr)
+        return false;
+
+    loadingChordBank = true;
+    applyChordBank (*element);
+    loadingChordBank = false;
+    return true;
+}
+
+bool VQGParameterList::loadChordBankFile (const juce::File& file)
+{
+    auto info = chordBank;
+    info.folder = file.getParentDirectory().getFullPathName();
+    info.name = file.getFileNameWithoutExtension();
+    return loadChordBank (info);
+}
+
+void VQGParameterList::applyChordBank (const juce::XmlElement& element)
+{
+    // The transpose is reset first: it copies itself into the descriptor's key, which must
+    // end up as the file's.
+    setNotifying (transposeIndex, 0.0f);
+
+    chordBank.author = element.getStringAttribute ("Author");
+    chordBank.categoryIndex = indexOr (musicStyleNames, element.getStringAttribute ("Category"), 12);
+    chordBank.keyIndex = indexOr (noteNames, element.getStringAttribute ("Key"), 11);
+
+    for (auto* entry : element.getChildIterator())
+    {
+        const int id = vgk::xmlfile::leadingInteger (*entry, "ID", 0);
+
+        // The 25th slot is the detected chord and not part of a bank; other IDs name no slot.
+        if (id < 1 || id > numChordSlots)
+            continue;
+
+        auto& chord = chordSlots[(size_t) (id - 1)];
+
+        int root = indexOr (noteNames, entry->getStringAttribute ("Root"), 0);
+        int type = indexOr (chordTypeNames, entry->getStringAttribute ("Type"), 0);
+        int mode = vgk::xmlfile::leadingInteger (*entry, "Pos", 1) - 1;
+
+        for (auto* string : entry->getChildIterator())
+        {
+            const int stringNumber = vgk::xmlfile::leadingInteger (*string, "ID", 0);
+            if (stringNumber < 1 || stringNumber > 6)
+                continue;
+
+            const int fret = vgk::xmlfile::leadingInteger (*string, "Fret", 0);
+            chord.frets[(size_t) (6 - stringNumber)] = fret < 0 ? mutedFret : juce::jmin (fret, highestFret);
+        }
+
+        if (type == userChordType)
+        {
+            chord.identifyFromFrets();
+            root = chord.root;
+            type = chord.type;
+            mode = chord.voicingMode;
+        }
+
+        // The position parameter holds 0..2 and 3 for a hand-made shape.
+        mode = juce::jlimit (0, 3, mode);
+
+        setNotifying (firstPosIndex + id - 1, (float) mode);
+        setNotifying (firstTypeIndex + id - 1, (float) type);
+        setNotifying (firstRootIndex + id - 1, (float) root);
+
+        auto storedInt = [this] (int index) { return (int) getParameter (index)->getValueAsFloat(); };
+        chord.setAll (storedInt (firstRootIndex + id - 1), storedInt (firstTypeIndex + id - 1),
+                      storedInt (firstPosIndex + id - 1), -1);
+    }
+
+    chordBankUnchanged = true;
+}
+
+std::unique_ptr<juce::XmlElement> VQGParameterList::chordBankToXml (const ChordBankInfo& info) const
+{
+    std::array<int, numChordSlots> positions {};
+    for (int slot = 0; slot < numChordSlots; ++slot)
+        positions[(size_t) slot] = (int) getParameter (firstPosIndex + slot)->getValueAsFloat();
+
+    return chordBankElement (info, chordSlots.data(), positions.data());
+}
+
+std::unique_ptr<juce::XmlElement> VQGParameterList::chordBankElement (const ChordBankInfo& info, const GuitarChord* chords,
+                                                                      const int* positions)
+{
+    auto root = std::make_unique<juce::XmlElement> ("Chords");
+    root->setAttribute ("Author", info.author);
+    root->setAttribute ("Category", vocabLiteral (musicStyleNames, info.categoryIndex));
+    root->setAttribute ("Key", vocabLiteral (noteNames, info.keyIndex));
+
+    for (int slot = 0; slot < numChordSlots; ++slot)
+    {
+        const auto& chord = chords[slot];
+        auto* entry = root->createNewChildElement ("Chord");
+        entry->setAttribute ("ID", slot + 1);
+        entry->setAttribute ("Root", vocabLiteral (noteNames, chord.root));
+        entry->setAttribute ("Type", vocabLiteral (chordTypeNames, chord.type));
+        entry->setAttribute ("Pos", positions[slot] + 1);
+
+        for (int stringNumber = 6; stringNumber >= 1; --stringNumber)
+        {
+            auto* string = entry->createNewChildElement ("String");
+            string->setAttribute ("ID", stringNumber);
+            string->setAttribute ("Fret", chord.frets[(size_t) (6 - stringNumber)]);
+        }
+    }
+
+    return root;
+}
+
+bool VQGParameterList::saveChordBank (const ChordBankInfo& info)
+{
+    const auto file = chordBankFile (info);
+    if (file.getFullPathName().isEmpty())
+        return false;
+
+    auto element = chordBankToXml (info);
+
+    if (file.existsAsFile())
+        if (auto previous = vgk::xmlfile::read (file, true))
+            if (previous->hasAttribute ("Rating"))
+                if (const int rating = vgk::xmlfile::leadingInteger (*previous, "Rating", -1); rating >= 0)
+                    element->setAttribute ("Rating", rating);
+
+    return vgk::xmlfile::writeAtomically (*element, file);
+}
+
+bool VQGParameterList::stepChordBank (int direction)
+{
+    if (! juce::File::isAbsolutePath (chordBank.folder))
+        return false;
+
+    auto files = juce::File (chordBank.folder).findChildFiles (juce::File::findFiles, false,
+                                                               juce::String ("*") + ChordBankInfo::extension);
+    if (files.isEmpty())
+        return false;
+
+    files.sort();
+    int current = -1;
+    for (int i = 0; i < files.size(); ++i)
+        if (files.getReference (i).getFileNameWithoutExtension() == chordBank.name)
+            current = i;
+
+    const int n = files.size();
+    const int next = current < 0 ? (direction > 0 ? 0 : n - 1) : ((current + direction) % n + n) % n;
+
+    auto info = chordBank;
+    info.name = files.getReference (next).getFileNameWithoutExtension();
+    return loadChordBank (info);
+}
+
+bool VQGParameterList::loadNextChordBank() { return stepChordBank (1); }
+bool VQGParameterList::loadPreviousChordBank() { return stepChordBank (-1); }
