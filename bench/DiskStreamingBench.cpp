@@ -292,16 +292,21 @@ static void BM_StreamingRefillThroughput (benchmark::State& state)
     engine.setPolyphony (VTAudioModule::maxVoices);
     VTAudioModule module (engine, pool);
 
-    for (int v = 0; v < VTAudioModule::maxVoices; ++v)
+    const auto startAll = [&]
     {
-        GuitarEvent e;
-        e.type = GuitarEvent::noteStart;
-        e.articulation = 81;
-        e.key = lowKey + (v * 7) % keyCount;
-        e.velocity = 100;
-        module.handleGuitarEvent (e);
-    }
-    module.refillStreams();   // the first fills
+        module.resetVoices();
+        for (int v = 0; v < VTAudioModule::maxVoices; ++v)
+        {
+            GuitarEvent e;
+            e.type = GuitarEvent::noteStart;
+            e.articulation = 81;
+            e.key = lowKey + (v * 7) % keyCount;
+            e.velocity = 100;
+            module.handleGuitarEvent (e);
+        }
+        module.refillStreams();   // the first fills
+    };
+    startAll();
 
     const int framesPerBlock = (int) std::ceil (bufferFrames * engineRate / 44100.0);
     std::int64_t refills = 0;
@@ -309,6 +314,8 @@ static void BM_StreamingRefillThroughput (benchmark::State& state)
     for (auto _ : state)
     {
         state.PauseTiming();
+        if (module.getActiveVoiceCount() < VTAudioModule::maxVoices)
+            startAll();   // the samples have ended: every voice starts again
         if (cold)
             evictLibraryFromCache();
         // Every voice plays through one block and asks for the next.
@@ -329,7 +336,7 @@ static void BM_StreamingRefillThroughput (benchmark::State& state)
                                                            benchmark::Counter::kIsRate);
 }
 BENCHMARK (BM_StreamingRefillThroughput)->Args ({ 1024, 0 })->Args ({ 4096, 0 })->Args ({ 1024, 1 })->Args ({ 4096, 1 })
-    ->Unit (benchmark::kMillisecond)->UseRealTime()->MinTime (1.0);
+    ->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (200);
 
 // The audio thread's side: one 64-frame block of 256 voices at 48 kHz, streaming voices
 // (range(0) = 1, buffers kept filled) against memory voices (0).
