@@ -36,7 +36,8 @@ VTSequencer::~VTSequencer()
 {
     // Only the message thread is left: the copies are freed here, files by the exporter base.
     const juce::SpinLock::ScopedLockType sl (patternLock);
-    pendingPattern.reset();
+    for (auto& prepared : preparedPatterns)
+        prepared.reset();
     retiredPattern.reset();
     activePattern.reset();
 }
@@ -70,18 +71,35 @@ void VTSequencer::adoptPendingPattern() noexcept
         return;
 
     // Never wait here: a commit in progress holds the lock for a pointer swap; try again at
-    // the next step. The replaced copy is parked, to be freed on the message thread.
+    // the next step.
     const juce::SpinLock::ScopedTryLockType tl (patternLock);
-    if (! tl.isLocked() || retiredPattern != nullptr)
+    if (! tl.isLocked())
         return;
 
-    patternChanged.store (false, std::memory_order_relaxed);
-
-    if (pendingPattern != nullptr)
+    const int slot = selectedSlot.load (std::memory_order_acquire);
+    const bool valid = slot >= 0 && slot < (int) preparedPatterns.size();
+    const auto* selected = valid ? &preparedPatterns[(size_t) slot] : nullptr;
+    if (selected == nullptr || *selected == nullptr || *selected == activePattern)
     {
-        retiredPattern = std::move (activePattern);
-        activePattern = std::move (pendingPattern);
+        patternChanged.store (false, std::memory_order_relaxed);
+        return;
     }
+
+    // The lock keeps the prepared copies still: a copy one of them holds can be let go here
+    // without being freed; any other is parked for the message thread, and while the parking
+    // place is taken the change waits for the next step.
+    const bool stillPrepared = activePattern == nullptr
+                            || std::any_of (preparedPatterns.begin(), preparedPatterns.end(),
+                                            [this] (const auto& p) { return p == activePattern; });
+    if (! stillPrepared)
+    {
+        if (retiredPattern != nullptr)
+            return;
+        retiredPattern = std::move (activePattern);
+    }
+
+    patternChanged.store (false, std::memory_order_relaxed);
+    activePattern = *selected;
 }
 
 bool VTSequencer::onTick()
@@ -165,22 +183,55 @@ void VTSequencer::postStart (bool syncToHost, double hostTempo, int tempoMode, c
 }
 
 //==============================================================================
+void VTSequencer::setPatternSlots (const VTSEQPattern* slots, int slotCount)
+{
+    patternSlots = slots;
+    patternSlotCount = slots != nullptr ? std::clamp (slotCount, 0, numSlots) : 0;
+
+    for (int i = 0; i < patternSlotCount; ++i)
+        preparePattern (i, patternSlots[i]);
+}
+
 void VTSequencer::commitPattern()
 {
     if (editedPattern == nullptr)
         return;
 
-    std::shared_ptr<const VTSEQPattern> copy = std::make_shared<const VTSEQPattern> (*editedPattern);
-    std::shared_ptr<const VTSEQPattern> replaced, retired;
+    int slot = numSlots; // the copy of an edited pattern that is no slot
+    for (int i = 0; i < patternSlotCount; ++i)
+        if (editedPattern == patternSlots + i)
+            slot = i;
+
+    selectedSlot.store (slot, std::memory_order_release);
+    preparePattern (slot, *editedPattern);
+}
+
+void VTSequencer::preparePattern (int slot, const VTSEQPattern& pattern)
+{
+    if (slot < 0 || slot >= (int) preparedPatterns.size())
+        return;
+
+    std::shared_ptr<const VTSEQPattern> copy = std::make_shared<const VTSEQPattern> (pattern);
+    std::shared_ptr<const VTSEQPattern> retired;
 
     {
         const juce::SpinLock::ScopedLockType sl (patternLock);
-        replaced = std::move (pendingPattern);
+        std::swap (preparedPatterns[(size_t) slot], copy);
         retired = std::move (retiredPattern);
-        pendingPattern = std::move (copy);
-        patternChanged.store (true, std::memory_order_release);
+        if (slot == selectedSlot.load (std::memory_order_relaxed))
+            patternChanged.store (true, std::memory_order_release);
     }
-    // replaced and retired are freed here, on the message thread, outside the lock.
+    // The replaced copy (unless the audio thread still plays it) and the retired one are freed
+    // here, on the message thread, outside the lock.
+}
+
+void VTSequencer::selectPattern (int slot) noexcept
+{
+    if (slot < 0 || slot >= numSlots)
+        return;
+
+    selectedSlot.store (slot, std::memory_order_release);
+    patternChanged.store (true, std::memory_order_release);
 }
 
 //==============================================================================

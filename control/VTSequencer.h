@@ -6,6 +6,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -23,15 +24,19 @@ class VTPluginController;
     It is also a file exporter: the selected pattern can be written as a standard MIDI file
     for drag and drop into a host.
 
-    Pattern hand-over: the message thread edits `editedPattern` and commits it; commitPattern
-    builds a complete copy and publishes it under a short spin lock. The audio thread adopts
-    the copy at its next step with a try-lock (it never waits; a busy lock is tried again at
-    the next step) and parks the copy it replaces, which the message thread frees at its next
-    commit or in the destructor: no pattern is ever freed on the audio thread.
+    Pattern hand-over: the sequencer keeps one prepared copy per pattern slot, built on the
+    message thread whenever a slot is loaded or edited (preparePattern, commitPattern) and
+    swapped in under a short spin lock. Selecting a slot (selectPattern, from any thread) only
+    stores the slot's number, so a pattern key or host automation on the audio thread
+    allocates nothing. The audio thread adopts the selected slot's prepared copy at its next
+    step with a try-lock (it never waits; a busy lock is tried again at the next step). A copy
+    it replaces that no slot holds any more is parked, and the message thread frees it at its
+    next commit or in the destructor: no pattern is ever freed on the audio thread.
 
     Threads: onTick, start, stop, setQuantize and setTimeSignature on the audio thread (the
-    last two also on the message thread while the sequencer is not running); commitPattern,
-    setEditedPattern, exportFile and the destructor on the message thread. The audio-thread
+    last two also on the message thread while the sequencer is not running); selectPattern on
+    any thread; commitPattern, preparePattern, setPatternSlots, setEditedPattern, exportFile
+    and the destructor on the message thread. The audio-thread
     operations allocate nothing and never block.
 */
 class VTSequencer : public VTClock, public VTFileExporter
@@ -77,9 +82,29 @@ public:
     void setEditedPattern (VTSEQPattern* pattern) noexcept { editedPattern = pattern; }
     VTSEQPattern* getEditedPattern() const noexcept { return editedPattern; }
 
-    /** Publishes a copy of the edited pattern for the audio thread. Frees the copy the audio
-        thread retired since the last commit. Nothing is published without an edited pattern. */
+    /** The slots patterns are edited in (owned by the parameter list): an edited pattern that is
+        one of them is committed as that slot's prepared copy. Prepares every slot. */
+    void setPatternSlots (const VTSEQPattern* slots, int slotCount);
+
+    /** Prepares a copy of the edited pattern and selects it for the audio thread: the copy of
+        its slot when the edited pattern is one of the slots, else a copy of its own. Frees the
+        copy the audio thread retired since the last commit. Nothing happens without an edited
+        pattern. */
     void commitPattern();
+
+    /** Builds the prepared copy of slot `slot` (0 .. numSlots - 1) from `pattern`; when the slot
+        is the selected one the audio thread adopts the new copy at its next step. Frees the
+        copy the audio thread retired since the last commit. */
+    void preparePattern (int slot, const VTSEQPattern& pattern);
+
+    /** Any thread, never allocates or blocks: the audio thread plays slot `slot`'s prepared
+        copy from its next step. A slot out of range or not yet prepared changes nothing. */
+    void selectPattern (int slot) noexcept;
+
+    /** The slot selected last, or -1 before any selection. */
+    int getSelectedPattern() const noexcept { return selectedSlot.load (std::memory_order_relaxed); }
+
+    static constexpr int numSlots = 8;
 
     /** The pattern the audio thread plays (audio thread, or tests while it is not running). */
     const VTSEQPattern* getActivePattern() const noexcept { return activePattern.get(); }
@@ -120,7 +145,11 @@ private:
     VTSEQPattern* editedPattern = nullptr;
     std::shared_ptr<const VTSEQPattern> activePattern;
     std::atomic<bool> patternChanged { false };
-    std::shared_ptr<const VTSEQPattern> pendingPattern;
+    // The prepared copies: the slots', then one for an edited pattern that is no slot.
+    std::array<std::shared_ptr<const VTSEQPattern>, numSlots + 1> preparedPatterns;
+    std::atomic<int> selectedSlot { -1 };
+    const VTSEQPattern* patternSlots = nullptr;
+    int patternSlotCount = 0;
     std::shared_ptr<const VTSEQPattern> retiredPattern;   // replaced on the audio thread, freed here
     juce::SpinLock patternLock;
     VTSamplerEngine* engine;

@@ -279,9 +279,9 @@ void VQGParameterList::parameterChanged (int index, float value)
             store (x);
             if (sequencer != nullptr)
             {
+                // Only a hand-over of the slot's prepared copy: this may run on the audio thread.
                 sequencer->setEditedPattern (&strumPatternSlots[(size_t) currentPatternSlot()]);
-                sequencer->commitPattern();
-                sequencer->commitPattern(); // the second frees the copy the first replaced
+                sequencer->selectPattern (currentPatternSlot());
             }
             // The grid and tempo follow the selected slot's own.
             const auto& slot = strumPatternSlots[(size_t) currentPatternSlot()];

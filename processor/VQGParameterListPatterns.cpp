@@ -112,8 +112,9 @@ void VQGParameterList::applyStrumPatternElement (const juce::XmlElement& element
     parameterChanged (29, getParameter (29)->getValueAsFloat());
     slot.saved = true;
 
-    if (sequencer != nullptr && sequencer->getEditedPattern() == &slot)
-        sequencer->commitPattern();
+    // Every slot keeps a prepared copy in the sequencer, so that selecting it never copies.
+    if (sequencer != nullptr)
+        sequencer->preparePattern (slotIndex, slot);
 }
 
 bool VQGParameterList::loadStrumPattern (const VTSEQPattern& location)
@@ -125,7 +126,11 @@ bool VQGParameterList::loadStrumPattern (const VTSEQPattern& location)
 
     auto element = vgk::xmlfile::read (strumPatternFile (slot));
     if (element == nullptr)
+    {
+        if (sequencer != nullptr)
+            sequencer->preparePattern (slotIndex, slot);
         return false;
+    }
 
     applyStrumPatternElement (*element, slotIndex);
 

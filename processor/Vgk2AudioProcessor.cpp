@@ -116,6 +116,7 @@ void Vgk2AudioProcessor::construct()
     parameterList.controlModule = &controlModule;
     parameterList.strummer = &strummer;
     parameterList.sequencer = &sequencer;
+    sequencer.setPatternSlots (parameterList.strumPatternSlots.data(), VQGParameterList::numPatternSlots);
 
     // The generators: strum-mode keys reach the strummer and the sequencer through the
     // control module's seam; the chord keys point the strummer at the list's chord slots.

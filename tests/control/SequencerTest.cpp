@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <thread>
@@ -404,4 +405,68 @@ TEST_F (ExportFolderFixture, DestructionDeletesOnlyTheFilesItWrote)
     EXPECT_TRUE (juce::File (replacedPath).isDirectory());
     EXPECT_TRUE (other.existsAsFile());
     EXPECT_TRUE (folder.isDirectory());
+}
+
+TEST_F (SequencerFixture, SelectingAPreparedSlotSwitchesPatternWithoutAllocatingOrFreeing)
+{
+    beatsPerSample = 0.25 / 10.0; // a step every ten samples
+    std::array<VTSEQPattern, 2> slots;
+    slots[0].name = "Zero";
+    slots[0].notes = { { 72, 100, 0, 15 } };
+    slots[1].name = "One";
+    slots[1].notes = { { 83, 100, 0, 15 } };
+    sequencer.setPatternSlots (slots.data(), (int) slots.size());
+    sequencer.selectPattern (0);
+    startSequencer();
+    rig.renderSamples (200);
+    ASSERT_NE (sequencer.getActivePattern(), nullptr);
+    EXPECT_EQ (sequencer.getActivePattern()->name, "Zero");
+
+    const auto startsOf = [this] (int key)
+    {
+        int n = 0;
+        for (const auto& [sample, status, k] : keys())
+            n += (status == 0x90 && k == key) ? 1 : 0;
+        return n;
+    };
+
+    // Each switch from the audio thread: the selected slot's notes from the next step on.
+    for (int slot : { 1, 0, 1 })
+    {
+        rig.recorder.messages.clear();
+        {
+            AllocationCounter counter;
+            sequencer.selectPattern (slot);
+            rig.renderSamples (200); // more than one pass of the sixteen steps
+            EXPECT_EQ (counter.count(), 0u);
+        }
+        EXPECT_EQ (sequencer.getActivePattern()->name, slot == 0 ? "Zero" : "One");
+        EXPECT_GE (startsOf (slot == 0 ? 72 : 83), 1) << slot;
+        EXPECT_EQ (startsOf (slot == 0 ? 83 : 72), 0) << slot;
+        EXPECT_FALSE (sequencer.hasRetiredPattern()) << "a copy a slot still holds needs no parking";
+    }
+
+    // An edit of the playing slot is adopted; its old copy is parked, not freed on the audio
+    // thread, and switching on does not wait for it to be freed.
+    slots[1].notes.push_back ({ 77, 100, 4, 4 });
+    sequencer.setEditedPattern (&slots[1]);
+    sequencer.commitPattern();
+    {
+        AllocationCounter counter;
+        rig.renderSamples (30);
+        EXPECT_EQ (sequencer.getActivePattern()->notes.size(), 2u);
+        EXPECT_TRUE (sequencer.hasRetiredPattern());
+        sequencer.selectPattern (0);
+        rig.renderSamples (30);
+        EXPECT_EQ (sequencer.getActivePattern()->name, "Zero");
+        EXPECT_EQ (counter.count(), 0u);
+    }
+    sequencer.preparePattern (1, slots[1]);
+    EXPECT_FALSE (sequencer.hasRetiredPattern());
+
+    // A slot never prepared changes nothing.
+    sequencer.selectPattern (5);
+    rig.renderSamples (30);
+    EXPECT_EQ (sequencer.getActivePattern()->name, "Zero");
+    sequencer.setEditedPattern (&pattern);
 }

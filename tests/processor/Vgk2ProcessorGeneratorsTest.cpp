@@ -2,6 +2,7 @@
 // and the step sequencer plays its pattern in time with the host.
 
 #include "ProcessorLibraryFixture.h"
+#include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -119,7 +120,7 @@ TEST (Vgk2ProcessorGenerators, TheSequencerPlaysItsPatternInTimeWithTheHost)
     beats.tempo = 90;
     for (int step : { 0, 4, 8, 12 })
         beats.notes.push_back ({ 72, 110, step, step + 2 });
-    list.strumPatternSlots[0] = beats;
+    list.applyStrumPatternElement (*VQGParameterList::strumPatternToXml (beats), 0);
     s.p->setParameterNotifying (313, 0.0f, true);
     s.p->setParameterNotifying (29, 1.0f, true);   // follow the host tempo
 
@@ -146,5 +147,76 @@ TEST (Vgk2ProcessorGenerators, TheSequencerPlaysItsPatternInTimeWithTheHost)
     ASSERT_GE (onsets.size(), 4u);
     for (size_t i = 1; i < onsets.size(); ++i)
         EXPECT_NEAR ((double) (onsets[i] - onsets[i - 1]), 24000.0, 3.0 * block) << "stroke " << i;
+}
+/** Puts a pattern of one stroke kind on every step into a slot, as loading its file does. */
+void loadSlot (VQGParameterList& list, int slot, const juce::String& name, int key)
+{
+    VTSEQPattern pattern;
+    pattern.name = name;
+    pattern.timeSignature = 2;
+    pattern.quantize = 2;
+    pattern.tempo = 120;
+    for (int step = 0; step < 16; step += 2)
+        pattern.notes.push_back ({ key, 110, step, step });
+    list.strumPatternSlots[(size_t) slot].name = name; // the name is the file's, not the element's
+    list.applyStrumPatternElement (*VQGParameterList::strumPatternToXml (pattern), slot);
+}
+
+TEST (Vgk2ProcessorGenerators, PatternKeysSwitchSlotsOnTheAudioThreadWithoutAllocating)
+{
+    Session s;
+    auto& list = s.p->getParameterList();
+    auto& sequencer = s.p->getSequencer();
+    loadSlot (list, 0, "Downs", 72);
+    loadSlot (list, 2, "Ups", 83);
+    loadSlot (list, 3, "Mutes", 77);
+
+    s.holdCMajorInStrumMode();
+    s.render ({ juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100) }); // slot 0's key starts the sequencer
+    for (int i = 0; i < 40; ++i)
+        s.render();
+    ASSERT_GT (list.getParameterValue (315), 0.5f) << "the sequencer plays";
+
+    // Each pattern key, played while the sequencer runs, selects its slot: from the next steps
+    // on the sequencer plays that slot's pattern, and nothing on the way allocates.
+    struct Case { int key; int slot; const char* name; };
+    for (const auto& c : { Case { 63, 2, "Ups" }, Case { 66, 3, "Mutes" }, Case { 60, 0, "Downs" }, Case { 63, 2, "Ups" } })
+    {
+        {
+            AllocationCounter counter;
+            s.render ({ juce::MidiMessage::noteOn (1, c.key, (juce::uint8) 100) });
+            for (int i = 0; i < 40; ++i)
+                s.render();
+            EXPECT_EQ (counter.count(), 0u) << c.name;
+        }
+        EXPECT_EQ ((int) list.getParameterValue (313), c.slot);
+        ASSERT_NE (sequencer.getActivePattern(), nullptr);
+        EXPECT_EQ (sequencer.getActivePattern()->name, c.name);
+        EXPECT_EQ (sequencer.getActivePattern()->notes.front().note, list.strumPatternSlots[(size_t) c.slot].notes.front().note);
+    }
+}
+
+TEST (Vgk2ProcessorGenerators, HostAutomationOfThePatternSlotOnTheAudioThreadAllocatesNothing)
+{
+    Session s;
+    auto& list = s.p->getParameterList();
+    loadSlot (list, 0, "Downs", 72);
+    loadSlot (list, 5, "Ups", 83);
+    s.holdCMajorInStrumMode();
+    s.p->setParameterNotifying (315, 1.0f, true);
+    for (int i = 0; i < 20; ++i)
+        s.render();
+
+    for (int slot : { 5, 0, 5 })
+    {
+        {
+            AllocationCounter counter;
+            s.p->setParameterNotifying (313, (float) slot, true); // this thread as the audio thread
+            for (int i = 0; i < 40; ++i)
+                s.render();
+            EXPECT_EQ (counter.count(), 0u) << slot;
+        }
+        EXPECT_EQ (s.p->getSequencer().getActivePattern()->name, slot == 0 ? "Downs" : "Ups");
+    }
 }
 } // namespace
