@@ -100,26 +100,11 @@ bool VTDSVoice::start (const SampleSlot& slot, const NoteSettings& newNote, cons
 
         const auto offset = std::clamp<std::int64_t> (note.startFrame, 0, headLength);
         const auto frames = headLength - offset;
-        const std::int64_t loopEnd = record.loopEnd - offset;
-        const std::int64_t loopStart = record.loopStart - offset;
-        const std::int64_t length = record.loopEnd - record.loopStart;
-
-        if (record.useLoop != 0 && length > 0 && loopStart >= 0 && loopEnd < frames)
-        {
-            const std::int64_t afterEnd = frames - loopEnd;
-            const std::int64_t margin = std::max<std::int64_t> (0, std::min (afterEnd - 3, length - 442));
-            wrapPosition = (double) (loopEnd + margin);
-            loopLength = (double) length;
-            loopStartPosition = (double) loopStart;
-            stopsAtEnd = false;
-        }
-        else if (record.useLoop != 0 && length > 3 && loopStart >= 0 && loopEnd >= frames && frames - 3 - length >= 0)
-        {
-            wrapPosition = (double) (frames - 3);
-            loopLength = (double) length;
-            loopStartPosition = (double) loopStart;
-            stopsAtEnd = false;
-        }
+        const auto loop = FoldedLoop::forRecord (record, offset, frames);
+        wrapPosition = loop.wrapPosition;
+        loopLength = loop.loopLength;
+        loopStartPosition = loop.loopStartPosition;
+        stopsAtEnd = ! loop.loops;
     }
     else
     {

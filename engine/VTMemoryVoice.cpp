@@ -34,36 +34,11 @@ bool VTMemoryVoice::start (const SampleSlot& slot, const NoteSettings& newNote, 
     data = sample.getData() != nullptr ? sample.getData() + offset * channels : nullptr;
     frames = data != nullptr ? sample.getDataFrames() - offset : 0;
 
-    // The loop lies folded in the data: data[loopEnd + k] repeats data[loopStart + k] for as
-    // long as that frame lies before the crossfade into the loop end. Move back by one loop
-    // once past the loop end, while the 4-point read still has data ahead of it.
-    const auto& record = sample.getRecord();
-    const std::int64_t loopEnd = record.loopEnd - offset;
-    const std::int64_t loopStart = record.loopStart - offset;
-    const std::int64_t length = record.loopEnd - record.loopStart;
-
-    wrapPosition = HUGE_VAL;
-    loopLength = 0.0;
-    stopsAtEnd = true;
-
-    if (record.useLoop != 0 && length > 0 && loopStart >= 0 && loopEnd < frames)
-    {
-        const std::int64_t afterEnd = frames - loopEnd;   // frames of data past the loop end
-        const std::int64_t margin = std::max<std::int64_t> (0, std::min (afterEnd - 3, length - 442));
-        wrapPosition = (double) (loopEnd + margin);
-        loopLength = (double) length;
-        loopStartPosition = (double) loopStart;
-        stopsAtEnd = false;
-    }
-    else if (record.useLoop != 0 && length > 3 && loopStart >= 0 && loopEnd >= frames && frames - 3 - length >= 0)
-    {
-        // The loop ends with the data (nothing folded after it): its last frames already
-        // fade into the sound before the loop start, so jump back just before the end.
-        wrapPosition = (double) (frames - 3);
-        loopLength = (double) length;
-        loopStartPosition = (double) loopStart;
-        stopsAtEnd = false;
-    }
+    const auto loop = FoldedLoop::forRecord (sample.getRecord(), offset, frames);
+    wrapPosition = loop.wrapPosition;
+    loopLength = loop.loopLength;
+    loopStartPosition = loop.loopStartPosition;
+    stopsAtEnd = ! loop.loops;
 
     return true;
 }

@@ -6,7 +6,9 @@
 
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 
 class Sample;
@@ -62,6 +64,55 @@ struct SampleSlot
     finished-sample list (disk thread, under `finishedLock`). Nothing here allocates after
     construction.
 */
+/** Where a voice that plays a whole sample from memory moves back by one loop.
+
+    The loop lies folded in the data: data[loopEnd + k] repeats data[loopStart + k] for as
+    long as that frame lies before the crossfade into the loop end, so the voice moves back
+    by one loop once past the loop end, while the 4-point read still has data ahead of it.
+    When the loop ends with the data (nothing folded after it), its last frames already fade
+    into the sound before the loop start, so the voice jumps back just before the end.
+    Positions count from the voice's start frame (offset). Any thread; no allocation.
+*/
+struct FoldedLoop
+{
+    double wrapPosition = HUGE_VAL;   // where the position moves back by one loop
+    double loopLength = 0.0;
+    double loopStartPosition = 0.0;
+    bool loops = false;
+
+    template <typename Record>
+    static FoldedLoop forRecord (const Record& record, std::int64_t offset, std::int64_t frames) noexcept
+    {
+        FoldedLoop loop;
+        const std::int64_t loopEnd = record.loopEnd - offset;
+        const std::int64_t loopStart = record.loopStart - offset;
+        const std::int64_t length = record.loopEnd - record.loopStart;
+
+        if (record.useLoop == 0 || loopStart < 0)
+            return loop;
+
+        if (length > 0 && loopEnd < frames)
+        {
+            const std::int64_t afterEnd = frames - loopEnd;   // frames of data past the loop end
+            const std::int64_t margin = std::max<std::int64_t> (0, std::min (afterEnd - 3, length - 442));
+            loop.wrapPosition = (double) (loopEnd + margin);
+        }
+        else if (length > 3 && loopEnd >= frames && frames - 3 - length >= 0)
+        {
+            loop.wrapPosition = (double) (frames - 3);
+        }
+        else
+        {
+            return loop;
+        }
+
+        loop.loopLength = (double) length;
+        loop.loopStartPosition = (double) loopStart;
+        loop.loops = true;
+        return loop;
+    }
+};
+
 class VTVoice
 {
 public:

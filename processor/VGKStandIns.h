@@ -4,7 +4,6 @@
 #include "processor/VGKSubsystemLinks.h"
 
 #include <functional>
-#include <mutex>
 #include <vector>
 
 /** Effects that pass audio through unchanged: no effect is switched on, the microphone
@@ -94,24 +93,4 @@ public:
     void locate (std::int64_t) noexcept override {}
     void startFromHost (std::int64_t) noexcept override {}
     void writeEvents (double, double, double, juce::MidiBuffer&) noexcept override {}
-};
-
-/** The registry side of the disk-streaming thread: which engines are registered and whether
-    streaming is paused. The process-wide instance is shared by every processor. Any thread. */
-class VGKStreamingRegistry final : public VGKStreamingService
-{
-public:
-    static VGKStreamingRegistry& getInstance();
-
-    void queueRegister (VTSamplerEngine* engine) override;
-    void queueUnregister (VTSamplerEngine* engine) override;
-    int getRegisteredEngineCount() const override;
-    void setPaused (bool paused) override;
-    bool isPaused() const override;
-    bool isRegistered (const VTSamplerEngine* engine) const;
-
-private:
-    mutable std::mutex lock;
-    std::vector<VTSamplerEngine*> engines;
-    int pauseCount = 0;
 };
