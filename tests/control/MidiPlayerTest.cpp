@@ -98,8 +98,11 @@ struct PlayerFixture : ::testing::Test
 
     void load (std::vector<int> ticks)
     {
+        // Count before asking: the generator thread may finish the rebuild before the
+        // count would otherwise be read.
+        const int before = player.rebuilds.load();
         player.setMaterial (std::move (ticks));
-        ASSERT_TRUE (player.waitForRebuild (player.rebuilds.load() + 1));
+        ASSERT_TRUE (player.waitForRebuild (before + 1));
     }
 
     /** The ticks the player sent into the engine (each event's key tells its tick mod 40). */
