@@ -98,11 +98,11 @@ struct PlayerFixture : ::testing::Test
 
     void load (std::vector<int> ticks)
     {
-        // Count before handing the material over: the generator may finish the rebuild
-        // before this thread reads the counter again.
-        const int rebuildsBefore = player.rebuilds.load();
+        // Count before asking: the generator thread may finish the rebuild before the
+        // count would otherwise be read.
+        const int before = player.rebuilds.load();
         player.setMaterial (std::move (ticks));
-        ASSERT_TRUE (player.waitForRebuild (rebuildsBefore + 1));
+        ASSERT_TRUE (player.waitForRebuild (before + 1));
     }
 
     /** The ticks the player sent into the engine (each event's key tells its tick mod 40). */
