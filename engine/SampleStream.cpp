@@ -3,29 +3,117 @@
 #include "engine/CompactSampleFile.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace
 {
-    /** Scratch space of the calling thread: raw PCM before conversion and the frames that
-        precede a loop start. Per thread, so the loader and the disk thread never share it. */
+    /** Scratch space of one read: raw PCM before conversion and the frames that precede a
+        loop start. */
     struct ReadScratch
     {
         std::vector<unsigned char> staging;
         std::vector<float> crossfade;
+
+        void ensureAllocated()
+        {
+            if (staging.empty())
+            {
+                staging.resize ((size_t) SampleStream::stagingBytes);
+                crossfade.resize ((size_t) SampleStream::crossfadeFrames * 2);
+            }
+        }
     };
 
-    ReadScratch& readScratch()
+    /** A few scratch slots that reads lease for their duration. A slot is taken with a
+        compare-and-swap on its flag, so no two reads ever share one, and its buffers are
+        allocated by the first read that takes it. The loader and the disk thread are the
+        usual readers; when more read at once than there are slots, the extra read gets a
+        scratch of its own for that read.
+
+        Deliberately not thread-local: a thread-local with a destructor inside a loaded
+        module is torn down by the C library at thread exit, after the module may be gone,
+        and keeps the module from being unloaded. Slots live as long as the module and are
+        freed when it is, which no read can outlast. */
+    class ScratchPool
     {
-        thread_local ReadScratch scratch;
-        if (scratch.staging.empty())
+    public:
+        static constexpr int slotCount = 4;
+
+        ReadScratch* acquire() noexcept
         {
-            scratch.staging.resize ((size_t) SampleStream::stagingBytes);
-            scratch.crossfade.resize ((size_t) SampleStream::crossfadeFrames * 2);
+            for (int i = 0; i < slotCount; ++i)
+            {
+                bool expected = false;
+                if (! slots[i].busy.load (std::memory_order_relaxed)
+                    && slots[i].busy.compare_exchange_strong (expected, true, std::memory_order_acquire,
+                                                              std::memory_order_relaxed))
+                    return &slots[i].scratch;
+            }
+            return nullptr;
         }
-        return scratch;
+
+        void release (ReadScratch* scratch) noexcept
+        {
+            for (auto& slot : slots)
+                if (&slot.scratch == scratch)
+                    slot.busy.store (false, std::memory_order_release);
+        }
+
+    private:
+        struct Slot
+        {
+            std::atomic<bool> busy { false };
+            ReadScratch scratch;
+        };
+
+        Slot slots[slotCount];
+    };
+
+    ScratchPool& scratchPool() noexcept
+    {
+        static ScratchPool pool;
+        return pool;
     }
+
+    /** Holds one scratch for the length of a read: a pool slot, or its own when all are taken. */
+    class ScratchLease
+    {
+    public:
+        ScratchLease() : pooled (scratchPool().acquire())
+        {
+            try
+            {
+                if (pooled == nullptr)
+                    own = std::make_unique<ReadScratch>();
+                get().ensureAllocated();
+            }
+            catch (...)
+            {
+                // Out of memory: hand the slot back so later reads still find it.
+                if (pooled != nullptr)
+                    scratchPool().release (pooled);
+                throw;
+            }
+        }
+
+        ~ScratchLease()
+        {
+            if (pooled != nullptr)
+                scratchPool().release (pooled);
+        }
+
+        ScratchLease (const ScratchLease&) = delete;
+        ScratchLease& operator= (const ScratchLease&) = delete;
+
+        ReadScratch& get() noexcept { return pooled != nullptr ? *pooled : *own; }
+
+    private:
+        ReadScratch* pooled = nullptr;
+        std::unique_ptr<ReadScratch> own;
+    };
 
     std::uint64_t readLittleEndian64 (const unsigned char* bytes) noexcept
     {
@@ -146,14 +234,14 @@ void SampleStream::convert24 (const unsigned char* in, float* out, std::size_t s
     }
 }
 
-std::int64_t SampleStream::readPlain (float* out, std::int64_t startFrame, std::int64_t count) const
+std::int64_t SampleStream::readPlain (float* out, std::int64_t startFrame, std::int64_t count,
+                                      unsigned char* staging) const
 {
     if (! open || count <= 0 || startFrame < 0 || startFrame >= (std::int64_t) frameCount)
         return 0;
 
     count = std::min (count, (std::int64_t) frameCount - startFrame);
 
-    auto& staging = readScratch().staging;
     const std::int64_t framesPerChunk = stagingBytes / bytesPerFrame;
     std::int64_t done = 0;
 
@@ -161,14 +249,14 @@ std::int64_t SampleStream::readPlain (float* out, std::int64_t startFrame, std::
     {
         const auto frames = std::min (framesPerChunk, count - done);
         const auto offset = baseOffset + dataOffset + (std::uint64_t) (startFrame + done) * (std::uint64_t) bytesPerFrame;
-        const auto bytes = file->readAt (offset, staging.data(), (std::size_t) (frames * bytesPerFrame));
+        const auto bytes = file->readAt (offset, staging, (std::size_t) (frames * bytesPerFrame));
         const auto framesRead = (std::int64_t) bytes / bytesPerFrame;
         const auto samples = (std::size_t) (framesRead * channels);
 
         if (sixteenBit)
-            convert16 (staging.data(), out + done * channels, samples);
+            convert16 (staging, out + done * channels, samples);
         else
-            convert24 (staging.data(), out + done * channels, samples);
+            convert24 (staging, out + done * channels, samples);
 
         done += framesRead;
         if (framesRead < frames)
@@ -179,7 +267,8 @@ std::int64_t SampleStream::readPlain (float* out, std::int64_t startFrame, std::
 }
 
 void SampleStream::applyCrossfade (float* out, std::int64_t blockStart, std::int64_t blockFrames,
-                                   std::int64_t loopStart, std::int64_t loopEnd) const
+                                   std::int64_t loopStart, std::int64_t loopEnd,
+                                   float* fade, unsigned char* staging) const
 {
     // Loop points near the start shorten the fade to the frames that exist before them.
     const auto length = std::min<std::int64_t> ({ (std::int64_t) crossfadeFrames, loopStart, loopEnd });
@@ -192,9 +281,8 @@ void SampleStream::applyCrossfade (float* out, std::int64_t blockStart, std::int
     if (first >= last)
         return;
 
-    auto& fade = readScratch().crossfade;
-    std::fill (fade.begin(), fade.end(), 0.0f);
-    readPlain (fade.data(), loopStart - length, length);
+    std::fill (fade, fade + (size_t) crossfadeFrames * 2, 0.0f);
+    readPlain (fade, loopStart - length, length, staging);
 
     const auto lengthF = (float) length;
     for (auto frame = first; frame < last; ++frame)
@@ -219,20 +307,24 @@ std::int64_t SampleStream::readFrames (float* out, std::int64_t startFrame, std:
     if (! open || count <= 0 || startFrame < 0 || startFrame >= frames)
         return startFrame;
 
+    ScratchLease lease;
+    auto* staging = lease.get().staging.data();
+    auto* fade = lease.get().crossfade.data();
+
     const bool pastLoopEnd = loopMode == 1 && loopEnd < startFrame;
     const bool loopUsable = loopMode != 0 && loopStart >= 0 && loopStart < loopEnd && loopEnd <= frames;
 
     if (loopUsable && loopEnd < startFrame + count && (loopMode != 1 || allowLoop) && ! pastLoopEnd)
     {
         const auto first = std::clamp<std::int64_t> (loopEnd - startFrame, 0, count);
-        const auto got = readPlain (out, startFrame, first);
-        applyCrossfade (out, startFrame, got, loopStart, loopEnd);
+        const auto got = readPlain (out, startFrame, first, staging);
+        applyCrossfade (out, startFrame, got, loopStart, loopEnd, fade, staging);
 
         if (got < first)
             std::fill (out + got * channels, out + first * channels, 0.0f);
 
         const auto rest = count - first;
-        const auto gotAfterLoop = readPlain (out + first * channels, loopStart, rest);
+        const auto gotAfterLoop = readPlain (out + first * channels, loopStart, rest, staging);
 
         if (delivered != nullptr)
             *delivered = got < first ? got : first + gotAfterLoop;
@@ -240,7 +332,7 @@ std::int64_t SampleStream::readFrames (float* out, std::int64_t startFrame, std:
         return loopStart + rest;
     }
 
-    const auto got = readPlain (out, startFrame, std::min (count, frames - startFrame));
+    const auto got = readPlain (out, startFrame, std::min (count, frames - startFrame), staging);
     const auto next = startFrame + got;
 
     if (delivered != nullptr)
@@ -248,7 +340,7 @@ std::int64_t SampleStream::readFrames (float* out, std::int64_t startFrame, std:
 
     if (loopUsable && loopMode == 1 && allowLoop && ! pastLoopEnd && loopEnd - crossfadeFrames < next)
     {
-        applyCrossfade (out, startFrame, got, loopStart, loopEnd);
+        applyCrossfade (out, startFrame, got, loopStart, loopEnd, fade, staging);
         if (next == loopEnd)
             return loopStart;
     }

@@ -34,9 +34,10 @@ struct SampleStreamHeader
     truncated (reads past its end deliver nothing, and the caller zero-fills).
 
     Threads: opened on the loader thread; read on the loader thread and the disk thread.
-    Reads go through positional file reads and per-thread scratch buffers, so two threads
-    may read (different or the same) streams at once. Never on the audio thread: reading
-    touches the disk, and a thread's first read allocates its scratch buffers.
+    Reads go through positional file reads and scratch buffers each read leases for its own
+    length (a few shared slots, never two reads in one), so two threads may read (different
+    or the same) streams at once. Never on the audio thread: reading touches the disk, and a
+    read may allocate scratch buffers (the first use of a slot, or a read beyond the slots).
 */
 class SampleStream
 {
@@ -72,9 +73,11 @@ public:
     static void convert24 (const unsigned char* in, float* out, std::size_t samples) noexcept;
 
 private:
-    std::int64_t readPlain (float* out, std::int64_t startFrame, std::int64_t count) const;
+    std::int64_t readPlain (float* out, std::int64_t startFrame, std::int64_t count,
+                            unsigned char* staging) const;
     void applyCrossfade (float* out, std::int64_t blockStart, std::int64_t blockFrames,
-                         std::int64_t loopStart, std::int64_t loopEnd) const;
+                         std::int64_t loopStart, std::int64_t loopEnd,
+                         float* fade, unsigned char* staging) const;
 
     CompactSampleFile* file = nullptr;
     std::uint64_t baseOffset = 0;

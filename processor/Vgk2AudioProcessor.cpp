@@ -206,8 +206,11 @@ Vgk2AudioProcessor::~Vgk2AudioProcessor()
     signalThreadShouldExit();
     waitForLoader();
 
-    audioModule.resetVoices();
+    // Off the disk thread first (unregister returns once no pass touches this engine), then
+    // stop the voices: releasing their files while a refill still reads them closes a file
+    // under the disk thread's read.
     links.streaming->queueUnregister (&engine);
+    audioModule.resetVoices();
     releaseInstruments();
     --processorInstanceCount;
 

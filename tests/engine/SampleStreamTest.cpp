@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <thread>
 
 using namespace vgk::libtest;
 
@@ -163,6 +164,42 @@ TEST (SampleStream, StreamingReadCrossesTheLoop)
 
     // Without loop crossing, loop mode 1 reads straight on.
     EXPECT_EQ (stream.readFrames (out.data(), 4800, 512, 1, 1000, 5000, false), 5312);
+}
+
+TEST (SampleStream, ManyThreadsReadingAtOnceEachGetTheLoneReadsFrames)
+{
+    // More readers than the stream keeps shared scratch for, each crossing the loop (which
+    // uses both scratch buffers), on threads that exit when done: a shared buffer would mix
+    // frames of different reads, and any per-thread teardown runs as the threads end.
+    TemporaryFolder folder;
+    OpenFile file (folder, streamBytes (ramp (8000, 2), 8000, 2, 3));
+    SampleStream stream;
+    ASSERT_TRUE (stream.openAt (&file.file, 0, 0));
+
+    constexpr int frames = 3000;
+    std::vector<float> expected ((size_t) frames * 2);
+    const auto expectedNext = stream.readFrames (expected.data(), 4000, frames, 1, 1000, 5000, true);
+
+    constexpr int readers = 12, rounds = 20;
+    std::vector<std::vector<float>> results (readers, std::vector<float> ((size_t) frames * 2));
+    std::vector<int> mismatches (readers, 0);
+    std::vector<std::thread> threads;
+    for (int r = 0; r < readers; ++r)
+        threads.emplace_back ([&, r]
+        {
+            for (int round = 0; round < rounds; ++round)
+            {
+                auto& out = results[(size_t) r];
+                const auto next = stream.readFrames (out.data(), 4000, frames, 1, 1000, 5000, true);
+                if (next != expectedNext || out != expected)
+                    ++mismatches[(size_t) r];
+            }
+        });
+    for (auto& t : threads)
+        t.join();
+
+    for (int r = 0; r < readers; ++r)
+        EXPECT_EQ (mismatches[(size_t) r], 0) << "reader " << r;
 }
 
 TEST (SampleStream, MemorySampleFoldsTheLoopIntoItsData)
