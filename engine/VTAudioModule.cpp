@@ -418,6 +418,7 @@ void VTAudioModule::resetAllVoices() noexcept
 
 void VTAudioModule::resetVoices()
 {
+    const juce::SpinLock::ScopedLockType sl (resetLock);
     resetAllVoices();
 
     // Called off the audio thread (with processing suspended) before instruments may be
@@ -431,6 +432,8 @@ void VTAudioModule::resetVoices()
 
 void VTAudioModule::setVoiceCount (int count)
 {
+    const juce::SpinLock::ScopedLockType sl (resetLock);
+
     // Voices beyond the new count may still sound: silence every voice first.
     voiceCount = maxVoices;
     resetAllVoices();

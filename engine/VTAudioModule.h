@@ -117,4 +117,9 @@ private:
     std::vector<VTVoice*> activeVoices;
     bool voicesFinished = false;
     std::string companionName { "VGKCm" };
+
+    // Voice resets come from the message thread (voice count), the loader thread (a new
+    // instrument) and host automation; they must not run over each other. Held only for
+    // the reset itself.
+    juce::SpinLock resetLock;
 };
