@@ -1,6 +1,6 @@
 #include "engine/DemoLibrary.h"
 
-#include "engine/LibraryXml.h"
+#include "vocabulary/SafeXml.h"
 #include "engine/SampleLibraryWriter.h"
 
 #include <juce_core/juce_core.h>
@@ -632,7 +632,7 @@ namespace
     {
         juce::XmlElement root ("PROPERTIES");
         if (file.existsAsFile())
-            if (auto old = parseLibraryXml (file.loadFileAsString().toStdString()))
+            if (auto old = parseSafeXml (file.loadFileAsString().toStdString()).root)
                 if (old->hasTagName ("PROPERTIES"))
                     for (auto* child : old->getChildIterator())
                         if (child->hasTagName ("VALUE") && values.count (child->getStringAttribute ("name")) == 0)

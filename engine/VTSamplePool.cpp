@@ -1,6 +1,6 @@
 #include "engine/VTSamplePool.h"
 
-#include "engine/LibraryXml.h"
+#include "vocabulary/SafeXml.h"
 
 #include "platform/SharedReadFile.h"
 
@@ -189,7 +189,7 @@ InstrumentLoadResult VTSamplePool::readDescription (const std::string& path, int
     if (path.empty() || ! readSmallFile (path, maximumDatabaseBytes, text))
         return fail (statusUnreadable);
 
-    const auto root = parseLibraryXml (text);
+    const auto root = parseSafeXml (text).root;
     if (root == nullptr)
         return fail (statusUnreadable);
 

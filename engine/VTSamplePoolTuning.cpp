@@ -1,7 +1,7 @@
 // Tuning files: per-sample tune (cents) and gain corrections of loaded instruments.
 #include "engine/VTSamplePool.h"
 
-#include "engine/LibraryXml.h"
+#include "vocabulary/SafeXml.h"
 
 #include "platform/SharedReadFile.h"
 
@@ -99,7 +99,7 @@ bool VTSamplePool::loadTuning (const std::string& path, const std::string& compa
     if (file.readAt (0, text.data(), text.size()) != text.size())
         return false;
 
-    const auto root = parseLibraryXml (text);
+    const auto root = parseSafeXml (text).root;
     if (root == nullptr || root->getTagName() != "Infos")
         return false;
 

@@ -1,6 +1,6 @@
 #include "processor/VGKStandIns.h"
 
-#include "engine/LibraryXml.h"
+#include "vocabulary/SafeXml.h"
 
 #include <algorithm>
 
@@ -36,7 +36,7 @@ bool VGKFilePresetLibrary::loadPresetFile (const juce::String& path)
     if (! file.loadFileAsData (bytes))
         return false;
 
-    const auto document = parseLibraryXml (std::string (static_cast<const char*> (bytes.getData()), bytes.getSize()));
+    const auto document = parseSafeXml (bytes.getData(), bytes.getSize()).root;
     if (document == nullptr)
         return false;
 

@@ -1,6 +1,6 @@
 #include "processor/VGKStateChunk.h"
 
-#include "engine/LibraryXml.h"
+#include "vocabulary/SafeXml.h"
 
 #include <cstring>
 #include <string>
@@ -50,7 +50,7 @@ std::unique_ptr<juce::XmlElement> readChunk (const void* data, int sizeInBytes, 
     if (! juce::CharPointer_UTF8::isValidString (utf8.data(), (int) utf8.size()))
         return fail (ChunkError::notText);
 
-    auto document = parseLibraryXml (utf8);
+    auto document = parseSafeXml (utf8).root;
     if (document == nullptr)
         return fail (ChunkError::notXml);
 

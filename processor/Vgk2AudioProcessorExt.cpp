@@ -4,7 +4,7 @@
 #include "processor/Vgk2AudioProcessor.h"
 
 #include "editor/Vgk2EditorFactory.h"
-#include "engine/LibraryXml.h"
+#include "vocabulary/SafeXml.h"
 #include "processor/LocalAppInfo.h"
 #include "processor/VGKStandIns.h"
 #include "processor/VGKStateChunk.h"
@@ -92,7 +92,7 @@ bool Vgk2AudioProcessor::loadStateFromFile (const juce::String& path)
     if (! file.loadFileAsData (bytes))
         return false;
 
-    const auto document = parseLibraryXml (bytes.toString().toStdString());
+    const auto document = parseSafeXml (bytes.toString().toStdString()).root;
     if (document == nullptr || ! document->hasTagName (vgk::state::expectedRoot))
         return false;
 

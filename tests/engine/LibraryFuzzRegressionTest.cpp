@@ -2,7 +2,7 @@
 // way the fuzz target feeds them: the first byte picks the reader, the rest is the file.
 #include "SampleLibraryTestSupport.h"
 
-#include "engine/LibraryXml.h"
+#include "vocabulary/SafeXml.h"
 
 #include <gtest/gtest.h>
 
@@ -65,15 +65,18 @@ TEST (LibraryFuzzRegressions, ReplayWithoutFault)
 
 TEST (LibraryFuzzRegressions, StrictXmlReaderTakesLibraryFilesAndRefusesTheRest)
 {
-    const auto good = parseLibraryXml ("\xef\xbb\xbf<?xml version=\"1.0\"?>\r\n<!-- made by hand -->\n"
+    const auto good = parseSafeXml ("\xef\xbb\xbf<?xml version=\"1.0\"?>\r\n<!-- made by hand -->\n"
                                        "<DBConfigs DBName='A &amp; B&#x263A;'><G GroupID=\"98\" Name=\"x&gt;y\"/>"
-                                       "text <!-- c --><![CDATA[<x>]]><H></H ></DBConfigs>\n");
+                                       "text <!-- c --><![CDATA[<x>]]><H></H ></DBConfigs>\n").root;
     ASSERT_NE (good, nullptr);
     EXPECT_EQ (good->getTagName(), "DBConfigs");
     EXPECT_EQ (good->getStringAttribute ("DBName"), juce::String::fromUTF8 ("A & B\xe2\x98\xba"));
     EXPECT_EQ (good->getChildElement (0)->getIntAttribute ("GroupID"), 98);
     EXPECT_EQ (good->getChildElement (0)->getStringAttribute ("Name"), "x>y");
-    EXPECT_EQ (good->getNumChildElements(), 2);
+    ASSERT_EQ (good->getNumChildElements(), 3);
+    EXPECT_TRUE (good->getChildElement (1)->isTextElement());
+    EXPECT_EQ (good->getChildElement (1)->getText(), "text <x>");
+    EXPECT_EQ (good->getChildElement (2)->getTagName(), "H");
 
     const char* refused[] = {
         "<a>\x91\xc1</a>",                                                   // not UTF-8
@@ -84,10 +87,10 @@ TEST (LibraryFuzzRegressions, StrictXmlReaderTakesLibraryFilesAndRefusesTheRest)
         "", "just text",
     };
     for (const char* text : refused)
-        EXPECT_EQ (parseLibraryXml (text), nullptr) << text;
+        EXPECT_EQ (parseSafeXml (text).root, nullptr) << text;
 
     std::string deep;
     for (int i = 0; i < 5000; ++i)
         deep += "<e>";
-    EXPECT_EQ (parseLibraryXml (deep), nullptr);
+    EXPECT_EQ (parseSafeXml (deep).root, nullptr);
 }

@@ -1,0 +1,122 @@
+#include "vocabulary/SafeXml.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+namespace
+{
+    std::string repeat (const std::string& piece, int times)
+    {
+        std::string s;
+        s.reserve (piece.size() * (size_t) times);
+        for (int i = 0; i < times; ++i)
+            s += piece;
+        return s;
+    }
+
+    double secondsToParse (const std::string& text, const SafeXmlLimits& limits = {})
+    {
+        const auto start = std::chrono::steady_clock::now();
+        (void) parseSafeXml (text, limits);
+        return std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+    }
+}
+
+TEST (SafeXml, KeepsChildrenInOrderWithTextAndCData)
+{
+    const auto result = parseSafeXml ("<r a='1'><x/>  <y>t &lt;1&gt;</y><![CDATA[ ]]><z/></r>");
+    ASSERT_TRUE (result) << result.error;
+    const auto& r = *result.root;
+    ASSERT_EQ (r.getNumChildElements(), 4);
+    EXPECT_EQ (r.getChildElement (0)->getTagName(), "x");
+    EXPECT_EQ (r.getChildElement (1)->getAllSubText(), "t <1>");
+    EXPECT_TRUE (r.getChildElement (2)->isTextElement());   // CDATA is kept even when blank
+    EXPECT_EQ (r.getChildElement (2)->getText(), " ");
+    EXPECT_EQ (r.getChildElement (3)->getTagName(), "z");
+    EXPECT_TRUE (result.error.isEmpty());
+}
+
+TEST (SafeXml, HostileTextsAreRefusedWithAReason)
+{
+    struct Case { const char* what; std::string text; };
+    const Case cases[] = {
+        { "processing instruction inside an element", "<?xml version='1.0'?><a><?pi x?>some text</a>" },
+        { "recursive entity", "<!DOCTYPE a [<!ENTITY e \"&e;\">]><a>&e;</a>" },
+        { "external document type", "<!DOCTYPE a SYSTEM \"/dev/zero\"><a/>" },
+        { "undeclared entity", "<a>&e;</a>" },
+        { "30,000 levels", repeat ("<e>", 30000) + repeat ("</e>", 30000) },
+        { "closing name in a comment", "<a><!-- </a> --><b></a>" },
+        { "repeated attribute", "<a x='1' x='2'/>" },
+        { "truncated", "<a><b x='1'/>" },
+        { "NUL byte", std::string ("<a>\0</a>", 8) },
+    };
+    for (const auto& c : cases)
+    {
+        const auto result = parseSafeXml (c.text);
+        EXPECT_FALSE (result) << c.what;
+        EXPECT_TRUE (result.error.startsWith ("XML: ")) << c.what;
+    }
+}
+
+TEST (SafeXml, SelfClosingMarkersInTextDoNotConfuseNesting)
+{
+    const auto result = parseSafeXml ("<a>x /&gt; y<b>&lt;/a&gt;</b></a>");
+    ASSERT_TRUE (result) << result.error;
+    EXPECT_EQ (result.root->getChildByName ("b")->getAllSubText(), "</a>");
+}
+
+TEST (SafeXml, LimitsHold)
+{
+    SafeXmlLimits small;
+    small.maxDepth = 3;
+    small.maxNodes = 4;
+    small.maxAttributesPerElement = 2;
+    small.maxBytes = 100;
+
+    EXPECT_TRUE (parseSafeXml ("<a><b><c/></b></a>", small));
+    EXPECT_FALSE (parseSafeXml ("<a><b><c><d/></c></b></a>", small));
+    EXPECT_TRUE (parseSafeXml ("<a><b/><c/><d/></a>", small));
+    EXPECT_FALSE (parseSafeXml ("<a><b/><c/><d/><e/></a>", small));
+    EXPECT_FALSE (parseSafeXml ("<a><b/>t<c/><d/></a>", small));   // text counts as a node
+    EXPECT_TRUE (parseSafeXml ("<a x='1' y='2'/>", small));
+    EXPECT_FALSE (parseSafeXml ("<a x='1' y='2' z='3'/>", small));
+    EXPECT_FALSE (parseSafeXml ("<a>" + std::string (100, ' ') + "</a>", small));
+}
+
+TEST (SafeXml, LargeFlatDocumentsParseInLinearTime)
+{
+    // 200,000 empty siblings (an 800 KB chunk) took a minute with list appends.
+    const auto siblings = "<r>" + repeat ("<a/>", 200000) + "</r>";
+    const auto result = parseSafeXml (siblings);
+    ASSERT_TRUE (result) << result.error;
+    EXPECT_EQ (result.root->getNumChildElements(), 200000);
+    EXPECT_LT (secondsToParse (siblings), 2.0);
+
+    // 80,000 attributes are refused at once.
+    std::string attributes = "<r";
+    for (int i = 0; i < 80000; ++i)
+        attributes += " a" + std::to_string (i) + "='1'";
+    attributes += "/>";
+    EXPECT_FALSE (parseSafeXml (attributes));
+    EXPECT_LT (secondsToParse (attributes), 1.0);
+}
+
+TEST (SafeXml, FilesAreReadBoundedAndOnlyWhenRegular)
+{
+    const auto folder = juce::File::createTempFile ("safexml");
+    ASSERT_TRUE (folder.createDirectory());
+    const auto good = folder.getChildFile ("good.xml");
+    ASSERT_TRUE (good.replaceWithText ("<a v='1'/>"));
+    const auto read = readSafeXmlFile (good);
+    ASSERT_TRUE (read) << read.error;
+    EXPECT_EQ (read.root->getIntAttribute ("v"), 1);
+
+    SafeXmlLimits tiny;
+    tiny.maxBytes = 5;
+    EXPECT_FALSE (readSafeXmlFile (good, tiny));
+    EXPECT_FALSE (readSafeXmlFile (folder));
+    EXPECT_FALSE (readSafeXmlFile (folder.getChildFile ("missing.xml")));
+    EXPECT_FALSE (readSafeXmlFile (juce::File ("/dev/zero")));
+    folder.deleteRecursively();
+}
