@@ -101,7 +101,7 @@ juce::String VTPresetManager::resolveRootFolder() const
         case PresetKind::chordBank:    return folders.chordBankFolder;
         case PresetKind::strumPattern: return folders.strumPatternFolder;
         case PresetKind::riff:         return folders.riffFolder;
-        default:                       return stored;   // the amp kind has no default folder
+        default:                       return {};   // the amp kind has no default folder
     }
 }
 

@@ -62,7 +62,8 @@ public:
     // Folders and scanning.
 
     /** The folder of the kind's settings key, or the kind's default when the settings hold
-        none ("FileNotFound", "KeyNotFound", empty). The amp kind has no default. */
+        none ("FileNotFound", "KeyNotFound", empty). The amp kind has no default: without a
+        stored folder its root is empty and so is its list. */
     juce::String resolveRootFolder() const;
 
     /** Stores path under the kind's settings key, then scans it. No message. */

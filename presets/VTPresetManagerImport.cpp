@@ -78,7 +78,7 @@ bool moveReplacing (const juce::String& source, const juce::String& target, juce
         return false;
     }
 
-    juce::TemporaryFile temp ({ target }, juce::TemporaryFile::useHiddenFile);
+    juce::TemporaryFile temp (juce::File (target), juce::TemporaryFile::useHiddenFile);
     if (! juce::File (source).copyFileTo (temp.getFile()) || ! temp.overwriteTargetFileWithTemporary())
     {
         why = "the copy to the other disk failed";
@@ -93,7 +93,7 @@ bool moveReplacing (const juce::String& source, const juce::String& target, juce
 /** Copies a file to target through a temporary file beside it. */
 bool copyFileAtomically (const juce::String& source, const juce::String& target)
 {
-    juce::TemporaryFile temp ({ target }, juce::TemporaryFile::useHiddenFile);
+    juce::TemporaryFile temp (juce::File (target), juce::TemporaryFile::useHiddenFile);
     return juce::File (source).copyFileTo (temp.getFile()) && temp.overwriteTargetFileWithTemporary();
 }
 
