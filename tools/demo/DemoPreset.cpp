@@ -25,6 +25,7 @@ juce::File writeDemoDefaultPreset()
 
     // Saved as an instrument preset, so the browsers list it with its metadata.
     auto& library = instrument.getPresetManagers().getInstrument();
+    library.setCurrentPresetName ("Default");
     const auto& info = LocalAppInfo::getInstance();
     const bool saved = library.saveInstrumentPreset (preset.getFullPathName(), "Veltrane Sound",
                                                      libraryNameOfPart (info.getPartId (0), info.getProductCode()),
