@@ -4,6 +4,7 @@
 #include "presets/VTPresetManager.h"
 
 #include "presets/PresetPaths.h"
+#include "platform/FolderListing.h"
 #include "presets/PresetTables.h"
 #include "vocabulary/SafeXml.h"
 #include "vocabulary/VocabularyTables.h"
@@ -165,51 +166,49 @@ void VTPresetManager::scanFolderWithin (PresetFolderNode& node, const juce::Stri
 
     budget.ancestors.push_back (realPathOf (path));
 
-    struct Listed
-    {
-        juce::File file;
-        juce::int64 modified;
-    };
-    std::vector<Listed> files;
-    std::vector<juce::File> folders;
-
     // Hidden entries are listed too; the count bounds a root such as "/".
-    for (const auto& entry : juce::RangedDirectoryIterator (juce::File (path), false, wildcard,
-                                                             juce::File::findFilesAndDirectories))
+    const vgk::platform::OpenFolder folder (path.toStdString());
+    std::vector<vgk::platform::FolderEntry> listed;
+    bool truncated = false;
+    folder.list ((size_t) juce::jmax (0, maximumScanEntries - budget.entries), listed, truncated);
+    if (truncated)
+        budget.limit ("stopped at the entry limit");
+
+    struct Named
     {
-        if (entry.isDirectory() && filesOnly)
+        juce::String name;
+        const vgk::platform::FolderEntry* entry;
+    };
+    std::vector<Named> files, folders;
+    for (const auto& entry : listed)
+    {
+        if (entry.isFolder && filesOnly)
             continue;
-
-        if (budget.entries >= maximumScanEntries)
-        {
-            budget.limit ("stopped at the entry limit");
-            break;
-        }
         ++budget.entries;
-
-        if (entry.isDirectory())
-            folders.push_back (entry.getFile());
-        else
-            files.push_back ({ entry.getFile(), entry.getModificationTime().toMilliseconds() });
+        (entry.isFolder ? folders : files).push_back ({ juce::String::fromUTF8 (entry.name.data(), (int) entry.name.size()), &entry });
     }
 
     // Listing order differs between disks: exact names break ties, so twins keep one order.
-    const auto fileOrder = [] (const juce::File& a, const juce::File& b)
+    const auto byName = [] (const Named& a, const Named& b)
     {
-        const int c = compareNames (a.getFileName(), b.getFileName());
-        return c != 0 ? c < 0 : a.getFileName().compare (b.getFileName()) < 0;
+        const int c = compareNames (a.name, b.name);
+        return c != 0 ? c < 0 : a.name.compare (b.name) < 0;
     };
-    std::sort (files.begin(), files.end(), [&] (const Listed& a, const Listed& b) { return fileOrder (a.file, b.file); });
-    std::sort (folders.begin(), folders.end(), fileOrder);
+    std::sort (files.begin(), files.end(), byName);
+    std::sort (folders.begin(), folders.end(), byName);
 
     node.files.reserve (files.size());
-    for (const auto& listed : files)
+    for (const auto& file : files)
     {
         PresetFileInfo record;
-        record.path = listed.file.getFullPathName();
-        record.name = fileNameWithoutExtension (record.path);
-        record.lastModified = listed.modified;
-        readMetadataFromStartTag (record, record.path);
+        record.path = childPath (path, file.name);
+        record.name = fileNameWithoutExtension (file.name);
+        record.lastModified = file.entry->modifiedMs;
+        if (file.entry->isRegularFile)
+            readMetadataFromStartTag (record, record.path, [&folder, &file] (size_t count, std::string& bytes)
+            {
+                return folder.readStart (file.entry->name, count, bytes);
+            });
         node.files.push_back (std::move (record));
     }
 
@@ -221,9 +220,9 @@ void VTPresetManager::scanFolderWithin (PresetFolderNode& node, const juce::Stri
             budget.limit ("folders below the depth limit left out");
         else
         {
-            for (const auto& folder : folders)
+            for (const auto& listedFolder : folders)
             {
-                const auto folderPath = folder.getFullPathName();
+                const auto folderPath = childPath (path, listedFolder.name);
                 if (std::find (budget.ancestors.begin(), budget.ancestors.end(), realPathOf (folderPath))
                     != budget.ancestors.end())
                 {
@@ -258,10 +257,18 @@ void VTPresetManager::readPresetMetadata (PresetFileInfo& record, const juce::St
 
 void VTPresetManager::readMetadataFromStartTag (PresetFileInfo& record, const juce::String& path) const
 {
-    if (! juce::File::isAbsolutePath (path))
-        return;
+    if (juce::File::isAbsolutePath (path))
+        applyMetadata (record, path, readSafeXmlStartTag (juce::File (path), (size_t) maximumMetadataBytes));
+}
 
-    const auto parsed = readSafeXmlStartTag (juce::File (path), (size_t) maximumMetadataBytes);
+void VTPresetManager::readMetadataFromStartTag (PresetFileInfo& record, const juce::String& path,
+                                                const std::function<bool (size_t, std::string&)>& readFirstBytes) const
+{
+    applyMetadata (record, path, readSafeXmlStartTag (readFirstBytes, (size_t) maximumMetadataBytes));
+}
+
+void VTPresetManager::applyMetadata (PresetFileInfo& record, const juce::String& path, const SafeXmlResult& parsed) const
+{
     if (! parsed)
         return;
 

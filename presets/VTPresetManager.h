@@ -3,9 +3,11 @@
 #include "presets/PresetFileInfo.h"
 #include "presets/PresetImport.h"
 #include "presets/VTPresetHost.h"
+#include "vocabulary/SafeXml.h"
 
 #include <juce_events/juce_events.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -269,6 +271,9 @@ private:
     void scanFolderFilesWithin (PresetFolderNode& node, ScanBudget& budget);
     void scanFromNode (PresetFolderNode& node, const juce::String& path, bool filesOnly);
     void readMetadataFromStartTag (PresetFileInfo& record, const juce::String& path) const;
+    void readMetadataFromStartTag (PresetFileInfo& record, const juce::String& path,
+                                   const std::function<bool (size_t, std::string&)>& readFirstBytes) const;
+    void applyMetadata (PresetFileInfo& record, const juce::String& path, const SafeXmlResult& parsed) const;
     void collectFolderFiles (const PresetFolderNode& node);
     void copyEntryIntoCurrent (const PresetFileInfo& entry);
     int neighbourIndex (int from, int direction) const;
@@ -287,7 +292,6 @@ private:
     int currentIndex = -1;
     PresetFileInfo current;
     PresetFolderNode root;
-    juce::String wildcard { "*" };
     juce::StringArray extensions;
     std::vector<PresetFileInfo> presets;
     bool lastScanLimited = false;

@@ -522,37 +522,36 @@ SafeXmlResult parseSafeXmlStartTag (const void* data, std::size_t size, const Sa
     return Reader (chars, usable, limits, true).read();
 }
 
+SafeXmlResult readSafeXmlStartTag (const std::function<bool (std::size_t, std::string&)>& readFirstBytes,
+                                   std::size_t maxBytes)
+{
+    // Most start tags end within the first few hundred bytes: read a small block first and
+    // the whole allowance only when the tag is not complete in it.
+    constexpr std::size_t firstBlock = 1024;
+    std::string bytes;
+    const auto first = std::min (firstBlock, maxBytes);
+    if (! readFirstBytes (first, bytes))
+        return refused ("XML: the file cannot be read");
+
+    auto result = parseSafeXmlStartTag (bytes.data(), bytes.size());
+    if (! result && bytes.size() == first && first < maxBytes && readFirstBytes (maxBytes, bytes))
+        result = parseSafeXmlStartTag (bytes.data(), bytes.size());
+    return result;
+}
+
 SafeXmlResult readSafeXmlStartTag (const juce::File& file, std::size_t maxBytes)
 {
     if (! isRegularFile (file))
         return refused ("XML: not a readable file: " + file.getFullPathName());
 
-    juce::FileInputStream stream (file);
-    if (! stream.openedOk())
-        return refused ("XML: cannot open " + file.getFullPathName());
-
-    // Most start tags end within the first few hundred bytes: read a small block first and
-    // the rest of the allowance only when the tag is not complete in it.
-    constexpr std::size_t firstBlock = 4096;
-    std::string bytes;
-    const auto readUpTo = [&] (std::size_t total)
+    return readSafeXmlStartTag ([&file] (std::size_t count, std::string& bytes)
     {
-        char chunk[4096];
-        while (bytes.size() < total)
-        {
-            const auto got = stream.read (chunk, (int) std::min (sizeof (chunk), total - bytes.size()));
-            if (got <= 0)
-                return false;
-            bytes.append (chunk, (std::size_t) got);
-        }
-        return true;
-    };
-
-    const bool more = readUpTo (std::min (firstBlock, maxBytes));
-    auto result = parseSafeXmlStartTag (bytes.data(), bytes.size());
-    if (result || ! more || bytes.size() >= maxBytes)
-        return result;
-
-    readUpTo (maxBytes);
-    return parseSafeXmlStartTag (bytes.data(), bytes.size());
+        juce::FileInputStream stream (file);
+        if (! stream.openedOk())
+            return false;
+        bytes.resize (count);
+        const auto got = stream.read (bytes.data(), (int) count);
+        bytes.resize ((std::size_t) juce::jmax (0, got));
+        return got >= 0;
+    }, maxBytes);
 }

@@ -135,7 +135,7 @@ TEST (PresetScan, MetadataIsReadFromTheFirst64KiBOnly)
     // One within it is read however long the rest of the document is, and whatever follows.
     tree.write ("early.vgkstate", "<?xml version=\"1.0\"?>\n<VQG_STATE Author='Early' Lib='Pick'>" + padding
                                       + "\xff\xfe</broken>");
-    // A start tag cut by the end of a 4 KiB first read is completed from the rest.
+    // A start tag cut by the end of the small first read is completed from the rest.
     tree.write ("long.vgkstate", "<VQG_STATE Author='Long' Pad='" + juce::String::repeatedString ("y", 5000) + "'/>");
 
     FakePresetHost host;
