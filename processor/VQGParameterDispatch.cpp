@@ -105,9 +105,10 @@ void VQGParameterList::parameterChanged (int index, float value)
 
     if (index >= firstEffectRow && index <= lastEffectRow)
     {
+        // The effects get the value the parameter kept (its own range), never the raw one.
         store (x);
         if (fxModule != nullptr)
-            fxModule->applyParameter (index, x);
+            fxModule->applyParameter (index, current (index));
         return;
     }
 
