@@ -674,8 +674,8 @@ void VQGParameterList::setSequencerPlaying (bool on)
         if (getParameter (316)->getValueAsFloat() > 0.5f)
         {
             getParameter (316)->storeFromFloat (0.0f);
-            if (riffer != nullptr && riffer->isActive())
-                riffer->requestPlay (false);
+            if (riffer != nullptr)
+                riffer->requestPlay (false);   // also a start the audio thread has not made yet
             setParameterNotifying (211, (float) savedPlayMode, false, true);
             setParameterNotifying (212, (float) savedAutoLegato, false, true);
             getParameter (316)->notifyAttachedControls (nullptr);
@@ -744,7 +744,8 @@ void VQGParameterList::setRifferPlaying (bool on)
     }
     else
     {
-        if (riffer != nullptr && riffer->isActive())
+        // Cleared even before the audio thread started the player, or the start would follow.
+        if (riffer != nullptr)
             riffer->requestPlay (false);
         setParameterNotifying (211, (float) savedPlayMode, false, true);
         setParameterNotifying (212, (float) savedAutoLegato, false, true);
