@@ -1,6 +1,5 @@
 #include "processor/VGKStandIns.h"
 
-
 VGKPassThroughEffects::VGKPassThroughEffects()
     : side (0.001f, 44100.0f), doubling (0.001f, 44100.0f)
 {

@@ -15,6 +15,7 @@
 #include "processor/VQGStateDocument.h"
 #include "processor/VTPluginExtAPI.h"
 #include "processor/VibratoController.h"
+#include "riff/VQGRiffer.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -148,6 +149,8 @@ public:
     VTStrummer& getStrummer() noexcept { return strummer; }
     VTSequencer& getSequencer() noexcept { return sequencer; }
     VQGStrumModeKeys& getStrumModeKeys() noexcept { return strumModeKeys; }
+    /** The riff player (built after the control module; lives as long as the processor). */
+    VQGRiffer& getRiffer() noexcept { return *riffer; }
     VTRenderer* getRenderer() const noexcept { return renderer.get(); }
     Links& getLinks() noexcept { return links; }
     /** The preset libraries of every kind (built and scanned by the constructor). */
@@ -220,6 +223,7 @@ private:
     VTStrummer strummer;
     VTSequencer sequencer;
     VQGStrumModeKeys strumModeKeys;
+    std::unique_ptr<VQGRiffer> riffer;
     // Before the links: the preset faces there are views of these libraries.
     std::unique_ptr<VGKPresetHost> presetHost;
     std::unique_ptr<VTPresetManagerSet> presetManagers;

@@ -6,6 +6,8 @@
 #include "presets/PresetTables.h"
 #include "vocabulary/SafeXml.h"
 
+#include <sys/stat.h>
+
 namespace
 {
 using namespace vgk::test;
@@ -59,6 +61,22 @@ TEST (PresetFiles, AnOversizedInstrumentPresetIsNotRead)
     FakePresetHost host;
     auto library = makeLibrary (host, tree.path(), PresetKind::instrument, "*.vgkstate");
     EXPECT_FALSE (library->loadPresetFile (path));
+    EXPECT_TRUE (host.restored.empty());
+}
+
+TEST (PresetFiles, APipeNamedLikeAPresetNeverBlocks)
+{
+    TempTree tree;
+    const auto pipe = tree.path ("Default.vgkstate");
+    ASSERT_EQ (::mkfifo (pipe.toRawUTF8(), 0600), 0);
+    tree.write ("real.vgkstate", stateText ("Name='Real'"));
+
+    FakePresetHost host;
+    auto library = makeLibrary (host, tree.path(), PresetKind::instrument, "*.vgkstate");
+    EXPECT_EQ (listedNames (*library), juce::StringArray ({ "Default", "real" }));
+    EXPECT_EQ (library->getPresets()[0].author, "");
+    EXPECT_FALSE (library->loadPresetFile (pipe));
+    EXPECT_TRUE (library->saveInstrumentPreset (tree.path ("other.vgkstate"), "A", "", "", ""));
     EXPECT_TRUE (host.restored.empty());
 }
 
