@@ -3,6 +3,8 @@
 #include "presets/VTPresetHost.h"
 #include "presets/VTPresetManager.h"
 
+#include "support/GuiTestSupport.h"
+
 #include <juce_events/juce_events.h>
 #include <gtest/gtest.h>
 
@@ -10,27 +12,8 @@
 #include <memory>
 #include <vector>
 
-namespace juce
-{
-// The framework's own step of its message loop (Linux): dispatches what is pending.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
-
 namespace vgk::test
 {
-/** Delivers every message posted so far (action messages arrive asynchronously). */
-inline void pumpMessages()
-{
-    for (int round = 0; round < 20; ++round)
-    {
-        int dispatched = 0;
-        while (juce::dispatchNextMessageOnSystemQueue (true) && ++dispatched < 10000) {}
-        if (dispatched == 0 && round > 2)
-            break;
-        juce::Thread::sleep (1);
-    }
-}
-
 /** Records a library's action messages. */
 struct MessageLog final : juce::ActionListener
 {
@@ -39,10 +22,10 @@ struct MessageLog final : juce::ActionListener
 
     void actionListenerCallback (const juce::String& message) override { messages.add (message); }
 
-    /** Pumps, then hands over and forgets what arrived. */
+    /** Runs the message loop briefly, then hands over and forgets what arrived. */
     juce::StringArray take()
     {
-        pumpMessages();
+        pumpMessages (5);
         auto result = messages;
         messages.clear();
         return result;
