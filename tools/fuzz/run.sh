@@ -3,6 +3,11 @@
 #   tools/fuzz/run.sh [SECONDS]          (default 120)
 # Crashing inputs land in tools/fuzz/crashes/; copy any into tests/engine/fuzz-regressions/.
 set -e
+usage="usage: tools/fuzz/run.sh [SECONDS]   (default 120; needs clang-14)"
+case "${1:-}" in
+    -h|--help) echo "$usage"; exit 0 ;;
+    -*) echo "run.sh: unknown option $1" >&2; echo "$usage" >&2; exit 2 ;;
+esac
 here=$(cd "$(dirname "$0")" && pwd)
 repo=$(cd "$here/../.." && pwd)
 out="$repo/build-fuzz"

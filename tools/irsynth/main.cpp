@@ -12,7 +12,9 @@
 // Output is deterministic (fixed seeds, no clock): 44.1 kHz, 24-bit, stereo WAV files padded
 // with a JUNK chunk to a fixed byte size, and one C++ source that embeds them by name.
 //
-// Usage: vgk_irsynth --cpp <out.cpp> [--wav-dir <folder>]
+// Usage: vgk_irsynth --cpp OUT.cpp [--wav-dir FOLDER]
+
+#include "tools/common/CommandLine.h"
 
 #include <algorithm>
 #include <array>
@@ -483,20 +485,22 @@ void appendLiteral (std::string& cpp, const std::vector<unsigned char>& bytes)
 
 int main (int argc, char** argv)
 {
-    std::string cppPath, wavDir;
-    for (int i = 1; i + 1 < argc; i += 2)
-    {
-        const std::string option = argv[i];
-        if (option == "--cpp")
-            cppPath = argv[i + 1];
-        else if (option == "--wav-dir")
-            wavDir = argv[i + 1];
-    }
-    if (cppPath.empty())
-    {
-        std::cerr << "usage: vgk_irsynth --cpp <out.cpp> [--wav-dir <folder>]\n";
-        return 2;
-    }
+    constexpr const char* usage =
+        "usage: vgk_irsynth --cpp OUT.cpp [--wav-dir FOLDER]\n"
+        "\n"
+        "Synthesises the reverb's built-in impulse responses (the build runs it).\n"
+        "  --cpp OUT.cpp      write them as a C++ source file that embeds them\n"
+        "  --wav-dir FOLDER   also write each one as a WAV file into FOLDER\n"
+        "  -h, --help         print this help\n";
+
+    auto line = vgk::cli::parseCommandLine (argc, argv, { { "--cpp", true }, { "--wav-dir", true } });
+    if (line.error.empty() && line.value ("--cpp").empty())
+        line.error = "--cpp is required";
+    if (const int code = vgk::cli::answerHelpOrMistake (line, "vgk_irsynth", usage); code >= 0)
+        return code;
+
+    const std::string cppPath = line.value ("--cpp");
+    const std::string wavDir = line.value ("--wav-dir");
 
     try
     {

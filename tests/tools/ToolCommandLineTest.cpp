@@ -1,0 +1,102 @@
+// Every tool follows the common command-line habits: --help and -h print the usage to
+// standard output and end with 0; an unknown option or a missing value prints the mistake
+// and the usage to standard error and ends with 2, before the tool does any work.
+
+#include "ToolProcess.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using vgk::test::runToolTwice;
+
+struct Tool
+{
+    const char* name;
+    juce::String path;
+    juce::StringArray withMissingValue;   // empty when the tool has no option with a value
+};
+
+std::vector<Tool> allTools()
+{
+    const juce::String build (VGK_BINARY_DIR);
+    const auto source = juce::File (VGK_TEST_SOURCE_DIR).getParentDirectory();
+    return {
+        { "vgk_demo", build + "/tools/demo/vgk_demo", { "--write-midi" } },
+        { "vgk_demolib", build + "/tools/demolib/vgk_demolib", { "out", "--scale" } },
+        { "vgk_install_content", build + "/tools/install_content/vgk_install_content", {} },
+        { "vgk_irsynth", build + "/tools/irsynth/vgk_irsynth", { "--cpp" } },
+        { "vgk_render", build + "/tools/render/vgk_render", { "--plugin" } },
+        { "run-demo.sh", source.getChildFile ("tools/demo/run-demo.sh").getFullPathName(), {} },
+        { "fuzz/run.sh", source.getChildFile ("tools/fuzz/run.sh").getFullPathName(), {} },
+    };
+}
+
+juce::StringArray commandOf (const Tool& tool, const juce::StringArray& arguments)
+{
+    juce::StringArray command (tool.path);
+    command.addArray (arguments);
+    return command;
+}
+
+TEST (ToolCommandLine, HelpPrintsUsageToStandardOutputAndSucceeds)
+{
+    for (const auto& tool : allTools())
+        for (const char* option : { "--help", "-h" })
+        {
+            SCOPED_TRACE (juce::String (tool.name) + " " + option);
+            const auto r = runToolTwice (commandOf (tool, { option }));
+            EXPECT_EQ (r.exitCode, 0);
+            EXPECT_TRUE (r.out.startsWith ("usage: ")) << r.out;
+            EXPECT_TRUE (r.err.isEmpty()) << r.err;
+        }
+}
+
+TEST (ToolCommandLine, MistakesPrintTheReasonAndUsageToStandardErrorAndEndWithTwo)
+{
+    for (const auto& tool : allTools())
+    {
+        std::vector<std::pair<juce::StringArray, juce::String>> mistakes = { { { "--no-such-option" }, "unknown option --no-such-option" } };
+        if (! tool.withMissingValue.isEmpty())
+            mistakes.push_back ({ tool.withMissingValue, "missing value after " + tool.withMissingValue[tool.withMissingValue.size() - 1] });
+
+        for (const auto& [arguments, reason] : mistakes)
+        {
+            SCOPED_TRACE (juce::String (tool.name) + " " + arguments.joinIntoString (" "));
+            const auto r = runToolTwice (commandOf (tool, arguments));
+            EXPECT_EQ (r.exitCode, 2);
+            EXPECT_TRUE (r.err.contains (reason)) << r.err;
+            EXPECT_TRUE (r.err.contains ("usage: ")) << r.err;
+            EXPECT_TRUE (r.out.isEmpty()) << r.out;
+        }
+    }
+}
+
+TEST (ToolCommandLine, HelpWinsOverOtherArgumentsAndValuesMayFollowAnEqualsSign)
+{
+    const auto tools = allTools();
+    const auto& render = tools[4];
+    ASSERT_STREQ (render.name, "vgk_render");
+
+    // --help anywhere answers help, even beside a mistake.
+    auto r = runToolTwice (commandOf (render, { "--rate", "12", "--bogus", "--help" }));
+    EXPECT_EQ (r.exitCode, 0);
+    EXPECT_TRUE (r.err.isEmpty()) << r.err;
+
+    // "--rate=12" is read as the value 12: the range check names it.
+    r = runToolTwice (commandOf (render, { "--plugin=a.vst3", "--midi=b.mid", "--out=c.wav", "--rate=12" }));
+    EXPECT_EQ (r.exitCode, 2);
+    EXPECT_TRUE (r.err.contains ("sample rate")) << r.err;
+
+    // A number option given junk says so.
+    r = runToolTwice (commandOf (render, { "--plugin", "a.vst3", "--midi", "b.mid", "--out", "c.wav", "--block", "many" }));
+    EXPECT_EQ (r.exitCode, 2);
+    EXPECT_TRUE (r.err.contains ("--block needs a number")) << r.err;
+
+    const auto& demolib = tools[1];
+    r = runToolTwice (commandOf (demolib, { "out", "--scale", "1000" }));
+    EXPECT_EQ (r.exitCode, 2);
+    EXPECT_TRUE (r.err.contains ("--scale needs a number from 0.25 to 40")) << r.err;
+    EXPECT_FALSE (juce::File::getCurrentWorkingDirectory().getChildFile ("out").exists());
+}
+} // namespace
