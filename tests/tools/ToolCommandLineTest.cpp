@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 namespace
 {
 using vgk::test::runToolTwice;
@@ -15,28 +17,34 @@ struct Tool
     const char* name;
     juce::String path;
     juce::StringArray withMissingValue;   // empty when the tool has no option with a value
+    bool ownParser = true;                // false: Python's argparse words its own mistakes
 };
 
 std::vector<Tool> allTools()
 {
     const juce::String build (VGK_BINARY_DIR);
     const auto source = juce::File (VGK_TEST_SOURCE_DIR).getParentDirectory();
+    const auto script = [&source] (const char* path) { return source.getChildFile (path).getFullPathName(); };
     return {
         { "vgk_demo", build + "/tools/demo/vgk_demo", { "--write-midi" } },
         { "vgk_demolib", build + "/tools/demolib/vgk_demolib", { "out", "--scale" } },
         { "vgk_install_content", build + "/tools/install_content/vgk_install_content", {} },
-        { "vgk_irsynth", build + "/tools/irsynth/vgk_irsynth", { "--cpp" } },
+        { "vgk_irsynth", build + "/tools/irsynth/vgk_irsynth", { "--wav-dir" } },
         { "vgk_render", build + "/tools/render/vgk_render", { "--plugin" } },
-        { "run-demo.sh", source.getChildFile ("tools/demo/run-demo.sh").getFullPathName(), {} },
-        { "fuzz/run.sh", source.getChildFile ("tools/fuzz/run.sh").getFullPathName(), {} },
+        { "vgk_artwork", build + "/tools/artwork/vgk_artwork", { "--manifest" } },
+        { "run-demo.sh", script ("tools/demo/run-demo.sh"), {} },
+        { "fuzz/run.sh", script ("tools/fuzz/run.sh"), {} },
+        { "build_fonts.py", script ("tools/fonts/build_fonts.py"), {}, false },
+        { "make_resource_table.py", script ("tools/resources/make_resource_table.py"), {}, false },
     };
 }
 
-juce::StringArray commandOf (const Tool& tool, const juce::StringArray& arguments)
+const Tool& toolNamed (const std::vector<Tool>& tools, const char* name)
 {
-    juce::StringArray command (tool.path);
-    command.addArray (arguments);
-    return command;
+    for (const auto& tool : tools)
+        if (juce::String (tool.name) == name)
+            return tool;
+    throw std::runtime_error (name);
 }
 
 TEST (ToolCommandLine, HelpPrintsUsageToStandardOutputAndSucceeds)
@@ -56,7 +64,8 @@ TEST (ToolCommandLine, MistakesPrintTheReasonAndUsageToStandardErrorAndEndWithTw
 {
     for (const auto& tool : allTools())
     {
-        std::vector<std::pair<juce::StringArray, juce::String>> mistakes = { { { "--no-such-option" }, "unknown option --no-such-option" } };
+        std::vector<std::pair<juce::StringArray, juce::String>> mistakes = {
+            { { "--no-such-option" }, tool.ownParser ? "unknown option --no-such-option" : "error:" } };
         if (! tool.withMissingValue.isEmpty())
             mistakes.push_back ({ tool.withMissingValue, "missing value after " + tool.withMissingValue[tool.withMissingValue.size() - 1] });
 
@@ -75,8 +84,7 @@ TEST (ToolCommandLine, MistakesPrintTheReasonAndUsageToStandardErrorAndEndWithTw
 TEST (ToolCommandLine, HelpWinsOverOtherArgumentsAndValuesMayFollowAnEqualsSign)
 {
     const auto tools = allTools();
-    const auto& render = tools[4];
-    ASSERT_STREQ (render.name, "vgk_render");
+    const auto& render = toolNamed (tools, "vgk_render");
 
     // --help anywhere answers help, even beside a mistake.
     auto r = runToolTwice (commandOf (render, { "--rate", "12", "--bogus", "--help" }));
@@ -93,7 +101,7 @@ TEST (ToolCommandLine, HelpWinsOverOtherArgumentsAndValuesMayFollowAnEqualsSign)
     EXPECT_EQ (r.exitCode, 2);
     EXPECT_TRUE (r.err.contains ("--block needs a number")) << r.err;
 
-    const auto& demolib = tools[1];
+    const auto& demolib = toolNamed (tools, "vgk_demolib");
     r = runToolTwice (commandOf (demolib, { "out", "--scale", "1000" }));
     EXPECT_EQ (r.exitCode, 2);
     EXPECT_TRUE (r.err.contains ("--scale needs a number from 0.25 to 40")) << r.err;

@@ -25,7 +25,7 @@ struct OptionSpec
 
 struct CommandLine
 {
-    std::map<std::string, std::string> values;   // options with a value (the last one given wins)
+    std::map<std::string, std::vector<std::string>> values;   // options with a value, in the order given
     std::set<std::string> flags;                  // options without a value that were given
     std::vector<std::string> positional;
     bool helpRequested = false;
@@ -33,10 +33,18 @@ struct CommandLine
 
     bool has (const std::string& name) const { return flags.count (name) != 0 || values.count (name) != 0; }
 
+    /** The value of an option (the last one when it was given more than once). */
     std::string value (const std::string& name, const std::string& fallback = {}) const
     {
         const auto found = values.find (name);
-        return found != values.end() ? found->second : fallback;
+        return found != values.end() ? found->second.back() : fallback;
+    }
+
+    /** Every value of an option that may be given more than once. */
+    std::vector<std::string> all (const std::string& name) const
+    {
+        const auto found = values.find (name);
+        return found != values.end() ? found->second : std::vector<std::string>();
     }
 };
 
@@ -94,9 +102,9 @@ inline CommandLine parseCommandLine (int argc, const char* const* argv, std::ini
             result.flags.insert (name);
         }
         else if (equals != std::string::npos)
-            result.values[name] = argument.substr (equals + 1);
+            result.values[name].push_back (argument.substr (equals + 1));
         else if (i + 1 < argc)
-            result.values[name] = argv[++i];
+            result.values[name].push_back (argv[++i]);
         else
             fail ("missing value after " + name);
     }
