@@ -47,6 +47,13 @@ const Tool& toolNamed (const std::vector<Tool>& tools, const char* name)
     throw std::runtime_error (name);
 }
 
+juce::StringArray commandOf (const Tool& tool, const juce::StringArray& arguments)
+{
+    juce::StringArray command (tool.path);
+    command.addArray (arguments);
+    return command;
+}
+
 TEST (ToolCommandLine, HelpPrintsUsageToStandardOutputAndSucceeds)
 {
     for (const auto& tool : allTools())
