@@ -67,7 +67,6 @@ TabTimeSignature TabTimeSignature::fourFour() noexcept
 
 TabBeat::TabBeat()
 {
-    voices.resize (2);
     voices[1].index = 1;
 }
 

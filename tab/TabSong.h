@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -263,7 +264,7 @@ struct TabBeat
     bool hasTrill = false;
     bool hasAccent = false;
 
-    std::vector<TabVoice> voices;   ///< always two, index 0 and 1
+    std::array<TabVoice, 2> voices; ///< always two, index 0 and 1
     int scoreId = -1;
     int dynamicVelocity = 0;
     bool isGraceBeat = false;
