@@ -221,22 +221,30 @@ bool assembleScore (bool fourStringMode, TabSong& song, ScoreLists& lists)
     }
     lists.beats = {};
 
-    // Voices into measures, then each track completed as the binary readers leave it.
+    // Voices into measures, then each track completed as the binary readers leave it. A voice
+    // can be named by any number of bars: the song's size is checked before it is built.
     const auto voiceIndex = indexFirst (lists.voices, [] (const ScoreLists::Voice& v) { return v.id; });
+    std::vector<std::int64_t> notesPerVoice (voiceBeats.size(), 0);
+    for (size_t v = 0; v < voiceBeats.size(); ++v)
+        for (const auto& beat : voiceBeats[v])
+            notesPerVoice[v] += (std::int64_t) beat.voices[0].notes.size();
+
+    for (const auto& track : song.tracks)
+        for (const auto& measure : track.measures)
+        {
+            const auto found = voiceIndex.find (measure.scoreId);
+            if (found != voiceIndex.end()
+                && (! beats.take ((std::int64_t) voiceBeats[found->second].size()) || ! notes.take (notesPerVoice[found->second])))
+                return false;
+        }
+
     for (auto& track : song.tracks)
     {
         for (auto& measure : track.measures)
         {
             const auto found = voiceIndex.find (measure.scoreId);
-            if (found == voiceIndex.end())
-                continue;
-            const auto& source = voiceBeats[found->second];
-            std::int64_t noteCount = 0;
-            for (const auto& beat : source)
-                noteCount += (std::int64_t) beat.voices[0].notes.size();
-            if (! beats.take ((std::int64_t) source.size()) || ! notes.take (noteCount))
-                return false;
-            measure.beats = source;
+            if (found != voiceIndex.end())
+                measure.beats = voiceBeats[found->second];
         }
 
         if (! track.isTwoStaff && ! completeTrack (track, song))
