@@ -4,7 +4,7 @@
 #include "engine/CompactSampleFile.h"
 #include "engine/Sample.h"
 #include "engine/VTSamplePool.h"
-#include "engine/SampleLibraryWriter.h"
+#include "tools/demosupport/SampleLibraryWriter.h"
 
 #include <juce_core/juce_core.h>
 

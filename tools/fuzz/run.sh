@@ -20,7 +20,7 @@ fi
 clang++-14 $flags -o "$out/fuzz_library" "$here/fuzz_library.cpp" \
     "$repo/engine/CompactSampleFile.cpp" "$repo/engine/SampleStream.cpp" "$repo/engine/Sample.cpp" \
     "$repo/engine/SampleGroup.cpp" "$repo/engine/VTSamplePool.cpp" "$repo/engine/VTSamplePoolTuning.cpp" \
-    "$repo/engine/SampleLibraryWriter.cpp" "$repo/vocabulary/SafeXml.cpp" "$repo/platform/SharedReadFile.cpp" "$repo/vocabulary/SharedRandom.cpp" \
+    "$repo/tools/demosupport/SampleLibraryWriter.cpp" "$repo/vocabulary/SafeXml.cpp" "$repo/platform/SharedReadFile.cpp" "$repo/vocabulary/SharedRandom.cpp" \
     "$out/juce_core.o" -lz -lpthread -ldl -lrt
 
 mkdir -p "$out/corpus"

@@ -1,7 +1,7 @@
-#include "engine/DemoLibrary.h"
+#include "tools/demosupport/DemoLibrary.h"
 
 #include "vocabulary/SafeXml.h"
-#include "engine/SampleLibraryWriter.h"
+#include "tools/demosupport/SampleLibraryWriter.h"
 
 #include <juce_core/juce_core.h>
 
