@@ -8,6 +8,8 @@
 
 namespace
 {
+    constexpr TabReadCaps scoreCaps {};
+
     /** Index of the first record per id, and how often each id is asked for, so that a
         record asked for once can be moved instead of copied. */
     template <typename Record, typename IdOf>
@@ -92,7 +94,9 @@ namespace
 
             for (auto& note : notes)
             {
-                note.string = stringCount - note.string;
+                // Any int may have been read: out of range reads as 0 (a string no track has).
+                const std::int64_t string = (std::int64_t) stringCount - note.string;
+                note.string = string >= 1 && string <= stringCount ? (int) string : 0;
                 if (note.isTieStart)
                 {
                     letRing = note.effects.letRing;
@@ -157,8 +161,8 @@ bool assembleScore (bool fourStringMode, TabSong& song, ScoreLists& lists)
             return false;
     }
 
-    Budget notes { TabReadCaps::maxNotes };
-    Budget beats { TabReadCaps::maxBeats };
+    Budget notes { scoreCaps.maxNotes };
+    Budget beats { scoreCaps.maxBeats };
 
     // Notes into beats.
     const auto noteIndex = indexFirst (lists.notes, [] (const TabNote& n) { return n.scoreId; });

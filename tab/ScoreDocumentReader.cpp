@@ -9,6 +9,8 @@
 
 namespace
 {
+    constexpr TabReadCaps scoreCaps {};
+
     using juce::XmlElement;
 
     /** A leading decimal integer as atoi reads it (spaces, sign, digits), saturating. */
@@ -282,8 +284,8 @@ namespace
                     auto* pitches = findChildIgnoringCase (property, "Pitches");
                     if (pitches == nullptr)
                         return;
-                    const auto numbers = parseNumberList (textOf (pitches), TabReadCaps::maxStrings + 1);
-                    if (numbers.size() > (size_t) TabReadCaps::maxStrings)
+                    const auto numbers = parseNumberList (textOf (pitches), scoreCaps.maxStrings + 1);
+                    if (numbers.size() > (size_t) scoreCaps.maxStrings)
                         return;   // more strings than a track can have
                     track.strings.clear();
                     for (size_t k = 1; k <= numbers.size(); ++k)
@@ -306,7 +308,7 @@ namespace
         {
             forEachChildNamed (masterBars, "MasterBar", [this] (const XmlElement& masterBar)
             {
-                if (song.measureHeaders.size() >= (size_t) TabReadCaps::maxMeasures)
+                if (song.measureHeaders.size() >= (size_t) scoreCaps.maxMeasures)
                 {
                     withinCaps = false;
                     return;
@@ -340,7 +342,7 @@ namespace
                         header.repeatStart = child.getStringAttribute ("start").equalsIgnoreCase ("true");
                         if (child.getStringAttribute ("end").equalsIgnoreCase ("true"))
                             header.repeatCount = child.hasAttribute ("count")
-                                ? juce::jlimit (-1, 127, parseLeadingInt (child.getStringAttribute ("count")) - 1)
+                                ? (int) juce::jlimit<std::int64_t> (-1, 127, (std::int64_t) parseLeadingInt (child.getStringAttribute ("count")) - 1)
                                 : -1;
                     }
                     else if (name == "AlternateEndings")
@@ -381,7 +383,7 @@ namespace
                     const int v = ids.empty() ? 0 : ids.front();
                     if (v >= 0)
                     {
-                        if (++measureCount > TabReadCaps::maxMeasures)
+                        if (++measureCount > scoreCaps.maxMeasures)
                         {
                             withinCaps = false;
                             return;
@@ -411,7 +413,7 @@ namespace
                 ScoreLists::Voice voice;
                 voice.id = parseLeadingInt (element.getStringAttribute ("id"));
                 if (auto* beats = findChildIgnoringCase (element, "Beats"))
-                    voice.beatIds = takeIds (textOf (beats), placeholderBeats, TabReadCaps::maxBeats);
+                    voice.beatIds = takeIds (textOf (beats), placeholderBeats, scoreCaps.maxBeats);
                 lists.voices.push_back (std::move (voice));
             });
         }
@@ -433,7 +435,7 @@ namespace
         {
             forEachChildNamed (beats, "Beat", [this] (const XmlElement& element)
             {
-                if ((std::int64_t) lists.beats.size() >= TabReadCaps::maxBeats)
+                if ((std::int64_t) lists.beats.size() >= scoreCaps.maxBeats)
                 {
                     withinCaps = false;
                     return;
@@ -454,7 +456,7 @@ namespace
                 const auto text = textOf (&child);
                 if (name == "Notes")
                 {
-                    auto ids = takeIds (text, placeholderNotes, TabReadCaps::maxNotes);
+                    auto ids = takeIds (text, placeholderNotes, scoreCaps.maxNotes);
                     record.noteIds.insert (record.noteIds.end(), ids.begin(), ids.end());
                 }
                 else if (name == "Rhythm")
@@ -592,7 +594,7 @@ namespace
         {
             forEachChildNamed (notes, "Note", [this] (const XmlElement& element)
             {
-                if ((std::int64_t) lists.notes.size() >= TabReadCaps::maxNotes)
+                if ((std::int64_t) lists.notes.size() >= scoreCaps.maxNotes)
                 {
                     withinCaps = false;
                     return;

@@ -28,13 +28,13 @@ void VTGP3Reader::readSong (TabByteReader& in, TabSong& song)
     readMeasures (in, song);
 }
 
-void VTGP3Reader::checkCounts (const TabByteReader& in, int measureCount, int trackCount)
+void VTGP3Reader::checkCounts (const TabByteReader& in, int measureCount, int trackCount) const
 {
     // Every header takes at least one byte, every track at least 98, every measure of a
     // track at least a four-byte beat count.
     in.requireCount (measureCount, 1);
     in.requireCount (trackCount, 98);
-    if ((std::int64_t) measureCount * trackCount > TabReadCaps::maxMeasures)
+    if ((std::int64_t) measureCount * trackCount > caps.maxMeasures)
         throw TabLoadError();
     in.requireCount ((std::int64_t) measureCount * trackCount, 4);
 }
@@ -194,7 +194,7 @@ void VTGP3Reader::readTrackBody (TabByteReader& in, TabTrack& track)
     track.name = in.readFixedText (41);
 
     const int stringCount = in.readInt();
-    if (stringCount < 0 || stringCount > TabReadCaps::maxStrings)
+    if (stringCount < 0 || stringCount > caps.maxStrings)
         throw TabLoadError();
     for (int s = 0; s < 7; ++s)
     {
@@ -212,16 +212,17 @@ void VTGP3Reader::readTrackBody (TabByteReader& in, TabTrack& track)
 
 void VTGP3Reader::readChannel (TabByteReader& in, TabTrack& track)
 {
-    const int channel = in.readInt() - 1;
-    const int effectChannel = in.readInt() - 1;
+    // Both are 1-based in the file; any int may stand there.
+    const std::int64_t channel = (std::int64_t) in.readInt() - 1;
+    const std::int64_t effectChannel = (std::int64_t) in.readInt() - 1;
 
-    if (channel >= 0 && channel < (int) midiChannels.size())
+    if (channel >= 0 && channel < (std::int64_t) midiChannels.size())
     {
         track.channel = midiChannels[(size_t) channel];
         if (track.channel.instrument < 0)
             track.channel.instrument = 0;
         if (track.channel.channel == 9)
-            track.channel.effectChannel = effectChannel;
+            track.channel.effectChannel = (int) juce::jlimit<std::int64_t> (INT_MIN, INT_MAX, effectChannel);
     }
 
     if (track.channel.channel == 9)
@@ -269,7 +270,7 @@ void VTGP3Reader::readMeasures (TabByteReader& in, TabSong& song)
 void VTGP3Reader::readVoice (TabByteReader& in, TabTrack& track, TabMeasure& measure, TabTrackLayout& layout)
 {
     const int count = in.readInt();
-    if (count > TabReadCaps::maxBeatsPerVoice)
+    if (count > caps.maxBeatsPerVoice)
         throw TabLoadError();
     in.requireCount (count, 2);
 
@@ -291,7 +292,7 @@ void VTGP3Reader::readVoice (TabByteReader& in, TabTrack& track, TabMeasure& mea
 
 TabBeat& VTGP3Reader::newBeatAt (TabMeasure& measure, int start)
 {
-    if (++beatCount > TabReadCaps::maxBeats)
+    if (++beatCount > caps.maxBeats)
         throw TabLoadError();
     measure.beats.emplace_back();
     measure.beats.back().start = start;
@@ -359,7 +360,7 @@ void VTGP3Reader::readNotes (TabByteReader& in, TabBeat& beat, TabVoice& voice, 
 
 void VTGP3Reader::countNote()
 {
-    if (++noteCount > TabReadCaps::maxNotes)
+    if (++noteCount > caps.maxNotes)
         throw TabLoadError();
 }
 

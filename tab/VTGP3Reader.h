@@ -6,15 +6,15 @@
 
 #include <vector>
 
-/** Fixed caps of every tab reader, on top of the checks of each length and count against the
-    bytes left: a song larger than these is refused rather than allocated. */
+/** Caps of every tab reader, on top of the checks of each length and count against the bytes
+    left: a song larger than these is refused rather than allocated. */
 struct TabReadCaps
 {
-    static constexpr int maxNotes = 2000000;
-    static constexpr int maxBeats = 500000;
-    static constexpr int maxMeasures = 1000000;      ///< measures of all tracks together
-    static constexpr int maxBeatsPerVoice = 500;
-    static constexpr int maxStrings = 7;
+    int maxNotes = 2000000;
+    int maxBeats = 500000;
+    int maxMeasures = 1000000;      ///< measures of all tracks together
+    int maxBeatsPerVoice = 500;
+    int maxStrings = 7;
 };
 
 /** Reads a Guitar Pro 3 file into a TabSong. Base of the reader family: each step of the
@@ -34,6 +34,9 @@ public:
 
     /** Reads everything after the 31-byte version header into `song`. */
     virtual void readSong (TabByteReader& in, TabSong& song);
+
+    /** Other caps than the defaults (tests use small ones). */
+    void setCaps (const TabReadCaps& newCaps) noexcept { caps = newCaps; }
 
 protected:
     virtual void readInfo (TabByteReader& in, TabSong& song);
@@ -65,7 +68,7 @@ protected:
 
     /** Checks the measure and track counts against the bytes left and the caps before
         anything is allocated for them. */
-    static void checkCounts (const TabByteReader& in, int measureCount, int trackCount);
+    void checkCounts (const TabByteReader& in, int measureCount, int trackCount) const;
     /** A track's name, strings, port, channel, fret count, capo and colour. */
     void readTrackBody (TabByteReader& in, TabTrack& track);
     /** Applies a signed numerator or denominator byte to the running time signature;
@@ -96,6 +99,7 @@ protected:
 
     juce::String version;
     bool fourStringMode = false;
+    TabReadCaps caps;
 
     std::vector<TabChannel> midiChannels;           ///< only while a song is read
     TabTimeSignature runningSignature;

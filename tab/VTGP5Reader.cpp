@@ -159,7 +159,7 @@ void VTGP5Reader::readVoice (TabByteReader& in, TabTrack& track, TabMeasure& mea
     for (int voice = 0; voice < 2; ++voice)
     {
         const int count = in.readInt();
-        if (count > TabReadCaps::maxBeatsPerVoice)
+        if (count > caps.maxBeatsPerVoice)
             throw TabLoadError();
         in.requireCount (count, 2);
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 using gpfix::GpVersion;
 using tabtest::readGp;
 
@@ -40,6 +42,8 @@ TEST (GpBinaryHostile, ImpossibleValuesFail)
         { "notice count beyond the data", [] (auto& s) { s.storedNoticeCount = 0x40000000; }, false },
         { "no measures", [] (auto& s) { s.measures.clear(); s.tracks[0].measures.clear(); }, true },
         { "empty measures", [] (auto& s) { s.tracks[0].measures[0][0].clear(); }, true },
+        { "channel INT_MIN", [] (auto& s) { s.tracks[0].channel = INT_MIN; s.tracks[0].effectChannel = INT_MIN; }, true },
+        { "channel 10 with effect channel INT_MIN", [] (auto& s) { s.tracks[0].channel = 10; s.tracks[0].effectChannel = INT_MIN; }, true },
         { "bend points beyond the data", [] (auto& s) { s.tracks[0].measures[0][0][0].notes[0].bend = { { 0, 0 } }; }, true },
     };
 
@@ -79,7 +83,9 @@ TEST (GpBinaryHostile, TextLengthsAndPointCountsBeyondTheData)
         patchInt (31, 0xFFFFFFFF);                 // -1: an empty text, then the rest misread
         const auto misread = readGp (bytes);
         if (misread.has_value())
+        {
             EXPECT_TRUE (misread->title.isEmpty());
+        }
         std::swap (huge, bytes);
     }
 
@@ -95,9 +101,9 @@ TEST (GpBinaryHostile, TextLengthsAndPointCountsBeyondTheData)
     EXPECT_FALSE (readGp (bytes).has_value());
 }
 
-TEST (GpBinaryHostile, AtMostTwoMillionNotes)
+TEST (GpBinaryHostile, NoteAndBeatCapsRefuseTheSong)
 {
-    // Seven-string measures of 500 beats with a note on every string, spelled out by hand.
+    // Seven-string measures of 20 beats with a note on every string, spelled out by hand.
     const auto file = [] (int measures)
     {
         tabtest::Bytes b;
@@ -118,14 +124,20 @@ TEST (GpBinaryHostile, AtMostTwoMillionNotes)
             beat.insert (beat.end(), { 0x20, 1, 1 });
         for (int m = 0; m < measures; ++m)
         {
-            b.i32 (500);
-            for (int i = 0; i < 500; ++i)
+            b.i32 (20);
+            for (int i = 0; i < 20; ++i)
                 b.data.insert (b.data.end(), beat.begin(), beat.end());
         }
         return b.data;
     };
 
-    // 571 measures hold 1,998,500 notes; 572 hold 2,002,000.
-    EXPECT_TRUE (readGp (file (571)).has_value());
-    EXPECT_FALSE (readGp (file (572)).has_value());
+    TabReadCaps caps;
+    caps.maxNotes = 1400;                                   // 10 measures hold exactly 1400 notes
+    EXPECT_TRUE (readGp (file (10), false, caps).has_value());
+    EXPECT_FALSE (readGp (file (11), false, caps).has_value());
+
+    caps = {};
+    caps.maxBeats = 200;
+    EXPECT_TRUE (readGp (file (10), false, caps).has_value());
+    EXPECT_FALSE (readGp (file (11), false, caps).has_value());
 }

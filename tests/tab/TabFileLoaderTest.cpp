@@ -61,7 +61,9 @@ TEST (TabFileLoader, VersionHeadersFirstMatchWins)
         const auto match = TabFileLoader::matchVersionHeader (bytes.data(), bytes.size());
         EXPECT_EQ (match.reader, c.reader) << c.text;
         if (c.reader != R::none)
+        {
             EXPECT_EQ (match.version, juce::String (c.version)) << c.text;
+        }
     }
     EXPECT_EQ (TabFileLoader::matchVersionHeader (nullptr, 0).reader, R::none);
 }
@@ -160,7 +162,9 @@ TEST (TabFileLoader, DamagedContainersAndArchivesFailCleanly)
             const std::vector<std::uint8_t> part (bytes.begin(), bytes.begin() + (std::ptrdiff_t) cut);
             const auto result = loadBytes (name, part);
             if (result.succeeded())   // a cut after the score's last byte may still hold the whole score
+            {
                 EXPECT_EQ (result.song->tracks.size(), 3u);
+            }
         }
 
     // The entry name is matched exactly.

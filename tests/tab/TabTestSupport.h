@@ -12,7 +12,8 @@ namespace tabtest
 {
     /** Reads Guitar Pro 3-5 bytes with the reader their header asks for; nullopt when the
         reader raised its error or no reader matched. */
-    inline std::optional<TabSong> readGp (const std::vector<std::uint8_t>& bytes, bool fourStringMode = false)
+    inline std::optional<TabSong> readGp (const std::vector<std::uint8_t>& bytes, bool fourStringMode = false,
+                                          const TabReadCaps& caps = {})
     {
         const auto match = TabFileLoader::matchVersionHeader (bytes.data(), bytes.size());
         std::unique_ptr<VTGP3Reader> reader;
@@ -21,6 +22,7 @@ namespace tabtest
         if (match.reader == TabVersionMatch::Reader::gp5) reader = std::make_unique<VTGP5Reader> (match.version, fourStringMode);
         if (reader == nullptr || bytes.size() < 31)
             return std::nullopt;
+        reader->setCaps (caps);
 
         TabSong song;
         try
