@@ -121,20 +121,25 @@ void VTGP3Reader::readMeasureHeader (TabByteReader& in, TabSong& song, int index
     }
     if (flags & 0x20)
         readMarker (in, header);
+    readKey (in, song, header, flags);
+    header.doubleBar = (flags & 0x80) != 0;
+
+    song.measureHeaders.push_back (std::move (header));
+}
+
+void VTGP3Reader::readKey (TabByteReader& in, const TabSong& song, TabMeasureHeader& header, int flags)
+{
     if (flags & 0x40)
     {
         const int key = in.readSignedByte();
         header.key = key < 0 ? 7 - key : key;
         header.keyType = in.readSignedByte();
     }
-    else if (index > 0 && ! song.measureHeaders.empty())
+    else if (! song.measureHeaders.empty())
     {
         header.key = song.measureHeaders.back().key;
         header.keyType = song.measureHeaders.back().keyType;
     }
-    header.doubleBar = (flags & 0x80) != 0;
-
-    song.measureHeaders.push_back (std::move (header));
 }
 
 void VTGP3Reader::readMarker (TabByteReader& in, TabMeasureHeader& header)
@@ -318,12 +323,23 @@ TabBeat& VTGP3Reader::getBeatAt (TabMeasure& measure, int start)
 
 int VTGP3Reader::readBeat (TabByteReader& in, int start, TabMeasure& measure, TabTrack& track, int voiceIndex)
 {
+    // The beat effects' harmonic reaches every note of the beat.
+    return readBeatBody (in, start, measure, track, voiceIndex, true, false);
+}
+
+int VTGP3Reader::readBeatBody (TabByteReader& in, int start, TabMeasure& measure, TabTrack& track, int voiceIndex,
+                               bool notesTakePreset, bool statusMarksRest)
+{
     const int flags = in.readUnsignedByte();
     auto& beat = getBeatAt (measure, start);
     auto& voice = beat.voices[(size_t) voiceIndex];
 
     if (flags & 0x40)
-        in.readUnsignedByte();
+    {
+        const int status = in.readUnsignedByte();
+        if (statusMarksRest)
+            voice.notRest = (status & 0x02) == 0;
+    }
 
     readDuration (in, flags, voice.duration);
 
@@ -337,7 +353,7 @@ int VTGP3Reader::readBeat (TabByteReader& in, int start, TabMeasure& measure, Ta
     if (flags & 0x10)
         readMixTableChange (in, measure, beat);
 
-    readNotes (in, beat, voice, track, preset);
+    readNotes (in, beat, voice, track, notesTakePreset ? preset : TabNoteEffects());
     return voice.duration.getTicks();
 }
 

@@ -74,6 +74,13 @@ protected:
     /** Applies a signed numerator or denominator byte to the running time signature;
         nonsense reads as 4/4. */
     void applyRunningSignature (TabMeasureHeader& header, int numerator, int denominator);
+    /** A beat from its flags to its notes: status, duration, chord, text, effects, mix change
+        and notes, which start from the beat effects' harmonic preset or from the defaults.
+        Returns the ticks of the voice's duration. */
+    int readBeatBody (TabByteReader& in, int start, TabMeasure& measure, TabTrack& track, int voice,
+                      bool notesTakePreset, bool statusMarksRest);
+    /** The key and key type of a header (bit 0x40), else those of the header before. */
+    static void readKey (TabByteReader& in, const TabSong& song, TabMeasureHeader& header, int flags);
     /** The string mask and the notes of one voice of a beat. */
     void readNotes (TabByteReader& in, TabBeat& beat, TabVoice& voice, TabTrack& track, const TabNoteEffects& preset);
     /** The fret byte (or tie search), its checks, and what a tied note takes over. */

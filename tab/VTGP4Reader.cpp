@@ -32,27 +32,7 @@ void VTGP4Reader::readLyrics (TabByteReader& in, TabSong& song)
 
 int VTGP4Reader::readBeat (TabByteReader& in, int start, TabMeasure& measure, TabTrack& track, int voiceIndex)
 {
-    const int flags = in.readUnsignedByte();
-    auto& beat = getBeatAt (measure, start);
-    auto& voice = beat.voices[(size_t) voiceIndex];
-
-    if (flags & 0x40)
-        in.readUnsignedByte();
-
-    readDuration (in, flags, voice.duration);
-
-    TabNoteEffects unusedPreset;
-    if (flags & 0x02)
-        readChord (in, (int) track.strings.size(), beat);
-    if (flags & 0x04)
-        beat.text = in.readIntText();
-    if (flags & 0x08)
-        readBeatEffects (in, beat, unusedPreset);
-    if (flags & 0x10)
-        readMixTableChange (in, measure, beat);
-
-    readNotes (in, beat, voice, track, TabNoteEffects());
-    return voice.duration.getTicks();
+    return readBeatBody (in, start, measure, track, voiceIndex, false, false);
 }
 
 void VTGP4Reader::readChord (TabByteReader& in, int stringCount, TabBeat& beat)

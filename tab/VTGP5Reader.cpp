@@ -96,17 +96,7 @@ void VTGP5Reader::readMeasureHeader (TabByteReader& in, TabSong& song, int index
         readMarker (in, header);
     if (flags & 0x10)
         header.alternateEndings = in.readUnsignedByte();
-    if (flags & 0x40)
-    {
-        const int key = in.readSignedByte();
-        header.key = key < 0 ? 7 - key : key;
-        header.keyType = in.readSignedByte();
-    }
-    else if (index > 0 && ! song.measureHeaders.empty())
-    {
-        header.key = song.measureHeaders.back().key;
-        header.keyType = song.measureHeaders.back().keyType;
-    }
+    readKey (in, song, header, flags);
     header.doubleBar = (flags & 0x80) != 0;
 
     if (flags & 0x01)
@@ -182,32 +172,11 @@ void VTGP5Reader::readVoice (TabByteReader& in, TabTrack& track, TabMeasure& mea
 
 int VTGP5Reader::readBeat (TabByteReader& in, int start, TabMeasure& measure, TabTrack& track, int voiceIndex)
 {
-    const int flags = in.readUnsignedByte();
-    auto& beat = getBeatAt (measure, start);
-    auto& voice = beat.voices[(size_t) voiceIndex];
-
-    if (flags & 0x40)
-        voice.notRest = (in.readUnsignedByte() & 0x02) == 0;
-
-    readDuration (in, flags, voice.duration);
-
-    TabNoteEffects unusedPreset;
-    if (flags & 0x02)
-        readChord (in, (int) track.strings.size(), beat);
-    if (flags & 0x04)
-        beat.text = in.readIntText();
-    if (flags & 0x08)
-        readBeatEffects (in, beat, unusedPreset);
-    if (flags & 0x10)
-        readMixTableChange (in, measure, beat);
-
-    readNotes (in, beat, voice, track, TabNoteEffects());
-
+    const int ticks = readBeatBody (in, start, measure, track, voiceIndex, false, true);
     in.skipBytes (1);
     if (in.readSignedByte() & 0x08)
         in.skipBytes (1);
-
-    return voice.duration.getTicks();
+    return ticks;
 }
 
 void VTGP5Reader::readChord (TabByteReader& in, int stringCount, TabBeat& beat)
