@@ -4,7 +4,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
+#include <vector>
 
 /** The one error a tab reader raises on impossible or truncated data. Its message is
     "load tab failed"; only the tab file loader catches it. */
@@ -78,6 +80,14 @@ public:
         (a UTF-8 mark skipped), else Windows-1252; the text ends at the first zero byte. */
     static juce::String bytesToText (const std::uint8_t* data, std::size_t size)
     {
+        // The framework reads UTF-16 in place as 16-bit units, so such text is first copied
+        // to an aligned buffer (a file puts it at any offset).
+        if (size >= 2 && ((data[0] == 0xFF && data[1] == 0xFE) || (data[0] == 0xFE && data[1] == 0xFF)))
+        {
+            std::vector<std::uint16_t> aligned ((size + 1) / 2, 0);
+            std::memcpy (aligned.data(), data, size);
+            return juce::String::createStringFromData (aligned.data(), (int) size);
+        }
         return juce::String::createStringFromData (data, (int) size);
     }
 

@@ -1,6 +1,7 @@
 #include "tab/TabFileLoader.h"
 
 #include "tab/GpxReader.h"
+#include "tab/TabByteReader.h"
 #include "tab/ScoreDocumentReader.h"
 #include "tab/VTGP5Reader.h"
 
@@ -48,7 +49,7 @@ namespace
 
 TabVersionMatch TabFileLoader::matchVersionHeader (const void* header, std::size_t size)
 {
-    const auto text31 = juce::String::createStringFromData (header, (int) std::min<std::size_t> (size, 31));
+    const auto text31 = TabByteReader::bytesToText (static_cast<const std::uint8_t*> (header), std::min<std::size_t> (size, 31));
     const int firstF = text31.indexOf ("F");
     const auto text = firstF < 0 ? juce::String() : text31.substring (firstF);
 

@@ -218,3 +218,24 @@ TEST (GpHandWritten, GuitarPro3ChordStringMaskAndHarmonicPreset)
     EXPECT_EQ (tied.tieOriginBeat, 0);
     EXPECT_TRUE (beats[0].voices[0].notes[0].isTieStart);
 }
+
+TEST (GpHandWritten, TextsKeepTheirBytesAndEncodings)
+{
+    struct Case { std::vector<std::uint8_t> bytes; juce::String text; } cases[] = {
+        { { 0x7F, 4, 0, 0, 0, 3, 'a', 'b', 'c' }, juce::String ("\x03" "abc") },
+        { { 0x7F, 6, 0, 0, 0, 0xFF, 0xFE, 'H', 0, 'i', 0 }, juce::String ("Hi") },        // UTF-16 at an odd offset
+        { { 0x7F, 5, 0, 0, 0, 4, 'c', 'a', 'f', 0xE9 }, juce::String (juce::CharPointer_UTF8 ("\x04" "caf\xc3\xa9")) },
+        { { 0x7F, 6, 0, 0, 0, 2, 'a', 0, 'b', 'c', 'd' }, juce::String ("\x02" "a") },   // ends at a zero byte
+        { { 0x7F, 0xFF, 0xFF, 0xFF, 0xFF }, juce::String() },
+    };
+    for (const auto& c : cases)
+    {
+        TabByteReader in (c.bytes.data() + 1, c.bytes.size() - 1);
+        EXPECT_EQ (in.readIntText(), c.text);
+        EXPECT_EQ (in.remaining(), 0u);
+    }
+
+    std::vector<std::uint8_t> past { 9, 0, 0, 0, 1, 'x' };
+    TabByteReader in (past.data(), past.size());
+    EXPECT_THROW (in.readIntText(), TabLoadError);
+}
