@@ -25,8 +25,9 @@ configure: deps $(BUILD_DIR)/build.ninja
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
+# The tests run under a display of their own (Xvfb), so the GUI tests run in CI too.
 test: build
-	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD_DIR) && $(CURDIR)/scripts/with-xvfb.sh ctest --output-on-failure -j $(JOBS)
 
 demo: build
 	tools/demo/run-demo.sh $(BUILD_DIR)
