@@ -801,6 +801,7 @@ void readScoreDocument (const void* data, std::size_t size, ScoreVariant variant
     SafeXmlLimits limits;
     limits.maxBytes = GpxReader::maxDecodedBytes;
     limits.maxNodes = 8000000;
+    limits.maxAttributes = 8000000;
 
     const auto parsed = parseSafeXml (data, size, limits);
     if (! parsed)
