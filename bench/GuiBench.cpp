@@ -31,11 +31,6 @@ const bool xThreadsReady = []
 }();
 }
 
-namespace juce
-{
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
-
 namespace vgk::bench
 {
 
@@ -52,15 +47,7 @@ juce::Image paintComponent (juce::Component& component, float scale)
 
 void pumpMessages (int milliseconds)
 {
-    const auto end = juce::Time::currentTimeMillis() + milliseconds;
-    do
-    {
-        while (juce::dispatchNextMessageOnSystemQueue (true))
-        {
-        }
-        if (milliseconds > 0)
-            juce::Thread::sleep (1);
-    } while (juce::Time::currentTimeMillis() < end);
+    vgk::snapshot::SnapshotContext::pumpMessages (milliseconds);
 }
 
 } // namespace vgk::bench

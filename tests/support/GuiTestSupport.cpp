@@ -1,16 +1,9 @@
 #include "tests/support/GuiTestSupport.h"
 
 #include "processor/LocalAppInfo.h"
+#include "tools/snapshot/SnapshotSubject.h"
 
 #include <unistd.h>
-
-// The framework's own step of its message loop. The product is built without modal loops
-// (a plug-in must not run one), so the public runDispatchLoopUntil is compiled out; the test
-// process drives the same step itself.
-namespace juce
-{
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
 
 namespace vgk::test
 {
@@ -36,15 +29,7 @@ void GuiTest::TearDown()
 void pumpMessages (int milliseconds)
 {
     jassert (juce::MessageManager::getInstance()->isThisTheMessageThread());
-    const auto end = juce::Time::currentTimeMillis() + milliseconds;
-    do
-    {
-        while (juce::dispatchNextMessageOnSystemQueue (true))
-        {
-        }
-        if (milliseconds > 0)
-            juce::Thread::sleep (1);
-    } while (juce::Time::currentTimeMillis() < end);
+    vgk::snapshot::SnapshotContext::pumpMessages (milliseconds);
 }
 
 bool pumpUntil (const std::function<bool()>& condition, int timeoutMilliseconds)
@@ -320,15 +305,7 @@ juce::Colour averageColour (const juce::Image& image, juce::Rectangle<int> area)
 
 bool isSingleColour (const juce::Image& image)
 {
-    if (! image.isValid())
-        return true;
-    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
-    const auto first = data.getPixelColour (0, 0);
-    for (int y = 0; y < data.height; ++y)
-        for (int x = 0; x < data.width; ++x)
-            if (data.getPixelColour (x, y) != first)
-                return false;
-    return true;
+    return vgk::snapshot::isSingleColour (image);
 }
 
 void saveForInspection (const juce::Image& image, const juce::String& name)

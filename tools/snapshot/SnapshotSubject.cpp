@@ -68,6 +68,19 @@ const Subject* findSubject (const juce::String& name)
     return it != registry().end() ? &it->second : nullptr;
 }
 
+bool isSingleColour (const juce::Image& image)
+{
+    if (! image.isValid())
+        return true;
+    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
+    const auto first = data.getPixelColour (0, 0);
+    for (int y = 0; y < data.height; ++y)
+        for (int x = 0; x < data.width; ++x)
+            if (data.getPixelColour (x, y) != first)
+                return false;
+    return true;
+}
+
 juce::Image renderSubject (const Subject& subject, SnapshotContext& context, float scale)
 {
     auto component = subject.create (context);

@@ -38,7 +38,9 @@ public:
         (VGK_DOCUMENTS_DIR), so with the demo library when that folder holds it. */
     Vgk2AudioProcessor& getProcessor();
 
-    /** Runs pending messages for about `milliseconds`. */
+    /** Runs pending messages for about `milliseconds` (0: only what is queued). The
+    framework's modal loops are compiled out of the product, so tools, tests and benchmarks
+    that need the message loop to run use this. */
     static void pumpMessages (int milliseconds);
 
 private:
@@ -63,6 +65,9 @@ struct SubjectRegistration
 {
     SubjectRegistration (const char* name, int width, int height, SubjectFactory factory, const char* description);
 };
+
+/** True when every pixel equals the first (nothing painted, or a null image). */
+bool isSingleColour (const juce::Image& image);
 
 /** Builds the subject and paints it in software at `scale` (null image when the factory
     gives nothing). */

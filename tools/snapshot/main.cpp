@@ -88,19 +88,6 @@ bool writeImage (const juce::Image& image, const juce::File& file)
     return temporary.getFile().replaceWithData (png.getData(), png.getDataSize()) && temporary.overwriteTargetFileWithTemporary();
 }
 
-bool isSingleColour (const juce::Image& image)
-{
-    if (! image.isValid())
-        return true;
-    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
-    const auto first = data.getPixelColour (0, 0);
-    for (int y = 0; y < data.height; ++y)
-        for (int x = 0; x < data.width; ++x)
-            if (data.getPixelColour (x, y) != first)
-                return false;
-    return true;
-}
-
 int writeSubjects (const Options& o, vgk::snapshot::SnapshotContext& context)
 {
     juce::StringArray names = o.subjects;
@@ -123,7 +110,7 @@ int writeSubjects (const Options& o, vgk::snapshot::SnapshotContext& context)
         {
             const auto image = vgk::snapshot::renderSubject (subject, context, scale);
             const auto file = o.out.getChildFile (name + "@" + juce::String ((int) scale) + "x.png");
-            if (isSingleColour (image))
+            if (vgk::snapshot::isSingleColour (image))
             {
                 std::cerr << "vgk_snapshot: " << name << " at " << scale << "x paints a single colour\n";
                 ++failures;

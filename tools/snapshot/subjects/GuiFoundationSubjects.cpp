@@ -307,8 +307,8 @@ std::unique_ptr<juce::Component> darkGallery (SnapshotContext&)
 
     page->addCaption ({ 400, 120, 300, 20 }, "Value entry");
     auto& editor = page->place (std::make_unique<juce::TextEditor>(), { 400, 146, 120, 22 }, &lf);
-    editor.setText ("-12.5 dB");
     editor.setColour (juce::TextEditor::textColourId, juce::Colours::white);
+    editor.setText ("-12.5 dB");
     auto& value = page->place (std::make_unique<juce::Label> (juce::String(), "250 ms"), { 540, 146, 120, 22 }, &lf);
     juce::ignoreUnused (value);
 
