@@ -309,7 +309,9 @@ InstrumentLoadResult VTSamplePool::readDescription (const std::string& path, int
         r.loopEnd = attributeInt64 (*child, "LoopEndPos");
         r.cueStart = attributeInt64 (*child, "CueStartPos");
         r.useCue = attributeInt (*child, "UseCue");
-        r.cycleIndex = attributeInt (*child, "Cycle") - 1;
+        // A round-robin position: 1-based in the file, held to a range its arithmetic
+        // (the companion's pick adds to it) cannot overflow.
+        r.cycleIndex = std::clamp (attributeInt (*child, "Cycle"), 0, 1 << 20) - 1;
         r.cycleGrouped = SampleZoneRecord::isCycleGroupedId (group->id);
         r.dbName = dbName;
 
