@@ -200,8 +200,7 @@ TEST_F (RifferFixture, ControllerValuesAndCurves)
     curveLane.insertPoint (riffer.createControlPoint (8, 480, 127.0f, 1));
     std::vector<TimedMessage> events;
     curveLane.renderToMidi (events);
-    EXPECT_GT (events.size(), 20u);
-    EXPECT_LE (events.size(), 2u + 47u);
+    EXPECT_EQ (events.size(), 2u + 47u);   // both points and 47 samples, each a new value
 
     // An empty expression lane sends 85; an empty volume lane nothing.
     std::vector<TimedMessage> expression, volume;
@@ -214,7 +213,7 @@ TEST_F (RifferFixture, ControllerValuesAndCurves)
     // A huge segment no longer stalls: the sample count bounds the loop.
     CCController hugeLane (8);
     hugeLane.insertPoint (riffer.createControlPoint (8, 0, 0.0f, 1));
-    hugeLane.insertPoint (riffer.createControlPoint (8, 4000000, 127.0f, 1));
+    hugeLane.insertPoint (riffer.createControlPoint (8, 400000000, 127.0f, 1));
     std::vector<TimedMessage> huge;
     hugeLane.renderToMidi (huge);
     EXPECT_LE (huge.size(), 130u);
