@@ -120,9 +120,12 @@ void VQGParameterList::parameterChanged (int index, float value)
 
     if (index >= firstEffectRow && index <= lastEffectRow)
     {
+        // The effects get the value the parameter kept (held to its range), never a raw one
+        // from a file or the host; a switch passes as it came, within -1..1 (its side of 0.5
+        // is what counts).
         store (x);
         if (fxModule != nullptr)
-            fxModule->applyParameter (index, x);
+            fxModule->applyParameter (index, p->isBoolKind() ? juce::jlimit (-1.0f, 1.0f, x) : current (index));
         return;
     }
 

@@ -632,7 +632,7 @@ namespace
     {
         juce::XmlElement root ("PROPERTIES");
         if (file.existsAsFile())
-            if (auto old = parseSafeXml (file.loadFileAsString().toStdString()).root)
+            if (auto old = readSafeXmlFile (file).root)
                 if (old->hasTagName ("PROPERTIES"))
                     for (auto* child : old->getChildIterator())
                         if (child->hasTagName ("VALUE") && values.count (child->getStringAttribute ("name")) == 0)
