@@ -240,8 +240,9 @@ ModuleScanResult VTPluginManager::scanFolders (const juce::String& path, const P
         if (! folder.isDirectory())
             continue;
         juce::Array<juce::File> inFolder;
+        // The framework's wildcard ignores case on this system; module names do not.
         for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*.so", juce::File::findFilesAndDirectories))
-            if (passesNameFilter (baseNameOf (entry.getFile())))
+            if (entry.getFile().getFileName().endsWith (".so") && passesNameFilter (baseNameOf (entry.getFile())))
                 inFolder.add (entry.getFile());
         inFolder.sort(); // the directory's own order is arbitrary
         candidates.addArray (inFolder);
