@@ -35,6 +35,7 @@ std::vector<Tool> allTools()
         { "vgk_snapshot", build + "/tools/snapshot/vgk_snapshot", { "--subject" } },
         { "run-demo.sh", script ("tools/demo/run-demo.sh"), {} },
         { "make-screenshots.sh", script ("tools/snapshot/make-screenshots.sh"), {} },
+        { "user-install.sh", script ("scripts/user-install.sh"), {} },
         { "fuzz/run.sh", script ("tools/fuzz/run.sh"), {} },
         { "build_fonts.py", script ("tools/fonts/build_fonts.py"), {}, false },
         { "make_resource_table.py", script ("tools/resources/make_resource_table.py"), {}, false },
