@@ -33,6 +33,7 @@ std::vector<Tool> allTools()
         { "vgk_render", build + "/tools/render/vgk_render", { "--plugin" } },
         { "vgk_artwork", build + "/tools/artwork/vgk_artwork", { "--manifest" } },
         { "vgk_snapshot", build + "/tools/snapshot/vgk_snapshot", { "--subject" } },
+        { "vgk_tabfixtures", build + "/tools/tabfixtures/vgk_tabfixtures", {} },
         { "run-demo.sh", script ("tools/demo/run-demo.sh"), {} },
         { "make-screenshots.sh", script ("tools/snapshot/make-screenshots.sh"), {} },
         { "user-install.sh", script ("scripts/user-install.sh"), {} },
