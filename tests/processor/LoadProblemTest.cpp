@@ -176,3 +176,33 @@ TEST (Vgk2AudioProcessorLoadProblem, ALibraryNamedRelativeToTheDocumentsFolderMo
     LocalAppInfo::getInstance().reloadFolders();
 }
 } // namespace
+
+namespace
+{
+bool showsTheRedBox (Vgk2AudioProcessor& p)
+{
+    std::unique_ptr<juce::AudioProcessorEditor> editor (p.createEditorIfNeeded());
+    if (editor == nullptr)
+        return false;
+    const auto image = editor->createComponentSnapshot (editor->getLocalBounds());
+    const auto pixel = image.getPixelAt (20, 20);
+    editor.reset();
+    return pixel.getRed() > 120 && pixel.getGreen() < 40 && pixel.getBlue() < 40;
+}
+
+TEST (Vgk2AudioProcessorLoadProblem, TheEditorSaysWhyTooAndOnlyThen)
+{
+    {
+        ScopedDocumentsFolder documents;
+        Vgk2AudioProcessor p;
+        p.waitForLoader();
+        ASSERT_TRUE (p.getLoadProblem().exists());
+        EXPECT_TRUE (showsTheRedBox (p));
+    }
+    {
+        ProcessorWithLibrary p;
+        ASSERT_FALSE (p->getLoadProblem().exists());
+        EXPECT_FALSE (showsTheRedBox (*p));
+    }
+}
+} // namespace
