@@ -34,6 +34,7 @@ std::vector<Tool> allTools()
         { "vgk_artwork", build + "/tools/artwork/vgk_artwork", { "--manifest" } },
         { "vgk_snapshot", build + "/tools/snapshot/vgk_snapshot", { "--subject" } },
         { "vgk_tabfixtures", build + "/tools/tabfixtures/vgk_tabfixtures", {} },
+        { "fuzz_xml (replay)", build + "/tools/fuzz/fuzz_xml", {} },
         { "run-demo.sh", script ("tools/demo/run-demo.sh"), {} },
         { "make-screenshots.sh", script ("tools/snapshot/make-screenshots.sh"), {} },
         { "user-install.sh", script ("scripts/user-install.sh"), {} },
