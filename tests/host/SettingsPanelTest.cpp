@@ -188,7 +188,8 @@ TEST_F (HostSettings, UpdateLineShowsTheCheckResult)
     };
     SettingsRig rig;
     auto panel = rig.makePanel();
-    test::ScopedDesktopWindow shown (*panel);
+    // The whole 1250-pixel page on the screen: the update line is near its right edge.
+    test::ScopedDesktopWindow shown (*panel, { 0, 0 });
     for (const auto& c : cases)
     {
         rig.calls.clear();
