@@ -4,7 +4,7 @@
 
 #include "host/SettingsPanel.h"
 
-#include "tests/host/FakeAudioDevice.h"
+#include "tools/snapshot/FakeAudioDevice.h"
 #include "tests/support/GuiTestSupport.h"
 
 namespace test = vgk::test;

@@ -2,7 +2,7 @@
 
 #include <juce_audio_devices/juce_audio_devices.h>
 
-/** A device type for tests of the host's audio settings: devices "Speakers" and "Headphones"
+/** A device type for the host's audio settings in tests and snapshots: devices "Speakers" and "Headphones"
     (and "Broken", which never opens) offering 22050, 44100 and 48000 Hz and 128..1024
     samples. `refusedRate` is a rate the devices will not run at: asked for it they open at
     44100 Hz, as a real device may. No audio thread runs; nothing is rendered. */
@@ -33,7 +33,7 @@ private:
     class Device final : public juce::AudioIODevice
     {
     public:
-        Device (const juce::String& name, FakeAudioDeviceType& owner) : juce::AudioIODevice (name, "Test Audio"), type (owner) {}
+        Device (const juce::String& deviceName, FakeAudioDeviceType& owner) : juce::AudioIODevice (deviceName, "Test Audio"), type (owner) {}
 
         juce::StringArray getOutputChannelNames() override { return { "Left", "Right" }; }
         juce::StringArray getInputChannelNames() override { return {}; }
