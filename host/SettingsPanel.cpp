@@ -337,13 +337,7 @@ void SettingsPanel::paint (juce::Graphics& g)
 {
     const int W = getWidth(), H = getHeight();
     const auto area = [] (int x, int y, int w, int h) { return juce::Rectangle<int> (x, y, juce::jmax (0, w), juce::jmax (0, h)); };
-    g.fillAll (juce::Colour (0xff4b4b4b));
-    g.setColour (juce::Colour (0xff3c3c3c));
-    g.fillRect (area (1, 1, W - 2, H - 2));
-    g.setColour (juce::Colour (0xff4b4b4b));
-    g.fillRect (area (3, 3, W - 6, H - 6));
-    g.setColour (juce::Colour (0xff1e1e1e));
-    g.fillRect (area (4, 4, W - 8, H - 8));
+    paintPanelFrame (g, W, H);
 
     g.setColour (labelColour);
     g.setFont (getHostFont (26.0f));
