@@ -218,37 +218,28 @@ void SettingsPanel::refreshDeviceChoices()
 {
     auto setup = deviceManager.getAudioDeviceSetup();
     setup.outputDeviceName = deviceCombo->getText();
-    setup.useDefaultOutputChannels = true;
-    if (deviceManager.setAudioDeviceSetup (setup, true).isNotEmpty())
-    {
+    if (! applySetup (setup))
         deviceCombo->setText (unavailableText, juce::sendNotificationAsync);
-        return;
-    }
-    if (auto* device = deviceManager.getCurrentAudioDevice())
-        fillRatesAndSizes (*device);
 }
 
-void SettingsPanel::applyFormatChange (juce::AudioDeviceManager::AudioDeviceSetup setup)
+bool SettingsPanel::applySetup (juce::AudioDeviceManager::AudioDeviceSetup setup)
 {
     setup.useDefaultOutputChannels = true;
     if (host.detachModule)
         host.detachModule();
-    deviceManager.setAudioDeviceSetup (setup, true);
+    const bool opened = deviceManager.setAudioDeviceSetup (setup, true).isEmpty();
 
-    // The device may run at other values than asked for: the module and the recorder get
-    // what it actually runs at.
-    double rate = setup.sampleRate;
-    int size = setup.bufferSize;
-    if (auto* device = deviceManager.getCurrentAudioDevice())
+    // The device may run at other values than asked for (another device, a refused rate):
+    // the module and the recorder get what it actually runs at.
+    if (auto* device = deviceManager.getCurrentAudioDevice(); device != nullptr && opened)
     {
-        rate = device->getCurrentSampleRate();
-        size = device->getCurrentBufferSizeSamples();
         fillRatesAndSizes (*device);
+        if (host.setAudioFormat)
+            host.setAudioFormat (device->getCurrentSampleRate(), device->getCurrentBufferSizeSamples());
     }
-    if (host.setAudioFormat)
-        host.setAudioFormat (rate, size);
     if (host.attachModule)
         host.attachModule();
+    return opened;
 }
 
 void SettingsPanel::onSampleRateChanged()
@@ -259,7 +250,7 @@ void SettingsPanel::onSampleRateChanged()
     if (requested <= 0.0 || std::abs (requested - setup.sampleRate) <= rateEpsilon)
         return;
     setup.sampleRate = requested;
-    applyFormatChange (setup);
+    applySetup (setup);
 }
 
 void SettingsPanel::onBufferSizeChanged()
@@ -270,7 +261,7 @@ void SettingsPanel::onBufferSizeChanged()
     if (requested <= 0 || requested == setup.bufferSize)
         return;
     setup.bufferSize = requested;
-    applyFormatChange (setup);
+    applySetup (setup);
 }
 
 void SettingsPanel::choosePluginsFolder()

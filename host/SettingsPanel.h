@@ -52,8 +52,8 @@ public:
     (type, device, sample rate, buffer size, applied at once) on the right, the version and the
     update state at the lower right.
 
-    A change of rate or buffer size detaches the module, applies the setup, and gives the
-    module the rate and size the device actually runs at (a device may refuse a request);
+    A change of device, rate or buffer size detaches the module, applies the setup, and gives
+    the module the rate and size the device actually runs at (a device may refuse a request);
     choosing the value in use, or a combo with nothing selected, changes nothing.
 
     Message thread only.
@@ -95,7 +95,9 @@ private:
     void fillRatesAndSizes (juce::AudioIODevice& device);
     void onSampleRateChanged();
     void onBufferSizeChanged();
-    void applyFormatChange (juce::AudioDeviceManager::AudioDeviceSetup setup);
+    /** Detaches the module, applies the setup and gives the module the values the device
+        runs at, attaches it again; false when the device did not open. */
+    bool applySetup (juce::AudioDeviceManager::AudioDeviceSetup setup);
     void choosePluginsFolder();
     void fillDeviceNames();
 

@@ -1,5 +1,7 @@
 #include "host/TesselonApplication.h"
 
+#include "host/HostWindowContent.h"
+
 namespace tesselon
 {
 
@@ -30,7 +32,8 @@ void TesselonApplication::initialise (const juce::String&)
     applicationProperties->setStorageParameters (settingsOptions());
     commandManager = std::make_unique<juce::ApplicationCommandManager>();
     menuBarModel = std::make_unique<VTMenuBarModel> (*commandManager);
-    mainWindow = std::make_unique<TesselonMainWindow> (*commandManager, *menuBarModel, contentFactory,
+    const auto createContent = contentFactory ? contentFactory : HostWindowContent::factory (applicationProperties.get());
+    mainWindow = std::make_unique<TesselonMainWindow> (*commandManager, *menuBarModel, createContent,
                                                        [this] { systemRequestedQuit(); });
 }
 

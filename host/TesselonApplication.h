@@ -12,8 +12,8 @@ namespace tesselon
     main window, built in that order and destroyed in the reverse order, so that nothing
     outlives what it listens to and the settings are written last.
 
-    The window's content comes from `contentFactory` (the program's main sets it to the host
-    main component). Message thread only.
+    The window's content comes from `contentFactory` when one is set (tests give stand-ins),
+    else it is the host's own (HostWindowContent). Message thread only.
 */
 class TesselonApplication : public juce::JUCEApplication
 {

@@ -159,6 +159,25 @@ TEST_F (HostSettings, ADeviceThatDoesNotOpenIsShownUnavailable)
     EXPECT_EQ (rig.manager.getCurrentAudioDevice()->getName(), "Headphones");
 }
 
+TEST_F (HostSettings, AnotherDeviceGivesTheModuleTheValuesItRunsAt)
+{
+    SettingsRig rig;
+    auto panel = rig.makePanel();
+    panel->getRateCombo().setSelectedId (itemWithText (panel->getRateCombo(), "48.0 khz"), juce::sendNotificationSync);
+    rig.calls.clear();
+
+    // The other device will not run at the rate in use: the module gets the rate it opened at.
+    rig.type->refusedRate = 48000.0;
+    panel->getDeviceCombo().setSelectedId (itemWithText (panel->getDeviceCombo(), "Headphones"), juce::sendNotificationSync);
+    EXPECT_EQ (rig.calls, (juce::StringArray { "detach", "format 44100 512", "attach" }));
+    EXPECT_EQ (panel->getRateCombo().getText(), "44.1 khz");
+
+    // A device that does not open: the module is attached again, with no new format.
+    rig.calls.clear();
+    panel->getDeviceCombo().setSelectedId (itemWithText (panel->getDeviceCombo(), "Broken"), juce::sendNotificationSync);
+    EXPECT_EQ (rig.calls, (juce::StringArray { "detach", "attach" }));
+}
+
 TEST_F (HostSettings, FolderChooserCancelChangesNothingAndAChoiceIsStored)
 {
     SettingsRig rig;

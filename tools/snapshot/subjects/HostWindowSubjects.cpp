@@ -1,5 +1,6 @@
 // Snapshot subjects of Tesselon's windows: the strip, the browser in both views, the keyboard
-// panel, the settings page, and the instrument's editor inside the editor panel.
+// panel, the settings page, the instrument's editor inside the editor panel, and the whole
+// window with VGK3 loaded in each browser view.
 
 #include "host/MenuBar.h"
 #include "host/PluginEditorPanel.h"
@@ -182,6 +183,54 @@ std::unique_ptr<juce::Component> editorPanelSubject (SnapshotContext& context)
     return std::make_unique<Holder> (context.getProcessor());
 }
 
+/** The whole window as Tesselon shows a loaded VGK3: the strip, the browser in one of its
+    views, the instrument's editor in the editor panel and the keyboard panel below it, at the
+    size and in the places the host gives them (the product panel's place stays dark). */
+class WindowSubject final : public juce::Component
+{
+public:
+    WindowSubject (juce::AudioProcessor& processor, bool thumbnails)
+        : strip ({}, 110.0), selector (fixture.host()), keyboard ({})
+    {
+        for (auto* child : std::initializer_list<juce::Component*> { &strip, &selector, &panel, &keyboard })
+            addAndMakeVisible (child);
+        if (! thumbnails)
+            selector.buttonClicked (&selector.getListButton());
+        strip.showPageButton (0);
+        panel.setEditor (processor.createEditorIfNeeded(), 1.0);
+        keyboard.getKey (VTHostKeyboard::keyIndexForLabel ("G")).setLit (true);
+
+        // The host's size rule with the browser and the lower panels shown.
+        const auto preferred = panel.getPreferredSize();
+        setSize (preferred.x + 7 + selector.getWidth(), preferred.y + 62 + 89);
+    }
+
+    void resized() override
+    {
+        const int w = getWidth(), h = getHeight();
+        strip.setBounds (0, 0, w, MenuBar::height);
+        selector.setBounds (4, 38, selector.getWidth(), h - 42);
+        const int left = selector.getRight() + 3;
+        keyboard.setBounds (left + (w - left - 618) + 1, h - 91, 613, 87);
+        panel.setBounds (left, 38, w - left - 4, h - 37 - 95);
+    }
+
+    void paint (juce::Graphics& g) override
+    {
+        g.setColour (juce::Colour (0xff5a5a5a));
+        g.drawRect (getLocalBounds(), 1);
+        g.setColour (juce::Colours::black);
+        g.fillRect (getLocalBounds().reduced (1));
+    }
+
+private:
+    BrowserFixture fixture;
+    MenuBar strip;
+    VTPluginSelector selector;
+    PluginEditorPanel panel;
+    VTHostKeyboard keyboard;
+};
+
 const SubjectRegistration strip ("host/strip", 1569, 40, stripSubject, "the host window's strip: mark, pages, tempo, volume, record and panels");
 const SubjectRegistration thumbnails ("host/browser/thumbnails", 296, 678,
     [] (SnapshotContext&) { return std::make_unique<BrowserSubject> (true); }, "the module browser as thumbnails");
@@ -190,6 +239,12 @@ const SubjectRegistration list ("host/browser/list", 296, 678,
 const SubjectRegistration keyboard ("host/keyboard", 621, 95, keyboardSubject, "the keyboard panel with A held and computer keys on");
 const SubjectRegistration settings ("host/settings", 1250, 580,
     [] (SnapshotContext&) { return std::make_unique<SettingsSubject>(); }, "the settings page");
+const SubjectRegistration windowThumbnails ("host/window/thumbnails", 1569, 742,
+    [] (SnapshotContext& context) { return std::make_unique<WindowSubject> (context.getProcessor(), true); },
+    "the host window with VGK3 loaded, the browser as thumbnails and the keyboard panel");
+const SubjectRegistration windowList ("host/window/list", 1569, 742,
+    [] (SnapshotContext& context) { return std::make_unique<WindowSubject> (context.getProcessor(), false); },
+    "the host window with VGK3 loaded, the browser as a list and the keyboard panel");
 const SubjectRegistration editor ("host/editorPanel", 1250, 580, editorPanelSubject, "the instrument's editor in the host's editor panel");
 
 } // namespace
