@@ -5,6 +5,7 @@
 #include "host/MenuBar.h"
 #include "host/PluginEditorPanel.h"
 #include "host/SettingsPanel.h"
+#include "host/TesselonMainWindow.h"
 #include "host/VTHostKeyboard.h"
 #include "host/VTPluginSelector.h"
 #include "host/widgets/VTLookAndFeel.h"
@@ -183,16 +184,17 @@ std::unique_ptr<juce::Component> editorPanelSubject (SnapshotContext& context)
     return std::make_unique<Holder> (context.getProcessor());
 }
 
-/** The whole window as Tesselon shows a loaded VGK3: the strip, the browser in one of its
-    views, the instrument's editor in the editor panel and the keyboard panel below it, at the
-    size and in the places the host gives them (the product panel's place stays dark). */
+/** The whole window as Tesselon shows a loaded VGK3 (below its title bar): the "File(F)" menu,
+    the strip, the browser in one of its views, the instrument's editor in the editor panel and
+    the keyboard panel below it, at the size and in the places the host gives them (the product
+    panel's place stays dark). */
 class WindowSubject final : public juce::Component
 {
 public:
     WindowSubject (juce::AudioProcessor& processor, bool thumbnails)
         : strip ({}, 110.0), selector (fixture.host()), keyboard ({})
     {
-        for (auto* child : std::initializer_list<juce::Component*> { &strip, &selector, &panel, &keyboard })
+        for (auto* child : std::initializer_list<juce::Component*> { &menu, &strip, &selector, &panel, &keyboard })
             addAndMakeVisible (child);
         if (! thumbnails)
             selector.buttonClicked (&selector.getListButton());
@@ -207,12 +209,14 @@ public:
 
     void resized() override
     {
-        const int w = getWidth(), h = getHeight();
-        strip.setBounds (0, 0, w, MenuBar::height);
-        selector.setBounds (4, 38, selector.getWidth(), h - 42);
+        const int top = TesselonMainWindow::menuBarHeight;
+        const int w = getWidth(), h = getHeight() - top;
+        menu.setBounds (0, 0, w, top);
+        strip.setBounds (0, top, w, MenuBar::height);
+        selector.setBounds (4, top + 38, selector.getWidth(), h - 42);
         const int left = selector.getRight() + 3;
-        keyboard.setBounds (left + (w - left - 618) + 1, h - 91, 613, 87);
-        panel.setBounds (left, 38, w - left - 4, h - 37 - 95);
+        keyboard.setBounds (left + (w - left - 618) + 1, top + h - 91, 613, 87);
+        panel.setBounds (left, top + 38, w - left - 4, h - 37 - 95);
     }
 
     void paint (juce::Graphics& g) override
@@ -224,6 +228,9 @@ public:
     }
 
 private:
+    juce::ApplicationCommandManager commands;
+    VTMenuBarModel menuModel { commands };
+    juce::MenuBarComponent menu { &menuModel };
     BrowserFixture fixture;
     MenuBar strip;
     VTPluginSelector selector;
