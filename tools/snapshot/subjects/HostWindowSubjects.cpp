@@ -55,7 +55,7 @@ struct BrowserFixture
 
     BrowserFixture()
     {
-        for (int i = 0; i < 6; ++i)
+        for (int i = 0; i < 5; ++i)
             pictures.push_back (productPicture (i + 3));
         const auto item = [this] (const char* list, const char* thumb, int picture)
         {
@@ -65,7 +65,8 @@ struct BrowserFixture
         groups.push_back ({ 0, "Guitars", { item ("VGK3 Acoustic Guitar", "VGK3", 0), item ("Nylon Strings", "Nylon", 1),
                                             item ("Steel Twelve", "Twelve", 2) } });
         groups.push_back ({ 2, "Basses", { item ("Fretless Bass", "Fretless", 3), item ("Upright Bass", "Upright", 4) } });
-        groups.push_back ({ 8, "unknown type", { item ("TestSynth", "TestSynth", 5) } });
+        // A module outside the catalogue has no picture of its own.
+        groups.push_back ({ 8, "unknown type", { BrowserItem { "TestSynth", "TestSynth", "/modules/TestSynth.so", nullptr, 0 } } });
         current = groups[0].items[0].path;
     }
 
