@@ -71,9 +71,11 @@ struct EditFixture : ::testing::Test
         harmonic->articulation = riffLanes::naturalHarmonic;
         harmonic->renderMidi();
         auto fx = riffer.createFXNote (90, 6, 100, 200);
+        fx->renderMidi();
         riff.addNote (fx);
         riff.getVelocityLane().insertElement (fx.get());
         auto legato = riffer.createLegatoNote (0, 70, 300, 400);
+        legato->renderMidi();
         riff.addNote (legato);
         riff.getVelocityLane().insertElement (legato.get());
         strum (1920, 2400);
@@ -100,8 +102,8 @@ struct EditFixture : ::testing::Test
             for (const auto& n : riff.getLane (lane).getNotes())
                 s << " (" << n->startTick << "," << n->endTick << ",v" << n->velocity << ",p" << n->getPitchIndex()
                   << ",s" << n->getString() << ",f" << n->getProperty (notePropFret) << ",m" << n->muted
-                  << ",r" << n->getProperty (notePropReleaseType) << ",a" << n->getProperty (notePropArticulation)
-                  << ",x" << n->getProperty (notePropFxType) << ",k" << n->getNoteNumber() << ")";
+                  << ",r" << n->getProperty (notePropReleaseType) << ",rv" << n->getProperty (notePropReleaseVelocity) << ",a" << n->getProperty (notePropArticulation)
+                  << ",x" << n->getProperty (notePropFxType) << ",l" << n->getProperty (notePropLegatoType) << ",k" << n->getNoteNumber() << ")";
             s << "\n";
         }
         for (const auto& b : riff.getStrumBlocks())
@@ -134,7 +136,18 @@ struct EditFixture : ::testing::Test
         return undo.perform (action.release());
     }
 
-    RiffNotePtr noteIn (int lane, int index = 0) { return riff.getLane (lane).getNotes()[(size_t) index]; }
+    /** The first note of a lane; for an emptied string lane the first note of the next
+        string lane that has one (a long random run empties lanes). */
+    RiffNotePtr noteIn (int lane)
+    {
+        for (int k = 0; k < 6; ++k)
+        {
+            const int l = lane < riffLanes::firstStringLane ? lane : riffLanes::firstStringLane + (lane - riffLanes::firstStringLane + k) % 6;
+            if (! riff.getLane (l).isEmpty())
+                return riff.getLane (l).getNotes().front();
+        }
+        return nullptr;
+    }
     StrumBlockPtr blockAt (int index) { return riff.getStrumBlocks()[(size_t) index]; }
     ChordBlockPtr chordAt (int index) { return riff.getChordBlocks()[(size_t) index]; }
     std::vector<ControlPointPtr> pointsOf (int lane) { return riff.getControllerLane (lane)->getPoints(); }
@@ -168,12 +181,12 @@ const RoundTripCase roundTripCases[] = {
     { "group edges", [] (EditFixture& f) -> ActionPtr { return std::make_unique<GroupNotesPropertyChangeAction<5>> (f.riffer, std::vector<RiffNotePtr> { f.noteIn (49), f.noteIn (51) }, 60, true); } },
     { "velocity line", [] (EditFixture& f) -> ActionPtr { return GroupElementsVelocityChangeAction::fromVelocityLine (f.riffer, f.riff.getVelocityLane().getElements(), 0.0f, 3000.0f, 10, 120, true); } },
     { "add", [] (EditFixture& f) -> ActionPtr { return std::make_unique<NoteAddAction> (f.riffer, f.tone (100, 300, 1, 4, 90, false)); } },
-    { "delete", [] (EditFixture& f) -> ActionPtr { return std::make_unique<NoteDelAction> (f.riffer, f.noteIn (50)); } },
+    { "delete", [] (EditFixture& f) -> ActionPtr { return std::make_unique<NoteDelAction> (f.riffer, f.noteIn (54)); } },
     { "move", [] (EditFixture& f) -> ActionPtr { return std::make_unique<NoteMoveXAction> (f.riffer, f.noteIn (49), 1000); } },
     { "group add", [] (EditFixture& f) -> ActionPtr { return std::make_unique<GroupNoteAddAction> (f.riffer, std::vector<RiffNotePtr> { f.tone (5, 50, 1, 1, 90, false), f.tone (60, 90, 2, 2, 90, false) }); } },
     { "group humanize", [] (EditFixture& f) -> ActionPtr { return std::make_unique<GroupNotesMoveXAction> (f.riffer, std::vector<RiffNotePtr> { f.noteIn (49), f.noteIn (51), f.noteIn (riffLanes::fxLane) }, 200, true); } },
     { "group pitch", [] (EditFixture& f) -> ActionPtr { return GroupPitchNotesMoveAction::fromSemitones (f.riffer, std::vector<RiffNotePtr> { f.noteIn (49), f.noteIn (53), f.noteIn (riffLanes::legatoLane) }, 5, 240); } },
-    { "group pitch strings", [] (EditFixture& f) -> ActionPtr { return std::make_unique<GroupPitchNotesMoveAction> (f.riffer, std::vector<RiffNotePtr> { f.noteIn (49), f.noteIn (53) }, std::vector<int> { 1, 3 }, -2, -100); } },
+    { "group pitch strings", [] (EditFixture& f) -> ActionPtr { return std::make_unique<GroupPitchNotesMoveAction> (f.riffer, std::vector<RiffNotePtr> { f.noteIn (49), f.noteIn (53) }, std::vector<int> { 0, 4 }, -2, -100); } },
     { "group strings", [] (EditFixture& f) -> ActionPtr { return std::make_unique<GroupStringNotesMoveAction> (f.riffer, std::vector<RiffNotePtr> { f.noteIn (49), f.noteIn (51), f.noteIn (52) }, 1, 120); } },
     { "force string", [] (EditFixture& f) -> ActionPtr { return std::make_unique<GroupStringNotesForceChangeStringAndFret> (f.riffer, std::vector<RiffNotePtr> { f.noteIn (51) }, std::vector<int> { 4 }, std::vector<int> { 3 }); } },
     { "new riff", [] (EditFixture& f) -> ActionPtr { return std::make_unique<NewRiffAction> (f.riffer, nullptr); } },
@@ -232,6 +245,7 @@ TEST_F (EditFixture, ASeededRunOfTransactionsUndoesAndRedoesWhole)
     buildFixtureRiff();
     const auto original = snapshot();
     juce::Random random (1234);
+    int performed = 0;
     for (int step = 0; step < 120; ++step)
     {
         const auto& c = roundTripCases[random.nextInt ((int) std::size (roundTripCases))];
@@ -241,13 +255,11 @@ TEST_F (EditFixture, ASeededRunOfTransactionsUndoesAndRedoesWhole)
             || (name.startsWith ("point") && (pointsOf (2).size() < 2 || pointsOf (0).size() < 2))
             || name == "anchor" || name == "point move" || name == "point reset" || name == "curve type")
             continue;
-        bool empty = false;
-        for (int lane : { 49, 50, 51, 52, 53, riffLanes::fxLane, riffLanes::legatoLane })
-            empty |= riff.getLane (lane).isEmpty();
-        if (empty)
+        if (noteIn (49) == nullptr || noteIn (riffLanes::fxLane) == nullptr || noteIn (riffLanes::legatoLane) == nullptr)
             continue;
-        perform (c.build (*this), name, random.nextBool());
+        performed += perform (c.build (*this), name, random.nextBool()) ? 1 : 0;
     }
+    EXPECT_GT (performed, 50);
     const auto final = snapshot();
     while (undo.canUndo())
         undo.undo();
@@ -660,7 +672,7 @@ TEST_F (EditFixture, TuningFitsFretsIntoTheLanesAndUndoes)
 
 TEST_F (EditFixture, ChordBlocksMergeMovesAndResortOnBegin)
 {
-    auto a = riffer.createChordBlock (0, 0, { 0, 960 });
+    auto a = riffer.createChordBlock (0, 0, { 500, 960 });
     auto b = riffer.createChordBlock (0, 5, { 1920, 3840 });
     riff.addChordBlock (a);
     riff.addChordBlock (b);
@@ -697,7 +709,8 @@ TEST (RiffEditActionsThreads, EditsRunBesideTheGenerator)
         riff.getControllerLane (2)->insertPoint (points.back());
     }
     juce::UndoManager undo;
-    for (int round = 0; round < 200; ++round)
+    const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+    for (int round = 0; round < 200 || (riffer.getRebuildCount() < 20 && juce::Time::getMillisecondCounter() < deadline); ++round)
     {
         undo.beginNewTransaction();
         undo.perform (new ChordBlockMoveAction (riffer, chord, round % 2 == 0 ? 480 : -480));
@@ -708,7 +721,7 @@ TEST (RiffEditActionsThreads, EditsRunBesideTheGenerator)
         if (round % 3 == 0)
             undo.undo();
     }
-    EXPECT_GT (riffer.getRebuildCount(), 0);
+    EXPECT_GE (riffer.getRebuildCount(), 20);
     const auto& lanePoints = riff.getControllerLane (2)->getPoints();
     EXPECT_TRUE (std::is_sorted (lanePoints.begin(), lanePoints.end(), [] (auto& x, auto& y) { return x->tick < y->tick; }));
 }

@@ -54,7 +54,8 @@ void addOrRemoveBlock (VTRiff& riff, const StrumBlockPtr& block, bool add)
 {
     if (add)
     {
-        riff.addStrumBlock (block);
+        riff.addStrumBlock (block);   // appends: the track is kept in begin order here
+        riff.sortStrumBlocks();
         riff.getVelocityLane().insertElement (block.get());
     }
     else
