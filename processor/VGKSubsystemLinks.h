@@ -14,9 +14,8 @@ class VTSamplerEngine;
 
     Each face carries only what the processor itself calls. The default implementations
     (VGKStandIns.h) give the least behaviour that keeps the instrument correct while the
-    real subsystem is missing: effects that pass audio through, a tab player without a song,
-    a riff player that never runs. The preset faces are the instance's preset libraries
-    (VGKPresetLinks.h).
+    real subsystem is missing: effects that pass audio through. The preset faces are the
+    instance's preset libraries (VGKPresetLinks.h).
 */
 
 /** The effects module as the processor and the configurator's output stage see it.

@@ -19,6 +19,7 @@
 #include "processor/VTPluginExtAPI.h"
 #include "processor/VibratoController.h"
 #include "riff/VQGRiffer.h"
+#include "tab/VTTabPlayer.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -159,6 +160,8 @@ public:
     VQGStrumModeKeys& getStrumModeKeys() noexcept { return strumModeKeys; }
     /** The riff player (built after the control module; lives as long as the processor). */
     VQGRiffer& getRiffer() noexcept { return *riffer; }
+    /** The tab player (built after the riff player; lives as long as the processor). */
+    VTTabPlayer& getTabPlayer() noexcept { return *tabPlayer; }
     VTRenderer* getRenderer() const noexcept { return renderer.get(); }
     Links& getLinks() noexcept { return links; }
     /** The preset libraries of every kind (built and scanned by the constructor). */
@@ -242,6 +245,7 @@ private:
     VTSequencer sequencer;
     VQGStrumModeKeys strumModeKeys;
     std::unique_ptr<VQGRiffer> riffer;
+    std::unique_ptr<VTTabPlayer> tabPlayer;
     // Before the links: the preset faces there are views of these libraries.
     std::unique_ptr<VGKPresetHost> presetHost;
     std::unique_ptr<VTPresetManagerSet> presetManagers;
