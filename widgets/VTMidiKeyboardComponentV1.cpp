@@ -1,0 +1,71 @@
+#include "widgets/VTMidiKeyboardComponentV1.h"
+
+#include "processor/VTMidiKeyboardState.h"
+#include "widgets/UiFonts.h"
+#include "widgets/VTLookAndFeelV1.h"
+
+VTMidiKeyboardComponentV1::VTMidiKeyboardComponentV1 (VTMidiKeyboardState& source, int* skin, const MidiKeyboardFactory& factory)
+    : juce::Viewport (juce::String())
+{
+    if (factory)
+        if (auto keyboard = factory (source, skin))
+            setViewedComponent (keyboard.release(), true);
+    setScrollBarsShown (false, true, true, true);
+    setLookAndFeel (&VTLookAndFeelV1::getInstance());
+}
+
+VTMidiKeyboardComponentV1::~VTMidiKeyboardComponentV1()
+{
+    setLookAndFeel (nullptr);
+}
+
+SkinnableMidiKeyboard* VTMidiKeyboardComponentV1::getKeyboard() const
+{
+    return dynamic_cast<SkinnableMidiKeyboard*> (getViewedComponent());
+}
+
+int VTMidiKeyboardComponentV1::startPositionFor (int rangeStart, float keyWidth)
+{
+    if (rangeStart == 24)
+        return 0;
+    return (int) ((float) ((24 - rangeStart) / 2 + 1) * keyWidth);
+}
+
+void VTMidiKeyboardComponentV1::reloadSkin()
+{
+    if (auto* keyboard = getKeyboard())
+    {
+        keyboard->loadSkinImages();
+        setViewPosition (startPositionFor (keyboard->getRangeStart(), keyboard->getKeyWidth()), 0);
+    }
+    repaint();
+}
+
+void VTMidiKeyboardComponentV1::paintOverChildren (juce::Graphics& g)
+{
+    auto* keyboard = getKeyboard();
+    if (keyboard == nullptr)
+        return;
+
+    g.setFont (SharedFonts::dinRegular16().createFont().withHeight (14.0f));
+    g.setColour (juce::Colour (0xff787878));
+
+    const int start = keyboard->getRangeStart(), end = keyboard->getRangeEnd();
+    const int firstC = ((start + 11) / 12) * 12;
+    const int keyWidth = (int) keyboard->getKeyWidth();
+    for (int note = firstC; note <= end; note += 12)
+    {
+        const int x = (int) (keyboard->getKeyStartPosition (note) - (float) getViewPositionX());
+        g.drawText (juce::String (note / 12 - 2), x, 105, keyWidth, 15, juce::Justification::centred, true);
+    }
+}
+
+void VTMidiKeyboardComponentV1::scrollBarMoved (juce::ScrollBar* bar, double newRangeStart)
+{
+    const int position = juce::roundToInt (newRangeStart);
+    if (bar == &getHorizontalScrollBar())
+        setViewPosition (position, getViewPositionY());
+    else
+        setViewPosition (getViewPositionX(), position);
+    repaint();
+}
