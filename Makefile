@@ -10,7 +10,7 @@ export CCACHE_SLOPPINESS ?= time_macros,include_file_mtime,include_file_ctime
 export CCACHE_BASEDIR    ?= $(CURDIR)
 export CCACHE_NOHASHDIR  ?= 1
 
-.PHONY: all deps configure build test demo bench asan tsan clean
+.PHONY: all deps configure build test demo bench asan tsan screenshots clean
 
 all: build
 
@@ -34,6 +34,11 @@ demo: build
 
 bench: build
 	$(BUILD_DIR)/bench/vgk_bench
+
+# Every snapshot subject at 1x and 2x (English, and Chinese in screenshots/zh) into
+# $(BUILD_DIR)/screenshots, with the demo content.
+screenshots: build
+	tools/snapshot/make-screenshots.sh $(BUILD_DIR)
 
 # The same tests under AddressSanitizer with UndefinedBehaviorSanitizer, or ThreadSanitizer.
 asan:

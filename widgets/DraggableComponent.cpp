@@ -9,12 +9,17 @@ juce::Component& DraggableComponent::dragTarget()
 
 void DraggableComponent::mouseDown (const juce::MouseEvent& e)
 {
-    auto& t = dragTarget();
-    dragger.startDraggingComponent (&t, e.getEventRelativeTo (&t));
+    targetStart = dragTarget().getPosition();
+    mouseStart = e.getScreenPosition().toFloat();
 }
 
 void DraggableComponent::mouseDrag (const juce::MouseEvent& e)
 {
     auto& t = dragTarget();
-    dragger.dragComponent (&t, e.getEventRelativeTo (&t), nullptr);
+    const auto moved = e.getScreenPosition().toFloat() - mouseStart;
+    // A child target moves in its parent's space; scale the screen distance into it.
+    const float scale = t.isOnDesktop() || t.getParentComponent() == nullptr
+                            ? 1.0f
+                            : juce::Component::getApproximateScaleFactorForComponent (t.getParentComponent());
+    t.setTopLeftPosition (targetStart + (moved / juce::jmax (0.01f, scale)).roundToInt());
 }

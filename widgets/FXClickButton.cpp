@@ -13,7 +13,8 @@ FXClickButton::FXClickButton (juce::Button::Listener* listener, const void* imag
 
 void FXClickButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
 {
-    g.setOpacity (isEnabled() ? 1.0f : 0.5f);
+    const float opacity = isEnabled() ? 1.0f : 0.5f;
+    g.setOpacity (opacity);
 
     if (skinImage.isNull())
     {
@@ -21,7 +22,14 @@ void FXClickButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
         return;
     }
 
-    const auto drawSkin = [&] { drawFrame (g, skinImage, down ? 1 : 0, 2, getLocalBounds()); };
+    // Images are drawn with the context's current opacity: a colour set for a plate or the
+    // overlay must not leave the frame faint.
+    float frameOpacity = opacity;
+    const auto drawSkin = [&]
+    {
+        g.setOpacity (frameOpacity);
+        drawFrame (g, skinImage, down ? 1 : 0, 2, getLocalBounds());
+    };
     const bool whiteLook = dynamic_cast<VTLookAndFeelWhite*> (&getLookAndFeel()) != nullptr;
 
     if (whiteLook && highlighted)
@@ -39,7 +47,7 @@ void FXClickButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
     }
     else if (! overlayHighlight)
     {
-        g.setOpacity (0.75f);
+        frameOpacity = 0.75f;
         drawSkin();
     }
     else if (overlayUnderImage)

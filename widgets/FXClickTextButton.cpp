@@ -32,22 +32,29 @@ void FXClickTextButton::paintBackground (juce::Graphics& g, bool highlighted, bo
     const auto bounds = getLocalBounds();
     if (skinImage.isValid())
     {
+        // Images take the context's current opacity: the frame goes on fully opaque, after the
+        // overlay's faint colour.
+        const auto drawSkin = [&] (int frame, int frames)
+        {
+            g.setOpacity (1.0f);
+            drawFrame (g, skinImage, frame, frames, bounds);
+        };
         const int ratio = getHeight() > 0 ? skinImage.getHeight() / getHeight() : 0;
         if (ratio == 2 || ratio == 3)
         {
             if (highlighted)
                 drawHoverOverlay (g, *this);
-            drawFrame (g, skinImage, 0, 1, bounds);
+            drawSkin (0, 1);
         }
         else if (ratio == 4 || ratio == 5)
         {
             if (highlighted)
                 drawHoverOverlay (g, *this);
-            drawFrame (g, skinImage, down ? 1 : 0, 2, bounds);
+            drawSkin (down ? 1 : 0, 2);
         }
         else if (ratio == 6 || ratio == 7)
         {
-            drawFrame (g, skinImage, down ? 2 : highlighted ? 1 : 0, 3, bounds);
+            drawSkin (down ? 2 : highlighted ? 1 : 0, 3);
         }
         return;
     }

@@ -13,9 +13,7 @@ VTClickButton::VTClickButton (juce::Button::Listener* listener, const void* imag
 
 void VTClickButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
 {
-    if (! overlayHighlight && highlighted)
-        g.setOpacity (0.75f);
-
+    g.setOpacity (! overlayHighlight && highlighted ? 0.75f : 1.0f);
     drawFrame (g, skinImage, down ? 1 : 0, 2, getLocalBounds());
 
     g.setFont (captionFont);

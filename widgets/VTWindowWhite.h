@@ -18,6 +18,9 @@ public:
     juce::BorderSize<int> getBorderThickness() override;
     juce::BorderSize<int> getContentComponentBorder() override;
     bool keyPressed (const juce::KeyPress&) override;
+    /** Paints nothing: the content paints the panel and its shadow, and the window around
+        them stays transparent even where the platform cannot show semi-transparent windows. */
+    void paint (juce::Graphics&) override {}
     void closeButtonPressed() override;
 
 protected:

@@ -1,21 +1,21 @@
 #include "tests/support/GuiTestSupport.h"
 
 #include "processor/LocalAppInfo.h"
+#include "tools/snapshot/SnapshotSubject.h"
 
-// The framework's own step of its message loop. The product is built without modal loops
-// (a plug-in must not run one), so the public runDispatchLoopUntil is compiled out; the test
-// process drives the same step itself.
-namespace juce
-{
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
+#include <unistd.h>
 
 namespace vgk::test
 {
 
+// Moves the X server's own pointer (defined at the end of the file, after the X headers).
+void warpRealPointer (juce::Point<int> screenPosition);
+
 void GuiTest::SetUp()
 {
     ASSERT_TRUE (hasDisplay()) << "this GUI test needs a display: run it through scripts/with-xvfb.sh (make test does)";
+    // Park the real pointer in a corner no test window covers, so no window sees it come and go.
+    warpRealPointer ({ 1919, 1199 });
     LocalAppInfo::setUiLanguage (0);
     pumpMessages();
 }
@@ -29,15 +29,7 @@ void GuiTest::TearDown()
 void pumpMessages (int milliseconds)
 {
     jassert (juce::MessageManager::getInstance()->isThisTheMessageThread());
-    const auto end = juce::Time::currentTimeMillis() + milliseconds;
-    do
-    {
-        while (juce::dispatchNextMessageOnSystemQueue (true))
-        {
-        }
-        if (milliseconds > 0)
-            juce::Thread::sleep (1);
-    } while (juce::Time::currentTimeMillis() < end);
+    vgk::snapshot::SnapshotContext::pumpMessages (milliseconds);
 }
 
 bool pumpUntil (const std::function<bool()>& condition, int timeoutMilliseconds)
@@ -53,6 +45,12 @@ bool pumpUntil (const std::function<bool()>& condition, int timeoutMilliseconds)
 }
 
 //==============================================================================
+juce::Point<int> screenSlot()
+{
+    const int slot = (int) (::getpid() % 6);
+    return { 20 + (slot % 3) * 620, 20 + (slot / 3) * 580 };
+}
+
 ScopedDesktopWindow::ScopedDesktopWindow (juce::Component& c, juce::Point<int> topLeft)
     : component (&c)
 {
@@ -98,19 +96,33 @@ juce::ComponentPeer& peerOf (juce::Component& target)
     return *peer;
 }
 
-void send (juce::Component& target, juce::Point<float> position, juce::ModifierKeys mods, int gapMilliseconds)
-{
-    auto& peer = peerOf (target);
-    const auto inPeer = peer.getComponent().getLocalPoint (&target, position);
-    juce::ModifierKeys::currentModifiers = mods;
-    peer.handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, inPeer, mods,
-                           juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                           nextEventTime (gapMilliseconds));
-}
-
 juce::ModifierKeys withoutButtons (juce::ModifierKeys mods)
 {
     return mods.withoutMouseButtons();
+}
+
+/** Delivers a mouse event at a screen position to the peer. The framework also reads the
+    pointer back from the X server (hover tests, window dragging), so the server's own pointer
+    is moved there first and its motion is let in before the event. */
+void sendAtScreen (juce::Component& window, juce::Point<float> screen, juce::ModifierKeys mods, int gapMilliseconds)
+{
+    juce::Component::SafePointer<juce::Component> safe (&window);
+    juce::ModifierKeys::currentModifiers = mods;
+    warpRealPointer (screen.roundToInt());
+    pumpMessages();
+    // Letting messages run may have closed the window.
+    auto* peer = safe != nullptr ? safe->getPeer() : nullptr;
+    if (peer == nullptr)
+        return;
+    juce::ModifierKeys::currentModifiers = mods;
+    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, peer->globalToLocal (screen), mods,
+                            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                            nextEventTime (gapMilliseconds));
+}
+
+void send (juce::Component& target, juce::Point<float> position, juce::ModifierKeys mods, int gapMilliseconds)
+{
+    sendAtScreen (peerOf (target).getComponent(), target.localPointToGlobal (position), mods, gapMilliseconds);
 }
 
 } // namespace
@@ -159,11 +171,13 @@ void click (juce::Component& target, juce::Point<float> position, juce::Modifier
 
 void doubleClick (juce::Component& target, juce::Point<float> position)
 {
+    juce::Component::SafePointer<juce::Component> safe (&target);
     send (target, position, juce::ModifierKeys(), 1000);
-    for (int i = 0; i < 2; ++i)
+    for (int i = 0; i < 2 && safe != nullptr && safe->getPeer() != nullptr; ++i)
     {
         send (target, position, leftButton(), 30);
-        send (target, position, juce::ModifierKeys(), 30);
+        if (safe != nullptr && safe->getPeer() != nullptr)
+            send (target, position, juce::ModifierKeys(), 30);
     }
     juce::ModifierKeys::currentModifiers = juce::ModifierKeys();
     pumpMessages();
@@ -171,20 +185,26 @@ void doubleClick (juce::Component& target, juce::Point<float> position)
 
 void drag (juce::Component& target, juce::Point<float> from, juce::Point<float> to, int steps, juce::ModifierKeys mods)
 {
+    // The path is fixed on the screen when the press happens: the target may move under it
+    // (a dragged window does), as it would under a hand.
+    auto& window = peerOf (target).getComponent();
+    const auto screenFrom = target.localPointToGlobal (from);
+    const auto screenTo = target.localPointToGlobal (to);
     mouseDown (target, from, mods);
     for (int i = 1; i <= juce::jmax (1, steps); ++i)
-        mouseDrag (target, from + (to - from) * ((float) i / (float) juce::jmax (1, steps)), mods);
-    mouseUp (target, to, mods);
+    {
+        sendAtScreen (window, screenFrom + (screenTo - screenFrom) * ((float) i / (float) juce::jmax (1, steps)), mods, 20);
+        pumpMessages();
+    }
+    sendAtScreen (window, screenTo, withoutButtons (mods), 10);
+    juce::ModifierKeys::currentModifiers = juce::ModifierKeys();
+    pumpMessages();
 }
 
 void moveMouseAway (juce::Component& target)
 {
-    auto& peer = peerOf (target);
-    const auto outside = juce::Point<float> (-1000.0f, -1000.0f);
-    juce::ModifierKeys::currentModifiers = juce::ModifierKeys();
-    peer.handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, outside, juce::ModifierKeys(),
-                           juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                           nextEventTime (20));
+    // The corner where GuiTest parks the pointer: no test window covers it.
+    sendAtScreen (peerOf (target).getComponent(), { 1919.0f, 1199.0f }, juce::ModifierKeys(), 20);
     pumpMessages();
 }
 
@@ -197,7 +217,10 @@ void mouseWheel (juce::Component& target, juce::Point<float> position, float del
     wheel.isReversed = false;
     wheel.isSmooth = false;
     wheel.isInertial = false;
-    peer.handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse, peer.getComponent().getLocalPoint (&target, position),
+    const auto screen = target.localPointToGlobal (position);
+    warpRealPointer (screen.roundToInt());
+    pumpMessages();
+    peer.handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse, peer.globalToLocal (screen),
                            nextEventTime (20), wheel);
     pumpMessages();
 }
@@ -282,15 +305,7 @@ juce::Colour averageColour (const juce::Image& image, juce::Rectangle<int> area)
 
 bool isSingleColour (const juce::Image& image)
 {
-    if (! image.isValid())
-        return true;
-    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
-    const auto first = data.getPixelColour (0, 0);
-    for (int y = 0; y < data.height; ++y)
-        for (int x = 0; x < data.width; ++x)
-            if (data.getPixelColour (x, y) != first)
-                return false;
-    return true;
+    return vgk::snapshot::isSingleColour (image);
 }
 
 void saveForInspection (const juce::Image& image, const juce::String& name)
@@ -326,6 +341,15 @@ bool hasDisplay()
         return false;
     }();
     return available;
+}
+
+void warpRealPointer (juce::Point<int> screenPosition)
+{
+    static Display* display = hasDisplay() ? XOpenDisplay (nullptr) : nullptr;
+    if (display == nullptr)
+        return;
+    XWarpPointer (display, 0, DefaultRootWindow (display), 0, 0, 0, 0, screenPosition.x, screenPosition.y);
+    XSync (display, False);
 }
 
 } // namespace vgk::test

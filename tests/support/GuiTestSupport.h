@@ -51,12 +51,17 @@ bool pumpUntil (const std::function<bool()>& condition, int timeoutMilliseconds 
 //==============================================================================
 // Windows
 
+/** The top-left corner of this test process's own part of the screen. CTest runs several
+    test processes on one display at once; each puts its windows in a part of its own (a 600 x
+    560 area of the 1920 x 1200 screen, chosen by process id), so they never overlap. */
+juce::Point<int> screenSlot();
+
 /** Puts a component on the desktop as a borderless window (unless it already is on the
     desktop) for the lifetime of the object, and waits until the window is showing. */
 class ScopedDesktopWindow
 {
 public:
-    explicit ScopedDesktopWindow (juce::Component& component, juce::Point<int> topLeft = { 100, 100 });
+    explicit ScopedDesktopWindow (juce::Component& component, juce::Point<int> topLeft = screenSlot());
     ~ScopedDesktopWindow();
 
     juce::ComponentPeer& getPeer() const;
