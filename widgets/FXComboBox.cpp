@@ -61,7 +61,11 @@ juce::String VTComboBoxV1::displayTextFor (const juce::String& labelText)
     if (labelText.length() <= 2 || ! labelText.startsWith ("__"))
         return labelText;
     const auto translated = juce::translate (labelText);
-    return translated != labelText ? translated : juce::translate (labelText + "Win");
+    if (translated != labelText)
+        return translated;
+    const auto windowsKey = labelText + "Win";
+    const auto windowsText = juce::translate (windowsKey);
+    return windowsText != windowsKey ? windowsText : labelText; // neither: the key itself
 }
 
 void VTComboBoxV1::mouseDown (const juce::MouseEvent& e)

@@ -21,8 +21,8 @@ public:
 };
 
 /** The main page's list: shows the chosen item as a picture (two frames: rest, hover) or as
-    text, a translation key ("__...") in the translated text (or the translation of the key
-    with "Win" appended, or the key itself). MIDI learn on right- or Alt-click, reset on
+    text, a translation key ("__...") in the translated text (or else the translation of the
+    key with "Win" appended, or else the key itself). MIDI learn on right- or Alt-click, reset on
     Ctrl-click; the menu opens after either, as on any press. Message thread. */
 class VTComboBoxV1 : public FXComboBox,
                      public PaintsOwnComboText

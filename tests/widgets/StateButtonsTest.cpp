@@ -52,10 +52,10 @@ TEST_F (StateButtons, ModifierClicksFollowEachClassesOrder)
         else
             button = std::make_unique<VTStateButton> (&recorder, png.first, png.second, &list, c.parameter, 0, juce::String());
         button->setSize (26, 26);
+        button->setVisible (true);
         ASSERT_TRUE (button->getToggleState()) << c.what;
 
-        vgk::test::ScopedDesktopWindow window (*button);
-        vgk::test::click (*button, c.mods);
+        modifierClick (*button, c.mods);
 
         auto* control = dynamic_cast<VTAutomationControl*> (button.get());
         EXPECT_EQ (control->getAutomationWindow() != nullptr, c.opensWindow) << c.what;
@@ -130,7 +130,7 @@ TEST_F (StateButtons, RadioGroupFollowsAParameterWithAMinimumOfOne)
 
     vgk::test::ScopedDesktopWindow window (panel);
     const int before = changes.messages;
-    vgk::test::click (*buttons[2], ctrlClick());
+    modifierClick (*buttons[2], ctrlClick());
     EXPECT_TRUE (buttons[0]->getToggleState());
     EXPECT_FALSE (buttons[2]->getToggleState());
     EXPECT_EQ (group.currentValue, 1);

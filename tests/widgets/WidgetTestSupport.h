@@ -179,4 +179,14 @@ inline juce::MouseEvent eventAt (juce::Component& c, juce::Point<float> position
                              &c, &c, now, down, now, clicks, dragged);
 }
 
+/** A click with keyboard modifiers, by handler calls: the events the window peer delivers
+    take their keyboard modifiers from the display's own (real) keyboard state, which a test
+    cannot press. Mouse buttons alone go through the peer (vgk::test::click). */
+inline void modifierClick (juce::Component& c, juce::ModifierKeys mods, juce::Point<float> position = { -1.0f, -1.0f })
+{
+    const auto at = position.x < 0 ? c.getLocalBounds().getCentre().toFloat() : position;
+    c.mouseDown (eventAt (c, at, mods));
+    c.mouseUp (eventAt (c, at, mods.withoutMouseButtons()));
+}
+
 } // namespace vgk::test::widgets
