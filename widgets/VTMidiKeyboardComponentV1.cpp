@@ -41,6 +41,14 @@ void VTMidiKeyboardComponentV1::reloadSkin()
     repaint();
 }
 
+std::vector<std::pair<int, juce::String>> VTMidiKeyboardComponentV1::octaveNumbers (int rangeStart, int rangeEnd)
+{
+    std::vector<std::pair<int, juce::String>> numbers;
+    for (int note = ((rangeStart + 11) / 12) * 12; note <= rangeEnd; note += 12)
+        numbers.emplace_back (note, juce::String (note / 12 - 2));
+    return numbers;
+}
+
 void VTMidiKeyboardComponentV1::paintOverChildren (juce::Graphics& g)
 {
     auto* keyboard = getKeyboard();
@@ -50,13 +58,11 @@ void VTMidiKeyboardComponentV1::paintOverChildren (juce::Graphics& g)
     g.setFont (SharedFonts::dinRegular16().createFont().withHeight (14.0f));
     g.setColour (juce::Colour (0xff787878));
 
-    const int start = keyboard->getRangeStart(), end = keyboard->getRangeEnd();
-    const int firstC = ((start + 11) / 12) * 12;
     const int keyWidth = (int) keyboard->getKeyWidth();
-    for (int note = firstC; note <= end; note += 12)
+    for (const auto& [note, text] : octaveNumbers (keyboard->getRangeStart(), keyboard->getRangeEnd()))
     {
         const int x = (int) (keyboard->getKeyStartPosition (note) - (float) getViewPositionX());
-        g.drawText (juce::String (note / 12 - 2), x, 105, keyWidth, 15, juce::Justification::centred, true);
+        g.drawText (text, x, 105, keyWidth, 15, juce::Justification::centred, true);
     }
 }
 

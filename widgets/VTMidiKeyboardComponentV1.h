@@ -4,6 +4,8 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class VTMidiKeyboardState;
 
@@ -39,6 +41,9 @@ public:
 
     /** The view x that `reloadSkin` moves to, before the viewport's clamping. */
     static int startPositionFor (int rangeStart, float keyWidth);
+
+    /** The octave numbers under the C keys of a range: (note, text) pairs, "-2" for note 0. */
+    static std::vector<std::pair<int, juce::String>> octaveNumbers (int rangeStart, int rangeEnd);
 
     void paintOverChildren (juce::Graphics&) override;
     void scrollBarMoved (juce::ScrollBar*, double newRangeStart) override;

@@ -17,7 +17,7 @@ void VTViewPortContentComponent::setViewPositionY (int y)
     int d = y;
     if (getHeight() < y + bar->getHeight())
         d = juce::jmax (0, getHeight() - bar->getHeight());
-    bar->setCurrentRange (d, d + bar->getCurrentRangeSize(), juce::sendNotificationSync);
+    bar->setCurrentRange (juce::Range<double> (d, d + bar->getCurrentRangeSize()), juce::sendNotificationSync);
 }
 
 void VTViewPortContentComponent::setViewPositionX (int x)
@@ -28,7 +28,7 @@ void VTViewPortContentComponent::setViewPositionX (int x)
     int d = x;
     if (getWidth() < x + bar->getWidth())
         d = juce::jmax (0, getWidth() - bar->getWidth());
-    bar->setCurrentRange (d, d + bar->getCurrentRangeSize(), juce::sendNotificationSync);
+    bar->setCurrentRange (juce::Range<double> (d, d + bar->getCurrentRangeSize()), juce::sendNotificationSync);
 }
 
 //==============================================================================
@@ -97,7 +97,7 @@ void VTViewport::applyStep (juce::ScrollBar& bar, int contentPosition, int step)
     if (step == 0)
         return;
     const double start = -(contentPosition + step);
-    bar.setCurrentRange (start, juce::jmax (start, start + bar.getCurrentRangeSize()), juce::sendNotificationSync);
+    bar.setCurrentRange (juce::Range<double> (start, juce::jmax (start, start + bar.getCurrentRangeSize())), juce::sendNotificationSync);
 }
 
 void VTViewport::autoScrollVertically (int y, int maximumStep)
