@@ -16,6 +16,7 @@ public:
     const juce::Image& getImage() const noexcept { return image; }
 
     void clicked() override;
+    using juce::Button::clicked;
     void paintButton (juce::Graphics& g, bool highlighted, bool down) override;
 
 private:

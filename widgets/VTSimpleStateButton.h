@@ -7,7 +7,8 @@
 /** An image toggle with an optional caption. The strip's height against the button's picks
     the layout: 4 x (two frames) shows off / on, with the hover overlay when enabled by the
     flag; 6 x (three frames) shows normal / hover / pressed whatever the toggle state.
-    Half opacity when disabled; pointing hand. Message thread. */
+    Half opacity when disabled; pointing hand. Under the white look the caption is DINPro 16
+    (white while pressed), or the Chinese text face for a Chinese caption. Message thread. */
 class VTSimpleStateButton : public juce::ToggleButton
 {
 public:

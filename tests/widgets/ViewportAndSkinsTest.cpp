@@ -140,7 +140,9 @@ TEST_F (ViewportAndSkins, MeterLightsTheRowsOfItsLevels)
             }
         EXPECT_EQ (lit, c.litRows) << c.level << (c.fromBottom ? " from the bottom" : " from the top");
         if (lit > 0)
+        {
             EXPECT_EQ (firstLit, c.fromTop ? 0 : 100 - lit);
+        }
         EXPECT_EQ (image.getPixelAt (28, c.fromTop ? 0 : 99).getAlpha() > 0, lit > 0) << "the right bar at width - 12";
         EXPECT_EQ (image.getPixelAt (20, 99).getAlpha(), 0) << "nothing between the bars";
     }
