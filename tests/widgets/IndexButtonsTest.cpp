@@ -69,9 +69,13 @@ TEST_F (IndexButtons, UnboundButtonCountsTheFramesOfItsStrip)
             seen.push_back (button.getIndex());
         }
         if (c.values == 4)
+        {
             EXPECT_EQ (seen, (std::vector<int> { 1, 2, 3, 0, 1 }));
+        }
         else if (c.values == 0)
+        {
             EXPECT_EQ (seen, (std::vector<int> (5, 0))) << "no frames: a click changes nothing";
+        }
     }
 
     // An index without a frame draws nothing (and no label).
