@@ -3,6 +3,8 @@
 #include "processor/VTParameterList.h"
 #include "vocabulary/VocabularyTables.h"
 
+#include <algorithm>
+
 juce::String midiSources::name (int source)
 {
     if (source >= 0 && source < firstController - 1)
@@ -11,8 +13,6 @@ juce::String midiSources::name (int source)
         return vocabText (midiControllerNames, source - (firstController - 1));
     return {};
 }
-
-#include <algorithm>
 
 VTAutomationControl::VTAutomationControl (VTParameterList* listToUse, int index,
                                           juce::ChangeListener* listener)
@@ -35,12 +35,8 @@ std::atomic<AutomationWindowFactory> automationWindowFactory { nullptr };
 VTAutomationControl::~VTAutomationControl()
 {
     unbind();
-<<<<<<< HEAD
     learnWindow.reset();
-    cancelPendingUpdate();
-=======
     poller->remove (this);
->>>>>>> main
 }
 
 void VTAutomationControl::setAutomationWindowFactory (AutomationWindowFactory factory) noexcept

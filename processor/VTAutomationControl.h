@@ -113,12 +113,9 @@ private:
     void bind (int index);
     void unbind();
 
-<<<<<<< HEAD
     std::unique_ptr<AutomationWindowHandle> learnWindow;
-=======
     std::atomic<bool> refreshPending { false };
     juce::SharedResourcePointer<ControlRefreshPoller> poller;
->>>>>>> main
 
     JUCE_DECLARE_NON_COPYABLE (VTAutomationControl)
 };

@@ -92,7 +92,7 @@ TEST_F (StateButtons, BoundButtonsFollowTheirParameterWithoutClickingAndTellThei
     VTStateButton twin (nullptr, png.first, png.second, &list, strumToggle, 0, {});
     state.addListener (&forwarder);
     state.setToggleState (false, juce::sendNotificationSync);
-    vgk::test::pumpMessages();
+    deliverRefreshes();
     EXPECT_EQ (list.getParameterValue (strumToggle), 0.0f);
     EXPECT_FALSE (twin.getToggleState());
     ASSERT_FALSE (processor.sources.empty());

@@ -154,10 +154,19 @@ protected:
     ListProcessor processor { list };
     ParameterForwarder forwarder { processor, list };
 
-    /** A change from elsewhere (host, preset): applied, and the bound widgets refreshed. */
+    /** A change from elsewhere (host, preset): applied, and the bound widgets refreshed (the
+        refresh poll run at once). */
     void changeFromElsewhere (int index, float value)
     {
         list.setParameterFromSource (index, value, nullptr);
+        deliverRefreshes();
+    }
+
+    /** Runs the raised control refreshes now instead of at the poll's next tick. */
+    static void deliverRefreshes()
+    {
+        juce::SharedResourcePointer<ControlRefreshPoller> poller;
+        poller->deliverPendingRefreshes();
         vgk::test::pumpMessages();
     }
 };
