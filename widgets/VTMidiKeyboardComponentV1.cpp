@@ -4,6 +4,29 @@
 #include "widgets/UiFonts.h"
 #include "widgets/VTLookAndFeelV1.h"
 
+SkinnableMidiKeyboard::SkinnableMidiKeyboard (VTMidiKeyboardState& sourceToPlay, Orientation orientation)
+    : juce::MidiKeyboardComponent (keys, orientation),
+      source (sourceToPlay)
+{
+    keys.addListener (&forwarder);
+}
+
+SkinnableMidiKeyboard::~SkinnableMidiKeyboard()
+{
+    keys.removeListener (&forwarder);
+}
+
+void SkinnableMidiKeyboard::Forwarder::handleNoteOn (juce::MidiKeyboardState*, int midiChannel, int note, float velocity)
+{
+    source.pressKey (midiChannel, note, velocity);
+}
+
+void SkinnableMidiKeyboard::Forwarder::handleNoteOff (juce::MidiKeyboardState*, int midiChannel, int note, float)
+{
+    source.releaseKey (midiChannel, note);
+}
+
+//==============================================================================
 VTMidiKeyboardComponentV1::VTMidiKeyboardComponentV1 (VTMidiKeyboardState& source, int* skin, const MidiKeyboardFactory& factory)
     : juce::Viewport (juce::String())
 {

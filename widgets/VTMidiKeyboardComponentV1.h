@@ -9,15 +9,48 @@
 
 class VTMidiKeyboardState;
 
+namespace keyboardDetail
+{
+/** Holds the framework keyboard state before the keyboard component that draws from it is
+    built (a base constructed first). */
+struct OwnedKeyState
+{
+    juce::MidiKeyboardState keys;
+};
+}
+
 /** The on-screen keyboard as its frame knows it: the framework's keyboard component with one
     more operation, reloading its skin images (which also resizes it). The editor supplies
-    the real keyboard; tests a stand-in. */
-class SkinnableMidiKeyboard : public juce::MidiKeyboardComponent
+    the real keyboard; tests a stand-in.
+
+    The component draws from a framework keyboard state of its own; the keys the player
+    presses there go on to the processor's lock-free keyboard state (`pressKey`,
+    `releaseKey`), which the audio thread reads. Message thread. */
+class SkinnableMidiKeyboard : private keyboardDetail::OwnedKeyState,
+                              public juce::MidiKeyboardComponent
 {
 public:
-    using juce::MidiKeyboardComponent::MidiKeyboardComponent;
+    SkinnableMidiKeyboard (VTMidiKeyboardState& source, Orientation orientation);
+    ~SkinnableMidiKeyboard() override;
 
     virtual void loadSkinImages() = 0;
+
+    /** The state the component draws from and plays into. */
+    juce::MidiKeyboardState& getOnScreenState() noexcept { return keys; }
+    VTMidiKeyboardState& getSource() const noexcept { return source; }
+
+private:
+    /** Passes the on-screen presses on to the source. */
+    struct Forwarder : juce::MidiKeyboardState::Listener
+    {
+        explicit Forwarder (VTMidiKeyboardState& s) : source (s) {}
+        void handleNoteOn (juce::MidiKeyboardState*, int midiChannel, int note, float velocity) override;
+        void handleNoteOff (juce::MidiKeyboardState*, int midiChannel, int note, float velocity) override;
+        VTMidiKeyboardState& source;
+    };
+
+    VTMidiKeyboardState& source;
+    Forwarder forwarder { source };
 };
 
 /** Builds the keyboard the frame holds, from the keyboard source and the skin setting. */

@@ -21,7 +21,7 @@ public:
     MessageController() : VTPluginController (nullptr) {}
     void requestUpdate (int) override {}
     void pumpEvents() override {}
-    void handleAsyncUpdate() override {}
+    void deliverPendingUpdates() override {}
 
     std::vector<ControlMessage> take()
     {

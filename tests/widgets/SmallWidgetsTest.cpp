@@ -222,3 +222,27 @@ TEST_F (SmallWidgets, KeyboardFrameReloadsTheSkinAndStartsAtItsFirstOctave)
     vgk::test::drag (frame.getHorizontalScrollBar(), { 20, 7 }, { 220, 7 });
     EXPECT_GT (frame.getViewPositionX(), 0);
 }
+
+TEST_F (SmallWidgets, KeysPlayedOnTheFramesKeyboardReachTheProcessorsKeyboardState)
+{
+    VTMidiKeyboardState state;
+    int skin = 0;
+    VTMidiKeyboardComponentV1 frame (state, &skin, [] (VTMidiKeyboardState& s, int*) { return std::make_unique<StandInKeyboard> (s, 21, 108); });
+    auto* keyboard = frame.getKeyboard();
+    ASSERT_NE (keyboard, nullptr);
+    EXPECT_EQ (&keyboard->getSource(), &state);
+
+    keyboard->getOnScreenState().noteOn (1, 60, 0.5f);
+    keyboard->getOnScreenState().noteOff (1, 60, 0.0f);
+
+    juce::MidiBuffer buffer;
+    state.processNextMidiBuffer (buffer, 0, 64, true);
+    std::vector<juce::MidiMessage> seen;
+    for (const auto metadata : buffer)
+        seen.push_back (metadata.getMessage());
+    ASSERT_EQ (seen.size(), 2u);
+    EXPECT_TRUE (seen[0].isNoteOn());
+    EXPECT_EQ (seen[0].getNoteNumber(), 60);
+    EXPECT_TRUE (seen[1].isNoteOff());
+    EXPECT_FALSE (state.isNoteOn (1, 60));
+}

@@ -5,6 +5,7 @@
 // tells its owner.
 
 #include "processor/VQGParameterList.h"
+#include "processor/VTAutomationControl.h"
 #include "processor/VTPluginExtAPI.h"
 #include "widgets/ParameterForwarder.h"
 #include "widgets/PopupMenuPresenter.h"
