@@ -113,7 +113,8 @@ void VTComboBoxV1::paint (juce::Graphics& g)
     else
     {
         g.setColour (juce::Colours::white);
-        g.setFont (getLookAndFeel().getComboBoxFont (*this));
+        // A name typed by the user may be Chinese in any interface language.
+        g.setFont (fontForText (text, getLookAndFeel().getComboBoxFont (*this)));
         g.drawText (text, 0, 0, getWidth(), getHeight(), juce::Justification::centred, true);
     }
     if (over)

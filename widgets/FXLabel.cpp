@@ -216,7 +216,7 @@ void ReadonlyLabelAccessible::paint (juce::Graphics& g)
 {
     if (text.isEmpty())
         return;
-    g.setFont (containsChineseCharacters (text) ? SharedFonts::chineseText14().createFont().withHeight (font.getHeight()) : font);
+    g.setFont (fontForText (text, font));
     g.setColour (juce::Colour (colour));
     g.drawText (text, 0, 0, getWidth(), getHeight(), juce::Justification (justification), false);
 }

@@ -43,8 +43,7 @@ void VTSimpleStateButton::paintButton (juce::Graphics& g, bool highlighted, bool
     {
         // The dialogs' caption face has no Chinese glyphs: Chinese captions take the
         // Chinese text face at the same height.
-        g.setFont (containsChineseCharacters (getButtonText()) ? SharedFonts::chineseText14().createFont().withHeight (16.0f)
-                                                               : SharedFonts::dinRegular16().createFont());
+        g.setFont (fontForText (getButtonText(), SharedFonts::dinRegular16().createFont()));
         if (down)
             g.setColour (juce::Colours::white);
     }

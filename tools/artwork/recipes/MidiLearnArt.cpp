@@ -23,6 +23,19 @@ juce::Path centredOnGrid (juce::Rectangle<float> frame, juce::Path path)
     return path;
 }
 
+/** A plug seen from the side: its body on the left and two prongs reaching to x = `prongEnd`. */
+juce::Path plug (float prongEnd)
+{
+    juce::Path p;
+    p.addRoundedRectangle (5.0f, 10.0f, 7.0f, 6.0f, 1.5f);
+    for (float y : { 11.5f, 14.5f })
+    {
+        p.startNewSubPath (12, y);
+        p.lineTo (prongEnd, y);
+    }
+    return p;
+}
+
 /** A small five-pin socket: its ring and the pins along the upper arc. */
 void addSocket (juce::Path& p, juce::Point<float> c, float r)
 {
@@ -36,13 +49,8 @@ void addSocket (juce::Path& p, juce::Point<float> c, float r)
 
 const IconShapeRegistration assign ("assign", [] (juce::Rectangle<float> f)
 {
-    juce::Path p;
     // Plug body on the left, two prongs pointing right, socket bracket on the right.
-    p.addRoundedRectangle (5.0f, 10.0f, 7.0f, 6.0f, 1.5f);
-    p.startNewSubPath (12, 11.5f);
-    p.lineTo (15, 11.5f);
-    p.startNewSubPath (12, 14.5f);
-    p.lineTo (15, 14.5f);
+    auto p = plug (15.0f);
     p.startNewSubPath (19, 8);
     p.lineTo (17, 8);
     p.lineTo (17, 18);
@@ -63,12 +71,7 @@ const IconShapeRegistration learn ("learn", [] (juce::Rectangle<float> f)
 
 const IconShapeRegistration unassign ("unassign", [] (juce::Rectangle<float> f)
 {
-    juce::Path p;
-    p.addRoundedRectangle (5.0f, 10.0f, 7.0f, 6.0f, 1.5f);
-    p.startNewSubPath (12, 11.5f);
-    p.lineTo (14, 11.5f);
-    p.startNewSubPath (12, 14.5f);
-    p.lineTo (14, 14.5f);
+    auto p = plug (14.0f);
     p.startNewSubPath (16, 9);
     p.lineTo (21, 17);
     p.startNewSubPath (21, 9);
@@ -78,14 +81,7 @@ const IconShapeRegistration unassign ("unassign", [] (juce::Rectangle<float> f)
 
 void drawMidiBadge (ArtFrame& a)
 {
-    const auto disc = a.bounds().reduced (1.5f);
-    juce::Path circle;
-    circle.addEllipse (disc);
-    a.g.setGradientFill (juce::ColourGradient (palette::accent.brighter (0.25f), disc.getX(), disc.getY(),
-                                               palette::accent.darker (0.1f), disc.getRight(), disc.getBottom(), false));
-    a.g.fillPath (circle);
-    a.g.setColour (palette::accentPressed.withAlpha (0.6f));
-    a.g.strokePath (circle, juce::PathStrokeType (0.5f));
+    const auto disc = accentBadge (a.g, a.bounds());
 
     // The socket: a white ring with five pins on its upper arc and the key notch at the bottom.
     const auto c = disc.getCentre();

@@ -202,6 +202,9 @@ public:
         setSize ((int) getTotalKeyboardWidth(), 102);
     }
     void loadSkinImages() override {}
+
+    // The frame numbers the octaves under the keys; names on the keys would say it twice.
+    juce::String getWhiteNoteText (int) override { return {}; }
 };
 
 std::unique_ptr<juce::Component> smallGallery (SnapshotContext& context)
