@@ -36,8 +36,10 @@ namespace vgk::bench
 
 void ensureGuiRunning()
 {
-    static juce::ScopedJuceInitialiser_GUI framework;
-    juce::ignoreUnused (xThreadsReady);
+    // Kept to the end of the process and never shut down: shutting the framework down from a
+    // static destructor runs after other statics it still lists are gone (a crash at exit).
+    static auto* framework = new juce::ScopedJuceInitialiser_GUI();
+    juce::ignoreUnused (xThreadsReady, framework);
 }
 
 juce::Image paintComponent (juce::Component& component, float scale)

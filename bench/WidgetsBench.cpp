@@ -67,6 +67,7 @@ static void BM_KnobFrame (benchmark::State& state)
     VTKnob knob (nullptr, 0.01, vgk::res::Knob01_png, vgk::res::Knob01_pngSize, &list, 2, {}, {});
     knob.setSize (54, 58);
     Canvas canvas (knob, (float) state.range (0));
+    canvas.paint(); // first use: decoding and caching, not what a frame costs
     double value = 0.0;
     for (auto _ : state)
     {
@@ -94,6 +95,7 @@ static void BM_TableRow (benchmark::State& state)
         return;
     }
     Canvas canvas (*row, (float) state.range (0));
+    canvas.paint(); // first use: the fonts are built
     for (auto _ : state)
         canvas.paint();
 }
@@ -112,6 +114,7 @@ static void BM_TablePageScroll10000Rows (benchmark::State& state)
     table.setVisible (true);
     table.updateContent();
     Canvas canvas (table, (float) state.range (0));
+    canvas.paint(); // first use: the fonts are built
     const int page = 520 / 26 - 1;
     int top = 0;
     for (auto _ : state)

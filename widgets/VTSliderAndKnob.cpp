@@ -1,5 +1,6 @@
 #include "widgets/VTSliderAndKnob.h"
 
+#include "widgets/ImageLoading.h"
 #include "widgets/ParameterBinding.h"
 #include "widgets/VTAutomationWindowV1.h"
 
@@ -87,7 +88,7 @@ void VTKnob::paint (juce::Graphics& g)
         return;
     g.setOpacity (! isEnabled() || isMouseOver (false) ? 0.75f : 1.0f);
     const int w = getWidth(), h = getHeight();
-    g.drawImage (skinImage, 0, 0, w, h, 0, frame * h * 2, w * 2, h * 2);
+    drawHalfScale (g, skinImage, { 0, 0, w, h }, { 0, frame * h * 2, w * 2, h * 2 });
 }
 
 //==============================================================================
