@@ -51,6 +51,34 @@ public:
 
     void paint (juce::Graphics& g) override
     {
+        // The ground (a blurred shadow and the fill) is drawn once per size and scale, as an
+        // editor draws its page background once: a paint then costs what the widgets cost.
+        const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+        if (ground.isNull() || groundScale != scale || ground.getWidth() != juce::roundToInt ((float) getWidth() * scale)
+            || ground.getHeight() != juce::roundToInt ((float) getHeight() * scale))
+        {
+            groundScale = scale;
+            ground = juce::Image (juce::Image::ARGB, juce::roundToInt ((float) getWidth() * scale), juce::roundToInt ((float) getHeight() * scale), true);
+            juce::Graphics gg (ground);
+            gg.addTransform (juce::AffineTransform::scale (scale));
+            paintGround (gg);
+        }
+        g.drawImage (ground, getLocalBounds().toFloat());
+
+        for (const auto& l : labels)
+        {
+            g.setFont (getTextFont().withHeight (l.heading ? 12.0f : 11.0f));
+            g.setColour (l.heading ? (dark ? juce::Colour (0xffb4b7bc) : juce::Colour (0xff55585d))
+                                   : (dark ? juce::Colour (0xff8d9096) : juce::Colour (0xff7a7d82)));
+            g.drawText (l.text, l.area, l.heading ? juce::Justification::topLeft : juce::Justification::centredTop, true);
+        }
+    }
+
+    const bool dark;
+
+private:
+    void paintGround (juce::Graphics& g) const
+    {
         const auto area = getLocalBounds().toFloat().reduced (1.0f);
         juce::Path shape;
         shape.addRoundedRectangle (area, 6.0f);
@@ -69,19 +97,11 @@ public:
             g.setColour (juce::Colour (0xffdadbdd));
             g.strokePath (shape, juce::PathStrokeType (1.0f));
         }
-
-        for (const auto& l : labels)
-        {
-            g.setFont (getTextFont().withHeight (l.heading ? 12.0f : 11.0f));
-            g.setColour (l.heading ? (dark ? juce::Colour (0xffb4b7bc) : juce::Colour (0xff55585d))
-                                   : (dark ? juce::Colour (0xff8d9096) : juce::Colour (0xff7a7d82)));
-            g.drawText (l.text, l.area, l.heading ? juce::Justification::topLeft : juce::Justification::centredTop, true);
-        }
     }
 
-    const bool dark;
+    juce::Image ground;
+    float groundScale = 0.0f;
 
-private:
     struct Label
     {
         juce::Rectangle<int> area;
