@@ -36,10 +36,11 @@ namespace vgk::bench
 
 void ensureGuiRunning()
 {
-    // Kept to the end of the process and never shut down: shutting the framework down from a
-    // static destructor runs after other statics it still lists are gone (a crash at exit).
-    static auto* framework = new juce::ScopedJuceInitialiser_GUI();
-    juce::ignoreUnused (xThreadsReady, framework);
+    // The framework's list of objects deleted at shutdown is a static made on first use; it
+    // must exist before the initialiser (which empties it at exit), so make it first.
+    static const juce::Font madeFirst;
+    static juce::ScopedJuceInitialiser_GUI framework;
+    juce::ignoreUnused (xThreadsReady);
 }
 
 juce::Image paintComponent (juce::Component& component, float scale)
