@@ -36,6 +36,21 @@ void setTimes (VTRiffNote& n, std::pair<int, int> pair)
     n.endTick = pair.second;
 }
 
+/** A note into or out of the riff's lanes and the velocity lane. */
+void addOrRemoveNote (VTRiff& riff, const RiffNotePtr& note, bool add)
+{
+    if (add)
+    {
+        riff.addNote (note);
+        riff.getVelocityLane().insertElement (note.get());
+    }
+    else
+    {
+        riff.removeNote (note);
+        riff.getVelocityLane().removeElement (note.get());
+    }
+}
+
 void setFret (VTRiffNote& n, int fret)
 {
     if (fret >= 0)
@@ -51,16 +66,7 @@ NoteAddAction::NoteAddAction (VTRiffer& r, RiffNotePtr n) : NoteMoveActionBase (
 
 void NoteAddAction::apply (bool isUndo)
 {
-    if (isUndo)
-    {
-        riff().removeNote (note);
-        riff().getVelocityLane().removeElement (note.get());
-    }
-    else
-    {
-        riff().addNote (note);
-        riff().getVelocityLane().insertElement (note.get());
-    }
+    addOrRemoveNote (riff(), note, ! isUndo);
     riffer->markDirty (note->elementType);
 }
 
@@ -71,16 +77,7 @@ NoteDelAction::NoteDelAction (VTRiffer& r, RiffNotePtr n) : NoteMoveActionBase (
 
 void NoteDelAction::apply (bool isUndo)
 {
-    if (isUndo)
-    {
-        riff().addNote (note);
-        riff().getVelocityLane().insertElement (note.get());
-    }
-    else
-    {
-        riff().removeNote (note);
-        riff().getVelocityLane().removeElement (note.get());
-    }
+    addOrRemoveNote (riff(), note, isUndo);
     riffer->markDirty (note->elementType);
 }
 
@@ -122,18 +119,7 @@ GroupNoteAddAction::GroupNoteAddAction (VTRiffer& r, std::vector<RiffNotePtr> n)
 void GroupNoteAddAction::apply (bool isUndo)
 {
     for (const auto& note : notes)
-    {
-        if (isUndo)
-        {
-            riff().removeNote (note);
-            riff().getVelocityLane().removeElement (note.get());
-        }
-        else
-        {
-            riff().addNote (note);
-            riff().getVelocityLane().insertElement (note.get());
-        }
-    }
+        addOrRemoveNote (riff(), note, ! isUndo);
     requestFullRebuild();
 }
 
