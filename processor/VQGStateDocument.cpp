@@ -196,8 +196,6 @@ bool VQGStateDocument::restoreState (const juce::XmlElement& root)
         list.tuningFilePath = tunePath;
 
     // 4-6: the instrument
-    const juce::String loadedInstrument = hooks.getInstrumentName ? hooks.getInstrumentName()
-                                        : (list.engine != nullptr ? list.engine->getName() : juce::String());
     suspend (true);
 
     if (hooks.stopRiffPlayer)
@@ -399,8 +397,9 @@ bool VQGStateDocument::restoreState (const juce::XmlElement& root)
 
     list.restoring = false;
 
-    if (! hooks.loadTuning || dbName.equalsIgnoreCase (loadedInstrument))
-        suspend (false);
+    // The restore's own suspension ends here; a reload it started holds one of its own until
+    // the loader has finished.
+    suspend (false);
 
     return true;
 }

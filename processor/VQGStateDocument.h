@@ -34,12 +34,13 @@ public:
     struct Hooks
     {
         /** Reloads the instrument tuning for an instrument name (the processor's loadTuning
-            with releasePrevious true); may start the loader thread, which then resumes
-            processing itself. Default: nothing. */
+            with releasePrevious true); may start the loader thread, which holds a
+            suspension of its own until it ends. Default: nothing. */
         std::function<void (const juce::String& instrumentName, bool releasePrevious)> loadTuning;
 
-        /** Suspends (true) or resumes (false) audio processing under the callback lock.
-            Default: the processor's setRenderBusy, when the list has a processor. */
+        /** Suspends (true) or resumes (false) audio processing; called once each per
+            restore (suspensions count). Default: the processor's setRenderBusy, when the
+            list has a processor. */
         std::function<void (bool suspended)> setProcessingSuspended;
 
         /** The instrument name the engine has loaded. Default: the engine's name. */
