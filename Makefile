@@ -10,7 +10,7 @@ export CCACHE_SLOPPINESS ?= time_macros,include_file_mtime,include_file_ctime
 export CCACHE_BASEDIR    ?= $(CURDIR)
 export CCACHE_NOHASHDIR  ?= 1
 
-.PHONY: all deps configure build test demo bench asan tsan clean
+.PHONY: all deps configure build test demo bench asan tsan screenshots clean
 
 all: build
 
@@ -25,14 +25,20 @@ configure: deps $(BUILD_DIR)/build.ninja
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
+# The tests run under a display of their own (Xvfb), so the GUI tests run in CI too.
 test: build
-	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD_DIR) && $(CURDIR)/scripts/with-xvfb.sh ctest --output-on-failure -j $(JOBS)
 
 demo: build
 	tools/demo/run-demo.sh $(BUILD_DIR)
 
 bench: build
 	$(BUILD_DIR)/bench/vgk_bench
+
+# Every snapshot subject at 1x and 2x (English, and Chinese in screenshots/zh) into
+# $(BUILD_DIR)/screenshots, with the demo content.
+screenshots: build
+	tools/snapshot/make-screenshots.sh $(BUILD_DIR)
 
 # The same tests under AddressSanitizer with UndefinedBehaviorSanitizer, or ThreadSanitizer.
 asan:

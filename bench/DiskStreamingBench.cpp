@@ -5,7 +5,7 @@
 // not times: read "underruns" (blocks that were late from disk) and "cpuOverruns" (blocks
 // the audio thread itself rendered too late to be real time) for each voice count.
 
-#include "engine/SampleLibraryWriter.h"
+#include "tools/demosupport/SampleLibraryWriter.h"
 #include "engine/VTAudioModule.h"
 #include "engine/VTDSVoice.h"
 #include "engine/VTSamplePool.h"

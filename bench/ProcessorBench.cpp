@@ -1,9 +1,9 @@
 // The whole instrument at work: the demo performance rendered through the processor, as a
 // host would call it, reported as a real-time factor (seconds of audio per second of CPU).
 
-#include "engine/DemoLibrary.h"
+#include "tools/demosupport/DemoLibrary.h"
 #include "platform/UserDocumentsFolder.h"
-#include "processor/DemoPerformance.h"
+#include "tools/demosupport/DemoPerformance.h"
 #include "processor/LocalAppInfo.h"
 #include "processor/Vgk2AudioProcessor.h"
 

@@ -1,5 +1,5 @@
 // Sample library: load throughput of the demo library and the note-start lookup.
-#include "engine/DemoLibrary.h"
+#include "tools/demosupport/DemoLibrary.h"
 #include "engine/VTSamplePool.h"
 
 #include <benchmark/benchmark.h>

@@ -1,4 +1,4 @@
-#include "engine/SampleLibraryWriter.h"
+#include "tools/demosupport/SampleLibraryWriter.h"
 #include "engine/VTAudioModule.h"
 #include "engine/VTSamplePool.h"
 #include "engine/VTSamplerEngine.h"

@@ -175,6 +175,8 @@ public:
     int getPositionHighNote() const noexcept { return positionHighNote; }
     int getPositionHighFret() const noexcept { return positionHighFret; }
     int getOpenStringNote (int string) const noexcept { return string >= 0 && string < 6 ? openStringNotes[(size_t) string] : -1; }
+    /** The live open-string table (six notes, lowest string first); the riff player reads it. */
+    const int* getOpenStringNotes() const noexcept { return openStringNotes.data(); }
     const std::vector<DoublingPair>& getDoublingPairs() const noexcept { return doublingPairs; }
     int getReturnModeCode() const noexcept { return returnModeCode; }
     bool isShapeReset() const noexcept { return shapeReset; }

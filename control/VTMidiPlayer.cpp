@@ -252,7 +252,7 @@ void VTMidiPlayerV1::armStartEvents (int tick) noexcept
 }
 
 void VTMidiPlayerV1::writeEventsToMidiBuffer (juce::MidiBuffer& buffer, double from, double to,
-                                              double blockBeatsPerSample)
+                                              double blockBeatsPerSample, bool moveCursors)
 {
     const auto length = (double) getLengthTicks();
     if (! (from < length) || ! (to > 0.0))
@@ -282,7 +282,7 @@ void VTMidiPlayerV1::writeEventsToMidiBuffer (juce::MidiBuffer& buffer, double f
         startEventsPending.store (false);
     }
 
-    writeWindowToMidiBuffer (buffer, from, std::min (length, to), blockBeatsPerSample, false);
+    writeWindowToMidiBuffer (buffer, from, std::min (length, to), blockBeatsPerSample, moveCursors);
     lastOutputTick = to;
 }
 

@@ -122,9 +122,10 @@ public:
     void sendStartState (int tick);
 
     /** Copies the events of the block's tick window [fromTick, toTick) into the host's MIDI
-        buffer (and the start notes when they are due). The play cursors do not move. */
+        buffer (and the start notes when they are due). The play cursors do not move unless
+        `moveCursors` (a host-driven player whose events reach the engine only this way). */
     void writeEventsToMidiBuffer (juce::MidiBuffer& buffer, double fromTick, double toTick,
-                                  double blockBeatsPerSample);
+                                  double blockBeatsPerSample, bool moveCursors = false);
 
     /** The start-state events go to the host's output at `tick` (the derived player arms it
         when playback starts away from the beginning). */

@@ -3,7 +3,9 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <system_error>
@@ -13,10 +15,35 @@ namespace
 constexpr double minFileRate = 8000.0;
 constexpr double maxFileRate = 384000.0;
 
-juce::AudioFormatReader* makeWavReader (juce::InputStream* stream)
+/** Walks the RIFF chunks to the "data" chunk: its first byte's position, or -1 when the
+    stream is no RIFF/RF64 WAVE image or the walk meets no data chunk within the stream
+    (so a chunk claiming more bytes than there are ends it). A bounded number of chunks. */
+juce::int64 findDataChunkStart (juce::InputStream& in)
 {
-    juce::WavAudioFormat wav;
-    return wav.createReaderFor (stream, true); // takes the stream, also on failure
+    char id[4] {};
+    if (! in.setPosition (0) || in.read (id, 4) != 4
+        || (std::memcmp (id, "RIFF", 4) != 0 && std::memcmp (id, "RF64", 4) != 0))
+        return -1;
+
+    in.readInt();   // the RIFF size, which writers often get wrong
+    if (in.read (id, 4) != 4 || std::memcmp (id, "WAVE", 4) != 0)
+        return -1;
+
+    const auto total = in.getTotalLength();
+    for (int chunk = 0; chunk < 4096; ++chunk)
+    {
+        if (in.read (id, 4) != 4)
+            return -1;
+        const auto size = (juce::int64) (juce::uint32) in.readInt();
+        const auto start = in.getPosition();
+        if (std::memcmp (id, "data", 4) == 0)
+            return start;
+
+        const auto next = start + size + (size & 1);
+        if (next > total || ! in.setPosition (next))
+            return -1;
+    }
+    return -1;
 }
 } // namespace
 
@@ -29,8 +56,7 @@ ReverbImpulseChain::ReverbImpulseChain (const void* data, std::size_t sizeInByte
         return;
     }
 
-    readFrom (std::unique_ptr<juce::AudioFormatReader> (
-        makeWavReader (new juce::MemoryInputStream (data, sizeInBytes, false))));
+    readFrom (std::make_unique<juce::MemoryInputStream> (data, sizeInBytes, false));
 }
 
 ReverbImpulseChain::ReverbImpulseChain (const juce::String& filePath, int headroomSamples)
@@ -59,19 +85,44 @@ ReverbImpulseChain::ReverbImpulseChain (const juce::String& filePath, int headro
         return;
     }
 
-    readFrom (std::unique_ptr<juce::AudioFormatReader> (makeWavReader (stream.release())));
+    readFrom (std::move (stream));
 }
 
-void ReverbImpulseChain::readFrom (std::unique_ptr<juce::AudioFormatReader> reader)
+void ReverbImpulseChain::readFrom (std::unique_ptr<juce::InputStream> stream)
 {
+    const auto dataStart = findDataChunkStart (*stream);
+    const auto streamLength = stream->getTotalLength();
+    if (dataStart < 0 || ! stream->setPosition (0))
+    {
+        error = "not a WAV file";
+        return;
+    }
+
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (stream.release(), true));
     if (reader == nullptr)
     {
         error = "not a WAV file";
         return;
     }
 
+    // A response is mono or stereo. Many more channels would also make the framework's
+    // reader take zero frames per pass, for ever.
+    if (reader->numChannels < 1 || reader->numChannels > 2)
+    {
+        error = "unsupported channel count (" + juce::String (reader->numChannels) + "; 1 or 2 are accepted)";
+        return;
+    }
+
+    const auto bits = reader->bitsPerSample;
+    if (bits != 8 && bits != 16 && bits != 24 && bits != 32)
+    {
+        error = "unsupported sample format (" + juce::String (bits) + " bits)";
+        return;
+    }
+
     const auto frames = reader->lengthInSamples;
-    if (frames <= 0 || reader->numChannels == 0)
+    if (frames <= 0)
     {
         error = "no audio";
         return;
@@ -84,6 +135,16 @@ void ReverbImpulseChain::readFrom (std::unique_ptr<juce::AudioFormatReader> read
     if (! (reader->sampleRate >= minFileRate && reader->sampleRate <= maxFileRate))
     {
         error = "unsupported sample rate";
+        return;
+    }
+
+    // The reader pads a data chunk cut short with silence; a cut-off file is refused instead.
+    const auto bytesPerFrame = (juce::int64) reader->numChannels * (bits / 8);
+    const auto framesPresent = std::max<juce::int64> (0, streamLength - dataStart) / bytesPerFrame;
+    if (framesPresent < frames)
+    {
+        error = "truncated: the data chunk holds " + juce::String (framesPresent) + " of its "
+                + juce::String (frames) + " frames";
         return;
     }
 

@@ -43,8 +43,10 @@ public:
     ReverbImpulseChain (const void* data, std::size_t sizeInBytes, int headroom);
 
     /** Reads a WAV file. A path that is not absolute or names no regular file, a file that is
-        not a readable WAV, one longer than maxFileFrames, one at an implausible sample rate
-        or one that is silent leaves the buffers empty (`isLoaded` false, `getError` says why). */
+        not a readable WAV, one with other than 1 or 2 channels or another sample size than
+        8, 16, 24 or 32 bits, one longer than maxFileFrames, one whose data chunk is cut
+        short, one at an implausible sample rate or one that is silent leaves the buffers
+        empty (`isLoaded` false, `getError` says why). */
     ReverbImpulseChain (const juce::String& path, int headroom);
 
     bool isLoaded() const noexcept                  { return recordedImpulse.getNumSamples() > 0; }
@@ -83,7 +85,7 @@ public:
 private:
     enum Command { bassOn = 0, trebleOn = 1, resize = 2, bassOff = 3, trebleOff = 4 };
 
-    void readFrom (std::unique_ptr<juce::AudioFormatReader> reader);
+    void readFrom (std::unique_ptr<juce::InputStream> stream);
     void apply (std::initializer_list<int> commands, ReverbShelf* bass, ReverbShelf* treble);
     const juce::AudioBuffer<float>& unshelvedSource() const noexcept;
     void filter (ReverbShelf& shelf, const juce::AudioBuffer<float>& source, juce::AudioBuffer<float>& destination);

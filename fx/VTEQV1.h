@@ -202,8 +202,17 @@ private:
     void rebuildChain() noexcept;
     void fadeOutBand (int band);
     void fadeInBand (int band);
+    void takeBandOut (int band);
     void rebuildFiltersLocked();
     void setSoloBandLocked (int band);
+    void setBandTypeLocked (int band, float value, bool live);
+    void setBandQLocked (int band, float value, bool live);
+    void setBandGainLocked (int band, float value, bool live);
+    void setBandOrderLocked (int band, float value, bool live);
+    void setBandFrequencyLocked (int band, float value, bool live);
+    void setBandActivatedLocked (int band, float value, bool live);
+    void setBandEnabledLocked (int band, float value, bool live);
+    void setBandUpperFrequencyLocked (int band, float value, bool live);
     void engageLocked();
     void bypassLocked();
     void dropTransitions() noexcept;

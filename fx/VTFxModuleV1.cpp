@@ -429,7 +429,7 @@ void VTFxModuleV1::routeParameter (int index, float value)
     const auto before = applyCount.load();
     parameters->parameterChanged (index, value);
     if (applyCount.load() == before)
-        applyParameter (index, value);   // the handler stored it but has no effects dispatch
+        applyParameter (index, parameters->getParameterValue (index));   // stored (in range) but not dispatched
     parameters->parameterLoaded (index);
 }
 

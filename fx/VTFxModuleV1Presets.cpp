@@ -5,6 +5,7 @@
 #include "fx/VTFxModuleV1.h"
 
 #include "fx/VTFxParameterAccess.h"
+#include "vocabulary/SafeXml.h"
 
 #include <cmath>
 
@@ -16,10 +17,10 @@ const char* const userImpulseTag = "third_IR";
 /** Parses a preset file, refusing what is not a plausible preset before reading it. */
 std::unique_ptr<juce::XmlElement> readPresetXml (const juce::File& file)
 {
-    if (! file.existsAsFile() || file.getSize() > VTFxModuleV1::maxPresetFileBytes)
-        return nullptr;
-
-    return juce::XmlDocument::parse (file);
+    SafeXmlLimits limits;
+    limits.maxBytes = (std::size_t) VTFxModuleV1::maxPresetFileBytes;
+    limits.maxDepth = 8;   // a chain preset is three levels deep
+    return std::move (readSafeXmlFile (file, limits).root);
 }
 
 /** A "Rating" attribute holding a whole number 0 or more, else -1 (missing, text, sign). */

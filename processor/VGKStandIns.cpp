@@ -28,15 +28,12 @@ bool VGKFilePresetLibrary::loadPresetFile (const juce::String& path)
     if (! restore || ! juce::File::isAbsolutePath (path))
         return false;
 
+    // Regular files only (a pipe named like the default preset would block every
+    // instance's construction), read up to the cap.
     const juce::File file (path);
-    if (! file.existsAsFile() || file.getSize() > maximumPresetBytes)
-        return false;
-
-    juce::MemoryBlock bytes;
-    if (! file.loadFileAsData (bytes))
-        return false;
-
-    const auto document = parseSafeXml (bytes.getData(), bytes.getSize()).root;
+    SafeXmlLimits limits;
+    limits.maxBytes = (std::size_t) maximumPresetBytes;
+    const auto document = std::move (readSafeXmlFile (file, limits).root);
     if (document == nullptr)
         return false;
 

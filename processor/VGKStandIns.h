@@ -81,16 +81,3 @@ public:
     void jumpTo (int, int) noexcept override {}
     bool seekToPosition (double) noexcept override { return false; }
 };
-
-/** A riff player with an empty riff: it never runs. */
-class VGKIdleRiffTransport final : public VGKRiffTransport
-{
-public:
-    bool isRunning() const noexcept override { return false; }
-    bool isHostDriven() const noexcept override { return false; }
-    void stopFromHost() noexcept override {}
-    std::int64_t getSequenceLength() const noexcept override { return 0; }
-    void locate (std::int64_t) noexcept override {}
-    void startFromHost (std::int64_t) noexcept override {}
-    void writeEvents (double, double, double, juce::MidiBuffer&) noexcept override {}
-};

@@ -22,6 +22,7 @@
 #include "engine/VTSamplerEngine.h"
 #include "processor/VTPluginExtAPI.h"
 #include "processor/VibratoController.h"
+#include "riff/VTRiffer.h"
 #include "vocabulary/GuitarStrings.h"
 
 #include <cmath>
@@ -58,11 +59,25 @@ GuitarEvent bendNoiseEvent (int articulation) noexcept
 // owners are wired in; the consumers read the stored parameter values meanwhile.
 namespace dispatchseam
 {
-/** Riffer (riff player): metronome switch (34) and the riff edit model's insert velocity (35). */
-inline void rifferSetting (VTMidiPlayerV1*, int /*row*/, float /*value*/) noexcept {}
-/** Riffer: metre (numerator, denominator, ticks per beat and bar, metre-changed flag), strum
-    block re-layout and its dirty flags (sync state when `raiseSyncDirty`, else a rebuild). */
-inline void rifferMetre (VTMidiPlayerV1*, int /*numerator*/, int /*denominator*/, bool /*raiseSyncDirty*/) noexcept {}
+/** Riffer (riff player): metronome switch (34) and the insert velocity of new notes (35).
+    Any thread: both are atomics of the player. */
+inline void rifferSetting (VTMidiPlayerV1* player, int row, float value) noexcept
+{
+    if (auto* riffer = dynamic_cast<VTRiffer*> (player))
+    {
+        if (row == 34)
+            riffer->setMetronomeEnabled (value > 0.5f);
+        else if (row == 35)
+            riffer->defaultNoteVelocity.store (juce::jlimit (1, 127, (int) value));
+    }
+}
+/** Riffer: the host's tempo and metre while "R-Sync Toggle" is on (numerator < 0: back to the
+    riff's own). The player re-times and rebuilds; any thread, no allocation. */
+inline void rifferMetre (VTMidiPlayerV1* player, int numerator, int denominator, bool raiseSyncDirty) noexcept
+{
+    if (auto* riffer = dynamic_cast<VTRiffer*> (player))
+        riffer->applyHostTiming ((double) riffer->getTempo(), numerator, denominator, raiseSyncDirty);
+}
 /** Sample pool's disk-streaming thread: pause (true) / resume (false) around a voice rebuild. */
 inline void pauseDiskThread (bool) noexcept {}
 /** Plug-in controller: `updateKeyboardColourMode` after a strum-mode change. */
@@ -105,9 +120,12 @@ void VQGParameterList::parameterChanged (int index, float value)
 
     if (index >= firstEffectRow && index <= lastEffectRow)
     {
+        // The effects get the value the parameter kept (held to its range), never a raw one
+        // from a file or the host; a switch passes as it came, within -1..1 (its side of 0.5
+        // is what counts).
         store (x);
         if (fxModule != nullptr)
-            fxModule->applyParameter (index, x);
+            fxModule->applyParameter (index, p->isBoolKind() ? juce::jlimit (-1.0f, 1.0f, x) : current (index));
         return;
     }
 
@@ -661,8 +679,8 @@ void VQGParameterList::setSequencerPlaying (bool on)
         if (getParameter (316)->getValueAsFloat() > 0.5f)
         {
             getParameter (316)->storeFromFloat (0.0f);
-            if (riffer != nullptr && riffer->isActive())
-                riffer->requestPlay (false);
+            if (riffer != nullptr)
+                riffer->requestPlay (false);   // also a start the audio thread has not made yet
             setParameterNotifying (211, (float) savedPlayMode, false, true);
             setParameterNotifying (212, (float) savedAutoLegato, false, true);
             getParameter (316)->notifyAttachedControls (nullptr);
@@ -731,7 +749,8 @@ void VQGParameterList::setRifferPlaying (bool on)
     }
     else
     {
-        if (riffer != nullptr && riffer->isActive())
+        // Cleared even before the audio thread started the player, or the start would follow.
+        if (riffer != nullptr)
             riffer->requestPlay (false);
         setParameterNotifying (211, (float) savedPlayMode, false, true);
         setParameterNotifying (212, (float) savedAutoLegato, false, true);

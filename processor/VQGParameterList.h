@@ -122,6 +122,9 @@ public:
     /** Loads a ".chords" file by its path: the descriptor takes its folder and name. */
     bool loadChordBankFile (const juce::File& file);
 
+    /** Why the last chord bank or strum pattern file was refused (empty after a success). */
+    juce::String lastContentFileError;
+
     /** The bank file of `info` (empty path when its folder or name is unusable). */
     static juce::File chordBankFile (const ChordBankInfo& info);
 

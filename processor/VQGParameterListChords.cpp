@@ -34,7 +34,8 @@ bool VQGParameterList::loadChordBank (ChordBankInfo info)
 {
     chordBank = std::move (info);
 
-    auto element = vgk::xmlfile::read (chordBankFile (chordBank));
+    auto element = vgk::xmlfile::read (chordBankFile (chordBank), false, vgk::xmlfile::maximumContentFileBytes,
+                                       &lastContentFileError);
     if (element == nullptr)
         return false;
 
@@ -74,7 +75,8 @@ void VQGParameterList::applyChordBank (const juce::XmlElement& element)
 
         int root = indexOr (noteNames, entry->getStringAttribute ("Root"), 0);
         int type = indexOr (chordTypeNames, entry->getStringAttribute ("Type"), 0);
-        int mode = vgk::xmlfile::leadingInteger (*entry, "Pos", 1) - 1;
+        // Wide enough that "Pos" at the int range's ends cannot overflow.
+        auto mode = (juce::int64) vgk::xmlfile::leadingInteger (*entry, "Pos", 1) - 1;
 
         for (auto* string : entry->getChildIterator())
         {
@@ -95,7 +97,7 @@ void VQGParameterList::applyChordBank (const juce::XmlElement& element)
         }
 
         // The position parameter holds 0..2 and 3 for a hand-made shape.
-        mode = juce::jlimit (0, 3, mode);
+        mode = juce::jlimit<juce::int64> (0, 3, mode);
 
         setNotifying (firstPosIndex + id - 1, (float) mode);
         setNotifying (firstTypeIndex + id - 1, (float) type);

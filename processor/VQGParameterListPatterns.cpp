@@ -21,6 +21,13 @@ int readTimeSignature (const juce::String& text)
     return 5;
 }
 
+/** A 1-based step number of a file as a 0-based index, -1 for none or below (the
+    subtraction may not overflow for a number at the int range's low end). */
+int stepIndex (const juce::XmlElement& element, const char* attribute)
+{
+    return juce::jmax (0, vgk::xmlfile::leadingInteger (element, attribute, 0)) - 1;
+}
+
 template <size_t N>
 int indexOr (const VocabTable<N>& table, const juce::String& text, int fallback)
 {
@@ -100,8 +107,8 @@ void VQGParameterList::applyStrumPatternElement (const juce::XmlElement& element
         VTSEQPattern::Note step;
         step.note = juce::jlimit (0, 127, vgk::xmlfile::leadingInteger (*child, "Note", 0));
         step.velocity = juce::jlimit (0, 127, vgk::xmlfile::leadingInteger (*child, "Velocity", 0));
-        step.beginStep = juce::jmax (-1, vgk::xmlfile::leadingInteger (*child, "Begin", 0) - 1);
-        step.endStep = juce::jmax (-1, vgk::xmlfile::leadingInteger (*child, "End", 0) - 1);
+        step.beginStep = stepIndex (*child, "Begin");
+        step.endStep = stepIndex (*child, "End");
         slot.notes.push_back (step);
     }
 
@@ -124,7 +131,8 @@ bool VQGParameterList::loadStrumPattern (const VTSEQPattern& location)
     slot = location;
     makeIndexesValid (slot);
 
-    auto element = vgk::xmlfile::read (strumPatternFile (slot));
+    auto element = vgk::xmlfile::read (strumPatternFile (slot), false, vgk::xmlfile::maximumContentFileBytes,
+                                       &lastContentFileError);
     if (element == nullptr)
     {
         if (sequencer != nullptr)

@@ -177,15 +177,41 @@ bool VQGStateDocument::restoreState (const juce::XmlElement& root)
     if (! isAcceptableInstrumentName (dbName))
         return false;
 
-    auto suspend = [this] (bool suspended)
-    {
-        if (hooks.setProcessingSuspended)
-            hooks.setProcessingSuspended (suspended);
-        else if (list.processor != nullptr)
-            list.processor->setRenderBusy (suspended);
-    };
+    beginRestore (root, dbName);
 
-    // 1-3
+    // The children in document order.
+    const juce::XmlElement* riffElement = nullptr;
+
+    for (auto* child : root.getChildIterator())
+    {
+        const auto& tag = child->getTagName();
+
+        if (tag == "Riff-Path")         restoreRiffPath (*child);
+        else if (tag == "Riff")         riffElement = child;
+        else if (tag == "Chord-Path")   restoreChordPath (*child);
+        else if (tag == "Chords")       restoreChords (*child);
+        else if (tag == "Pattern-Path") restorePatternPath (*child);
+        else if (tag == "Pattern")      restorePattern (*child);
+        else if (tag == "Tab-Path")     restoreTabPath (*child);
+        else if (tag == "Layer")        restoreLayer (*child);
+        else if (tag == "Control")      restoreControl (*child);
+        else if (tag == "Parameter")    restoreParameter (*child);
+    }
+
+    endRestore (riffElement);
+    return true;
+}
+
+void VQGStateDocument::setProcessingSuspended (bool suspended)
+{
+    if (hooks.setProcessingSuspended)
+        hooks.setProcessingSuspended (suspended);
+    else if (list.processor != nullptr)
+        list.processor->setRenderBusy (suspended);
+}
+
+void VQGStateDocument::beginRestore (const juce::XmlElement& root, const juce::String& dbName)
+{
     list.restoring = true;
     list.riffModified = false;
 
@@ -195,8 +221,8 @@ bool VQGStateDocument::restoreState (const juce::XmlElement& root)
     if (juce::File::isAbsolutePath (tunePath) && juce::File (tunePath).existsAsFile())
         list.tuningFilePath = tunePath;
 
-    // 4-6: the instrument
-    suspend (true);
+    // The instrument
+    setProcessingSuspended (true);
 
     if (hooks.stopRiffPlayer)
         hooks.stopRiffPlayer();
@@ -206,7 +232,7 @@ bool VQGStateDocument::restoreState (const juce::XmlElement& root)
     if (hooks.loadTuning)
         hooks.loadTuning (dbName, true);
 
-    // 7-12
+    // What the children start from
     if (hooks.setPresetName)
         hooks.setPresetName (root.getStringAttribute ("Name"));
     else
@@ -240,124 +266,123 @@ bool VQGStateDocument::restoreState (const juce::XmlElement& root)
     if (list.controller != nullptr)
         list.controller->requestUpdate (15);
 
-    // 13: the children in document order
-    const juce::XmlElement* riffElement = nullptr;
+}
 
-    for (auto* child : root.getChildIterator())
+void VQGStateDocument::restoreRiffPath (const juce::XmlElement& child)
+{
+    if (auto path = vgk::xmlfile::existingPath (child.getStringAttribute ("Value")); path.isNotEmpty())
+        list.riffPath = path;
+}
+
+void VQGStateDocument::restoreChordPath (const juce::XmlElement& child)
+{
+    if (auto path = vgk::xmlfile::existingPath (child.getStringAttribute ("Value")); path.isNotEmpty())
+        list.chordBankFolder = path;
+}
+
+void VQGStateDocument::restoreChords (const juce::XmlElement& child)
+{
+    if (auto path = vgk::xmlfile::existingPath (child.getStringAttribute ("Path")); path.isNotEmpty())
+        list.chordBank.folder = path;
+
+    // The bank's name becomes a file name when the bank is saved.
+    list.chordBank.name = vgk::xmlfile::cleanFileName (child.getStringAttribute ("Name"));
+
+    list.loadingChordBank = true;
+    list.applyChordBank (child);
+    list.loadingChordBank = false;
+}
+
+void VQGStateDocument::restorePatternPath (const juce::XmlElement& child)
+{
+    if (auto path = vgk::xmlfile::existingPath (child.getStringAttribute ("Value")); path.isNotEmpty())
+        list.strumPatternFolder = path;
+}
+
+void VQGStateDocument::restorePattern (const juce::XmlElement& child)
+{
+    const int slotIndex = vgk::xmlfile::leadingInteger (child, "ID", 1) - 1;
+    if (slotIndex < 0 || slotIndex >= VQGParameterList::numPatternSlots)
+        return;
+
+    list.getParameter (patternIndexRow)->storeFromFloat ((float) slotIndex);
+
+    auto& slot = list.strumPatternSlots[(size_t) slotIndex];
+    if (auto path = vgk::xmlfile::existingPath (child.getStringAttribute ("Path")); path.isNotEmpty())
+        slot.folder = path;
+
+    // The slot's name becomes a file name when the pattern is saved.
+    if (auto name = vgk::xmlfile::cleanFileName (child.getStringAttribute ("Name")); name.isNotEmpty())
+        slot.name = name;
+
+    list.applyStrumPatternElement (child, slotIndex);
+}
+
+void VQGStateDocument::restoreTabPath (const juce::XmlElement& child)
+{
+    const auto path = child.getStringAttribute ("Value");
+    const bool loaded = hooks.loadTab ? hooks.loadTab (path)
+                                      : vgk::xmlfile::existingPath (path).isNotEmpty() && juce::File (path).existsAsFile();
+    if (loaded)
     {
-        const auto& tag = child->getTagName();
+        list.tabFilePath = path;
+        if (list.controller != nullptr)
+            list.controller->requestUpdate (10);
+    }
+}
 
-        if (tag == "Riff-Path")
-        {
-            if (auto path = vgk::xmlfile::existingPath (child->getStringAttribute ("Value")); path.isNotEmpty())
-                list.riffPath = path;
-        }
-        else if (tag == "Riff")
-        {
-            riffElement = child;
-        }
-        else if (tag == "Chord-Path")
-        {
-            if (auto path = vgk::xmlfile::existingPath (child->getStringAttribute ("Value")); path.isNotEmpty())
-                list.chordBankFolder = path;
-        }
-        else if (tag == "Chords")
-        {
-            if (auto path = vgk::xmlfile::existingPath (child->getStringAttribute ("Path")); path.isNotEmpty())
-                list.chordBank.folder = path;
+void VQGStateDocument::restoreLayer (const juce::XmlElement& child)
+{
+    if (list.engine == nullptr)
+        return;
 
-            // The bank's name becomes a file name when the bank is saved.
-            list.chordBank.name = vgk::xmlfile::cleanFileName (child->getStringAttribute ("Name"));
+    auto layers = list.engine->getVelocityThresholds();
+    const int id = vgk::xmlfile::leadingInteger (child, "ID", 0);
+    if (id >= 1 && id <= (int) layers.size())
+    {
+        layers[(size_t) (id - 1)] = vgk::xmlfile::leadingInteger (child, "Value", 0);
+        list.engine->setVelocityThresholds (std::move (layers));
+    }
+}
 
-            list.loadingChordBank = true;
-            list.applyChordBank (*child);
-            list.loadingChordBank = false;
-        }
-        else if (tag == "Pattern-Path")
-        {
-            if (auto path = vgk::xmlfile::existingPath (child->getStringAttribute ("Value")); path.isNotEmpty())
-                list.strumPatternFolder = path;
-        }
-        else if (tag == "Pattern")
-        {
-            const int slotIndex = vgk::xmlfile::leadingInteger (*child, "ID", 1) - 1;
-            if (slotIndex < 0 || slotIndex >= VQGParameterList::numPatternSlots)
-                continue;
+void VQGStateDocument::restoreControl (const juce::XmlElement& child)
+{
+    const int index = list.indexOfName (child.getStringAttribute ("Parameter"));
+    const int id = vgk::xmlfile::leadingInteger (child, "ID", 0);
+    if (index >= 0 && id >= 1 && id <= VTParameterList::numControllerSources)
+    {
+        list.controllerMap[(size_t) (id - 1)].store (index);
+        list.savedControllerMap[(size_t) (id - 1)] = index;
+    }
+}
 
-            list.getParameter (patternIndexRow)->storeFromFloat ((float) slotIndex);
+void VQGStateDocument::restoreParameter (const juce::XmlElement& child)
+{
+    const auto name = child.getStringAttribute ("Name");
+    const int index = list.indexOfName (name);
 
-            auto& slot = list.strumPatternSlots[(size_t) slotIndex];
-            if (auto path = vgk::xmlfile::existingPath (child->getStringAttribute ("Path")); path.isNotEmpty())
-                slot.folder = path;
-
-            // The slot's name becomes a file name when the pattern is saved.
-            if (auto name = vgk::xmlfile::cleanFileName (child->getStringAttribute ("Name")); name.isNotEmpty())
-                slot.name = name;
-
-            list.applyStrumPatternElement (*child, slotIndex);
-        }
-        else if (tag == "Tab-Path")
-        {
-            const auto path = child->getStringAttribute ("Value");
-            const bool loaded = hooks.loadTab ? hooks.loadTab (path)
-                                              : vgk::xmlfile::existingPath (path).isNotEmpty() && juce::File (path).existsAsFile();
-            if (loaded)
-            {
-                list.tabFilePath = path;
-                if (list.controller != nullptr)
-                    list.controller->requestUpdate (10);
-            }
-        }
-        else if (tag == "Layer")
-        {
-            if (list.engine == nullptr)
-                continue;
-
-            auto layers = list.engine->getVelocityThresholds();
-            const int id = vgk::xmlfile::leadingInteger (*child, "ID", 0);
-            if (id >= 1 && id <= (int) layers.size())
-            {
-                layers[(size_t) (id - 1)] = vgk::xmlfile::leadingInteger (*child, "Value", 0);
-                list.engine->setVelocityThresholds (std::move (layers));
-            }
-        }
-        else if (tag == "Control")
-        {
-            const int index = list.indexOfName (child->getStringAttribute ("Parameter"));
-            const int id = vgk::xmlfile::leadingInteger (*child, "ID", 0);
-            if (index >= 0 && id >= 1 && id <= VTParameterList::numControllerSources)
-            {
-                list.controllerMap[(size_t) (id - 1)].store (index);
-                list.savedControllerMap[(size_t) (id - 1)] = index;
-            }
-        }
-        else if (tag == "Parameter")
-        {
-            const auto name = child->getStringAttribute ("Name");
-            const int index = list.indexOfName (name);
-
-            if (index < 0)
-            {
-                // Older documents kept the riff metronome as parameters.
-                if (name == "R-Metronome Snd")
-                    list.riffMetronomeSound = juce::jlimit (0, 3, vgk::xmlfile::leadingInteger (*child, "Value", 0));
-                else if (name == "R-Metronome Vel")
-                    list.riffMetronomeVel = vgk::xmlfile::leadingInteger (*child, "Value", 0);
-                continue;
-            }
-
-            auto* p = list.getParameter (index);
-            if (p == nullptr || ! p->stored)
-                continue;
-
-            // A transposed bank is saved already transposed: the transpose restarts at 0.
-            const float value = index == transposeRow ? 0.0f : list.parseStateValue (*child, index);
-            list.parameterChanged (index, value);
-            p->notifyAttachedControls (nullptr);
-        }
+    if (index < 0)
+    {
+        // Older documents kept the riff metronome as parameters.
+        if (name == "R-Metronome Snd")
+            list.riffMetronomeSound = juce::jlimit (0, 3, vgk::xmlfile::leadingInteger (child, "Value", 0));
+        else if (name == "R-Metronome Vel")
+            list.riffMetronomeVel = vgk::xmlfile::leadingInteger (child, "Value", 0);
+        return;
     }
 
-    // 14-18
+    auto* p = list.getParameter (index);
+    if (p == nullptr || ! p->stored)
+        return;
+
+    // A transposed bank is saved already transposed: the transpose restarts at 0.
+    const float value = index == transposeRow ? 0.0f : list.parseStateValue (child, index);
+    list.parameterChanged (index, value);
+    p->notifyAttachedControls (nullptr);
+}
+
+void VQGStateDocument::endRestore (const juce::XmlElement* riffElement)
+{
     list.pointStrummerAtCurrentChord();
 
     if (hooks.setRiffMetronome)
@@ -370,6 +395,27 @@ bool VQGStateDocument::restoreState (const juce::XmlElement& root)
     else
         list.setParameterFromSource (pitchBendRow, 0.0f, nullptr);
 
+    restoreRiff (riffElement);
+
+    if (hooks.holdEffects)
+        hooks.holdEffects (false);
+    else if (list.fxModule != nullptr)
+        list.fxModule->endStateRestore();
+
+    // Everything restored is now the saved state.
+    list.markAllUnmodified();
+    if (list.controller != nullptr)
+        list.controller->requestUpdate (20);
+
+    list.restoring = false;
+
+    // The restore's own suspension ends here; a reload it started holds one of its own until
+    // the loader has finished.
+    setProcessingSuspended (false);
+}
+
+void VQGStateDocument::restoreRiff (const juce::XmlElement* riffElement)
+{
     if (hooks.loadRiff)
         hooks.loadRiff (riffElement);
 
@@ -384,22 +430,4 @@ bool VQGStateDocument::restoreState (const juce::XmlElement& root)
     {
         lastRiff.reset();
     }
-
-    if (hooks.holdEffects)
-        hooks.holdEffects (false);
-    else if (list.fxModule != nullptr)
-        list.fxModule->endStateRestore();
-
-    // 19-23
-    list.markAllUnmodified();
-    if (list.controller != nullptr)
-        list.controller->requestUpdate (20);
-
-    list.restoring = false;
-
-    // The restore's own suspension ends here; a reload it started holds one of its own until
-    // the loader has finished.
-    suspend (false);
-
-    return true;
 }

@@ -94,5 +94,21 @@ private:
     VQGParameterList& list;
     std::unique_ptr<juce::XmlElement> lastRiff;
 
+    // The steps of restoreState: the set-up before the children, one function per child
+    // element, and the end (the riff last).
+    void setProcessingSuspended (bool suspended);
+    void beginRestore (const juce::XmlElement& root, const juce::String& dbName);
+    void restoreRiffPath (const juce::XmlElement& child);
+    void restoreChordPath (const juce::XmlElement& child);
+    void restoreChords (const juce::XmlElement& child);
+    void restorePatternPath (const juce::XmlElement& child);
+    void restorePattern (const juce::XmlElement& child);
+    void restoreTabPath (const juce::XmlElement& child);
+    void restoreLayer (const juce::XmlElement& child);
+    void restoreControl (const juce::XmlElement& child);
+    void restoreParameter (const juce::XmlElement& child);
+    void endRestore (const juce::XmlElement* riffElement);
+    void restoreRiff (const juce::XmlElement* riffElement);
+
     JUCE_DECLARE_NON_COPYABLE (VQGStateDocument)
 };

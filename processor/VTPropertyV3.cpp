@@ -1,6 +1,7 @@
 #include "processor/VTPropertyV3.h"
 
 #include "platform/UserDocumentsFolder.h"
+#include "vocabulary/SafeXml.h"
 
 namespace
 {
@@ -16,35 +17,6 @@ juce::CriticalSection& storeLock()
 bool isPlainName (const juce::String& name)
 {
     return ! name.containsAnyOf ("/\\") && ! name.contains ("..") && ! name.containsChar (0);
-}
-
-/** A cheap upper bound of the element nesting depth, so that a hostile file cannot drive the
-    recursive XML parser into a stack overflow. Property files are two levels deep. */
-bool nestingIsShallow (const juce::String& text, int limit)
-{
-    int depth = 0;
-    juce::juce_wchar previous = 0;
-
-    for (auto p = text.getCharPointer(); ! p.isEmpty();)
-    {
-        const auto c = p.getAndAdvance();
-
-        if (previous == '<')
-        {
-            if (c == '/')
-                --depth;
-            else if (c != '?' && c != '!' && ++depth > limit)
-                return false;
-        }
-        else if (previous == '/' && c == '>')
-        {
-            --depth;
-        }
-
-        previous = c;
-    }
-
-    return true;
 }
 
 enum class ReadState { missing, tooLarge, notPropertyFile, ok };
@@ -69,12 +41,12 @@ PropertyFileContent readPropertyFile (const juce::File& file)
     }
 
     content.state = ReadState::notPropertyFile;
-    const auto text = file.loadFileAsString();
 
-    if (text.isEmpty() || ! nestingIsShallow (text, 16))
-        return content;
-
-    auto root = juce::XmlDocument::parse (text);
+    // Property files are two levels deep; the strict reader bounds everything else.
+    SafeXmlLimits limits;
+    limits.maxBytes = (std::size_t) VTPropertyV3::maximumFileBytes;
+    limits.maxDepth = 16;
+    auto root = std::move (readSafeXmlFile (file, limits).root);
     if (root == nullptr || ! root->hasTagName ("PROPERTIES"))
         return content;
 

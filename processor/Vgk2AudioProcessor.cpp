@@ -1,4 +1,5 @@
 #include "processor/Vgk2AudioProcessor.h"
+#include "processor/VGKRiffLink.h"
 
 #include "editor/Vgk2EditorFactory.h"
 #include "engine/VTSamplePool.h"
@@ -89,6 +90,25 @@ void Vgk2AudioProcessor::construct()
     hostSampleRate = 44100.0;
 
     engine.setStringChannels (parameterList.midiGuitarChannels.data());
+
+    // The riff player: after the control module (whose open-string table it reads), before
+    // the tab player and the parameters' first dispatch.
+    {
+        RifferLinks rifferLinks;
+        rifferLinks.engine = &engine;
+        rifferLinks.pluginController = &controller;
+        rifferLinks.processor = this;
+        rifferLinks.openStringPitches = controlModule.getOpenStringNotes();
+        rifferLinks.stringChannels = parameterList.midiGuitarChannels.data();
+        rifferLinks.parameterValue = [this] (int index) { return parameterList.getParameterValue (index); };
+        riffer = std::make_unique<VQGRiffer> (std::move (rifferLinks));
+        riffer->setStopMode (parameterList.riffStayAtStop);
+        riffer->setExportMode (parameterList.riffExportMode < 0 ? 1 : parameterList.riffExportMode);
+        riffer->setMetronomeSound (parameterList.riffMetronomeSound);
+        riffer->setMetronomeVelocity ((std::uint8_t) juce::jlimit (0, 127, parameterList.riffMetronomeVel));
+        parameterList.riffer = riffer.get();
+        strumModeKeys.setMidiPlayer (riffer.get());
+    }
     engine.setConfigurator (&configurator);
     configurator.setVibratoController (&vibrato);
 
@@ -108,7 +128,7 @@ void Vgk2AudioProcessor::construct()
     if (links.tabPlayer == nullptr)
         links.tabPlayer = std::make_unique<VGKNoTabTransport>();
     if (links.riffPlayer == nullptr)
-        links.riffPlayer = std::make_unique<VGKIdleRiffTransport>();
+        links.riffPlayer = std::make_unique<VGKRiffLink> (*riffer);
     if (links.streaming == nullptr)
         links.streaming = &VGKPoolStreaming::getInstance();
 
@@ -137,8 +157,13 @@ void Vgk2AudioProcessor::construct()
     hooks.setProcessingSuspended = [this] (bool suspend) { setRenderBusy (suspend); };
     hooks.stopRiffPlayer = [this]
     {
-        if (links.riffPlayer->isRunning())
-            links.riffPlayer->stopFromHost();
+        // The audio thread stops the clock at its next block.
+        riffer->requestPlay (false);
+    };
+    hooks.setRiffMetronome = [this] (int sound, int velocity)
+    {
+        riffer->setMetronomeSound (sound);
+        riffer->setMetronomeVelocity ((std::uint8_t) juce::jlimit (0, 127, velocity));
     };
     hooks.getPresetName = [this] { return links.globalPresets->getCurrentPresetName(); };
     hooks.setPresetName = [this] (const juce::String& name) { links.globalPresets->setCurrentPresetName (name); };
@@ -219,6 +244,8 @@ Vgk2AudioProcessor::~Vgk2AudioProcessor()
     // The generators go before the engine: it must hold no pointer to them.
     engine.removeAllGenerators();
     controlModule.setGeneratorSeam (nullptr);
+    strumModeKeys.setMidiPlayer (nullptr);
+    parameterList.riffer = nullptr;
     parameterList.strummer = nullptr;
     parameterList.sequencer = nullptr;
     engine.setConfigurator (nullptr);

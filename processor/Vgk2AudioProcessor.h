@@ -17,6 +17,7 @@
 #include "processor/VQGStateDocument.h"
 #include "processor/VTPluginExtAPI.h"
 #include "processor/VibratoController.h"
+#include "riff/VQGRiffer.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -157,6 +158,8 @@ public:
     VTStrummer& getStrummer() noexcept { return strummer; }
     VTSequencer& getSequencer() noexcept { return sequencer; }
     VQGStrumModeKeys& getStrumModeKeys() noexcept { return strumModeKeys; }
+    /** The riff player (built after the control module; lives as long as the processor). */
+    VQGRiffer& getRiffer() noexcept { return *riffer; }
     VTRenderer* getRenderer() const noexcept { return renderer.get(); }
     Links& getLinks() noexcept { return links; }
     juce::ThreadPool& getJobPool() noexcept { return jobPool; }
@@ -243,6 +246,7 @@ private:
     VTStrummer strummer;
     VTSequencer sequencer;
     VQGStrumModeKeys strumModeKeys;
+    std::unique_ptr<VQGRiffer> riffer;
     Links links;
     std::unique_ptr<VTRenderer> renderer;
     /** Loads the editor's embedded images when built; empty until the editor has images. */

@@ -93,14 +93,9 @@ bool Vgk2AudioProcessor::loadStateFromFile (const juce::String& path)
         return false;
 
     const juce::File file (path);
-    if (! file.existsAsFile() || file.getSize() > maximumStateFileBytes)
-        return false;
-
-    juce::MemoryBlock bytes;
-    if (! file.loadFileAsData (bytes))
-        return false;
-
-    const auto document = parseSafeXml (bytes.toString().toStdString()).root;
+    SafeXmlLimits limits;
+    limits.maxBytes = (std::size_t) maximumStateFileBytes;
+    const auto document = std::move (readSafeXmlFile (file, limits).root);
     if (document == nullptr || ! document->hasTagName (vgk::state::expectedRoot))
         return false;
 

@@ -1,38 +1,39 @@
 #include "processor/XmlContentFile.h"
 
 #include "vocabulary/MusicHelpers.h"
+#include "vocabulary/SafeXml.h"
 
 #include <limits>
 
 namespace vgk::xmlfile
 {
-std::unique_ptr<juce::XmlElement> read (const juce::File& file, bool rootOnly, juce::int64 maximumBytes)
+std::unique_ptr<juce::XmlElement> read (const juce::File& file, bool rootOnly, juce::int64 maximumBytes,
+                                        juce::String* error)
 {
-    if (file.getFullPathName().isEmpty() || ! file.existsAsFile())
+    auto fail = [error] (const juce::String& why) -> std::unique_ptr<juce::XmlElement>
+    {
+        if (error != nullptr)
+            *error = why;
         return {};
+    };
 
-    const auto size = file.getSize();
-    if (size <= 0 || size > maximumBytes)
-        return {};
+    if (file.getFullPathName().isEmpty())
+        return fail ("no file");
 
-    juce::MemoryBlock data;
-    if (! file.loadFileAsData (data) || (juce::int64) data.getSize() > maximumBytes)
-        return {};
+    // The strict reader refuses a file cut off before its root element closes, document
+    // types, entities and anything nested or repeated past its limits.
+    SafeXmlLimits limits;
+    limits.maxBytes = (std::size_t) juce::jlimit<juce::int64> (0, 64 * 1024 * 1024, maximumBytes);
+    auto result = readSafeXmlFile (file, limits);
+    if (result.root == nullptr)
+        return fail (result.error);
 
-    const auto text = data.toString();
+    if (rootOnly)
+        result.root->deleteAllChildElements();
 
-    // A file cut off inside a tag parses without complaint: a whole document ends in '>'.
-    if (! text.trimEnd().endsWithChar ('>'))
-        return {};
-
-    juce::XmlDocument document (text);
-    auto element = document.getDocumentElement (rootOnly);
-
-    // The parser is lenient with a truncated file: take only what parsed cleanly.
-    if (document.getLastParseError().isNotEmpty())
-        return {};
-
-    return element;
+    if (error != nullptr)
+        error->clear();
+    return std::move (result.root);
 }
 
 bool writeAtomically (const juce::XmlElement& element, const juce::File& file)

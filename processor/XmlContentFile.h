@@ -15,11 +15,13 @@ namespace vgk::xmlfile
 /** The largest content file that is parsed; bigger files are refused unread. */
 constexpr juce::int64 maximumContentFileBytes = 4 * 1024 * 1024;
 
-/** Parses a whole file, or only its root element with its attributes when `rootOnly`.
-    Null when the file is missing, a folder, larger than `maximumBytes`, unreadable or not
-    XML. */
+/** Parses a whole file with the strict reader (vocabulary/SafeXml.h), or gives only its root
+    element with its attributes when `rootOnly`. Null when the file is missing, not a
+    regular file, larger than `maximumBytes`, unreadable, cut off or not XML the strict
+    reader accepts; `error` (when given) then says why. */
 std::unique_ptr<juce::XmlElement> read (const juce::File& file, bool rootOnly = false,
-                                        juce::int64 maximumBytes = maximumContentFileBytes);
+                                        juce::int64 maximumBytes = maximumContentFileBytes,
+                                        juce::String* error = nullptr);
 
 /** Writes `element` in the framework's default text form (XML declaration, UTF-8, lines
     wrapped at 60, "\r\n") to a temporary file beside `file`, then moves it over `file`.

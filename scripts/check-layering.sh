@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The sound-making core builds with no window: the audio-side folders may not include
 # the GUI framework. GUI files that belong to a model subsystem carry "UI", "View",
-# "Window", "Browser", "Panel" or "Button" in their names and are exempt.
+# "Window", "Browser", "Panel" or "Button" in their names and are exempt. No product folder
+# includes a header of tools/.
 set -eu
 root=${1:-.}
 cd "$root"
@@ -13,4 +14,15 @@ if [ -n "$bad" ]; then
     echo "$bad"
     exit 1
 fi
-echo "1 passed, 0 failed"
+
+# The product uses nothing of the tools (demo content generators, writers): the plug-in
+# modules must not carry them.
+bad=$(grep -rlE '#include *[<"](\.\./)*tools/' \
+        vocabulary engine processor control fx presets widgets editor fxui tab riff \
+        riffeditor platform resources 2>/dev/null || true)
+if [ -n "$bad" ]; then
+    echo "product files that include tools/ headers:"
+    echo "$bad"
+    exit 1
+fi
+echo "2 passed, 0 failed"

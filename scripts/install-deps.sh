@@ -10,6 +10,8 @@ packages=(
     libfreetype-dev libfontconfig1-dev libgl-dev libasound2-dev libjack-jackd2-dev
     libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev libcurl4-openssl-dev
     xvfb xauth libgl1-mesa-dri fonts-dejavu-core
+    python3 python3-fonttools fonts-inter fonts-liberation2 fonts-roboto-unhinted
+    fonts-wqy-microhei fonts-noto-cjk fonts-crosextra-carlito
 )
 
 missing=()

@@ -1,7 +1,9 @@
 #include "vocabulary/SafeXml.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 #if JUCE_LINUX || JUCE_MAC || JUCE_BSD
@@ -111,7 +113,7 @@ namespace
                 OpenElement current;
                 if (! readName (current.name))
                     return fail ("bad element name");
-                current.element = std::make_unique<juce::XmlElement> (toJuce (current.name));
+                current.element = std::make_unique<juce::XmlElement> (tagNameFor (current.name));
 
                 bool selfClosing = false;
                 if (! readAttributes (*current.element, selfClosing))
@@ -281,7 +283,7 @@ namespace
 
         bool readAttributes (juce::XmlElement& element, bool& selfClosing)
         {
-            int count = 0;
+            elementAttributeNames.clear();
             for (;;)
             {
                 const auto before = pos;
@@ -291,13 +293,14 @@ namespace
                 if (pos == before)
                     return false;   // attributes are separated by whitespace
 
-                if (++count > limits.maxAttributesPerElement)
+                if ((int) elementAttributeNames.size() >= limits.maxAttributesPerElement || ++attributes > limits.maxAttributes)
                 {
                     error = "too many attributes";
                     return false;
                 }
 
-                std::string name, value;
+                std::string name;
+                attributeValue.clear();
                 if (! readName (name))
                     return false;
                 skipSpace();
@@ -319,22 +322,58 @@ namespace
                         return false;
                     if (c == '&')
                     {
-                        if (! readEntity (value))
+                        if (! readEntity (attributeValue))
                             return false;
                         continue;
                     }
-                    value += c;
+                    attributeValue += c;
                     ++pos;
                 }
 
-                const auto attributeName = toJuce (name);
-                if (element.hasAttribute (attributeName))
+                const auto* identifier = identifierFor (name);
+                if (identifier == nullptr)
+                {
+                    error = "too many different attribute names";
+                    return false;
+                }
+
+                // A short list per element: the per-element limit keeps this search small.
+                if (std::find (elementAttributeNames.begin(), elementAttributeNames.end(), identifier) != elementAttributeNames.end())
                 {
                     error = "repeated attribute";
                     return false;
                 }
-                element.setAttribute (attributeName, toJuce (value));
+                elementAttributeNames.push_back (identifier);
+                element.setAttribute (*identifier, toJuce (attributeValue));
             }
+        }
+
+        /** One shared string per tag name (copies share it), so that a document of many
+            like elements does not allocate a name for each. */
+        juce::String tagNameFor (const std::string& name)
+        {
+            auto found = tagNames.find (name);
+            if (found != tagNames.end())
+                return found->second;
+
+            auto tag = toJuce (name);
+            if ((int) tagNames.size() < limits.maxDistinctAttributeNames)
+                tagNames.emplace (name, tag);
+            return tag;
+        }
+
+        /** The pooled identifier of an attribute name, made once per document and name;
+            null past the limit of distinct names. */
+        const juce::Identifier* identifierFor (const std::string& name)
+        {
+            auto found = identifiers.find (name);
+            if (found != identifiers.end())
+                return &found->second;
+
+            if ((int) identifiers.size() >= limits.maxDistinctAttributeNames)
+                return nullptr;
+
+            return &identifiers.emplace (name, juce::Identifier (toJuce (name))).first->second;
         }
 
         /** At a '&': appends the character it stands for. */
@@ -386,7 +425,12 @@ namespace
         const SafeXmlLimits limits;
         std::size_t pos = 0;
         int nodes = 0;
+        int attributes = 0;
         std::vector<OpenElement> open;
+        std::unordered_map<std::string, juce::Identifier> identifiers;
+        std::unordered_map<std::string, juce::String> tagNames;
+        std::vector<const juce::Identifier*> elementAttributeNames;
+        std::string attributeValue;
         std::string pendingText;
         bool pendingHasCData = false;
         std::string error;

@@ -33,7 +33,17 @@ struct SafeXmlLimits
     std::size_t maxBytes = 64u * 1024u * 1024u;  ///< larger texts are refused unread
     int maxDepth = 64;                           ///< nesting levels, the root being level 1
     int maxNodes = 1000000;                      ///< elements plus text children
-    int maxAttributesPerElement = 256;
+    int maxAttributes = 2000000;                 ///< in the whole document
+
+    /** The framework's element appends each attribute by walking the element's list, so
+        the time per element grows with the square of this (64 keeps a 64 MB text of
+        attribute-laden elements to about a second); our files hold at most about 15. */
+    int maxAttributesPerElement = 64;
+
+    /** Attribute names become framework identifiers, which live in a process-wide pool
+        that grows (and slows) with every new name: a document of our formats uses a few
+        dozen names, a hostile one could bring millions. */
+    int maxDistinctAttributeNames = 4096;
 };
 
 struct SafeXmlResult

@@ -5,7 +5,7 @@
 // into the build folder, under a file lock, and then shared read-only: tests must not
 // write into it (copy what you need to change into a folder of your own).
 
-#include "engine/DemoLibrary.h"
+#include "tools/demosupport/DemoLibrary.h"
 
 #include <juce_core/juce_core.h>
 

@@ -2,7 +2,7 @@
 
 // Small hand-built sample libraries for the sample pool, stream and tuning tests.
 
-#include "engine/SampleLibraryWriter.h"
+#include "tools/demosupport/SampleLibraryWriter.h"
 #include "engine/VTSamplePool.h"
 
 #include <juce_core/juce_core.h>

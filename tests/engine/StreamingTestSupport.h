@@ -5,7 +5,7 @@
 
 #include "engine/CompactSampleFile.h"
 #include "engine/Sample.h"
-#include "engine/SampleLibraryWriter.h"
+#include "tools/demosupport/SampleLibraryWriter.h"
 #include "engine/VTEngineVoices.h"
 #include "engine/VTSamplePool.h"
 #include "vocabulary/CentsToRatioTable.h"

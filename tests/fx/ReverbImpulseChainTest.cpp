@@ -250,3 +250,60 @@ TEST (ReverbImpulseChain, RefusesFilesThatAreNotUsableResponses)
 
     folder.deleteRecursively();
 }
+
+namespace
+{
+/** A WAV image made by hand, so that its header may say what no writer would. */
+juce::MemoryBlock handMadeWav (int channels, int bits, int declaredFrames, int presentFrames, int format = 1)
+{
+    juce::MemoryOutputStream out;
+    const int blockAlign = channels * bits / 8;
+    const int dataBytes = declaredFrames * blockAlign;
+    out.write ("RIFF", 4);
+    out.writeInt (36 + dataBytes);
+    out.write ("WAVEfmt ", 8);
+    out.writeInt (16);
+    out.writeShort ((short) format);
+    out.writeShort ((short) channels);
+    out.writeInt (44100);
+    out.writeInt (44100 * blockAlign);
+    out.writeShort ((short) blockAlign);
+    out.writeShort ((short) bits);
+    out.write ("data", 4);
+    out.writeInt (dataBytes);
+    for (int i = 0; i < presentFrames * blockAlign; ++i)
+        out.writeByte ((char) (i % 7 == 0 ? 0x40 : 0x01));
+    return out.getMemoryBlock();
+}
+} // namespace
+
+TEST (ReverbImpulseChain, HostileHeadersAreRefusedWithAReason)
+{
+    const juce::TemporaryFile holder (".wav");
+    const auto file = holder.getFile();
+
+    struct Case { const char* what; juce::MemoryBlock bytes; const char* reason; };
+    const Case cases[] = {
+        { "4,000 channels", handMadeWav (4000, 16, 4, 4), "channel count" },
+        { "no channels", handMadeWav (0, 16, 4, 4), "" },
+        { "three channels", handMadeWav (3, 16, 100, 100), "channel count" },
+        { "data chunk cut short", handMadeWav (2, 16, 2000, 100), "truncated" },
+        { "data chunk cut to nothing", handMadeWav (1, 24, 500, 0), "truncated" },
+        { "12-bit samples", handMadeWav (1, 12, 100, 100), "" },
+    };
+
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE (file.replaceWithData (c.bytes.getData(), c.bytes.getSize()));
+        ReverbImpulseChain chain (file.getFullPathName(), 100);
+        EXPECT_FALSE (chain.isLoaded()) << c.what;
+        EXPECT_TRUE (chain.getError().contains (c.reason) && chain.getError().isNotEmpty()) << c.what << ": " << chain.getError();
+    }
+
+    // The same header with the whole data chunk present loads.
+    const auto whole = handMadeWav (2, 16, 2000, 2000);
+    ASSERT_TRUE (file.replaceWithData (whole.getData(), whole.getSize()));
+    ReverbImpulseChain chain (file.getFullPathName(), 100);
+    EXPECT_TRUE (chain.isLoaded()) << chain.getError();
+    EXPECT_EQ (chain.getResponseLength(), 2000);
+}

@@ -4,6 +4,7 @@
 #include "support/AllocationCounter.h"
 #include "support/ExtremeInputs.h"
 #include "support/GoldenRender.h"
+#include "support/HostileXml.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <gtest/gtest.h>
@@ -806,4 +807,103 @@ TEST (VTFxModuleV1, SyncTakesEveryRowFromTheList)
     EXPECT_EQ (second.getCompressor().getThreshold(), a.fx.getCompressor().getThreshold());
     EXPECT_EQ (second.getReverb().getSize(), a.fx.getReverb().getSize());
     EXPECT_TRUE (second.getReverb().isReady());
+}
+
+//==============================================================================
+namespace
+{
+/** The module on a parameter list that dispatches to it itself, as in the processor. */
+struct WiredChain
+{
+    WiredChain()
+    {
+        list.setFxModule (&fx);
+        fx.beginStateRestore();
+        list.applyAllParameters (nullptr);
+        fx.endStateRestore();
+    }
+
+    VQGParameterList list;
+    VTFxParameterBinding binding { list };
+    VTFxModuleV1 fx { &binding };
+};
+
+juce::String effectsRowsText (VQGParameterList& list)
+{
+    juce::String text;
+    for (int i = VTFxModuleV1::firstParameter; i <= VTFxModuleV1::lastParameter; ++i)
+        text << list.getParameterValue (i) << " ";
+    return text;
+}
+} // namespace
+
+TEST (VTFxModuleV1Presets, HostileFilesAreRefusedAndChangeNothing)
+{
+    TempFolder tmp;
+    vgk::test::SecretFile secret;
+    WiredChain c;
+    c.fx.applyDemoChain();
+    const auto file = tmp.file ("hostile.xml");
+
+    for (int kind : { (int) VTFxModuleV1::reverbPreset, (int) VTFxModuleV1::allEffectsPreset })
+    {
+        const auto root = VTFxModuleV1::presetRootName (kind).toStdString();
+        for (const auto& hostile : vgk::test::hostileXmlTexts (root, secret.file.getFullPathName().toStdString()))
+        {
+            const auto before = effectsRowsText (c.list);
+            ASSERT_TRUE (file.replaceWithData (hostile.text.data(), hostile.text.size()));
+            EXPECT_FALSE (c.fx.loadPresetFile (file.getFullPathName(), kind)) << hostile.what;
+            EXPECT_EQ (effectsRowsText (c.list), before) << hostile.what;
+        }
+    }
+}
+
+TEST (VTFxModuleV1Presets, ValuesOutsideTheRangesAreHeldToThem)
+{
+    TempFolder tmp;
+    WiredChain c;
+    settle (c.fx);
+
+    // Every row of the chain at an absurd value: huge, tiny, not a number, infinite, 120 dB.
+    const char* const absurd[] = { "1e30", "-1e30", "nan", "inf", "-inf", "120", "3.4e38" };
+    juce::XmlElement all ("FX");
+    int n = 0;
+    for (int kind : { 1, 3, 2, 4 })
+    {
+        auto* section = all.createNewChildElement (VTFxModuleV1::presetRootName (kind));
+        for (int i : sectionRows (kind))
+        {
+            auto* p = section->createNewChildElement ("Parameter");
+            p->setAttribute ("Name", getProductParameterTable()[(size_t) i].id);
+            p->setAttribute ("Value", absurd[n++ % 7]);
+        }
+    }
+    const auto file = tmp.file ("absurd.xml");
+    ASSERT_TRUE (all.writeTo (file));
+    ASSERT_TRUE (c.fx.loadPresetFile (file.getFullPathName(), VTFxModuleV1::allEffectsPreset));
+
+    for (int i : sectionRows (VTFxModuleV1::allEffectsPreset))
+    {
+        const auto& d = getProductParameterTable()[(size_t) i];
+        const float lowest = juce::jmin (d.minValue, -1.0f), highest = juce::jmax (d.maxValue, 1.0f);
+        EXPECT_TRUE (c.list.getParameterValue (i) >= lowest && c.list.getParameterValue (i) <= highest) << d.id;
+        EXPECT_TRUE (c.fx.getAppliedValue (i) >= lowest && c.fx.getAppliedValue (i) <= highest) << d.id;
+    }
+
+    // The output stays finite and within the gains the ranges allow (the old path reached
+    // +91 dBFS from a 120 dB volume).
+    c.fx.getReverb().waitForRendering (30000);
+    float loudest = 0.0f;
+    bool finite = true;
+    for (int i = 0; i < 60; ++i)
+    {
+        auto block = noise (512, (std::uint32_t) i + 1, 0.25f);
+        run (c.fx, block);
+        for (const auto& ch : block)
+            for (float x : ch)
+                finite = finite && std::isfinite (x);
+        loudest = std::max ({ loudest, peak (block[0]), peak (block[1]) });
+    }
+    EXPECT_TRUE (finite);
+    EXPECT_LT (loudest, 1000.0f);
 }

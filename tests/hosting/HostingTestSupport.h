@@ -2,7 +2,7 @@
 
 // Shared by the tests that load the built plug-in modules through the framework's hosting.
 
-#include "engine/DemoLibrary.h"
+#include "tools/demosupport/DemoLibrary.h"
 #include "platform/UserDocumentsFolder.h"
 #include "processor/LocalAppInfo.h"
 

@@ -1,7 +1,7 @@
 // The demo performance plays the instrument as a guitarist would: key switches for the play
 // modes and noises, strummed chords in strum mode and step-sequencer patterns.
 
-#include "processor/DemoPerformance.h"
+#include "tools/demosupport/DemoPerformance.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // vgk_render as a user runs it: clear errors for bad inputs, and a WAV of the performance.
 
 #include "hosting/HostingTestSupport.h"
-#include "processor/DemoPerformance.h"
+#include "tools/demosupport/DemoPerformance.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "DemoPreset.h"
 #include "GeneratorDemo.h"
 
-#include "processor/DemoPerformance.h"
+#include "tools/demosupport/DemoPerformance.h"
 
 #include <juce_core/juce_core.h>
 #include <juce_gui_basics/juce_gui_basics.h>

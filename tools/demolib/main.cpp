@@ -5,7 +5,7 @@
 //
 // --scale lengthens every sample (1: the ~30 MB test library); --cycles gives the plain
 // and legato notes N round-robin recordings (1..3, each adding ~21 MB x scale).
-#include "engine/DemoLibrary.h"
+#include "tools/demosupport/DemoLibrary.h"
 #include "processor/FactoryStrummerContent.h"
 
 #include <chrono>

@@ -1,17 +1,18 @@
 // libFuzzer target for the sample library readers: the instrument database, the sample
 // container (stream header, PCM, loops, cues, memory and streaming loads) and tuning files.
-// The first input byte picks the reader; the rest is the file. Build and run: run.sh.
+// The first input byte picks the reader; the rest is the file. Run: tools/fuzz/run.sh library.
 #include "engine/CompactSampleFile.h"
 #include "engine/Sample.h"
 #include "engine/VTSamplePool.h"
-#include "engine/SampleLibraryWriter.h"
+#include "tools/demosupport/SampleLibraryWriter.h"
+
+#include "FuzzSupport.h"
 
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
 #include <cstring>
 #include <string>
-#include <unistd.h>
 
 namespace
 {
@@ -19,9 +20,7 @@ namespace
     {
         static const std::string folder = []
         {
-            const auto dir = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                 .getChildFile ("vgk-fuzz-" + juce::String ((int) getpid()));
-            dir.createDirectory();
+            const auto& dir = vgk::fuzz::workFolder();
 
             // A valid container for the database reader to find: three short streams.
             vgk::library::CompactFileWriter file ("Data.vtc");

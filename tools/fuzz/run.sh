@@ -1,29 +1,39 @@
 #!/bin/sh
-# Builds the sample library fuzz target with clang's libFuzzer and runs it.
-#   tools/fuzz/run.sh [SECONDS]          (default 120)
-# Crashing inputs land in tools/fuzz/crashes/; copy any into tests/engine/fuzz-regressions/.
-set -e
+# Builds one fuzz target with clang's libFuzzer (the product instrumented, with address and
+# undefined-behaviour checks) and runs it.
+#   tools/fuzz/run.sh                   lists the targets
+#   tools/fuzz/run.sh NAME [SECONDS]    fuzzes tools/fuzz/fuzz_NAME.cpp (default 120 s)
+# The seeds in tools/fuzz/corpus/NAME/ start the run; what it learns stays in
+# build-fuzz/corpus/NAME/. Crashing inputs land in tools/fuzz/crashes/NAME/: make each a
+# regression test (a case in the reader's hostile-input table) before fixing it.
+set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 repo=$(cd "$here/../.." && pwd)
-out="$repo/build-fuzz"
-mkdir -p "$out" "$here/crashes"
-juce=/usr/share/juce/modules
+out="${VGK_FUZZ_BUILD_DIR:-$repo/build-fuzz}"
 
-flags="-std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-  -I$repo -I$juce -DJUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1 -DJUCE_STANDALONE_APPLICATION=0 \
-  -DJUCE_USE_CURL=0 -DJUCE_MODULE_AVAILABLE_juce_core=1 -DNDEBUG=1"
-
-if [ ! -f "$out/juce_core.o" ]; then
-    clang++-14 $flags -w -c "$juce/juce_core/juce_core.cpp" -o "$out/juce_core.o"
+if [ $# -lt 1 ]; then
+    echo "usage: $0 NAME [SECONDS]; targets:"
+    for f in "$here"/fuzz_*.cpp; do basename "$f" .cpp | sed 's/^fuzz_/  /'; done
+    exit 2
+fi
+name=$1
+seconds=${2:-120}
+if [ ! -f "$here/fuzz_$name.cpp" ]; then
+    echo "no fuzz target $here/fuzz_$name.cpp" >&2
+    exit 2
 fi
 
-clang++-14 $flags -o "$out/fuzz_library" "$here/fuzz_library.cpp" \
-    "$repo/engine/CompactSampleFile.cpp" "$repo/engine/SampleStream.cpp" "$repo/engine/Sample.cpp" \
-    "$repo/engine/SampleGroup.cpp" "$repo/engine/VTSamplePool.cpp" "$repo/engine/VTSamplePoolTuning.cpp" \
-    "$repo/engine/SampleLibraryWriter.cpp" "$repo/vocabulary/SafeXml.cpp" "$repo/platform/SharedReadFile.cpp" "$repo/vocabulary/SharedRandom.cpp" \
-    "$out/juce_core.o" -lz -lpthread -ldl -lrt
+export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-time_macros,include_file_mtime,include_file_ctime}"
+if [ ! -f "$out/build.ninja" ]; then
+    CC=clang CXX=clang++ cmake -S "$repo" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DVGK_FUZZ=ON -DVGK_BUILD_TESTS=OFF -DVGK_BUILD_BENCH=OFF
+fi
+cmake --build "$out" --target "fuzz_$name"
 
-mkdir -p "$out/corpus"
-cp -n "$here"/corpus/* "$out/corpus/" 2>/dev/null || true
-"$out/fuzz_library" "$out/corpus" -max_total_time="${1:-120}" -max_len=65536 \
-    -artifact_prefix="$here/crashes/" -rss_limit_mb=2048 -timeout=10
+mkdir -p "$out/corpus/$name" "$here/crashes/$name"
+if [ -d "$here/corpus/$name" ]; then
+    cp -n "$here/corpus/$name"/* "$out/corpus/$name/" 2>/dev/null || true
+fi
+exe=$(find "$out" -type f -name "fuzz_$name" -perm -u+x | head -n 1)
+"$exe" "$out/corpus/$name" -max_total_time="$seconds" -max_len=262144 \
+    -artifact_prefix="$here/crashes/$name/" -rss_limit_mb=2048 -timeout=10 -print_final_stats=1

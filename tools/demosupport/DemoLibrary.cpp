@@ -1,7 +1,7 @@
-#include "engine/DemoLibrary.h"
+#include "tools/demosupport/DemoLibrary.h"
 
 #include "vocabulary/SafeXml.h"
-#include "engine/SampleLibraryWriter.h"
+#include "tools/demosupport/SampleLibraryWriter.h"
 
 #include <juce_core/juce_core.h>
 
@@ -632,7 +632,7 @@ namespace
     {
         juce::XmlElement root ("PROPERTIES");
         if (file.existsAsFile())
-            if (auto old = parseSafeXml (file.loadFileAsString().toStdString()).root)
+            if (auto old = readSafeXmlFile (file).root)
                 if (old->hasTagName ("PROPERTIES"))
                     for (auto* child : old->getChildIterator())
                         if (child->hasTagName ("VALUE") && values.count (child->getStringAttribute ("name")) == 0)

@@ -1,4 +1,4 @@
-#include "processor/DemoPerformance.h"
+#include "tools/demosupport/DemoPerformance.h"
 
 #include <initializer_list>
 

@@ -1,4 +1,4 @@
-#include "engine/SampleLibraryWriter.h"
+#include "tools/demosupport/SampleLibraryWriter.h"
 
 #include "engine/SampleStream.h"
 

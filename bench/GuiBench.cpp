@@ -1,0 +1,192 @@
+// GUI speed: resource lookup, image cache, building the faces, painting every snapshot page at
+// 1x and 2x, and an OpenGL frame of 1200 x 800 with an overlay (needs a display).
+
+#include "bench/GuiBench.h"
+
+#include "resources/VGKResources.h"
+#include "tools/snapshot/SnapshotSubject.h"
+#include "widgets/EmbeddedTypefaces.h"
+#include "widgets/ImageLoading.h"
+#include "widgets/OpenGLComponent.h"
+
+#include <benchmark/benchmark.h>
+
+namespace
+{
+
+int ignoreXErrors (void*, void*) { return 0; }
+
+} // namespace
+
+// Before anything talks to the X server: the framework's threads share the connection.
+#include <X11/Xlib.h>
+
+namespace
+{
+const bool xThreadsReady = []
+{
+    XInitThreads();
+    XSetErrorHandler (reinterpret_cast<XErrorHandler> (ignoreXErrors));
+    return true;
+}();
+}
+
+namespace vgk::bench
+{
+
+void ensureGuiRunning()
+{
+    static juce::ScopedJuceInitialiser_GUI framework;
+    juce::ignoreUnused (xThreadsReady);
+}
+
+juce::Image paintComponent (juce::Component& component, float scale)
+{
+    return component.createComponentSnapshot (component.getLocalBounds(), true, scale);
+}
+
+void pumpMessages (int milliseconds)
+{
+    vgk::snapshot::SnapshotContext::pumpMessages (milliseconds);
+}
+
+} // namespace vgk::bench
+
+//==============================================================================
+static void BM_ResourceLookupByName (benchmark::State& state)
+{
+    const auto* names = vgk::res::namedResourceList;
+    const int count = vgk::res::namedResourceListSize;
+    int i = 0, size = 0;
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize (vgk::res::getNamedResource (names[i], size));
+        i = i + 1 == count ? 0 : i + 1;
+    }
+}
+BENCHMARK (BM_ResourceLookupByName);
+
+static void BM_ImageCacheHit (benchmark::State& state)
+{
+    vgk::bench::ensureGuiRunning();
+    preloadImage (vgk::res::WhiteControlButton01_png, vgk::res::WhiteControlButton01_pngSize);
+    for (auto _ : state)
+        benchmark::DoNotOptimize (loadEmbeddedImage (vgk::res::WhiteControlButton01_png, vgk::res::WhiteControlButton01_pngSize));
+}
+BENCHMARK (BM_ImageCacheHit);
+
+/** What the first use of the fonts costs: the nine faces built from their bytes. */
+static void BM_BuildTheNineFaces (benchmark::State& state)
+{
+    vgk::bench::ensureGuiRunning();
+    const struct { const char* data; const int* size; } faces[] = {
+        { vgk::res::DINPro_Regular_otf, &vgk::res::DINPro_Regular_otfSize }, { vgk::res::DINPro_Medium_otf, &vgk::res::DINPro_Medium_otfSize },
+        { vgk::res::DINPro_Bold_otf, &vgk::res::DINPro_Bold_otfSize }, { vgk::res::Helvetica_Regular_ttf, &vgk::res::Helvetica_Regular_ttfSize },
+        { vgk::res::Helvetica_Bold_ttf, &vgk::res::Helvetica_Bold_ttfSize },
+        { vgk::res::HelveticaNeue_LT_67_MdCn_ttf, &vgk::res::HelveticaNeue_LT_67_MdCn_ttfSize },
+        { vgk::res::fzhtjw_ttf, &vgk::res::fzhtjw_ttfSize }, { vgk::res::fzdhtjw_ttf, &vgk::res::fzdhtjw_ttfSize },
+        { vgk::res::VeltraneSoundTab_ttf, &vgk::res::VeltraneSoundTab_ttfSize },
+    };
+    for (auto _ : state)
+        for (const auto& face : faces)
+            benchmark::DoNotOptimize (loadTypefaceFromData (face.data, *face.size));
+}
+BENCHMARK (BM_BuildTheNineFaces)->Unit (benchmark::kMillisecond);
+
+/** Every registered snapshot page painted at the scale (1 or 2); each page's mean time per
+    paint in milliseconds is a counter named after it. */
+static void BM_SnapshotPages (benchmark::State& state)
+{
+    vgk::bench::ensureGuiRunning();
+    const float scale = (float) state.range (0);
+    vgk::snapshot::SnapshotContext context;
+    std::vector<std::pair<juce::String, std::unique_ptr<juce::Component>>> pages;
+    for (const auto& subject : vgk::snapshot::getSubjects())
+    {
+        auto component = subject.create (context);
+        if (component->getWidth() <= 0)
+            component->setSize (subject.width, subject.height);
+        component->setVisible (true);
+        pages.emplace_back (subject.name, std::move (component));
+    }
+
+    std::vector<double> seconds (pages.size(), 0.0);
+    for (auto _ : state)
+        for (size_t i = 0; i < pages.size(); ++i)
+        {
+            const auto start = juce::Time::getMillisecondCounterHiRes();
+            benchmark::DoNotOptimize (vgk::bench::paintComponent (*pages[i].second, scale));
+            seconds[i] += (juce::Time::getMillisecondCounterHiRes() - start) * 0.001;
+        }
+
+    for (size_t i = 0; i < pages.size(); ++i)
+        state.counters[pages[i].first.toStdString() + " ms"] = seconds[i] * 1000.0 / (double) state.iterations();
+}
+BENCHMARK (BM_SnapshotPages)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond)->Iterations (20);
+
+/** OpenGL: a 1200 x 800 view with its background and a blended overlay, rendered
+    continuously; the time per frame (needs a display). */
+static void BM_OpenGLFrame1200x800WithOverlay (benchmark::State& state)
+{
+    vgk::bench::ensureGuiRunning();
+    juce::Image background (juce::Image::ARGB, 2400, 1600, true), overlay (juce::Image::ARGB, 2400, 1600, true);
+    background.clear (background.getBounds(), juce::Colour (0xff1d1e21));
+    {
+        juce::Graphics g (overlay);
+        g.setColour (juce::Colour (0xff00b0ec));
+        g.drawLine (0, 800, 2400, 700, 4.0f);
+    }
+
+    struct Counter final : public GLSubComponent
+    {
+        using GLSubComponent::GLSubComponent;
+        void renderGL (float) override { ++frames; }
+        std::atomic<int> frames { 0 };
+    };
+    struct View final : public OpenGLComponent
+    {
+        explicit View (juce::Image image) : OpenGLComponent (std::move (image)), node (&getContext(), {}) {}
+
+        // The frame's own cost: everything the view draws, finished by the GPU (the frame
+        // rate itself is paced by the context).
+        void renderOpenGL() override
+        {
+            const auto start = juce::Time::getMillisecondCounterHiRes();
+            OpenGLComponent::renderOpenGL();
+            juce::gl::glFinish();
+            renderMilliseconds = renderMilliseconds.load() + (juce::Time::getMillisecondCounterHiRes() - start);
+            ++rendered;
+        }
+
+        Counter node;
+        std::atomic<double> renderMilliseconds { 0.0 };
+        std::atomic<int> rendered { 0 };
+    } view (background);
+    view.node.setOverlayImage (overlay);
+    view.node.setUseOverlay (1);
+    view.addGLChild (&view.node);
+    view.setSize (1200, 800);
+    view.addToDesktop (0);
+    view.setVisible (true);
+    view.startGL();
+    vgk::bench::pumpMessages (500);
+    if (view.node.frames.load() == 0)
+    {
+        state.SkipWithError ("no OpenGL frames (is there a display?)");
+        view.stopGL();
+        return;
+    }
+
+    view.renderMilliseconds = 0.0;
+    view.rendered = 0;
+    for (auto _ : state)
+    {
+        const int target = view.node.frames.load() + 1;
+        while (view.node.frames.load() < target)
+            vgk::bench::pumpMessages (0);
+    }
+    state.counters["render ms"] = view.renderMilliseconds.load() / juce::jmax (1, view.rendered.load());
+    view.stopGL();
+    view.waitUntilClosed();
+}
+BENCHMARK (BM_OpenGLFrame1200x800WithOverlay)->Unit (benchmark::kMillisecond)->Iterations (60)->UseRealTime();

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** Helpers of the GUI benchmarks (bench/GuiBench.cpp and later ones).
+
+    `ensureGuiRunning` sets up the framework's GUI once (this thread becomes the message
+    thread); `paintComponent` paints a component and its children in software into an image at
+    a scale, the way the screen and the snapshots get it:
+
+        static void BM_MyKnob (benchmark::State& state)
+        {
+            vgk::bench::ensureGuiRunning();
+            MyKnob knob;
+            knob.setSize (54, 58);
+            for (auto _ : state)
+                benchmark::DoNotOptimize (vgk::bench::paintComponent (knob, (float) state.range (0)));
+        }
+        BENCHMARK (BM_MyKnob)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
+
+    Benchmarks that open windows need a display: run `make bench` under scripts/with-xvfb.sh.
+*/
+namespace vgk::bench
+{
+
+void ensureGuiRunning();
+
+juce::Image paintComponent (juce::Component& component, float scale);
+
+/** Runs pending messages for about `milliseconds`. */
+void pumpMessages (int milliseconds);
+
+} // namespace vgk::bench

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Every file and chunk the product reads may be hostile: its XML goes through the strict
+# reader (vocabulary/SafeXml.h), never the framework's parsers, which expand entities, read
+# the files a document type names, recurse once per nesting level and append in quadratic
+# time. Checked over every product folder (tests and tools may use the framework's parser
+# to look at what the product wrote).
+set -eu
+root=${1:-.}
+cd "$root"
+folders=()
+for f in vocabulary engine control fx platform processor presets riff tab widgets editor fxui \
+         riffeditor host plugin resources; do
+    [ -d "$f" ] && folders+=("$f")
+done
+bad=$(grep -rlE '\bXmlDocument\b|\bparseXML(IfTagMatches)?\b|\bgetXmlFromBinary\b' "${folders[@]}" || true)
+if [ -n "$bad" ]; then
+    echo "product files that parse XML with the framework's parser (use vocabulary/SafeXml.h):"
+    echo "$bad"
+    exit 1
+fi
+echo "1 passed, 0 failed"

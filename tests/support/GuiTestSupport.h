@@ -1,0 +1,135 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+/** Support for tests of windows, widgets and drawing.
+
+    The tests run under a display of their own (`make test` starts Xvfb through
+    scripts/with-xvfb.sh). A GUI test derives its fixture from GuiTest: without a display it
+    fails with a message saying how to run it; it never skips.
+
+    Everything here runs on the message thread (the test thread is the message thread).
+
+        TEST_F (MyWidget, ClickToggles)
+        {
+            MyWidget widget;
+            widget.setSize (100, 40);
+            vgk::test::ScopedDesktopWindow window (widget);
+            vgk::test::click (widget, { 50, 20 });
+            EXPECT_TRUE (widget.getToggleState());
+            const auto image = vgk::test::snapshot (widget, 2.0f);
+            EXPECT_TRUE (vgk::test::pixelNear (image, 10, 10, juce::Colour (0xff00b0ec)));
+        }
+*/
+namespace vgk::test
+{
+
+/** True when an X display can be opened (checked once). */
+bool hasDisplay();
+
+/** The base fixture of GUI tests: fails (never skips) without a display, sets the English
+    interface language, and lets pending messages run before and after the test. */
+class GuiTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+};
+
+//==============================================================================
+// Message pump
+
+/** Runs the message loop for about `milliseconds` (0: only what is already queued). */
+void pumpMessages (int milliseconds = 0);
+
+/** Runs the message loop until the condition holds (true) or the time runs out (false). */
+bool pumpUntil (const std::function<bool()>& condition, int timeoutMilliseconds = 2000);
+
+//==============================================================================
+// Windows
+
+/** The top-left corner of this test process's own part of the screen. CTest runs several
+    test processes on one display at once; each puts its windows in a part of its own (a 600 x
+    560 area of the 1920 x 1200 screen, chosen by process id), so they never overlap. */
+juce::Point<int> screenSlot();
+
+/** Puts a component on the desktop as a borderless window (unless it already is on the
+    desktop) for the lifetime of the object, and waits until the window is showing. */
+class ScopedDesktopWindow
+{
+public:
+    explicit ScopedDesktopWindow (juce::Component& component, juce::Point<int> topLeft = screenSlot());
+    ~ScopedDesktopWindow();
+
+    juce::ComponentPeer& getPeer() const;
+
+private:
+    juce::Component::SafePointer<juce::Component> component;
+    bool addedHere = false;
+};
+
+//==============================================================================
+// Mouse and keys, delivered through the window's peer exactly as the system's events are.
+// Positions are in the target component's own coordinates; the target must be showing.
+// Each injected gesture gets a time stamp far from the previous one, so separate clicks are
+// never taken for a double click (use doubleClick for that).
+
+juce::ModifierKeys leftButton();
+juce::ModifierKeys rightButton();
+
+void mouseMove (juce::Component& target, juce::Point<float> position);
+void mouseDown (juce::Component& target, juce::Point<float> position, juce::ModifierKeys mods = leftButton());
+void mouseDrag (juce::Component& target, juce::Point<float> position, juce::ModifierKeys mods = leftButton());
+void mouseUp (juce::Component& target, juce::Point<float> position, juce::ModifierKeys mods = leftButton());
+
+/** Move, press and release at one point (the centre when no point is given). */
+void click (juce::Component& target, juce::ModifierKeys mods = leftButton());
+void click (juce::Component& target, juce::Point<float> position, juce::ModifierKeys mods = leftButton());
+void doubleClick (juce::Component& target, juce::Point<float> position);
+
+/** Press at `from`, move in `steps` equal steps to `to`, release there. */
+void drag (juce::Component& target, juce::Point<float> from, juce::Point<float> to, int steps = 8,
+           juce::ModifierKeys mods = leftButton());
+
+/** Moves the mouse off every window (the target sees mouseExit). */
+void moveMouseAway (juce::Component& target);
+
+void mouseWheel (juce::Component& target, juce::Point<float> position, float deltaY);
+
+/** Gives the target keyboard focus when it wants it, then delivers the key through its
+    window's peer (to the focused component, or the window when none has focus). Returns
+    whether a component used the key. Runs pending messages afterwards. */
+bool pressKey (juce::Component& target, const juce::KeyPress& key);
+
+//==============================================================================
+// Pixels
+
+/** The component painted in software into an image at `scale` (the component's own
+    coordinates times scale). */
+juce::Image snapshot (juce::Component& component, float scale = 1.0f);
+
+juce::Colour pixelAt (const juce::Image& image, int x, int y);
+
+/** Every channel (alpha included) within `tolerance`. */
+bool coloursClose (juce::Colour a, juce::Colour b, int tolerance = 2);
+
+::testing::AssertionResult pixelNear (const juce::Image& image, int x, int y, juce::Colour expected, int tolerance = 2);
+
+/** Pixels of the area (clipped to the image) for which the predicate holds. */
+int countPixels (const juce::Image& image, juce::Rectangle<int> area, const std::function<bool (juce::Colour)>& predicate);
+int countPixelsNear (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour, int tolerance = 2);
+
+/** Mean of each channel over the area. */
+juce::Colour averageColour (const juce::Image& image, juce::Rectangle<int> area);
+
+/** True when every pixel equals the first (a blank or unpainted image). */
+bool isSingleColour (const juce::Image& image);
+
+/** With VGK_TEST_IMAGES set to a folder, writes the image there as NAME.png for a person to
+    look at; otherwise does nothing. */
+void saveForInspection (const juce::Image& image, const juce::String& name);
+
+} // namespace vgk::test

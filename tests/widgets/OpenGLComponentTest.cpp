@@ -1,0 +1,225 @@
+// The OpenGL view base on this machine's software OpenGL (Mesa llvmpipe under Xvfb): context
+// start and stop, render scale, what is drawn, texture hand-over, and repeated opening and
+// closing while the instrument renders audio on another thread.
+
+#include "processor/Vgk2AudioProcessor.h"
+#include "widgets/OpenGLComponent.h"
+
+#include "tests/processor/ScopedDocumentsFolder.h"
+#include "tests/support/GuiTestSupport.h"
+
+#include <thread>
+
+namespace test = vgk::test;
+using namespace juce::gl;
+
+namespace
+{
+
+juce::Image solid (int w, int h, juce::Colour colour)
+{
+    juce::Image image (juce::Image::ARGB, w, h, true);
+    image.clear (image.getBounds(), colour);
+    return image;
+}
+
+/** A node that counts frames and reads back the centre pixel of each. */
+struct ProbeNode final : public GLSubComponent
+{
+    explicit ProbeNode (juce::OpenGLContext* context) : GLSubComponent (context, {}) {}
+
+    void renderGL (float scale) override
+    {
+        GLint viewport[4] = {};
+        glGetIntegerv (GL_VIEWPORT, viewport);
+        juce::uint8 rgba[4] = {};
+        glReadPixels (viewport[2] / 2, viewport[3] / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        centre = (juce::uint32) juce::Colour (rgba[0], rgba[1], rgba[2], (juce::uint8) 255).getARGB();
+        lastScale = scale;
+        if (extra != nullptr && bindExtra.exchange (false))
+            extra->bind();
+        ++frames;
+    }
+
+    void glContextCreated() override
+    {
+        ++created;
+        GLSubComponent::glContextCreated();
+    }
+
+    std::atomic<int> frames { 0 }, created { 0 };
+    std::atomic<juce::uint32> centre { 0 };
+    std::atomic<float> lastScale { 0.0f };
+    GLTexture* extra = nullptr;
+    std::atomic<bool> bindExtra { false };
+};
+
+struct View final : public OpenGLComponent
+{
+    explicit View (juce::Image background) : OpenGLComponent (std::move (background)), probe (&getContext())
+    {
+        addAndMakeVisible (probe);
+        addGLChild (&probe);
+    }
+    ~View() override
+    {
+        stopGL();
+        waitUntilClosed();
+    }
+    void resized() override
+    {
+        OpenGLComponent::resized();
+        probe.setBounds (getLocalBounds());
+    }
+    bool waitForFrames (int count)
+    {
+        const int target = probe.frames.load() + count;
+        return test::pumpUntil ([this, target] { return probe.frames.load() >= target; }, 5000);
+    }
+    ProbeNode probe;
+};
+
+} // namespace
+
+class OpenGLViews : public test::GuiTest
+{
+};
+
+TEST_F (OpenGLViews, StartingTwiceAttachesOnceAndStoppingClosesWithin200ms)
+{
+    View view (solid (200, 100, juce::Colours::red));
+    view.setSize (200, 100);
+    test::ScopedDesktopWindow shown (view);
+
+    view.startGL();
+    view.startGL();
+    ASSERT_TRUE (view.waitForFrames (3));
+    EXPECT_EQ (view.probe.created.load(), 1);
+    EXPECT_TRUE (view.isGLActive());
+    EXPECT_TRUE (view.probe.isGLDrawn());
+    EXPECT_TRUE (test::coloursClose (juce::Colour (view.probe.centre.load()), juce::Colours::red, 3));
+
+    const auto before = juce::Time::getMillisecondCounterHiRes();
+    view.stopGL();
+    EXPECT_TRUE (view.waitUntilClosed (200));
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - before, 200.0);
+    EXPECT_FALSE (view.isGLActive());
+    EXPECT_FALSE (view.probe.isGLDrawn());
+}
+
+TEST_F (OpenGLViews, RenderScaleIsViewportWidthOverComponentWidth)
+{
+    View view (solid (100, 50, juce::Colours::blue));
+    view.setSize (100, 50);
+    juce::Desktop::getInstance().setGlobalScaleFactor (2.0f);
+    {
+        test::ScopedDesktopWindow shown (view);
+        view.startGL();
+        ASSERT_TRUE (view.waitForFrames (3));
+        EXPECT_DOUBLE_EQ (view.getRenderScale(), 2.0);
+        EXPECT_FLOAT_EQ (view.probe.lastScale.load(), 2.0f);
+        view.stopGL();
+        view.waitUntilClosed();
+    }
+    juce::Desktop::getInstance().setGlobalScaleFactor (1.0f);
+}
+
+TEST_F (OpenGLViews, EmptyBaseAndMissingOverlayDrawNothing)
+{
+    View view ({});
+    view.setSize (120, 60);
+    test::ScopedDesktopWindow shown (view);
+    view.startGL();
+    ASSERT_TRUE (view.waitForFrames (3));
+    EXPECT_EQ (juce::Colour (view.probe.centre.load()).getBrightness(), 0.0f) << "cleared, nothing drawn";
+
+    View withBase (solid (120, 60, juce::Colours::green));
+    withBase.setSize (120, 60);
+    withBase.setUseOverlay (1);
+    test::ScopedDesktopWindow shownToo (withBase, test::screenSlot() + juce::Point<int> (200, 0));
+    withBase.startGL();
+    ASSERT_TRUE (withBase.waitForFrames (3));
+    EXPECT_EQ (juce::Colour (withBase.probe.centre.load()).getBrightness(), 0.0f) << "the overlay is selected but absent";
+    EXPECT_EQ (withBase.getOverlayTexture().getTextureId(), 0u);
+
+    withBase.setOverlayImage (solid (120, 60, juce::Colours::yellow));
+    ASSERT_TRUE (withBase.waitForFrames (3));
+    EXPECT_TRUE (test::coloursClose (juce::Colour (withBase.probe.centre.load()), juce::Colours::yellow, 3))
+        << "an overlay set while running shows at the next frames";
+
+    // Software painting is skipped while OpenGL draws, and comes back when it stops.
+    EXPECT_TRUE (test::isSingleColour (test::snapshot (withBase)));
+    withBase.stopGL();
+    withBase.waitUntilClosed();
+    EXPECT_TRUE (test::pixelNear (test::snapshot (withBase), 60, 30, juce::Colours::yellow));
+}
+
+TEST_F (OpenGLViews, OnlyChangedRowsAreUploadedAndTexturesStayWithTheirContext)
+{
+    View view (solid (64, 32, juce::Colours::black));
+    view.setSize (64, 32);
+    test::ScopedDesktopWindow shown (view);
+    view.startGL();
+    ASSERT_TRUE (view.waitForFrames (2));
+
+    GLTexture texture;
+    auto image = solid (16, 8, juce::Colours::white);
+    texture.loadImage (image);
+    EXPECT_EQ (texture.getPendingRows(), juce::Range<int> (0, 8)) << "a new size uploads everything";
+    view.probe.extra = &texture;
+    view.probe.bindExtra = true;
+    ASSERT_TRUE (view.waitForFrames (3));
+    EXPECT_NE (texture.getTextureId(), 0u);
+    EXPECT_EQ (texture.getPendingRows(), juce::Range<int> (-1, -1));
+
+    image.setPixelAt (3, 2, juce::Colours::red);   // image row 2 is buffer row 8 - 1 - 2 = 5
+    texture.loadImage (image);
+    EXPECT_EQ (texture.getPendingRows(), juce::Range<int> (5, 6));
+    texture.loadImage (image);
+    EXPECT_EQ (texture.getPendingRows(), juce::Range<int> (5, 6)) << "unchanged pixels add nothing";
+
+    // Released here, on the message thread, where its context is not current: it stays.
+    texture.release();
+    EXPECT_NE (texture.getTextureId(), 0u);
+    view.probe.extra = nullptr;
+}
+
+TEST_F (OpenGLViews, OpeningAndClosingTwentyTimesWhileAudioRenders)
+{
+    test::ScopedDocumentsFolder documents;
+    Vgk2AudioProcessor processor;
+    processor.prepareToPlay (48000.0, 256);
+    std::atomic<bool> running { true };
+    std::atomic<int> blocks { 0 };
+    std::thread audio ([&] {
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+        while (running.load())
+        {
+            buffer.clear();
+            processor.processBlock (buffer, midi);
+            ++blocks;
+            std::this_thread::sleep_for (std::chrono::milliseconds (2));
+        }
+    });
+
+    for (int i = 0; i < 20; ++i)
+    {
+        SCOPED_TRACE (i);
+        auto view = std::make_unique<View> (solid (160, 90, juce::Colour (0xff00b0ec)));
+        view->setSize (160, 90);
+        view->setTopLeftPosition (test::screenSlot());
+        view->addToDesktop (0);
+        view->setVisible (true);
+        view->startGL();
+        EXPECT_TRUE (view->waitForFrames (1));
+        view->stopGL();
+        EXPECT_TRUE (view->waitUntilClosed (200));
+        view.reset();
+    }
+
+    running = false;
+    audio.join();
+    processor.releaseResources();
+    EXPECT_GT (blocks.load(), 0);
+}

@@ -1,0 +1,321 @@
+#!/usr/bin/python3
+"""Builds the product's nine embedded faces from Debian's free fonts.
+
+The interface draws its text with faces known by fixed family and style names. They are
+made here, at build time, from free faces that Debian ships, renamed so that the faces carry
+exactly the names the code matches on (resources/fonts/README.md lists sources and licences):
+
+  DINPro_Regular.otf, DINPro_Medium.otf, DINPro_Bold.otf   "DINPro"                   <- Inter
+  Helvetica_Regular.ttf, Helvetica_Bold.ttf                "Helvetica"                <- Liberation Sans
+  HelveticaNeue_LT_67_MdCn.ttf                             "HelveticaNeue LT 67 MdCn" <- Roboto Condensed Medium
+  fzhtjw.ttf                                               "FZHei-B01S"               <- WenQuanYi Micro Hei
+  fzdhtjw.ttf                                              "FZDaHei-B02S"             <- Noto Sans CJK SC Bold,
+                                                              subset to GB 2312 and every character of the
+                                                              Chinese translation
+  VeltraneSoundTab.ttf                                     "VeltraneSoundTab"         <- built here: digits
+                                                              (Liberation Sans outlines) and a repeat-dot glyph
+
+The build fails when a character of the Chinese translation is missing from either Chinese
+face. The results are cached outside the build folder (VGK_FONT_CACHE, default
+~/.cache/vgk/fonts), keyed by this script, the fontTools version, the source faces and the
+translation, so a fresh clone on the same machine does not subset the large face again.
+
+Usage: build_fonts.py --list
+       build_fonts.py --out DIR --translation Translation_CN.txt
+"""
+
+import argparse
+import hashlib
+import io
+import os
+import shutil
+import sys
+
+SOURCES = {
+    "inter": "/usr/share/fonts/opentype/inter/",
+    "liberation": "/usr/share/fonts/truetype/liberation2/",
+    "roboto": "/usr/share/fonts/truetype/roboto/unhinted/",
+    "wqy": "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
+    "noto": "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc",
+}
+
+# (output file, family, style, source file, face selector, package)
+FACES = [
+    ("DINPro_Regular.otf", "DINPro", "Regular", SOURCES["inter"] + "Inter-Regular.otf", None, "fonts-inter"),
+    ("DINPro_Medium.otf", "DINPro", "Medium", SOURCES["inter"] + "Inter-Medium.otf", None, "fonts-inter"),
+    ("DINPro_Bold.otf", "DINPro", "Bold", SOURCES["inter"] + "Inter-Bold.otf", None, "fonts-inter"),
+    ("Helvetica_Regular.ttf", "Helvetica", "Regular", SOURCES["liberation"] + "LiberationSans-Regular.ttf", None, "fonts-liberation2"),
+    ("Helvetica_Bold.ttf", "Helvetica", "Bold", SOURCES["liberation"] + "LiberationSans-Bold.ttf", None, "fonts-liberation2"),
+    ("HelveticaNeue_LT_67_MdCn.ttf", "HelveticaNeue LT 67 MdCn", "Regular", SOURCES["roboto"] + "RobotoCondensed-Medium.ttf", None, "fonts-roboto-unhinted"),
+    ("fzhtjw.ttf", "FZHei-B01S", "Regular", SOURCES["wqy"], "WenQuanYi Micro Hei", "fonts-wqy-microhei"),
+    ("fzdhtjw.ttf", "FZDaHei-B02S", "Regular", SOURCES["noto"], "Noto Sans CJK SC", "fonts-noto-cjk"),
+]
+TAB_FACE = ("VeltraneSoundTab.ttf", "VeltraneSoundTab", "Regular")
+TAB_DIGITS_SOURCE = SOURCES["liberation"] + "LiberationSans-Bold.ttf"
+CHINESE_FACES = ("fzhtjw.ttf", "fzdhtjw.ttf")
+
+OUTPUTS = [f[0] for f in FACES] + [TAB_FACE[0]]
+
+
+def fail(message):
+    sys.stderr.write("build_fonts: " + message + "\n")
+    sys.exit(1)
+
+
+try:
+    import fontTools
+    from fontTools import subset
+    from fontTools.fontBuilder import FontBuilder
+    from fontTools.pens.recordingPen import DecomposingRecordingPen
+    from fontTools.pens.ttGlyphPen import TTGlyphPen
+    from fontTools.ttLib import TTCollection, TTFont
+except ImportError:
+    if "--list" not in sys.argv:
+        fail("fontTools is missing: install python3-fonttools (scripts/install-deps.sh)")
+
+
+# ---------------------------------------------------------------------------------------------
+# Renaming
+
+def postscript_name(family, style):
+    return (family + "-" + style).replace(" ", "")
+
+
+def rename(font, family, style):
+    """Gives the face the family and style names FreeType reports (typographic names first),
+    keeping the copyright and licence records of the source."""
+    name = font["name"]
+    full = family + " " + style
+    for name_id in (1, 2, 3, 4, 6, 7, 16, 17, 18, 21, 22, 25):
+        name.removeNames(nameID=name_id)
+    for name_id, text in ((1, family), (2, style), (3, "Veltrane Sound: " + full), (4, full),
+                          (6, postscript_name(family, style)), (16, family), (17, style)):
+        name.setName(text, name_id, 3, 1, 0x409)
+        name.setName(text, name_id, 1, 0, 0)
+    if "CFF " in font:
+        cff = font["CFF "].cff
+        top = cff[cff.fontNames[0]]
+        cff.fontNames = [postscript_name(family, style)]
+        top.FamilyName = family
+        top.FullName = full
+        top.Weight = style
+
+
+# ---------------------------------------------------------------------------------------------
+# Sources
+
+def open_face(path, selector):
+    if not os.path.exists(path):
+        return None
+    if selector is None:
+        return TTFont(path)
+    collection = TTCollection(path)
+    for face in collection.fonts:
+        if face["name"].getDebugName(1) == selector:
+            return face
+    fail("no face '%s' in %s" % (selector, path))
+
+
+def gb2312_characters():
+    characters = set()
+    for first in range(0xA1, 0xF8):
+        for second in range(0xA1, 0xFF):
+            try:
+                characters.add(bytes((first, second)).decode("gb2312"))
+            except UnicodeDecodeError:
+                pass
+    return characters
+
+
+def translation_characters(path):
+    with open(path, encoding="utf-8-sig") as f:
+        text = f.read()
+    return {c for c in text if c not in "\r\n\t"}
+
+
+def subset_face(font, characters):
+    options = subset.Options()
+    options.name_IDs = ["*"]
+    options.name_languages = ["*"]
+    options.notdef_outline = True
+    options.layout_features = ["*"]
+    subsetter = subset.Subsetter(options=options)
+    subsetter.populate(unicodes=[ord(c) for c in characters])
+    subsetter.subset(font)
+
+
+# ---------------------------------------------------------------------------------------------
+# The tab-notation face
+
+def circle(pen, cx, cy, r):
+    # Eight quadratic arcs; the off-curve points sit where the tangents of neighbouring
+    # on-curve points meet, which keeps the circle within 0.1 % of true.
+    import math
+    k = r / math.cos(math.pi / 8)
+    points = []
+    for i in range(8):
+        a = i * math.pi / 4
+        points.append(((cx + r * math.cos(a), cy + r * math.sin(a)),
+                       (cx + k * math.cos(a + math.pi / 8), cy + k * math.sin(a + math.pi / 8))))
+    pen.moveTo((round(points[0][0][0]), round(points[0][0][1])))
+    for i in range(8):
+        on_next = points[(i + 1) % 8][0]
+        off = points[i][1]
+        pen.qCurveTo((round(off[0]), round(off[1])), (round(on_next[0]), round(on_next[1])))
+    pen.closePath()
+
+
+def build_tab_face(path):
+    source = open_face(TAB_DIGITS_SOURCE, None)
+    if source is None:
+        fail("missing %s (install fonts-liberation2)" % TAB_DIGITS_SOURCE)
+    upm = source["head"].unitsPerEm
+    cmap = source.getBestCmap()
+    glyph_set = source.getGlyphSet()
+
+    order = [".notdef", "space"]
+    glyphs, metrics, mapping = {}, {}, {0x20: "space"}
+
+    pen = TTGlyphPen(None)
+    pen.moveTo((100, 0)); pen.lineTo((100, 1400)); pen.lineTo((900, 1400)); pen.lineTo((900, 0)); pen.closePath()
+    pen.moveTo((200, 100)); pen.lineTo((800, 100)); pen.lineTo((800, 1300)); pen.lineTo((200, 1300)); pen.closePath()
+    glyphs[".notdef"], metrics[".notdef"] = pen.glyph(), (1000, 100)
+    glyphs["space"], metrics["space"] = TTGlyphPen(None).glyph(), (569, 0)
+
+    for digit in "0123456789":
+        name = "digit" + digit
+        recording = DecomposingRecordingPen(glyph_set)
+        glyph_set[cmap[ord(digit)]].draw(recording)
+        pen = TTGlyphPen(None)
+        recording.replay(pen)
+        glyphs[name] = pen.glyph()
+        metrics[name] = (source["hmtx"][cmap[ord(digit)]][0], 0)
+        order.append(name)
+        mapping[ord(digit)] = name
+
+    # The repeat sign's two dots, centred on the staff line between them.
+    pen = TTGlyphPen(None)
+    circle(pen, 300, 350, 130)
+    circle(pen, 300, 850, 130)
+    glyphs["repeatDots"], metrics["repeatDots"] = pen.glyph(), (600, 170)
+    order.append("repeatDots")
+    mapping[ord(":")] = "repeatDots"
+    order.insert(1, order.pop(order.index("space")))
+
+    builder = FontBuilder(upm, isTTF=True)
+    builder.setupGlyphOrder(order)
+    builder.setupCharacterMap(mapping)
+    builder.setupGlyf(glyphs)
+    builder.setupHorizontalMetrics(metrics)
+    builder.setupHorizontalHeader(ascent=source["hhea"].ascent, descent=source["hhea"].descent)
+    family, style = TAB_FACE[1], TAB_FACE[2]
+    builder.setupNameTable({
+        "copyright": source["name"].getDebugName(0) or "",
+        "familyName": family,
+        "styleName": style,
+        "uniqueFontIdentifier": "Veltrane Sound: " + family + " " + style,
+        "fullName": family + " " + style,
+        "psName": postscript_name(family, style),
+        "version": "Version 1.000",
+        "licenseDescription": "This Font Software is licensed under the SIL Open Font License, Version 1.1.",
+        "typographicFamily": family,
+        "typographicSubfamily": style,
+    })
+    builder.setupOS2(sTypoAscender=source["OS/2"].sTypoAscender, sTypoDescender=source["OS/2"].sTypoDescender,
+                     usWinAscent=source["OS/2"].usWinAscent, usWinDescent=source["OS/2"].usWinDescent)
+    builder.setupPost()
+    builder.save(path)
+
+
+# ---------------------------------------------------------------------------------------------
+# Building, checking, caching
+
+def write_if_changed(path, data):
+    try:
+        with open(path, "rb") as f:
+            if f.read() == data:
+                return
+    except OSError:
+        pass
+    temporary = path + ".tmp"
+    with open(temporary, "wb") as f:
+        f.write(data)
+    os.replace(temporary, path)
+
+
+def cache_key(translation):
+    digest = hashlib.sha256()
+    with open(os.path.abspath(__file__), "rb") as f:
+        digest.update(f.read())
+    digest.update(fontTools.version.encode())
+    for path in sorted({f[3] for f in FACES} | {TAB_DIGITS_SOURCE}):
+        stat = os.stat(path)
+        digest.update(("%s %d %d" % (path, stat.st_size, int(stat.st_mtime))).encode())
+    with open(translation, "rb") as f:
+        digest.update(f.read())
+    return digest.hexdigest()[:32]
+
+
+def build_all(work, translation):
+    needed = translation_characters(translation)
+    for output, family, style, source_path, selector, package in FACES:
+        font = open_face(source_path, selector)
+        if font is None:
+            fail("missing %s (install %s)" % (source_path, package))
+        if output == "fzdhtjw.ttf":
+            printable_ascii = {chr(c) for c in range(0x20, 0x7F)}
+            subset_face(font, gb2312_characters() | needed | printable_ascii)
+        rename(font, family, style)
+        font.save(os.path.join(work, output))
+    build_tab_face(os.path.join(work, TAB_FACE[0]))
+
+    for output in CHINESE_FACES:
+        cmap = TTFont(os.path.join(work, output)).getBestCmap()
+        missing = sorted(c for c in needed if ord(c) not in cmap and not c.isspace())
+        if missing:
+            fail("%s lacks %d character(s) of %s: %s" % (output, len(missing), translation,
+                 " ".join("U+%04X" % ord(c) for c in missing[:40])))
+
+
+def main():
+    parser = argparse.ArgumentParser(description="Builds the embedded faces.")
+    parser.add_argument("--list", action="store_true", help="print the output file names")
+    parser.add_argument("--out")
+    parser.add_argument("--translation")
+    args = parser.parse_args()
+
+    if args.list:
+        print("\n".join(OUTPUTS))
+        return
+    if not args.out or not args.translation:
+        fail("--out and --translation are needed")
+
+    os.makedirs(args.out, exist_ok=True)
+    cache_root = os.environ.get("VGK_FONT_CACHE") or os.path.join(os.path.expanduser("~"), ".cache", "vgk", "fonts")
+    cache = os.path.join(cache_root, cache_key(args.translation))
+    try:
+        os.makedirs(cache_root, exist_ok=True)
+    except OSError:
+        cache = os.path.join(args.out, ".built")  # no cache folder to be had: build in place
+
+    if not all(os.path.isfile(os.path.join(cache, o)) for o in OUTPUTS):
+        work = cache + ".partial-%d" % os.getpid()
+        os.makedirs(work, exist_ok=True)
+        try:
+            build_all(work, args.translation)
+            try:
+                os.replace(work, cache)
+            except OSError:
+                # Another build finished the same faces first; theirs are identical.
+                shutil.rmtree(work, ignore_errors=True)
+        finally:
+            if os.path.isdir(work):
+                shutil.rmtree(work, ignore_errors=True)
+
+    for output in OUTPUTS:
+        with open(os.path.join(cache, output), "rb") as f:
+            write_if_changed(os.path.join(args.out, output), f.read())
+
+
+if __name__ == "__main__":
+    main()

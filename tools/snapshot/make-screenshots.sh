@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# The job of `make screenshots`: the demo content (library, settings, translations, factory
+# content, default preset) in the demo Documents folder inside the build folder, then every
+# snapshot subject at 1x and 2x into BUILD/screenshots, and in Chinese into
+# BUILD/screenshots/zh, under a display of its own.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build=$(cd "${1:-build}" && pwd)
+demo="$build/demo"
+documents="$demo/Documents"
+library="$demo/library"
+out="$build/screenshots"
+
+mkdir -p "$demo" "$documents"
+export VGK_DOCUMENTS_DIR="$documents"
+if [ ! -f "$library/VGKFg_DBConfig.cf" ]; then
+    "$build/tools/demolib/vgk_demolib" "$library" --scale 3 --documents "$documents" >/dev/null
+fi
+"$build/tools/install_content/vgk_install_content" --settings >/dev/null
+"$build/tools/demo/vgk_demo" --write-default-preset >/dev/null
+
+rm -rf "$out"
+"$root/scripts/with-xvfb.sh" "$build/tools/snapshot/vgk_snapshot" --all --scale 1,2 --out "$out" --documents "$documents"
+"$root/scripts/with-xvfb.sh" "$build/tools/snapshot/vgk_snapshot" --all --scale 1,2 --out "$out/zh" --language 1 --documents "$documents" >/dev/null
+echo "Screenshots: $out (Chinese: $out/zh)"

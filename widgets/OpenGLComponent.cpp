@@ -1,0 +1,112 @@
+#include "widgets/OpenGLComponent.h"
+
+using namespace juce::gl;
+
+OpenGLComponent::OpenGLComponent (juce::Image background)
+    : GLTexturePool (&context, std::move (background))
+{
+    context.setRenderer (this);
+    context.setContinuousRepainting (true);
+    context.setMultisamplingEnabled (true);
+    juce::OpenGLPixelFormat format (8, 8, 0, 0);
+    format.multisamplingLevel = 4;
+    context.setPixelFormat (format);
+}
+
+OpenGLComponent::~OpenGLComponent()
+{
+    context.detach();
+}
+
+void OpenGLComponent::startGL()
+{
+    glActive = true;
+    {
+        const juce::ScopedLock sl (childLock);
+        for (auto* child : children)
+            child->setGLDrawn (true);
+    }
+    if (! context.isAttached())
+        context.attachTo (*this);
+}
+
+void OpenGLComponent::stopGL()
+{
+    if (context.isAttached())
+        context.detach();
+    glActive = false;
+    const juce::ScopedLock sl (childLock);
+    for (auto* child : children)
+        child->setGLDrawn (false);
+    repaint();
+}
+
+bool OpenGLComponent::waitUntilClosed (int milliseconds)
+{
+    return contextClosed.wait ((double) milliseconds);
+}
+
+void OpenGLComponent::addGLChild (GLSubComponent* child)
+{
+    if (child == nullptr)
+        return;
+    child->setGLDrawn (glActive);
+    const juce::ScopedLock sl (childLock);
+    children.add (child);
+}
+
+void OpenGLComponent::resized()
+{
+    componentWidth = getWidth();
+}
+
+void OpenGLComponent::newOpenGLContextCreated()
+{
+    loadBaseTexture();
+    loadOverlayTexture();
+    const juce::ScopedLock sl (childLock);
+    for (auto* child : children)
+        child->glContextCreated();
+}
+
+void OpenGLComponent::renderOpenGL()
+{
+    GLint viewport[4] = {};
+    glGetIntegerv (GL_VIEWPORT, viewport);
+    viewportWidth = viewport[2];
+    viewportHeight = viewport[3];
+    const int width = componentWidth.load();
+    if (width > 0)
+        renderScale = (double) viewportWidth / (double) width;
+
+    juce::OpenGLHelpers::clear (juce::Colours::transparentBlack);
+    drawTexture (viewportWidth, viewportHeight, false);
+
+    const juce::ScopedLock sl (childLock);
+    for (auto* child : children)
+        child->drawTree (viewportWidth, viewportHeight);
+
+    glViewport (0, 0, viewportWidth, viewportHeight);
+    for (auto* child : children)
+        child->renderGL ((float) renderScale.load());
+}
+
+void OpenGLComponent::openGLContextClosing()
+{
+    releaseTextures();
+    {
+        const juce::ScopedLock sl (childLock);
+        for (auto* child : children)
+            child->glContextClosing();
+    }
+    contextClosed.signal();
+}
+
+void OpenGLComponent::paint (juce::Graphics& g)
+{
+    if (glActive)
+        return;
+    const auto image = getImageToPaint();
+    if (image.isValid())
+        g.drawImage (image, 0, 0, getWidth(), getHeight(), 0, 0, image.getWidth(), image.getHeight());
+}

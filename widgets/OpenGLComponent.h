@@ -1,0 +1,57 @@
+#pragma once
+
+#include "widgets/GLSubComponent.h"
+
+/** The base of the effects' OpenGL views: a component that owns an OpenGL context and, while
+    OpenGL is started, renders its own texture, then its tree of GLSubComponents (each blended
+    over the viewport), then lets each child draw its graphs (`renderGL`). While OpenGL is not
+    started everything paints its image in software.
+
+    Start and stop on the message thread. After `stopGL` the owner waits (`waitUntilClosed`,
+    at most 200 ms) before deleting the view; the OpenGL thread signals once every texture of
+    the tree is released. The context: continuous repainting, 8-bit RGBA, no depth or stencil,
+    multisampling level 4.
+
+    Threads: message thread for construction, start, stop, children and painting; the
+    renderer callbacks on the context's OpenGL thread.
+*/
+class OpenGLComponent : public juce::Component,
+                        public juce::OpenGLRenderer,
+                        public GLTexturePool
+{
+public:
+    explicit OpenGLComponent (juce::Image background);
+    ~OpenGLComponent() override;
+
+    virtual void stopGL();
+    virtual void startGL();
+
+    /** Waits until the OpenGL thread has finished closing the context (true), or the time
+        runs out (false). */
+    bool waitUntilClosed (int milliseconds = 200);
+
+    /** Appends a child node to be rendered (not owned). */
+    void addGLChild (GLSubComponent* child);
+
+    bool isGLActive() const noexcept { return glActive; }
+    /** Viewport width in pixels divided by the component width, as of the last frame. */
+    double getRenderScale() const noexcept { return renderScale.load(); }
+    juce::OpenGLContext& getContext() noexcept { return context; }
+
+    void newOpenGLContextCreated() override;
+    void renderOpenGL() override;
+    void openGLContextClosing() override;
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+private:
+    std::atomic<bool> glActive { false };
+    std::atomic<double> renderScale { 1.0 };
+    std::atomic<int> componentWidth { 0 };
+    juce::OpenGLContext context;
+    int viewportWidth = 0, viewportHeight = 0;
+    juce::WaitableEvent contextClosed;
+    juce::CriticalSection childLock;
+    juce::Array<GLSubComponent*> children;
+};
