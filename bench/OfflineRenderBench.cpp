@@ -6,7 +6,7 @@
 // time of the rendering thread over wall time: near 1 when the render never sits idle
 // waiting for the disk) and "peak_voices".
 
-#include "engine/DemoLibrary.h"
+#include "tools/demosupport/DemoLibrary.h"
 #include "platform/UserDocumentsFolder.h"
 #include "processor/LocalAppInfo.h"
 #include "processor/Vgk2AudioProcessor.h"
