@@ -10,7 +10,7 @@ export CCACHE_SLOPPINESS ?= time_macros,include_file_mtime,include_file_ctime
 export CCACHE_BASEDIR    ?= $(CURDIR)
 export CCACHE_NOHASHDIR  ?= 1
 
-.PHONY: all deps configure build test demo bench asan tsan screenshots clean
+.PHONY: all deps configure build test demo bench asan tsan rtsan screenshots clean
 
 all: build
 
@@ -47,5 +47,11 @@ asan:
 tsan:
 	$(MAKE) test BUILD_DIR=build-tsan BUILD_TYPE=RelWithDebInfo CMAKE_FLAGS="-DVGK_SANITIZE=thread -DVGK_BUILD_BENCH=OFF"
 
+# The tests with the real-time sanitizer's runtime: every allocation-counted audio-path scope
+# runs as a real-time context (allocation, locks, blocking calls and I/O stop the test).
+rtsan:
+	RTSAN_OPTIONS="$${RTSAN_OPTIONS:-halt_on_error=true}" \
+	$(MAKE) test BUILD_DIR=build-rtsan BUILD_TYPE=RelWithDebInfo CMAKE_FLAGS="-DVGK_RTSAN=ON -DVGK_BUILD_BENCH=OFF"
+
 clean:
-	rm -rf build build-asan build-tsan
+	rm -rf build build-asan build-tsan build-rtsan build-fuzz

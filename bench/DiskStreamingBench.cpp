@@ -5,6 +5,7 @@
 // not times: read "underruns" (blocks that were late from disk) and "cpuOverruns" (blocks
 // the audio thread itself rendered too late to be real time) for each voice count.
 
+#include "SectionTimer.h"
 #include "tools/demosupport/SampleLibraryWriter.h"
 #include "engine/VTAudioModule.h"
 #include "engine/VTDSVoice.h"
@@ -310,6 +311,7 @@ static void BM_StreamingRefillThroughput (benchmark::State& state)
 
     const int framesPerBlock = (int) std::ceil (bufferFrames * engineRate / 44100.0);
     std::int64_t refills = 0;
+    vgk::bench::SectionTimer refilling (vgk::bench::SectionTimer::Base::wallClock);
 
     for (auto _ : state)
     {
@@ -326,14 +328,17 @@ static void BM_StreamingRefillThroughput (benchmark::State& state)
         }
         state.ResumeTiming();
 
+        refilling.start();
         module.refillStreams();
+        refilling.stop();
         refills += VTAudioModule::maxVoices;
     }
 
     state.SetItemsProcessed (refills);
     state.counters["refillsPerSecond"] = benchmark::Counter ((double) refills, benchmark::Counter::kIsRate);
-    state.counters["voicesFedAt48k"] = benchmark::Counter ((double) refills * (bufferFrames / 44100.0),
-                                                           benchmark::Counter::kIsRate);
+    // Seconds of audio refilled per second of refilling: the number of voices one disk
+    // thread keeps fed.
+    state.counters["voicesFedAt48k"] = vgk::bench::ratio ((double) refills * (bufferFrames / 44100.0), refilling.seconds());
 }
 BENCHMARK (BM_StreamingRefillThroughput)->Args ({ 1024, 0 })->Args ({ 4096, 0 })->Args ({ 1024, 1 })->Args ({ 4096, 1 })
     ->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (200);
@@ -365,6 +370,7 @@ static void BM_VoiceBlock256 (benchmark::State& state)
     }
 
     int block = 0;
+    vgk::bench::SectionTimer rendering (vgk::bench::SectionTimer::Base::threadCpu);
     for (auto _ : state)
     {
         if (streaming && ++block % 16 == 0)
@@ -374,16 +380,19 @@ static void BM_VoiceBlock256 (benchmark::State& state)
             state.ResumeTiming();
         }
 
+        rendering.start();
         for (int i = 0; i < blockFrames; ++i)
         {
             VTMixFrame dry, send;
             module.renderFrame (dry, send, false);
             benchmark::DoNotOptimize (dry);
         }
+        rendering.stop();
     }
 
     state.SetItemsProcessed (state.iterations() * blockFrames * VTAudioModule::maxVoices);
-    state.counters["realTimeShare"] = benchmark::Counter ((double) state.iterations() * blockFrames / engineRate,
-                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    // Rendering time over the audio's own length: 1 would use the whole of real time.
+    state.counters["realTimeShare"] = vgk::bench::ratio (rendering.seconds(),
+                                                         (double) state.iterations() * blockFrames / engineRate);
 }
 BENCHMARK (BM_VoiceBlock256)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);

@@ -1,6 +1,8 @@
 // The whole instrument at work: the demo performance rendered through the processor, as a
-// host would call it, reported as a real-time factor (seconds of audio per second of CPU).
+// host would call it, reported as a real-time factor (seconds of audio rendered per second of
+// wall-clock time on the one rendering thread; a plain number).
 
+#include "SectionTimer.h"
 #include "tools/demosupport/DemoLibrary.h"
 #include "platform/UserDocumentsFolder.h"
 #include "tools/demosupport/DemoPerformance.h"
@@ -75,7 +77,9 @@ void BM_DemoPerformance (benchmark::State& state)
     juce::MidiBuffer midi;
     midi.ensureSize (8192);
     double audioSeconds = 0.0;
+    vgk::bench::SectionTimer clock (vgk::bench::SectionTimer::Base::wallClock);
 
+    clock.start();
     for (auto _ : state)
     {
         for (const auto& events : blocks)
@@ -87,8 +91,9 @@ void BM_DemoPerformance (benchmark::State& state)
         benchmark::DoNotOptimize (buffer.getReadPointer (0)[0]);
         audioSeconds += (double) blocks.size() * block / rate;
     }
+    clock.stop();
 
-    state.counters["realtime_factor"] = benchmark::Counter (audioSeconds, benchmark::Counter::kIsRate);
+    state.counters["realtime_factor"] = vgk::bench::ratio (audioSeconds, clock.seconds());
     state.counters["audio_seconds"] = (double) blocks.size() * block / rate;
 }
 } // namespace

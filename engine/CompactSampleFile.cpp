@@ -29,6 +29,16 @@ bool CompactSampleFile::acquire()
     return open;
 }
 
+bool CompactSampleFile::acquireIfOpen() noexcept
+{
+    const juce::SpinLock::ScopedLockType hold (lock);
+    if (! open || openCount <= 0)
+        return false;
+
+    ++openCount;
+    return true;
+}
+
 void CompactSampleFile::release()
 {
     const juce::SpinLock::ScopedLockType hold (lock);

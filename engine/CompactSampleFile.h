@@ -11,13 +11,14 @@
     after another, shared by every `Sample` that lives in it.
 
     The handle is opened on first `acquire` and closed when the last holder releases it.
-    Holders are the loader (for the length of an instrument's sample pass), and every voice
-    that starts on one of the file's samples until the disk thread releases it.
+    Holders are the loader (for the length of a memory instrument's sample pass, and for as
+    long as a streamed instrument stays loaded), and every voice that starts on one of the
+    file's samples until the disk thread releases it.
 
-    Threads: acquire, release and close on any thread (loader, audio, disk), guarded by a
-    spin lock held for a few instructions (acquire opens the file under it, which only the
-    first holder does: the loader, never the audio thread in practice). readAt on any thread
-    while the caller holds a reference; it does not lock or allocate.
+    Threads: acquire, release and close on any thread but the audio thread (loader, disk);
+    acquireIfOpen and release on the audio thread too. All are guarded by a spin lock held
+    for a few instructions; only `acquire` opens the file under it, and only the loader calls
+    it. readAt on any thread while the caller holds a reference; it does not lock or allocate.
 */
 class CompactSampleFile
 {
@@ -28,8 +29,13 @@ public:
     CompactSampleFile (const CompactSampleFile&) = delete;
     CompactSampleFile& operator= (const CompactSampleFile&) = delete;
 
-    /** Opens the file or counts one more holder; returns whether it is open. */
+    /** Opens the file or counts one more holder; returns whether it is open. Opening is
+        I/O: the loader's call, never the audio thread's. */
     bool acquire();
+
+    /** Counts one more holder of a file that is open already; never opens it (false when
+        closed). What a voice calls when it starts: the loader keeps a streamed file open. */
+    bool acquireIfOpen() noexcept;
 
     /** Drops one holder; the handle closes when the last one goes. */
     void release();

@@ -225,10 +225,10 @@ void Sample::readFrameAt (std::int64_t frame, int blockIndex, float& left, float
     readFrame (block, getChannels(), frame, left, right);
 }
 
-bool Sample::acquireFile()
+bool Sample::acquireFile() noexcept
 {
     auto* file = getFile();
-    return file != nullptr && file->acquire();
+    return file != nullptr && file->acquireIfOpen();
 }
 
 void Sample::releaseFile()

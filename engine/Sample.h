@@ -114,8 +114,10 @@ public:
     bool wasLoopDropped() const noexcept { return loopDropped; }
     bool wasCueDropped() const noexcept { return cueDropped; }
 
-    /** Holds or releases the compact file for a voice (no-op when the stream is not open). */
-    bool acquireFile();
+    /** Holds or releases the compact file for a voice (no-op when the stream is not open).
+        Holding never opens the file (the loader keeps a streamed instrument's files open),
+        so the audio thread may call both. */
+    bool acquireFile() noexcept;
     void releaseFile();
     CompactSampleFile* getFile() const noexcept { return stream.isOpen() ? stream.getFile() : nullptr; }
 

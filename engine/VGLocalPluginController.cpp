@@ -12,7 +12,6 @@ VGLocalPluginController::VGLocalPluginController (VTPluginExtAPI* owner, VTSampl
 
 VGLocalPluginController::~VGLocalPluginController()
 {
-    cancelPendingUpdate();
     eventQueue.clear();
     messageQueue.clear();
 }
@@ -22,8 +21,7 @@ void VGLocalPluginController::requestUpdate (int flag)
     if (flag < 0 || flag >= numUpdateFlags)
         return;
 
-    updateFlags[(size_t) flag].exchange (1);
-    triggerAsyncUpdate(); // posts nothing more while an update is already pending
+    updateFlags[(size_t) flag].store (1);
 }
 
 bool VGLocalPluginController::isUpdatePending (int flag) const noexcept
@@ -31,7 +29,7 @@ bool VGLocalPluginController::isUpdatePending (int flag) const noexcept
     return flag >= 0 && flag < numUpdateFlags && updateFlags[(size_t) flag].load() != 0;
 }
 
-void VGLocalPluginController::handleAsyncUpdate()
+void VGLocalPluginController::deliverPendingUpdates()
 {
     for (int i = 0; i < numUpdateFlags; ++i)
     {

@@ -12,8 +12,9 @@ class VTSamplerEngine;
 /** The guitar's plug-in controller: pumps the queued records into the engine after every
     block and refreshes the editor on the message thread for each raised update flag.
 
-    Update flags (0..21) are atomic bytes: any thread raises one, several raises before the
-    update runs give one refresh, and the asynchronous update dispatches them in flag order.
+    Update flags (0..21) are atomic bytes: any thread raises one (a store, never a message),
+    several raises before the message thread polls give one refresh, and the poll dispatches
+    them in flag order.
     With no editor open the flags are consumed without effect.
 
     Threads: see VTPluginController. The pump allocates nothing and holds each queue's lock
@@ -52,7 +53,8 @@ public:
 
     bool isUpdatePending (int flag) const noexcept;
 
-    void handleAsyncUpdate() override;
+    /** Message thread: dispatches every raised flag in flag order and lowers it. */
+    void deliverPendingUpdates() override;
 
 protected:
     /** One update on the message thread: refreshes the editor, or nothing without one. */

@@ -10,22 +10,27 @@ class VTPluginExtAPI;
 
 /** Carries work between the instrument's threads: two queues of guitar events and control
     messages towards the audio thread, and editor update requests back to the message
-    thread (through the framework's asynchronous update).
+    thread as atomic flags that the message thread polls (`deliverPendingUpdates`, from the
+    processor's timer): the audio thread never posts a message.
 
-    Threads: post... from any thread (one spin-locked append each); pumpEvents on the audio
-    thread after every block; the asynchronous update on the message thread.
+    Threads: post... and requestUpdate from any thread (one spin-locked append or one atomic
+    store each); pumpEvents on the audio thread after every block; deliverPendingUpdates on
+    the message thread.
 */
-class VTPluginController : public juce::AsyncUpdater
+class VTPluginController
 {
 public:
     explicit VTPluginController (VTPluginExtAPI* owner) : processor (owner) {}
-    ~VTPluginController() override = default;
+    virtual ~VTPluginController() = default;
 
     /** Raises update flag 0..21 (other values are ignored). Any thread. */
     virtual void requestUpdate (int flag) = 0;
 
     /** Delivers the queued records on the audio thread. */
     virtual void pumpEvents() = 0;
+
+    /** Message thread: acts on the update flags raised since the last call. */
+    virtual void deliverPendingUpdates() {}
 
     /** Any thread: queues a copy of the event. */
     void postGuitarEvent (const GuitarEvent& event) { eventQueue.push (event); }

@@ -7,6 +7,7 @@
 #include <juce_core/juce_core.h>
 
 #include <algorithm>
+#include <limits>
 #include <thread>
 
 namespace
@@ -31,14 +32,33 @@ namespace
         return element.getStringAttribute (name).toStdString();
     }
 
+    /** The attribute's leading decimal integer held to ±limit (0 when there is none): a
+        database may hold any digits, and positions get lengths added to them. */
+    std::int64_t saturatedAttribute (const juce::XmlElement& element, const char* name, std::int64_t limit)
+    {
+        const auto text = element.getStringAttribute (name);
+        auto p = text.getCharPointer().findEndOfWhitespace();
+        const bool negative = *p == '-';
+        if (*p == '-' || *p == '+')
+            ++p;
+
+        std::int64_t value = 0;
+        for (; *p >= '0' && *p <= '9'; ++p)
+            value = std::min (limit, value * 10 + (std::int64_t) (*p - '0'));
+
+        return negative ? -value : value;
+    }
+
     int attributeInt (const juce::XmlElement& element, const char* name)
     {
-        return element.getStringAttribute (name).getIntValue();
+        return (int) saturatedAttribute (element, name, std::numeric_limits<int>::max());
     }
 
     std::int64_t attributeInt64 (const juce::XmlElement& element, const char* name)
     {
-        return element.getStringAttribute (name).getLargeIntValue();
+        // Far beyond any file's frames or bytes, and far from overflowing when a crossfade
+        // length or a block is added.
+        return saturatedAttribute (element, name, (std::int64_t) 1 << 52);
     }
 }
 
@@ -289,7 +309,9 @@ InstrumentLoadResult VTSamplePool::readDescription (const std::string& path, int
         r.loopEnd = attributeInt64 (*child, "LoopEndPos");
         r.cueStart = attributeInt64 (*child, "CueStartPos");
         r.useCue = attributeInt (*child, "UseCue");
-        r.cycleIndex = attributeInt (*child, "Cycle") - 1;
+        // A round-robin position: 1-based in the file, held to a range its arithmetic
+        // (the companion's pick adds to it) cannot overflow.
+        r.cycleIndex = std::clamp (attributeInt (*child, "Cycle"), 0, 1 << 20) - 1;
         r.cycleGrouped = SampleZoneRecord::isCycleGroupedId (group->id);
         r.dbName = dbName;
 
@@ -352,7 +374,10 @@ InstrumentLoadResult VTSamplePool::readDescription (const std::string& path, int
                 result.warnings.push_back ("sample " + std::to_string (entry.record.sampleId) + " has a cue outside its data");
         }
 
-        file->release();
+        // A streamed instrument keeps its files open while it is loaded (the hold goes with
+        // the description), so a voice never opens one on the audio thread.
+        if (! settings.streaming)
+            file->release();
     }
 
     if (options.acceptInstrument)

@@ -24,8 +24,7 @@ bool VTVoice::start (const SampleSlot& slot, const NoteSettings& newNote, const 
 
     Sample* sample = slot.sample;
 
-    if (holdsSampleFile)
-        sample->acquireFile();
+    heldFile = holdsSampleFile && sample->acquireFile();
 
     {
         const juce::SpinLock::ScopedLockType lock (slotLock);
@@ -158,8 +157,9 @@ void VTVoice::stop() noexcept
 {
     onStop();
 
-    if (holdsSampleFile && sampleSlot.sample != nullptr)
+    if (heldFile && sampleSlot.sample != nullptr)
     {
+        heldFile = false;
         bool listed = false;
         {
             const juce::SpinLock::ScopedLockType lock (finishedLock);

@@ -216,6 +216,9 @@ protected:
     /** Derived voices that hold the sample's compact file open while they play. */
     bool holdsSampleFile = false;
 
+    /** Whether the playing note took a hold on its sample's file (returned when it stops). */
+    bool heldFile = false;
+
     /** Whether the voice stops when `position` passes `endPosition` (samples that do not
         loop, or loops a voice cannot follow). */
     bool stopsAtEnd = true;

@@ -62,7 +62,9 @@ class VTCompV1::BuilderThread : public juce::TimeSliceThread
 {
 public:
     BuilderThread() : juce::TimeSliceThread ("Compressor gain tables") { startThread (juce::Thread::Priority::low); }
-    ~BuilderThread() override { stopThread (2000); }
+    // The slice loop looks at the exit flag between slices and a slice is one bounded table
+    // build: wait for it rather than kill the thread after a fixed time.
+    ~BuilderThread() override { stopThread (-1); }
 };
 
 int VTCompV1::TableBuildClient::useTimeSlice()

@@ -72,9 +72,13 @@ VTReverbV1::VTReverbV1()
 
 VTReverbV1::~VTReverbV1()
 {
+    // The render loop looks at the flag between renderings, so the thread ends once the one
+    // in progress is done: waited for, never killed (a killed thread leaves its lock and
+    // buffers behind).
+    stopping.store (true);
     renderThread->signalThreadShouldExit();
     renderThread->notify();
-    renderThread->stopThread (10000);
+    renderThread->stopThread (-1);
 }
 
 //==============================================================================
@@ -429,7 +433,7 @@ VTReverbV1::Settings VTReverbV1::snapshot() const noexcept
 void VTReverbV1::renderPending()
 {
     std::lock_guard<std::mutex> lock (renderLock);
-    for (;;)
+    while (! stopping.load())
     {
         const auto target = requested.load();
         if (target == rendered.load())

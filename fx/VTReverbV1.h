@@ -235,6 +235,7 @@ private:
     // Rendering: the setters bump `requested`; the rendering thread renders the newest
     // settings and sets `rendered`. `renderLock` serialises every touch of the slots.
     std::atomic<unsigned int> requested { 0 }, rendered { 0 };
+    std::atomic<bool> stopping { false };   // the destructor ends the render loop
     mutable std::mutex renderLock;
     std::unique_ptr<RenderThread> renderThread;
 

@@ -11,6 +11,8 @@
 
 #include "processor/VQGParameterList.h"
 
+#include <thread>
+
 #include "control/GuitarEvent.h"
 #include "control/VQGLocalCtrlModule.h"
 #include "control/VTClock.h"
@@ -565,13 +567,28 @@ void VQGParameterList::refreshSequencerChordNotes()
     if (sequencer == nullptr)
         return;
 
-    // Building the note list allocates: only on the message thread.
-    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
-    if (mm == nullptr || ! mm->isThisTheMessageThread())
+    // Building the note list allocates: only on the thread that built the list (the
+    // message thread). Elsewhere (the audio thread, host automation) it waits for the
+    // message thread's poll. A thread id compare: no framework query, no lock.
+    if (std::this_thread::get_id() != ownerThread)
     {
         sequencerChordNotesPending = true;
         return;
     }
+
+    buildSequencerChordNotes();
+}
+
+void VQGParameterList::applyPendingSequencerChordNotes()
+{
+    if (sequencerChordNotesPending.load())
+        buildSequencerChordNotes();
+}
+
+void VQGParameterList::buildSequencerChordNotes()
+{
+    if (sequencer == nullptr)
+        return;
 
     sequencerChordNotesPending = false;
 

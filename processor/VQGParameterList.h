@@ -8,6 +8,7 @@
 
 #include <array>
 #include <atomic>
+#include <thread>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -248,6 +249,7 @@ public:
         of the chord mode) is applied by the next call on the message thread: the list's own
         message-thread operations call it, and so may the editor before an export. */
     void refreshSequencerChordNotes();
+    void buildSequencerChordNotes();
 
     /** The effects module: rows 46..200 go to its `applyParameter` after being stored; the
         doubling width (5), the sample rate and the host tempo reach it too. */
@@ -318,8 +320,16 @@ private:
     bool stepStrumPattern (int direction);
 
 public:
-    /** Set when the sequencer's chord notes wait for `refreshSequencerChordNotes`. */
+    /** Set when the sequencer's chord notes wait for the message thread. */
     std::atomic<bool> sequencerChordNotesPending { false };
+
+    /** Message thread: builds the sequencer's chord notes when a change on another thread
+        left them waiting (the processor's poll calls it). */
+    void applyPendingSequencerChordNotes();
+
+    /** The thread that built the list (the message thread): the only one that builds the
+        sequencer's chord notes directly. */
+    const std::thread::id ownerThread = std::this_thread::get_id();
 
 private:
     std::vector<int> chordNotesScratch;

@@ -2,6 +2,8 @@
 
 #include "processor/VTParameterList.h"
 
+#include <algorithm>
+
 VTAutomationControl::VTAutomationControl (VTParameterList* listToUse, int index,
                                           juce::ChangeListener* listener)
     : list (listToUse)
@@ -11,12 +13,14 @@ VTAutomationControl::VTAutomationControl (VTParameterList* listToUse, int index,
 
     if (listener != nullptr)
         addChangeListener (listener);
+
+    poller->add (this);
 }
 
 VTAutomationControl::~VTAutomationControl()
 {
     unbind();
-    cancelPendingUpdate();
+    poller->remove (this);
 }
 
 void VTAutomationControl::bind (int index)
@@ -48,10 +52,48 @@ void VTAutomationControl::setParameterIndex (int index)
         bind (index);
 }
 
-void VTAutomationControl::triggerUpdate()
+void VTAutomationControl::triggerUpdate() noexcept
 {
     if (boundParameter != nullptr)
-        triggerAsyncUpdate();
+        raiseRefresh();
+}
+
+void VTAutomationControl::raiseRefresh() noexcept
+{
+    refreshPending.store (true, std::memory_order_release);
+    poller->notePending();
+}
+
+void VTAutomationControl::deliverPendingRefresh()
+{
+    if (refreshPending.exchange (false, std::memory_order_acq_rel))
+        handlePendingRefresh();
+}
+
+//==============================================================================
+void ControlRefreshPoller::add (VTAutomationControl* control)
+{
+    controls.push_back (control);
+    if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
+        startTimerHz (30);
+}
+
+void ControlRefreshPoller::remove (VTAutomationControl* control)
+{
+    controls.erase (std::remove (controls.begin(), controls.end(), control), controls.end());
+    if (controls.empty())
+        stopTimer();
+}
+
+void ControlRefreshPoller::deliverPendingRefreshes()
+{
+    if (! anyPending.exchange (false, std::memory_order_acq_rel))
+        return;
+
+    // A refresh may add or remove controls (a panel rebuilding itself): walk by index and
+    // look at the vector again each step.
+    for (size_t i = 0; i < controls.size(); ++i)
+        controls[i]->deliverPendingRefresh();
 }
 
 //==============================================================================
@@ -87,20 +129,19 @@ void MultiParametersAutomationControl::registerWithList()
 MultiParametersAutomationControl::~MultiParametersAutomationControl()
 {
     watchedList->viewRegistry.removeView (this);
-    cancelPendingUpdate();
 }
 
-void MultiParametersAutomationControl::markDirty (int index)
+void MultiParametersAutomationControl::markDirty (int index) noexcept
 {
     auto it = dirty.find (index);
     if (it == dirty.end())
         return;
 
     it->second.store (true);
-    triggerAsyncUpdate();
+    raiseRefresh();
 }
 
-void MultiParametersAutomationControl::handleAsyncUpdate()
+void MultiParametersAutomationControl::handlePendingRefresh()
 {
     for (auto& entry : dirty)
         if (entry.second.exchange (false))

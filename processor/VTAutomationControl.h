@@ -5,23 +5,28 @@
 #include <atomic>
 #include <map>
 #include <set>
+#include <vector>
 
 class VTParameterList;
 class VTParam;
 
+class ControlRefreshPoller;
+
 /** Binds a control (slider, knob, button, combo box) to one parameter index of a list.
 
-    The control attaches itself to the parameter, and the parameter triggers this object's
-    asynchronous update whenever it changes from anywhere but the control itself; the update
-    then calls `parameterChanged` on the message thread, where the widget re-reads the value
-    without sending a change back.
+    The control attaches itself to the parameter, and the parameter raises this object's
+    refresh flag whenever it changes from anywhere but the control itself; a timer on the
+    message thread shared by every control polls the flags and calls `parameterChanged`
+    there, where the widget re-reads the value without sending a change back. Raising the
+    flag is two atomic stores: the audio thread (host automation, MIDI) may do it, and it
+    never posts a message.
 
-    Threads: construction, `setParameterIndex` and destruction on the message thread;
-    `triggerUpdate` from any thread (the parameter calls it); `parameterChanged` on the message
-    thread. A control must be destroyed before its parameter list.
+    Threads: construction, `setParameterIndex`, `deliverPendingRefresh` and destruction on
+    the message thread; `triggerUpdate` from any thread (the parameter calls it);
+    `parameterChanged` on the message thread. A control must be destroyed before its
+    parameter list.
 */
-class VTAutomationControl : public juce::ChangeBroadcaster,
-                            public juce::AsyncUpdater
+class VTAutomationControl : public juce::ChangeBroadcaster
 {
 public:
     /** Binds to `index` of `list` when a list is given (the index must then be valid) and adds
@@ -36,16 +41,23 @@ public:
         unbinds). No change when the index is the bound one. */
     void setParameterIndex (int index);
 
-    /** Triggers the asynchronous update when bound. Any thread. */
-    void triggerUpdate();
+    /** Raises the refresh flag when bound. Any thread; lock- and allocation-free. */
+    void triggerUpdate() noexcept;
+
+    /** Message thread: runs the refresh now when the flag is raised (the poll's call). */
+    void deliverPendingRefresh();
 
     int getParameterIndex() const noexcept { return parameterIndex; }
     VTParam* getBoundParameter() const noexcept { return boundParameter; }
     VTParameterList* getParameterList() const noexcept { return list; }
 
-    void handleAsyncUpdate() override { parameterChanged(); }
-
 protected:
+    /** What a raised flag runs on the message thread: re-reads the bound parameter. */
+    virtual void handlePendingRefresh() { parameterChanged(); }
+
+    /** Raises the flag and tells the poller. Any thread. */
+    void raiseRefresh() noexcept;
+
     int parameterIndex = -1;
     VTParameterList* list = nullptr;
     VTParam* boundParameter = nullptr;
@@ -54,6 +66,9 @@ private:
     void bind (int index);
     void unbind();
 
+    std::atomic<bool> refreshPending { false };
+    juce::SharedResourcePointer<ControlRefreshPoller> poller;
+
     JUCE_DECLARE_NON_COPYABLE (VTAutomationControl)
 };
 
@@ -61,7 +76,7 @@ private:
     and is told which of them changed.
 
     Registers itself with the list's view registry; a change of a watched index sets that
-    index's dirty flag and triggers the asynchronous update, which calls
+    index's dirty flag and raises the refresh flag, and the poll calls
     `parameterChanged (index)` once per dirty index in ascending order, however many changes
     arrived before it ran. Threads as for `VTAutomationControl`; `markDirty` from any thread.
 */
@@ -76,12 +91,14 @@ public:
     void parameterChanged() override {}
     virtual void parameterChanged (int index) { juce::ignoreUnused (index); }
 
-    /** When `index` is watched: sets its dirty flag and triggers the update. Any thread. */
-    void markDirty (int index);
+    /** When `index` is watched: sets its dirty flag and raises the refresh flag. Any thread;
+        lock- and allocation-free. */
+    void markDirty (int index) noexcept;
 
     const std::set<int>& getWatchedIndices() const noexcept { return indices; }
 
-    void handleAsyncUpdate() override;
+protected:
+    void handlePendingRefresh() override;
 
 private:
     void registerWithList();
@@ -89,4 +106,31 @@ private:
     VTParameterList* watchedList = nullptr;
     std::set<int> indices;
     std::map<int, std::atomic<bool>> dirty;
+};
+
+/** The message-thread timer every control shares: while any control exists it polls, ~30
+    times a second, whether one raised its refresh flag, and runs those refreshes.
+
+    Threads: everything on the message thread except `notePending`, which any thread calls
+    (one atomic store).
+*/
+class ControlRefreshPoller : private juce::Timer
+{
+public:
+    ControlRefreshPoller() = default;
+    ~ControlRefreshPoller() override { stopTimer(); }
+
+    void add (VTAutomationControl* control);
+    void remove (VTAutomationControl* control);
+
+    void notePending() noexcept { anyPending.store (true, std::memory_order_release); }
+
+    /** Runs the raised refreshes now (the timer's work; tests call it directly). */
+    void deliverPendingRefreshes();
+
+private:
+    void timerCallback() override { deliverPendingRefreshes(); }
+
+    std::vector<VTAutomationControl*> controls;
+    std::atomic<bool> anyPending { false };
 };

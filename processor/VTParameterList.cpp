@@ -174,7 +174,7 @@ void VTParameterList::updateModifiedState (int index)
     if (flag != parametersModified.load())
     {
         parametersModified = flag;
-        sendChangeMessage();
+        changeMessagePending = true;   // this may be the audio thread: no message from here
     }
 }
 
@@ -191,6 +191,12 @@ void VTParameterList::updateControllerMapModified()
         controllerMapModified = flag;
         sendChangeMessage();
     }
+}
+
+void VTParameterList::deliverPendingChangeMessage()
+{
+    if (changeMessagePending.exchange (false))
+        sendChangeMessage();
 }
 
 void VTParameterList::setControllerAssignment (int source, int parameterIndex) noexcept

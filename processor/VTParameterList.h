@@ -53,7 +53,8 @@ private:
     - `getParameter`, `setParameterFromSource`, `setParameterNotifying`,
       `updateModifiedState`, `setHostTempo`: any thread (processBlock, the controller pump and
       the control module call them on the audio thread). No lock, no allocation, no I/O; a
-      change of the modified marker posts one asynchronous change message.
+      change of the modified marker raises a flag, and `deliverPendingChangeMessage` (the
+      processor's message-thread poll) sends the change message.
     - The controller maps are arrays of 32-bit entries written in one store on the message
       thread and read on the audio thread without a lock.
 */
@@ -127,6 +128,10 @@ public:
     void updateModifiedState (int index);
     void updateControllerMapModified();
 
+    /** Message thread: sends the change message when a modified marker changed since the
+        last call. */
+    void deliverPendingChangeMessage();
+
     /** The controller map entry of a MIDI source (-1 when unassigned or out of range). */
     int getControllerAssignment (int source) const noexcept
     {
@@ -158,6 +163,7 @@ public:
     std::array<std::int32_t, numControllerSources> savedControllerMap;
     std::atomic<std::int32_t> learnTarget { -1 };
     std::atomic<bool> parametersModified { false };
+    std::atomic<bool> changeMessagePending { false };
     std::atomic<bool> controllerMapModified { false };
     std::atomic<bool> riffModified { false };
     juce::String currentPresetName { "Preset" };

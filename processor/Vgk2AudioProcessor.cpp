@@ -220,10 +220,21 @@ void Vgk2AudioProcessor::construct()
         prepareToPlay (44100.0, 512);
 
     imageLoader = std::make_unique<ImagePreloader>();
+
+    messageThreadPoll.start ([this] { deliverMessageThreadWork(); });
+}
+
+void Vgk2AudioProcessor::deliverMessageThreadWork()
+{
+    editorOpen.store (getActiveEditor() != nullptr);
+    controller.deliverPendingUpdates();
+    parameterList.deliverPendingChangeMessage();
+    parameterList.applyPendingSequencerChordNotes();
 }
 
 Vgk2AudioProcessor::~Vgk2AudioProcessor()
 {
+    messageThreadPoll.stop();
     jobPool.removeAllJobs (true, -1);
     releasePendingInstruments();
 
@@ -262,7 +273,9 @@ bool Vgk2AudioProcessor::isBusesLayoutSupported (const BusesLayout& layout) cons
 
 juce::AudioProcessorEditor* Vgk2AudioProcessor::createEditor()
 {
-    return createVgk2Editor (*this);
+    auto* editor = createVgk2Editor (*this);
+    editorOpen.store (editor != nullptr);
+    return editor;
 }
 
 void Vgk2AudioProcessor::prepareToPlay (double sampleRate, int)

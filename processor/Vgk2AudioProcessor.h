@@ -11,10 +11,12 @@
 #include "control/VQGStrumModeKeys.h"
 #include "control/VTSequencer.h"
 #include "control/VTStrummer.h"
+#include "processor/MessageThreadPoll.h"
 #include "processor/VGKSubsystemLinks.h"
 #include "processor/VQGParameterList.h"
 #include "processor/VQGParameterTable.h"
 #include "processor/VQGStateDocument.h"
+#include "processor/MessageThreadPoll.h"
 #include "processor/VTPluginExtAPI.h"
 #include "processor/VibratoController.h"
 #include "riff/VQGRiffer.h"
@@ -235,6 +237,15 @@ private:
     VTSamplerEngine engine;
     VTAudioModule audioModule;
     VGLocalPluginController controller;
+
+    /** Whether an editor exists: read on the audio thread instead of the framework's
+        locked query; set by createEditor, followed by the message-thread poll. */
+    std::atomic<bool> editorOpen { false };
+
+    /** Message thread: what the audio thread left for it (editor updates, the list's
+        change message, the sequencer's chord notes). */
+    void deliverMessageThreadWork();
+    MessageThreadPoll messageThreadPoll;
     VQGParameterList parameterList;
     VQGStateDocument stateDocument;
     VGKConfigurator configurator;

@@ -46,7 +46,9 @@ void Vgk2AudioProcessor::setParameterNotifying (int index, float value, bool not
     if (index < firstIndex || index > lastIndex)
         return;
 
-    parameterList.setParameterNotifying (index, value, notify, getActiveEditor() != nullptr);
+    // Called on the audio thread too (MIDI-driven changes): an atomic flag, not the
+    // framework's locked editor query.
+    parameterList.setParameterNotifying (index, value, notify, editorOpen.load());
 }
 
 bool Vgk2AudioProcessor::setInstrumentDirectory (const juce::String& folder)

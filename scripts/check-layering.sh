@@ -25,4 +25,24 @@ if [ -n "$bad" ]; then
     echo "$bad"
     exit 1
 fi
-echo "2 passed, 0 failed"
+
+# Tesselon (host/) is a program of its own with widget classes named like the plug-in's: it
+# includes of the product only the settings store, platform/, the strict XML reader, the
+# embedded resources and the two free-function loaders of images and faces.
+bad=$(grep -rnE '#include *"[A-Za-z_]+/' host 2>/dev/null |
+      grep -vE '#include *"(host/|platform/|processor/VTPropertyV3\.h"|vocabulary/SafeXml\.h"|resources/VGKResources\.h"|widgets/ImageLoading\.h"|widgets/EmbeddedTypefaces\.h")' || true)
+if [ -n "$bad" ]; then
+    echo "host files that include product code:"
+    echo "$bad"
+    exit 1
+fi
+# ... and no product folder includes the host.
+bad=$(grep -rlE '#include *[<"]host/' \
+        vocabulary engine processor control fx presets widgets editor fxui tab riff \
+        riffeditor platform resources 2>/dev/null || true)
+if [ -n "$bad" ]; then
+    echo "product files that include host/ headers:"
+    echo "$bad"
+    exit 1
+fi
+echo "4 passed, 0 failed"

@@ -12,6 +12,7 @@ packages=(
     xvfb xauth libgl1-mesa-dri fonts-dejavu-core
     python3 python3-fonttools fonts-inter fonts-liberation2 fonts-roboto-unhinted
     fonts-wqy-microhei fonts-noto-cjk fonts-crosextra-carlito
+    clang libclang-rt-14-dev libclang-rt-19-dev
 )
 
 missing=()

@@ -72,7 +72,7 @@ TEST_F (ControllerFixture, FlagsOutsideTheRangeDoNothing)
 {
     controller.requestUpdate (22);
     controller.requestUpdate (-1);
-    controller.handleAsyncUpdate();
+    controller.deliverPendingUpdates();
     EXPECT_TRUE (controller.dispatched.empty());
 }
 
@@ -82,7 +82,7 @@ TEST_F (ControllerFixture, RaisedFlagsAreDispatchedOnceEachInFlagOrder)
     controller.requestUpdate (1);
     controller.requestUpdate (3);
     EXPECT_TRUE (controller.isUpdatePending (1));
-    controller.handleAsyncUpdate();
+    controller.deliverPendingUpdates();
 
     EXPECT_EQ (controller.dispatched, (std::vector<int> { 1, 3 }));
     EXPECT_FALSE (controller.isUpdatePending (1));
@@ -94,19 +94,22 @@ TEST_F (ControllerFixture, WithoutAnEditorFlagsAreConsumedWithoutEffect)
     int refreshes = 0;
     controller.setEditorRefresh ([&refreshes] (int) { ++refreshes; });
     controller.requestUpdate (14);
-    controller.handleAsyncUpdate();
+    controller.deliverPendingUpdates();
 
     EXPECT_EQ (refreshes, 0);
     EXPECT_FALSE (controller.isUpdatePending (14));
-    controller.handleAsyncUpdate();
+    controller.deliverPendingUpdates();
     EXPECT_EQ (controller.dispatched.size(), 1u);
 }
 
-TEST_F (ControllerFixture, RaisingAFlagTriggersTheAsynchronousUpdate)
+TEST_F (ControllerFixture, RaisedFlagsWaitForTheMessageThreadsPoll)
 {
+    // Raising a flag only stores it (the audio thread may raise them): nothing runs until
+    // the message thread polls.
     controller.requestUpdate (5);
     EXPECT_TRUE (controller.isUpdatePending (5));
-    controller.handleUpdateNowIfNeeded(); // what the message loop would run
+    EXPECT_TRUE (controller.dispatched.empty());
+    controller.deliverPendingUpdates(); // what the processor's timer runs
     EXPECT_EQ (controller.dispatched, (std::vector<int> { 5 }));
 }
 

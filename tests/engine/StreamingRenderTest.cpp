@@ -187,17 +187,19 @@ TEST (DiskStreaming, StressHundredsOfNotesWhileAnotherThreadLoadsAndReleases)
     EXPECT_GT (started, 500);
     EXPECT_GT (loads.load(), 0);
 
-    // Every file hold of a voice goes back once the voices are reset and the disk has run.
+    // Every file hold of a voice goes back once the voices are reset and the disk has run;
+    // the loaded instrument's own hold keeps the file open.
     rig.module->resetVoices();
     const auto* instrument = rig.pool.findInstrument ("VGKFg");
     ASSERT_NE (instrument, nullptr);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (10);
-    while (instrument->compactFiles[0]->getOpenCount() > 0 && std::chrono::steady_clock::now() < deadline)
+    while (instrument->compactFiles[0]->getOpenCount() > 1 && std::chrono::steady_clock::now() < deadline)
     {
         rig.pool.wakeDiskThread();
         std::this_thread::sleep_for (std::chrono::milliseconds (2));
     }
-    EXPECT_EQ (instrument->compactFiles[0]->getOpenCount(), 0);
+    EXPECT_EQ (instrument->compactFiles[0]->getOpenCount(), 1);
+    EXPECT_TRUE (instrument->compactFiles[0]->isOpen());
 }
 
 TEST (DiskStreaming, ARealTimePacedRunHasNoUnderruns)

@@ -85,7 +85,11 @@ struct StreamedSample
         settings.streamBufferFrames = streamBufferFrames;
         settings.purgeAtStart = purgeAtStart;
         sample = std::make_unique<Sample> (record, file.get(), offset, settings, nullptr);
-        file->release();
+
+        // As the pool does: a streamed sample's file stays open while the sample exists, so
+        // voices only count themselves in; a memory sample's closes after the read.
+        if (! streaming)
+            file->release();
     }
 
     Sample* get() const { return sample.get(); }

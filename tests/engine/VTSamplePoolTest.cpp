@@ -128,6 +128,11 @@ TEST (SamplePool, RecordFieldsFromTheDatabase)
         { "UseLoop=\"2\" LoopStartPos=\"1000\" LoopEndPos=\"5000\" Cycle=\"3\"", 1000, 2, 2 },
         { "UseLoop=\"0\" LoopStartPos=\"1000\"", 1000, 0, -1 },
         { "UseLoop=\"2\" LoopStartPos=\"7000\" LoopEndPos=\"90000\" Cycle=\"1\"", 7000, 0, 0 },   // loop outside the data: dropped
+        // Numbers at and past the 64-bit range are held far inside it, so adding the
+        // crossfade cannot overflow; such a loop lies outside the data and is dropped.
+        { "UseLoop=\"1\" LoopStartPos=\"9223372036854775807\" LoopEndPos=\"5000\" Cycle=\"1\"", (std::int64_t (1) << 52) + 441, 0, 0 },
+        { "UseLoop=\"1\" LoopStartPos=\"-99999999999999999999999\" LoopEndPos=\"5000\" Cycle=\"1\"", -(std::int64_t (1) << 52) + 441, 0, 0 },
+        { "UseLoop=\"2\" LoopStartPos=\"1000\" LoopEndPos=\"5000\" Cycle=\"-2147483648\"", 1000, 2, -1 },
     };
 
     for (const auto& c : cases)
@@ -316,8 +321,17 @@ TEST (SamplePool, StreamingLoadKeepsHeadsAndSharesThePool)
     EXPECT_EQ (sample->getHeadFrames(), 1024);
     EXPECT_EQ (sample->getChannels(), 2);
 
-    EXPECT_TRUE (sample->acquireFile());
+    // The streamed instrument keeps its file open (one hold), so a voice's hold only counts.
+    EXPECT_TRUE (sample->getFile()->isOpen());
     EXPECT_EQ (sample->getFile()->getOpenCount(), 1);
+    EXPECT_TRUE (sample->acquireFile());
+    EXPECT_EQ (sample->getFile()->getOpenCount(), 2);
     sample->releaseFile();
+    EXPECT_EQ (sample->getFile()->getOpenCount(), 1);
+    EXPECT_TRUE (sample->getFile()->isOpen());
+
+    // A closed file is never opened by a voice's hold.
+    sample->getFile()->close();
+    EXPECT_FALSE (sample->acquireFile());
     EXPECT_FALSE (sample->getFile()->isOpen());
 }

@@ -392,7 +392,11 @@ TEST_P (FxPresetRoundTrip, EverySettingOfTheKindComesBack)
     EXPECT_FLOAT_EQ (b.fx.getCompressor().getThreshold(), kind == 1 || kind == 5 ? a.fx.getCompressor().getThreshold() : -18.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P (Kinds, FxPresetRoundTrip, ::testing::Values (1, 2, 3, 4, 5));
+INSTANTIATE_TEST_SUITE_P (Kinds, FxPresetRoundTrip,
+                          ::testing::Values (VTFxModuleV1::compressorPreset, VTFxModuleV1::delayPreset,
+                                             VTFxModuleV1::eqPreset, VTFxModuleV1::reverbPreset,
+                                             VTFxModuleV1::allEffectsPreset),
+                          [] (const auto& info) { return VTFxModuleV1::presetRootName (info.param).toStdString(); });
 
 TEST (VTFxModuleV1Presets, FileLayoutAndSwitchValues)
 {

@@ -59,7 +59,6 @@ public:
             ++flags[(size_t) flag];
     }
     void pumpEvents() override {}
-    void handleAsyncUpdate() override {}
 
     std::vector<GuitarEvent> takeEvents()
     {

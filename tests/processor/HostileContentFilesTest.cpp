@@ -4,6 +4,8 @@
 #include "ScopedDocumentsFolder.h"
 #include "support/HostileXml.h"
 
+#include "processor/LocalAppInfo.h"
+#include "processor/Vgk2AudioProcessor.h"
 #include "processor/VTPropertyV3.h"
 #include "processor/XmlContentFile.h"
 
@@ -143,4 +145,31 @@ TEST (HostileContentFiles, SettingsFilesReadAsHavingNoKeysAndNothingElseIsRead)
     // What fooled the old nesting guard still reads when it is plain data.
     writeText (file, "<PROPERTIES><!-- </x> --><VALUE name=\"a\" val=\"x/>y\"/></PROPERTIES>");
     EXPECT_EQ (VTPropertyV3::getValue ("info", "VGK", "a").toString(), "x/>y");
+}
+
+TEST (HostileContentFiles, AnInstanceStartsOverHostileFactoryContent)
+{
+    // The factory bank and patterns are read while an instance is built (host scans
+    // included): a hostile file there must neither hang nor crash it.
+    vgk::test::ScopedDocumentsFolder documents;
+    vgk::test::SecretFile secret;
+    const auto& info = LocalAppInfo::getInstance();
+    const juce::File chords (info.getChordBankFolder()), patterns (info.getStrumPatternFolder());
+    ASSERT_TRUE (chords.createDirectory());
+    ASSERT_TRUE (patterns.createDirectory());
+
+    const auto bankTexts = vgk::test::hostileXmlTexts ("Chords", secret.file.getFullPathName().toStdString());
+    const auto patternTexts = vgk::test::hostileXmlTexts ("Pattern", secret.file.getFullPathName().toStdString());
+    for (size_t i = 0; i < bankTexts.size(); ++i)
+    {
+        SCOPED_TRACE (bankTexts[i].what);
+        writeText (chords.getChildFile ("Default.chords"), bankTexts[i].text);
+        for (int slot = 1; slot <= 8; ++slot)
+            writeText (patterns.getChildFile ("Default" + juce::String (slot) + ".strumseq"),
+                       patternTexts[(i + (size_t) slot) % patternTexts.size()].text);
+
+        Vgk2AudioProcessor processor;
+        processor.waitForLoader();
+        EXPECT_FALSE (processor.getParameterList().chordBank.author.contains (vgk::test::SecretFile::secret));
+    }
 }

@@ -156,9 +156,9 @@ TEST (VTParameterList, ControlsAreRefreshedExceptTheSender)
     EXPECT_EQ (list.floatParam.attachedControls->size(), 2u);
 
     list.setParameterFromSource (0, 0.5f, &a);
-    a.handleUpdateNowIfNeeded();
-    b.handleUpdateNowIfNeeded();
-    other.handleUpdateNowIfNeeded();
+    a.deliverPendingRefresh();
+    b.deliverPendingRefresh();
+    other.deliverPendingRefresh();
 
     EXPECT_EQ (a.refreshes, 0);
     EXPECT_EQ (b.refreshes, 1);
@@ -179,14 +179,14 @@ TEST (VTParameterList, ViewsGetEachDirtyIndexOnceInOrder)
     list.setParameterFromSource (1, 500.0f, nullptr);
     list.setParameterFromSource (3, 0.0f, nullptr);
     list.setParameterFromSource (0, 1.0f, nullptr); // not watched
-    view.handleUpdateNowIfNeeded();
+    view.deliverPendingRefresh();
 
     EXPECT_EQ (view.seen, (std::vector<int> { 1, 3 }));
 
     // The view that changes a value is not told of its own change.
     view.seen.clear();
     list.setParameterFromSource (2, 1.0f, &view);
-    view.handleUpdateNowIfNeeded();
+    view.deliverPendingRefresh();
     EXPECT_TRUE (view.seen.empty());
 }
 

@@ -48,7 +48,10 @@ struct Session
     /** Renders one block with the given events at its start; returns how many voices started. */
     int render (std::initializer_list<juce::MidiMessage> events = {})
     {
-        juce::MidiBuffer midi;
+        // One buffer kept with room to spare: the counted blocks allocate nothing of the
+        // test's own (the counter sees the C allocator the buffer uses).
+        midi.ensureSize (1024);
+        midi.clear();
         for (const auto& m : events)
             midi.addEvent (m, 0);
         const int before = p->getEngine().getActiveVoiceCount();
@@ -57,6 +60,8 @@ struct Session
         playHead.samplePosition += block;
         return std::max (0, p->getEngine().getActiveVoiceCount() - before);
     }
+
+    juce::MidiBuffer midi;
 
     /** Strum mode on, chord detection, and a C major chord held on the chord keys. */
     void holdCMajorInStrumMode()

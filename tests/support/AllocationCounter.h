@@ -5,11 +5,15 @@
 namespace vgk::test
 {
 
-/** Counts heap allocations made by the calling thread while an instance is alive.
+/** Counts heap allocations and releases made by the calling thread while an instance is
+    alive.
 
-    The test binary replaces the global operator new; it counts only while a counter is
-    armed on the allocating thread, so other threads (message thread, loaders) do not
-    disturb the figure. Use it around audio-path calls in the steady state:
+    The test binary replaces the global operator new and delete and, in builds without a
+    sanitizer (which brings its own), the C allocator's malloc, calloc, realloc,
+    aligned_alloc and free, so allocations by C code and by the framework's own allocators
+    are seen too. It counts only while a counter is armed on the calling thread, so other
+    threads (message thread, loaders) do not disturb the figure. Use it around audio-path
+    calls in the steady state:
 
         AllocationCounter counter;
         processor.processBlock (buffer, midi);
@@ -24,7 +28,7 @@ public:
     AllocationCounter (const AllocationCounter&) = delete;
     AllocationCounter& operator= (const AllocationCounter&) = delete;
 
-    /** Allocations on this thread since construction (or the last reset). */
+    /** Allocations and releases on this thread since construction (or the last reset). */
     std::size_t count() const;
     void reset();
 

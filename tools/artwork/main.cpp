@@ -8,6 +8,7 @@
 // Usage: vgk_artwork --manifest FILE --out DIR [--only NAME]...
 
 #include "tools/artwork/ArtRecipe.h"
+#include "tools/common/CommandLine.h"
 
 #include <iostream>
 
@@ -127,23 +128,25 @@ bool render (const Row& row, const juce::File& outFolder)
 
 int main (int argc, char** argv)
 {
-    juce::File manifest, outFolder;
+    constexpr const char* usage =
+        "usage: vgk_artwork --manifest FILE --out DIR [--only NAME]...\n"
+        "\n"
+        "Draws the interface artwork the manifest lists into DIR as PNG files (the build runs it).\n"
+        "  --only NAME   draw only this entry of the manifest (may be given more than once)\n"
+        "  -h, --help    print this help\n";
+
+    auto line = vgk::cli::parseCommandLine (argc, argv, { { "--manifest", true }, { "--out", true }, { "--only", true } });
+    if (line.error.empty() && (line.value ("--manifest").empty() || line.value ("--out").empty()))
+        line.error = "--manifest and --out are required";
+    if (const int code = vgk::cli::answerHelpOrMistake (line, "vgk_artwork", usage); code >= 0)
+        return code;
+
+    const auto cwd = juce::File::getCurrentWorkingDirectory();
+    const auto manifest = cwd.getChildFile (juce::String (line.value ("--manifest")));
+    const auto outFolder = cwd.getChildFile (juce::String (line.value ("--out")));
     juce::StringArray only;
-    for (int i = 1; i + 1 < argc; i += 2)
-    {
-        const juce::String option (argv[i]), value (argv[i + 1]);
-        if (option == "--manifest")
-            manifest = juce::File::getCurrentWorkingDirectory().getChildFile (value);
-        else if (option == "--out")
-            outFolder = juce::File::getCurrentWorkingDirectory().getChildFile (value);
-        else if (option == "--only")
-            only.add (value);
-    }
-    if (manifest == juce::File() || outFolder == juce::File())
-    {
-        std::cerr << "usage: vgk_artwork --manifest FILE --out DIR [--only NAME]...\n";
-        return 2;
-    }
+    for (const auto& name : line.all ("--only"))
+        only.add (juce::String (name));
 
     std::vector<Row> rows;
     if (! readManifest (manifest, rows))

@@ -7,25 +7,49 @@
 #include "DemoPreset.h"
 #include "GeneratorDemo.h"
 
+#include "tools/common/CommandLine.h"
 #include "tools/demosupport/DemoPerformance.h"
 
 #include <juce_core/juce_core.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <cstring>
 #include <iostream>
+
+namespace
+{
+constexpr const char* usage =
+    "usage: vgk_demo [--voicings | --write-midi FILE.mid | --write-default-preset]\n"
+    "\n"
+    "With no option: prints the chord and generator demonstration.\n"
+    "  --voicings              print the whole chord voicing table\n"
+    "  --write-midi FILE.mid   write the demo performance as a standard MIDI file\n"
+    "  --write-default-preset  write the default preset (the effects' demo chain) into the\n"
+    "                          presets folder of the Documents folder (VGK_DOCUMENTS_DIR)\n"
+    "  -h, --help              print this help\n";
+} // namespace
 
 int main (int argc, char** argv)
 {
-    if (argc > 1 && std::strcmp (argv[1], "--voicings") == 0)
+    const auto line = vgk::cli::parseCommandLine (argc, argv, { { "--voicings", false }, { "--write-midi", true },
+                                                                { "--write-default-preset", false } });
+    if (const int code = vgk::cli::answerHelpOrMistake (line, "vgk_demo", usage); code >= 0)
+        return code;
+
+    if (line.flags.size() + line.values.size() > 1)
+    {
+        std::cerr << "vgk_demo: give one option at a time\n" << usage;
+        return 2;
+    }
+
+    if (line.has ("--voicings"))
     {
         printVoicingTable (std::cout);
         return 0;
     }
 
-    if (argc > 2 && std::strcmp (argv[1], "--write-midi") == 0)
+    if (line.has ("--write-midi"))
     {
-        const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (argv[2]);
+        const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (line.value ("--write-midi")));
         if (! vgk::demo::writeDemoPerformance (file))
         {
             std::cerr << "could not write " << file.getFullPathName() << "\n";
@@ -35,7 +59,7 @@ int main (int argc, char** argv)
         return 0;
     }
 
-    if (argc > 1 && std::strcmp (argv[1], "--write-default-preset") == 0)
+    if (line.has ("--write-default-preset"))
     {
         juce::ScopedJuceInitialiser_GUI framework;
         const auto preset = writeDemoDefaultPreset();

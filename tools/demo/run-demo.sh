@@ -4,6 +4,11 @@
 # folder (never the user's own), writes the demo performance as a MIDI file and renders it
 # through the built VST3 module with vgk_render.
 set -euo pipefail
+usage="usage: tools/demo/run-demo.sh [BUILD_DIR]   (default build; what \`make demo\` runs)"
+case "${1:-}" in
+    -h|--help) echo "$usage"; exit 0 ;;
+    -*) echo "run-demo.sh: unknown option $1" >&2; echo "$usage" >&2; exit 2 ;;
+esac
 build=$(cd "${1:-build}" && pwd)
 demo="$build/demo"
 documents="$demo/Documents"

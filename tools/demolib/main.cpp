@@ -7,43 +7,64 @@
 // and legato notes N round-robin recordings (1..3, each adding ~21 MB x scale).
 #include "tools/demosupport/DemoLibrary.h"
 #include "processor/FactoryStrummerContent.h"
+#include "tools/common/CommandLine.h"
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
+
+namespace
+{
+constexpr const char* usage =
+    "usage: vgk_demolib OUTPUT_FOLDER [--scale X] [--cycles N] [--documents DOCUMENTS_FOLDER] [--buffer FRAMES]\n"
+    "\n"
+    "Synthesises the demo guitar library into OUTPUT_FOLDER.\n"
+    "  --scale X         lengthen every sample X times (0.25..40; 1 gives the ~30 MB test library)\n"
+    "  --cycles N        round-robin recordings of the plain and legato notes (1..3)\n"
+    "  --documents DIR   also write the settings that point the instrument at the library,\n"
+    "                    and the strummer's factory content, under this Documents folder\n"
+    "  --buffer FRAMES   the stream buffer length those settings name (default 4096)\n"
+    "  -h, --help        print this help\n";
+
+/** A number option within [low, high]; false (with the reason) when given and not such a number. */
+bool readNumber (const vgk::cli::CommandLine& line, const char* name, double low, double high, double& number,
+                 std::string& error)
+{
+    if (! line.has (name))
+        return true;
+    if (! vgk::cli::parseNumber (line.value (name), number) || ! (number >= low && number <= high))
+    {
+        char text[128];
+        std::snprintf (text, sizeof (text), "%s needs a number from %g to %g", name, low, high);
+        error = text;
+        return false;
+    }
+    return true;
+}
+} // namespace
 
 int main (int argc, char** argv)
 {
-    if (argc < 2 || std::strcmp (argv[1], "--help") == 0)
-    {
-        std::fprintf (stderr, "usage: %s OUTPUT_FOLDER [--scale X] [--cycles N] [--documents DOCUMENTS_FOLDER] [--buffer FRAMES]\n", argv[0]);
-        return 2;
-    }
+    auto line = vgk::cli::parseCommandLine (argc, argv, { { "--scale", true }, { "--cycles", true },
+                                                          { "--documents", true }, { "--buffer", true } }, 1);
+    if (line.error.empty() && line.positional.empty())
+        line.error = "no output folder given";
 
-    const std::string folder = argv[1];
+    double scale = 1.0, cycles = 1.0, buffer = 4096.0;
+    const bool numbersRead = line.error.empty()
+                             && readNumber (line, "--scale", 0.25, 40.0, scale, line.error)
+                             && readNumber (line, "--cycles", 1.0, 3.0, cycles, line.error)
+                             && readNumber (line, "--buffer", 64.0, 1048576.0, buffer, line.error);
+    (void) numbersRead;   // a mistake is in line.error
+
+    if (const int code = vgk::cli::answerHelpOrMistake (line, "vgk_demolib", usage); code >= 0)
+        return code;
+
+    const std::string folder = line.positional[0];
     vgk::demo::DemoLibraryOptions options;
-    std::string documents;
-    int buffer = 4096;
-
-    for (int i = 2; i + 1 < argc; i += 2)
-    {
-        const std::string flag = argv[i];
-        if (flag == "--scale")
-            options.durationScale = std::atof (argv[i + 1]);
-        else if (flag == "--cycles")
-            options.noteCycles = std::atoi (argv[i + 1]);
-        else if (flag == "--documents")
-            documents = argv[i + 1];
-        else if (flag == "--buffer")
-            buffer = std::atoi (argv[i + 1]);
-        else
-        {
-            std::fprintf (stderr, "unknown option %s\n", flag.c_str());
-            return 2;
-        }
-    }
+    options.durationScale = scale;
+    options.noteCycles = (int) cycles;
+    const std::string documents = line.value ("--documents");
 
     const auto start = std::chrono::steady_clock::now();
     vgk::demo::DemoLibraryReport report;
@@ -59,7 +80,7 @@ int main (int argc, char** argv)
 
     if (! documents.empty())
     {
-        if (! vgk::demo::writeDemoSettings (documents, folder, buffer, true))
+        if (! vgk::demo::writeDemoSettings (documents, folder, (int) buffer, true))
         {
             std::fprintf (stderr, "could not write the settings into %s\n", documents.c_str());
             return 1;

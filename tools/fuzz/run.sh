@@ -11,11 +11,15 @@ here=$(cd "$(dirname "$0")" && pwd)
 repo=$(cd "$here/../.." && pwd)
 out="${VGK_FUZZ_BUILD_DIR:-$repo/build-fuzz}"
 
-if [ $# -lt 1 ]; then
-    echo "usage: $0 NAME [SECONDS]; targets:"
+usage() {
+    echo "usage: tools/fuzz/run.sh NAME [SECONDS]   (default 120 s; needs clang); targets:"
     for f in "$here"/fuzz_*.cpp; do basename "$f" .cpp | sed 's/^fuzz_/  /'; done
-    exit 2
-fi
+}
+case "${1:-}" in
+    -h|--help) usage; exit 0 ;;
+    -*) echo "run.sh: unknown option $1" >&2; usage >&2; exit 2 ;;
+    "") echo "run.sh: no target named" >&2; usage >&2; exit 2 ;;
+esac
 name=$1
 seconds=${2:-120}
 if [ ! -f "$here/fuzz_$name.cpp" ]; then

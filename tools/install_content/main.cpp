@@ -11,24 +11,34 @@
 #include "processor/FactoryStrummerContent.h"
 #include "processor/LocalAppInfo.h"
 #include "processor/VTPropertyV3.h"
+#include "tools/common/CommandLine.h"
 
 #include <juce_core/juce_core.h>
 
 #include <iostream>
 
+namespace
+{
+constexpr const char* usage =
+    "usage: vgk_install_content [--settings] [TRANSLATIONS_FOLDER]\n"
+    "\n"
+    "Installs the translation files and the strummer's factory chord bank and strum patterns\n"
+    "under the user's Documents folder (VGK_DOCUMENTS_DIR replaces it); files already there\n"
+    "are kept.\n"
+    "  --settings   also create the empty settings files the instrument remembers settings in\n"
+    "  -h, --help   print this help\n";
+} // namespace
+
 int main (int argc, char** argv)
 {
-    bool createSettings = false;
-    juce::File source (VGK_TRANSLATIONS_DIR);
+    const auto line = vgk::cli::parseCommandLine (argc, argv, { { "--settings", false } }, 1);
+    if (const int code = vgk::cli::answerHelpOrMistake (line, "vgk_install_content", usage); code >= 0)
+        return code;
 
-    for (int i = 1; i < argc; ++i)
-    {
-        const juce::String arg (argv[i]);
-        if (arg == "--settings")
-            createSettings = true;
-        else
-            source = juce::File::getCurrentWorkingDirectory().getChildFile (arg);
-    }
+    const bool createSettings = line.has ("--settings");
+    juce::File source (VGK_TRANSLATIONS_DIR);
+    if (! line.positional.empty())
+        source = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (line.positional[0]));
 
     auto& info = LocalAppInfo::getInstance();
     const int installed = info.installTranslationFiles (source);

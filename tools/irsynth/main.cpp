@@ -12,7 +12,9 @@
 // Output is deterministic (fixed seeds, no clock): 44.1 kHz, 24-bit, stereo WAV files padded
 // with a JUNK chunk to a fixed byte size; the build embeds them in the resource table.
 //
-// Usage: vgk_irsynth --wav-dir <folder>
+// Usage: vgk_irsynth --wav-dir FOLDER
+
+#include "tools/common/CommandLine.h"
 
 #include <algorithm>
 #include <array>
@@ -462,16 +464,20 @@ bool writeFile (const std::string& path, const std::string& content)
 
 int main (int argc, char** argv)
 {
-    std::string wavDir;
-    for (int i = 1; i + 1 < argc; i += 2)
-        if (std::string (argv[i]) == "--wav-dir")
-            wavDir = argv[i + 1];
+    constexpr const char* usage =
+        "usage: vgk_irsynth --wav-dir FOLDER\n"
+        "\n"
+        "Synthesises the reverb's built-in impulse responses as WAV files into FOLDER\n"
+        "(the build runs it and embeds them in the resource table).\n"
+        "  -h, --help   print this help\n";
 
-    if (wavDir.empty())
-    {
-        std::cerr << "usage: vgk_irsynth --wav-dir <folder>\n";
-        return 2;
-    }
+    auto line = vgk::cli::parseCommandLine (argc, argv, { { "--wav-dir", true } });
+    if (line.error.empty() && line.value ("--wav-dir").empty())
+        line.error = "--wav-dir is required";
+    if (const int code = vgk::cli::answerHelpOrMistake (line, "vgk_irsynth", usage); code >= 0)
+        return code;
+
+    const std::string wavDir = line.value ("--wav-dir");
 
     try
     {

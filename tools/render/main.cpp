@@ -16,6 +16,9 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_events/juce_events.h>
 
+#include "FloatWavWriter.h"
+#include "tools/common/CommandLine.h"
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -39,40 +42,45 @@ int fail (const juce::String& message)
     return 1;
 }
 
-void usage()
-{
-    std::fprintf (stderr, "usage: vgk_render --plugin MODULE(.vst3|.so) --midi FILE.mid --out FILE.wav\n"
-                          "                  [--rate HZ] [--block FRAMES] [--tail SECONDS] [--bits 16|24|32]\n"
-                          "                  [--tempo BPM]\n");
-}
+constexpr const char* usage =
+    "usage: vgk_render --plugin MODULE(.vst3|.so) --midi FILE.mid --out FILE.wav\n"
+    "                  [--rate HZ] [--block FRAMES] [--tail SECONDS] [--bits 16|24|32]\n"
+    "                  [--tempo BPM]\n"
+    "\n"
+    "Plays a standard MIDI file into a VGK3 module offline and writes the result as a WAV file\n"
+    "(--bits 32: 32-bit float). Defaults: --rate 48000 --block 512 --tail 3 --bits 24;\n"
+    "--tempo replaces the file's own tempo.\n"
+    "  -h, --help   print this help\n";
 
-bool parse (int argc, char** argv, Options& o, juce::String& error)
+/** Reads the options into o; the mistake, if any, into line.error. */
+void parse (int argc, char** argv, vgk::cli::CommandLine& line, Options& o)
 {
-    for (int i = 1; i < argc; ++i)
+    line = vgk::cli::parseCommandLine (argc, argv, { { "--plugin", true }, { "--midi", true }, { "--out", true },
+                                                     { "--rate", true }, { "--block", true }, { "--tail", true },
+                                                     { "--bits", true }, { "--tempo", true } });
+    if (! line.error.empty())
+        return;
+
+    o.plugin = line.value ("--plugin");
+    o.midi = line.value ("--midi");
+    o.out = line.value ("--out");
+    const auto number = [&line] (const char* name, double fallback)
     {
-        const juce::String flag (argv[i]);
-        if (i + 1 >= argc)
-        {
-            error = "missing value after " + flag;
-            return false;
-        }
-        const juce::String value (argv[++i]);
+        double value = fallback;
+        if (line.has (name) && ! vgk::cli::parseNumber (line.value (name), value))
+            line.error = std::string (name) + " needs a number";
+        return value;
+    };
+    const auto whole = [] (double value) { return std::isfinite (value) ? (int) juce::jlimit (-1.0e6, 1.0e6, value) : -1; };
+    o.rate = number ("--rate", o.rate);
+    o.block = whole (number ("--block", o.block));
+    o.tailSeconds = number ("--tail", o.tailSeconds);
+    o.bits = whole (number ("--bits", o.bits));
+    o.tempo = number ("--tempo", o.tempo);
+    if (! line.error.empty())
+        return;
 
-        if (flag == "--plugin") o.plugin = value;
-        else if (flag == "--midi") o.midi = value;
-        else if (flag == "--out") o.out = value;
-        else if (flag == "--rate") o.rate = value.getDoubleValue();
-        else if (flag == "--block") o.block = value.getIntValue();
-        else if (flag == "--tail") o.tailSeconds = value.getDoubleValue();
-        else if (flag == "--bits") o.bits = value.getIntValue();
-        else if (flag == "--tempo") o.tempo = value.getDoubleValue();
-        else
-        {
-            error = "unknown option " + flag;
-            return false;
-        }
-    }
-
+    juce::String error;
     if (o.plugin.isEmpty() || o.midi.isEmpty() || o.out.isEmpty())
         error = "--plugin, --midi and --out are required";
     else if (! (o.rate >= 8000.0 && o.rate <= 384000.0))
@@ -85,7 +93,7 @@ bool parse (int argc, char** argv, Options& o, juce::String& error)
         error = "the tempo must lie between 10 and 400 beats per minute";
     else if (o.bits != 16 && o.bits != 24 && o.bits != 32)
         error = "the bit depth must be 16, 24 or 32";
-    return error.isEmpty();
+    line.error = error.toStdString();
 }
 
 /** The transport an offline render reports: playing from the start, at the file's first
@@ -244,6 +252,9 @@ std::unique_ptr<juce::AudioPluginInstance> loadModule (const juce::File& module,
 
 bool writeWav (const juce::File& out, const juce::AudioBuffer<float>& audio, double rate, int bits, juce::String& error)
 {
+    if (bits == 32)
+        return vgk::render::writeFloatWav (out, audio, rate, error);
+
     juce::TemporaryFile temporary (out);
     {
         auto stream = std::make_unique<juce::FileOutputStream> (temporary.getFile());
@@ -381,14 +392,10 @@ extern "C" __attribute__ ((visibility ("default"), used)) const char* __tsan_def
 int main (int argc, char** argv)
 {
     Options options;
-    juce::String error;
-    if (argc < 2 || ! parse (argc, argv, options, error))
-    {
-        if (error.isNotEmpty())
-            std::fprintf (stderr, "vgk_render: %s\n", error.toRawUTF8());
-        usage();
-        return 2;
-    }
+    vgk::cli::CommandLine line;
+    parse (argc, argv, line, options);
+    if (const int code = vgk::cli::answerHelpOrMistake (line, "vgk_render", usage); code >= 0)
+        return code;
 
     juce::ScopedJuceInitialiser_GUI framework;
     return run (options);

@@ -11,6 +11,7 @@
 
 #include "processor/LocalAppInfo.h"
 #include "platform/UserDocumentsFolder.h"
+#include "tools/common/CommandLine.h"
 #include "tools/snapshot/SnapshotSubject.h"
 
 #include <iostream>
@@ -29,53 +30,59 @@ struct Options
     juce::String documents;
 };
 
-int usage()
-{
-    std::cerr << "usage: vgk_snapshot --list\n"
-                 "       vgk_snapshot (--subject NAME)... | --all [--scale 1|2|1,2] [--out DIR] [--language 0|1|2] [--documents DIR]\n"
-                 "       vgk_snapshot --show NAME [--language 0|1|2] [--documents DIR]\n";
-    return 2;
-}
+constexpr const char* usage =
+    "usage: vgk_snapshot --list\n"
+    "       vgk_snapshot (--subject NAME)... | --all [--scale 1|2|1,2] [--out DIR] [--language 0|1|2] [--documents DIR]\n"
+    "       vgk_snapshot --show NAME [--language 0|1|2] [--documents DIR]\n"
+    "\n"
+    "Paints the registered snapshot subjects to DIR/NAME@1x.png and @2x.png (default DIR:\n"
+    "./screenshots), or shows one in a window. --documents points the product at a Documents\n"
+    "folder; --language switches the interface (0 English, 1 Chinese, 2 French).\n"
+    "  -h, --help   print this help\n";
 
-bool parse (int argc, char** argv, Options& o)
+/** Reads the options into o; the mistake, if any, into line.error. */
+void parse (int argc, char** argv, vgk::cli::CommandLine& line, Options& o)
 {
-    for (int i = 1; i < argc; ++i)
+    line = vgk::cli::parseCommandLine (argc, argv, { { "--list", false }, { "--all", false }, { "--subject", true },
+                                                     { "--show", true }, { "--out", true }, { "--documents", true },
+                                                     { "--language", true }, { "--scale", true } });
+    if (! line.error.empty())
+        return;
+
+    const auto cwd = juce::File::getCurrentWorkingDirectory();
+    o.list = line.has ("--list");
+    o.all = line.has ("--all");
+    for (const auto& subject : line.all ("--subject"))
+        o.subjects.add (juce::String (subject));
+    o.show = line.value ("--show");
+    if (line.has ("--out"))
+        o.out = cwd.getChildFile (juce::String (line.value ("--out")));
+    if (line.has ("--documents"))
+        o.documents = cwd.getChildFile (juce::String (line.value ("--documents"))).getFullPathName();
+
+    if (line.has ("--language"))
     {
-        const juce::String arg (argv[i]);
-        const bool hasValue = i + 1 < argc;
-        if (arg == "--list")
-            o.list = true;
-        else if (arg == "--all")
-            o.all = true;
-        else if (arg == "--subject" && hasValue)
-            o.subjects.add (argv[++i]);
-        else if (arg == "--show" && hasValue)
-            o.show = argv[++i];
-        else if (arg == "--out" && hasValue)
-            o.out = juce::File::getCurrentWorkingDirectory().getChildFile (argv[++i]);
-        else if (arg == "--documents" && hasValue)
-            o.documents = juce::File::getCurrentWorkingDirectory().getChildFile (argv[++i]).getFullPathName();
-        else if (arg == "--language" && hasValue)
-        {
-            const juce::String value (argv[++i]);
-            if (! value.containsOnly ("0123456789") || value.getIntValue() > 2)
-                return false;
-            o.language = value.getIntValue();
-        }
-        else if (arg == "--scale" && hasValue)
-        {
-            o.scales.clear();
-            for (const auto& s : juce::StringArray::fromTokens (argv[++i], ",", ""))
-            {
-                if (s != "1" && s != "2")
-                    return false;
-                o.scales.addIfNotAlreadyThere ((float) s.getIntValue());
-            }
-        }
-        else
-            return false;
+        const juce::String value (line.value ("--language"));
+        if (value.isEmpty() || ! value.containsOnly ("0123456789") || value.length() > 1 || value.getIntValue() > 2)
+            line.error = "--language is 0, 1 or 2";
+        o.language = value.getIntValue();
     }
-    return o.list || o.all || ! o.subjects.isEmpty() || o.show.isNotEmpty();
+
+    if (line.has ("--scale"))
+    {
+        o.scales.clear();
+        for (const auto& s : juce::StringArray::fromTokens (juce::String (line.value ("--scale")), ",", ""))
+        {
+            if (s != "1" && s != "2")
+                line.error = "--scale is 1, 2 or 1,2";
+            o.scales.addIfNotAlreadyThere ((float) s.getIntValue());
+        }
+        if (o.scales.isEmpty())
+            line.error = "--scale is 1, 2 or 1,2";
+    }
+
+    if (line.error.empty() && ! (o.list || o.all || ! o.subjects.isEmpty() || o.show.isNotEmpty()))
+        line.error = "nothing to do: give --list, --all, --subject or --show";
 }
 
 bool writeImage (const juce::Image& image, const juce::File& file)
@@ -175,8 +182,10 @@ int ignoreXErrors (Display*, XErrorEvent*) { return 0; }
 int main (int argc, char** argv)
 {
     Options options;
-    if (! parse (argc, argv, options))
-        return usage();
+    vgk::cli::CommandLine line;
+    parse (argc, argv, line, options);
+    if (const int code = vgk::cli::answerHelpOrMistake (line, "vgk_snapshot", usage); code >= 0)
+        return code;
 
     // A bare X server (no window manager) ends the process on an X error unless a handler is set.
     XInitThreads();

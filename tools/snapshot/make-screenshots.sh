@@ -4,6 +4,11 @@
 # snapshot subject at 1x and 2x into BUILD/screenshots, and in Chinese into
 # BUILD/screenshots/zh, under a display of its own.
 set -euo pipefail
+usage="usage: tools/snapshot/make-screenshots.sh [BUILD_DIR]   (default build; what \`make screenshots\` runs)"
+case "${1:-}" in
+    -h|--help) echo "$usage"; exit 0 ;;
+    -*) echo "make-screenshots.sh: unknown option $1" >&2; echo "$usage" >&2; exit 2 ;;
+esac
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "${1:-build}" && pwd)
 demo="$build/demo"

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "host/widgets/MouseTransparentComponent.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <functional>
+#include <memory>
+
+namespace tesselon
+{
+
+/** The first page of the host window: holds the loaded module's editor at (4, 4) inside a
+    grey frame, sized to the editor plus 4 pixels on every side, and rings itself in the
+    accent while a module is dragged over it. When the editor resizes itself the panel
+    follows and calls `onEditorResized` (the main component refits the window).
+
+    Owns the editor. Every editor it deletes is first reported to its processor
+    (editorBeingDeleted), so the processor never keeps a pointer to a deleted editor.
+    At a window scale other than 1 the editor is placed 100 ms after it arrives, once its
+    size has settled after the scale change; the timer runs only for that.
+
+    Message thread only.
+*/
+class PluginEditorPanel : public MouseTransparentComponent,
+                          private juce::Timer,
+                          private juce::ComponentListener
+{
+public:
+    static constexpr int emptyWidth = 1250, emptyHeight = 580;
+    static constexpr int placementDelayMs = 100;
+
+    PluginEditorPanel();
+    ~PluginEditorPanel() override;
+
+    /** Editor size + (10, 8) with an editor, else 1250 x 580. */
+    juce::Point<int> getPreferredSize() const;
+
+    /** Takes ownership of `newEditor` (null: only drops the held one). Setting the editor
+        already held keeps it and only places it again. */
+    void setEditor (juce::AudioProcessorEditor* newEditor, double scale);
+
+    /** Drops (hides, reports and deletes) the held editor. */
+    void clearEditor();
+
+    juce::AudioProcessorEditor* getEditor() const noexcept { return editor.get(); }
+
+    void setEditorScale (float scale);
+
+    void setDropHighlight (bool on);
+    bool isDropHighlighted() const noexcept { return dropHighlight; }
+
+    /** Called after the held editor changed its own size and the panel followed. */
+    std::function<void()> onEditorResized;
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+private:
+    void timerCallback() override;
+    void componentMovedOrResized (juce::Component&, bool wasMoved, bool wasResized) override;
+
+    void attachEditor();
+    void deleteEditor();
+    void fitToEditor();
+
+    bool dropHighlight = false;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+};
+
+} // namespace tesselon

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace tesselon
+{
+
+/** The base of the host's panels: presses, drags and releases on a panel's own background go
+    to the top-level ancestor (the main window), in that ancestor's coordinates, so that the
+    window's own mouse handling sees them. Children handle their own events as usual.
+
+    Message thread only.
+*/
+class MouseTransparentComponent : public juce::Component
+{
+public:
+    using juce::Component::Component;
+
+    void mouseDown (const juce::MouseEvent& event) override;
+    void mouseDrag (const juce::MouseEvent& event) override;
+    void mouseUp (const juce::MouseEvent& event) override;
+
+    /** The ancestor without a parent, or null when this component has no parent. */
+    juce::Component* getTopLevelAncestor() const;
+};
+
+} // namespace tesselon
