@@ -20,13 +20,18 @@ void ProcessingGate::suspend() noexcept
     // sequentially consistent operations).
     suspensions.fetch_add (1);
 
-    const bool ownBlock = blockOfThisThread == this;
+    // The block suspending itself (a voice-count change a MIDI controller makes) waits for
+    // nobody: a host change beside it is what blocks allow anyway, and one that suspends too
+    // would otherwise wait for this block while this block waited for it.
+    if (blockOfThisThread == this)
+        return;
+
     const bool ownShared = sharedOfThisThread == this;
 
     for (;;)
     {
         const auto seen = moved.current();
-        if ((ownBlock || blockInside.load() == 0) && (ownShared || sharedInside.load() == 0))
+        if (blockInside.load() == 0 && (ownShared || sharedInside.load() == 0))
             return;
         moved.waitForChange (seen, recheckInterval);
     }

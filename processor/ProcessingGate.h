@@ -12,7 +12,8 @@
       rate) change engine state that a block reads. Suspensions count: processing resumes
       only when every suspender has resumed, whatever order they end in. suspend() returns
       once no block and no host change is inside (at once for a change the running block
-      makes itself).
+      makes itself, which never waits, so that two suspending changes cannot wait for each
+      other).
     - Blocks (the host's processBlock, an offline export render) run the engine, one at a
       time and never beside a suspender. A real-time block only tries (never waits); an
       offline block may wait until the gate opens.

@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <thread>
 #include <vector>
 
@@ -190,6 +191,27 @@ TEST (OfflineRender, AStateRestoreFollowedAtOnceByARenderPlaysTheRestoredInstrum
     expectEveryNoteSounds (out, 48000.0, "after a restore");
     EXPECT_EQ (p->getBlocksDuringStateChanges(), 0);
     EXPECT_TRUE (VTSamplePool::getInstance().isLoaded ("VGKFg"));
+}
+
+TEST (OfflineRender, PreparingAtAnyRateNeverWaitsForALoad)
+{
+    // A load holds its suspension until the loader ends; preparing (at the default rate or
+    // any other) takes a suspension of its own and returns without waiting for the load.
+    OfflineDocuments setup (false);
+    ProcessorWithLibrary p (48000.0, 128);
+    p->setNonRealtime (true);
+    p->setRenderBusy (true);   // a load that does not end while the host prepares
+
+    for (const double rate : { 44100.0, 48000.0, 176400.0, 22050.0 })
+    {
+        auto prepared = std::async (std::launch::async, [&p, rate] { p->prepareToPlay (rate, 256); });
+        EXPECT_EQ (prepared.wait_for (std::chrono::seconds (20)), std::future_status::ready) << rate;
+        prepared.wait();
+        EXPECT_TRUE (p->isProcessingSuspended()) << "the load's suspension is still held";
+    }
+
+    p->setRenderBusy (false);
+    EXPECT_FALSE (p->isProcessingSuspended());
 }
 
 TEST (OfflineRender, AWaitBeyondTheLimitGivesUpAndSaysSo)

@@ -98,6 +98,36 @@ TEST (ProcessingGate, HostChangesGoBesideABlockOneAtATimeAndNeverBesideASuspende
     gate.leaveShared();
 }
 
+TEST (ProcessingGate, ABlockAndAHostChangeThatBothSuspendDoNotWaitForEachOther)
+{
+    // A voice-count change from host automation (a host change) and one from a MIDI
+    // controller inside the block, at the same moment: both end.
+    ProcessingGate gate;
+    ASSERT_TRUE (gate.tryEnter());
+
+    std::atomic<bool> changeSuspending { false }, changeDone { false };
+    std::thread change ([&]
+    {
+        ASSERT_TRUE (gate.tryEnterShared());
+        changeSuspending = true;
+        gate.suspend();   // waits for the block to leave
+        gate.resume();
+        gate.leaveShared();
+        changeDone = true;
+    });
+    while (! changeSuspending.load())
+        std::this_thread::yield();
+    std::this_thread::sleep_for (20ms);
+
+    gate.suspend();   // the block's own change: returns at once
+    gate.resume();
+    EXPECT_FALSE (changeDone.load()) << "the host change waits until the block has left";
+    gate.leave();
+    change.join();
+    EXPECT_TRUE (changeDone.load());
+    EXPECT_EQ (gate.getSuspensionCount(), 0);
+}
+
 TEST (ProcessingGate, AnOfflineBlockWaitsUntilTheGateOpensOrItsTimeRunsOut)
 {
     ProcessingGate gate;
