@@ -33,6 +33,24 @@ public:
 
     bool isEmpty() const noexcept { return ! anyWaiting.load(); }
 
+    /** The value waiting for the parameter, if one is. */
+    bool valueIfWaiting (int index, float& value) const noexcept
+    {
+        if (index < 0 || index >= Count || ! waiting[(size_t) index].load())
+            return false;
+
+        value = values[(size_t) index].load();
+        return true;
+    }
+
+    /** Drops every waiting change (a restore replaces what they would have set). */
+    void discardAll() noexcept
+    {
+        anyWaiting.store (false);
+        for (auto& w : waiting)
+            w.store (false);
+    }
+
     /** Calls apply (index, value) for every waiting change, each parameter once, in index order. */
     template <typename Apply>
     void takeEach (Apply&& apply)

@@ -144,7 +144,12 @@ std::unique_ptr<juce::XmlElement> VQGStateDocument::createStateXml() const
         else if (rifferPlays && i == autoLegatoRow)
             value = list.formatStateValue (i, (float) list.savedAutoLegato);
         else
-            value = list.formatStateValue (i, list.getParameterValue (i));
+        {
+            float v = list.getParameterValue (i);
+            if (hooks.waitingHostValue)
+                hooks.waitingHostValue (i, v);
+            value = list.formatStateValue (i, v);
+        }
 
         auto* element = root->createNewChildElement ("Parameter");
         element->setAttribute ("Name", p->id);

@@ -43,6 +43,11 @@ public:
             list has a processor. */
         std::function<void (bool suspended)> setProcessingSuspended;
 
+        /** A value the host set for a parameter that has not been applied yet (it waits for
+            a load or restore to end): the state written meanwhile holds it, as the host
+            expects. Default: none waits. */
+        std::function<bool (int index, float& value)> waitingHostValue;
+
         /** The instrument name the engine has loaded. Default: the engine's name. */
         std::function<juce::String()> getInstrumentName;
 

@@ -155,6 +155,7 @@ void Vgk2AudioProcessor::construct()
     auto& hooks = stateDocument.hooks;
     hooks.loadTuning = [this] (const juce::String& name, bool releasePrevious) { loadTuning (name, releasePrevious); };
     hooks.setProcessingSuspended = [this] (bool suspend) { setRenderBusy (suspend); };
+    hooks.waitingHostValue = [this] (int index, float& value) { return pendingHostChanges.valueIfWaiting (index, value); };
     hooks.stopRiffPlayer = [this]
     {
         // The audio thread stops the clock at its next block.

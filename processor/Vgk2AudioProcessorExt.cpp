@@ -206,7 +206,12 @@ bool Vgk2AudioProcessor::restoreState (const juce::XmlElement& document)
     gate.suspend();
     stateChanges.fetch_add (1);
 
+    // Host changes that arrived before the restore and still wait would undo the document's
+    // values once processing resumes: the document replaces them. (A valid document only:
+    // a rejected one changes nothing.)
     const bool restored = stateDocument.restoreState (document);
+    if (restored)
+        pendingHostChanges.discardAll();
 
     stateChanges.fetch_sub (1);
     resumeProcessing();

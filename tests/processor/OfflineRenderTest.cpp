@@ -214,6 +214,45 @@ TEST (OfflineRender, PreparingAtAnyRateNeverWaitsForALoad)
     EXPECT_FALSE (p->isProcessingSuspended());
 }
 
+TEST (OfflineRender, HostChangesWaitingForALoadAreSavedAndARestoreReplacesThem)
+{
+    OfflineDocuments setup (false);
+    ProcessorWithLibrary p (48000.0, 128);
+    const int panIndex = p->getParameterList().indexOfName ("M-Pan");
+    ASSERT_GE (panIndex, 0);
+    juce::RangedAudioParameter* pan = nullptr;
+    for (auto* parameter : p->getParameters())
+        if (parameter->getName (64) == "M-Pan")
+            pan = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+    ASSERT_NE (pan, nullptr);
+    const auto panValue = [&] { return p->getParameterList().getParameterValue (panIndex); };
+
+    juce::MemoryBlock original;
+    p->getStateInformation (original);
+    const float originalPan = panValue();
+
+    // A load holds processing: the host's change waits, yet a state saved meanwhile has it.
+    p->setRenderBusy (true);
+    pan->setValue (0.8f);
+    EXPECT_NEAR (panValue(), originalPan, 1.0e-6f) << "not applied while suspended";
+    juce::MemoryBlock saved;
+    p->getStateInformation (saved);
+    {
+        Vgk2AudioProcessor second;
+        second.waitForLoader();
+        second.setStateInformation (saved.getData(), (int) saved.getSize());
+        second.waitForLoader();
+        EXPECT_NEAR (second.getParameterList().getParameterValue (panIndex), pan->convertFrom0to1 (0.8f), 1.0e-3f);
+    }
+
+    // A restore while the change still waits: the document's value stays once processing
+    // resumes.
+    p->setStateInformation (original.getData(), (int) original.getSize());
+    p->setRenderBusy (false);
+    p->waitForLoader();
+    EXPECT_NEAR (panValue(), originalPan, 1.0e-6f);
+}
+
 TEST (OfflineRender, AWaitBeyondTheLimitGivesUpAndSaysSo)
 {
     OfflineDocuments setup (false);
