@@ -7,6 +7,7 @@
 #include "processor/PendingHostChanges.h"
 #include "processor/ProcessingGate.h"
 #include "processor/VGKConfigurator.h"
+#include "processor/VGKLoadProblem.h"
 #include "control/VQGLocalCtrlModule.h"
 #include "control/VQGStrumModeKeys.h"
 #include "control/VTSequencer.h"
@@ -149,6 +150,11 @@ public:
     //==============================================================================
     // Read by the editor, the tools and tests.
     juce::String getLoadStatusText() const;
+
+    /** Why the last load left the instance without samples (no problem after a successful
+        load or before the first one ends), and that as a message a musician reads. */
+    VGKLoadProblem getLoadProblem() const;
+    juce::String getLoadStatusMessage() const { return getLoadProblem().message(); }
     int getStreamBufferSize() const noexcept { return streamBufferSize; }
     VTSamplerEngine& getEngine() noexcept { return engine; }
     VTAudioModule& getAudioModule() noexcept { return audioModule; }
@@ -232,6 +238,7 @@ private:
 
     // Members in construction order.
     juce::String loadStatusText;
+    VGKLoadProblem loadProblem;   // under heldLock, like loadStatusText
     int streamBufferSize = 0;
     VTSamplePool* samplePool = nullptr;
     VTSamplerEngine engine;
