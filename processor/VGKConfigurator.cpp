@@ -189,7 +189,10 @@ void VGKConfigurator::setupVoice (NoteSettings& note, const Sample* sample, Enve
         return;
 
     const int id = sample->getArticulationId();
-    const double r = engine.getSampleRate();
+    // Start points are frames of the sample's own data: its rate, not the engine's, turns
+    // the start time into frames (a 44.1 kHz recording played by a 48 kHz engine still
+    // starts 35 ms in, not 38).
+    const double r = sample->getSampleRate() > 0 ? (double) sample->getSampleRate() : (double) engine.getSampleRate();
     const float startTime = value (223);   // ms
 
     const auto globalDecay = [this] { return std::max (value (225) / 1000.0f, 0.02f); };
