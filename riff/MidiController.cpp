@@ -322,9 +322,14 @@ void MidiController::renderToMidi (std::vector<TimedMessage>& events) const
 void MidiController::renderCurveSegment (const ControlPoint& p, int firstValue, std::vector<TimedMessage>& events) const
 {
     const ControlPoint& n = *p.next;
-    const float step = 1.0f / ((float) ((double) n.tick - p.tick) / 10.0f - 1.0f);
+    float step = 1.0f / ((float) ((double) n.tick - p.tick) / 10.0f - 1.0f);
     if (! (step > 0.0f && step < 1.0f))
         return;
+
+    // Segments longer than any riff (over ten million ticks, from a damaged file) are
+    // sampled more coarsely, so one lane cannot hold the generator for seconds.
+    constexpr float finestStep = 1.0f / (float) (1 << 20);
+    step = std::max (step, finestStep);
 
     // The running sum is single precision on purpose (its samples are the lane's sound), but
     // on long segments adding a tiny step to t stops changing t: the count bounds the loop.

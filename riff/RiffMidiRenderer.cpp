@@ -44,10 +44,14 @@ void RiffMidiRenderer::collect (NoteHolderList& toneEvents, std::vector<TimedMes
 {
     noteCopies.clear();
 
-    size_t reserveCount = 0;
+    size_t reserveCount = 16;
     for (int lane = 0; lane < riffLanes::numPitchLanes; ++lane)
-        reserveCount += (size_t) riff.getLane (lane).size();
-    noteCopies.reserve (reserveCount + 6 * riff.getStrumBlocks().size() + 16);
+    {
+        const auto& l = riff.getLane (lane);
+        const RiffNoteLane::ScopedRead read (l);
+        reserveCount += (size_t) l.size();
+    }
+    noteCopies.reserve (reserveCount);
 
     for (int lane = 0; lane < riffLanes::numPitchLanes; ++lane)
     {
@@ -59,6 +63,7 @@ void RiffMidiRenderer::collect (NoteHolderList& toneEvents, std::vector<TimedMes
     }
 
     const juce::ScopedReadLock blocksRead (riff.getStrumBlockLock());
+    noteCopies.reserve (noteCopies.size() + 6 * riff.getStrumBlocks().size());
     int pickCounter = 0, muteCounter = 0;
     for (const auto& block : riff.getStrumBlocks())
     {

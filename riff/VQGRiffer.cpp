@@ -3,9 +3,15 @@
 VQGRiffer::VQGRiffer (RifferLinks l) : VTRiffer (std::move (l))
 {
     defaultNoteVelocity.store (80);
+    startGeneratorThread();   // last: the thread calls into a completely built player
 }
 
-VQGRiffer::~VQGRiffer() = default;
+VQGRiffer::~VQGRiffer()
+{
+    // The generator thread may only now be calling run(): it stops before this object's
+    // type changes under it.
+    stopGeneratorThread();
+}
 
 int VQGRiffer::getHighestPlayableFret (int string, bool harmonic) const
 {

@@ -157,6 +157,12 @@ void VTRiff::copyFrom (const VTRiff& other)
         strumBlocks = other.strumBlocks;
     }
 
+    copyHeaderFrom (other);
+}
+
+void VTRiff::copyHeaderFrom (const VTRiff& other)
+{
+    // The instrument id, the file's key and the change callback stay this riff's own.
     folder = other.folder;
     name = other.name;
     extension = other.extension;
@@ -198,25 +204,7 @@ void VTRiff::moveFrom (VTRiff& other)
         other.strumBlocks.clear();
     }
 
-    folder = other.folder;
-    name = other.name;
-    extension = other.extension;
-    clean = other.clean;
-    author = other.author;
-    category = other.category;
-    tempo = other.tempo;
-    riffType = other.riffType;
-    rating = other.rating;
-    numerator = other.numerator;
-    denominator = other.denominator;
-    quantizeIndex = other.quantizeIndex;
-    version = other.version;
-    numMeasures = other.numMeasures;
-    savedNumMeasures = other.savedNumMeasures;
-    loopMode = other.loopMode;
-    loopStart = other.loopStart;
-    loopEnd = other.loopEnd;
-    key = other.key;
+    copyHeaderFrom (other);
 
     for (int i = 0; i < numControllerLanes; ++i)
         *controllerLanes[(size_t) i] = std::move (*other.controllerLanes[(size_t) i]);

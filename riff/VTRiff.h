@@ -185,6 +185,7 @@ private:
     void rebuildControllerLanes();
     void copyFrom (const VTRiff& other);
     void moveFrom (VTRiff& other);
+    void copyHeaderFrom (const VTRiff& other);
     void unlinkToneNote (VTRiffToneNote& note);
 
     std::int32_t key = 0;

@@ -38,8 +38,7 @@ VTRiffer::VTRiffer (RifferLinks l)
     // The chase lists are filled on the audio thread: their room is made here.
     startNotes.reserve ((size_t) maxChaseKeySwitches * 2);
     startState.reserve ((size_t) VTRiff::numControllerLanes + 1);
-
-    startGeneratorThread();
+    // The most-derived player starts the generator thread at the end of its constructor.
 }
 
 VTRiffer::~VTRiffer()

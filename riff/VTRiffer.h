@@ -74,7 +74,9 @@ enum RiffDirtyFlag : int
     - Audio thread (allocation- and lock-free apart from short spin locks): updateForBlock,
       onTick, chaseNotesAt, isMetronomeTick, host following (locateFromHost, startFromHost,
       stopFromHost, renderHostBlock), applyHostTiming, setMetronomeEnabled.
-    - Generator thread: run only.
+    - Generator thread: run only. The most-derived player starts it (startGeneratorThread)
+      last in its constructor and stops it (stopGeneratorThread) first in its destructor, so
+      the thread never calls into a half-built or half-destroyed object.
 */
 class VTRiffer : public RifferNoteAllocators,
                  public VTFileExporter,

@@ -137,7 +137,7 @@ TEST (Vgk2ProcessorRiff, FollowsTheHostTransport)
         midi.clear();
         AllocationCounter counter;
         p->processBlock (buffer, midi);
-        allocations += b > 2 ? counter.count() : 0;
+        allocations += counter.count();
         peak = std::max (peak, buffer.getMagnitude (0, 512));
         head.sample += 512;
     }

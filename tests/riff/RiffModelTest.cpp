@@ -200,8 +200,7 @@ TEST_F (RifferFixture, ControllerValuesAndCurves)
     curveLane.insertPoint (riffer.createControlPoint (8, 480, 127.0f, 1));
     std::vector<TimedMessage> events;
     curveLane.renderToMidi (events);
-    EXPECT_GT (events.size(), 20u);
-    EXPECT_LE (events.size(), 2u + 47u);
+    EXPECT_EQ (events.size(), 2u + 47u);   // both points and 47 samples, each a new value
 
     // An empty expression lane sends 85; an empty volume lane nothing.
     std::vector<TimedMessage> expression, volume;
@@ -214,7 +213,7 @@ TEST_F (RifferFixture, ControllerValuesAndCurves)
     // A huge segment no longer stalls: the sample count bounds the loop.
     CCController hugeLane (8);
     hugeLane.insertPoint (riffer.createControlPoint (8, 0, 0.0f, 1));
-    hugeLane.insertPoint (riffer.createControlPoint (8, 4000000, 127.0f, 1));
+    hugeLane.insertPoint (riffer.createControlPoint (8, 400000000, 127.0f, 1));
     std::vector<TimedMessage> huge;
     hugeLane.renderToMidi (huge);
     EXPECT_LE (huge.size(), 130u);
@@ -321,5 +320,78 @@ TEST_F (RifferFixture, MetronomeClicksOnTheBackBeatsIn44)
         if (riffer.isMetronomeTick (t))
             clicks.push_back (t);
     EXPECT_EQ (clicks, (std::vector<int> { 480, 1440 }));
+}
+} // namespace
+
+namespace
+{
+TEST_F (RifferFixture, LaneOrderAndQueries)
+{
+    // Equal starts: a pitch lane keeps them in reverse insertion order, a string lane by pitch.
+    RiffNoteLane pitchLane, stringLane;
+    stringLane.setOrderByPitch();
+    std::vector<std::shared_ptr<VTRiffToneNote>> notes;
+    for (int fret : { 5, 1, 3 })
+        notes.push_back (tone (100, 200, 2, fret));
+    for (auto& n : notes)
+    {
+        pitchLane.insert (n);
+        stringLane.insert (n);
+    }
+    EXPECT_EQ (pitchLane.getNotes()[0], notes[2]);
+    EXPECT_EQ (pitchLane.getNotes()[2], notes[0]);
+    EXPECT_EQ (stringLane.getNotes()[0], notes[1]);
+    EXPECT_EQ (stringLane.getNotes()[2], notes[0]);
+
+    // Moving later onto another note's start lands before it; earlier, after it.
+    RiffNoteLane lane;
+    auto a = tone (0, 50, 1, 0), b = tone (100, 150, 1, 0), c = tone (300, 350, 1, 0);
+    for (auto& n : { a, b, c })
+        lane.insert (n);
+    lane.setNoteStart (lane.find (a.get()), 100);
+    EXPECT_EQ (lane.getNotes()[0], a);
+    lane.setNoteStart (lane.find (c.get()), 100);
+    EXPECT_EQ (lane.getNotes()[2], c);
+
+    RiffNoteLane single;
+    single.insert (b);
+    EXPECT_EQ (single.getNoteAt (150), b);   // the end tick counts as inside
+    EXPECT_EQ (single.getNoteAt (151), nullptr);
+    auto harmonic = tone (400, 450, 1, 12, riffLanes::naturalHarmonic);
+    lane.insert (harmonic);
+    EXPECT_EQ (lane.findPreviousNote (460, true, nullptr), c);
+    EXPECT_EQ (lane.findPreviousNote (460, false, nullptr), harmonic);
+}
+
+TEST_F (RifferFixture, ChordBlocksAndScaleMasks)
+{
+    ChordBlock am;
+    am.init (1, 9, 0, 960);
+    EXPECT_EQ (am.chord.type, 1);
+    EXPECT_EQ (am.chord.getName(), "Am");
+    ChordBlock user;
+    user.init (8, 0, 0, 10);
+    EXPECT_EQ (user.chord.type, 41);
+    EXPECT_FALSE (am.contains (960));
+    EXPECT_EQ (am.getProperty (9), -1);
+
+    ChordBlock c1, c2;
+    c1.init (0, 0, 0, 1);
+    c2.init (0, 0, 0, 1);
+    c2.chord.voicingMode = 2;
+    EXPECT_TRUE (c1.hasSameChord (c2));
+
+    ScaleMask mask;
+    mask.row = 2;
+    mask.root = 9;
+    mask.update();
+    for (int pc = 0; pc < 12; ++pc)
+        EXPECT_EQ (mask.pitchClasses[(size_t) pc] != 0, pc == 9 || pc == 1 || pc == 4) << pc;
+
+    riff.addChordBlock (riffer.createChordBlock (0, 0, { 0, 1920 }));
+    riff.addChordBlock (riffer.createChordBlock (1, 2, { 1920, 3840 }));
+    EXPECT_EQ (riff.findChordBlockBefore (1000)->beginTick, 0);
+    EXPECT_EQ (riff.findChordBlockBefore (1920)->beginTick, 0);
+    EXPECT_EQ (riff.findChordBlockBefore (5000)->beginTick, 1920);
 }
 } // namespace

@@ -159,6 +159,36 @@ TEST_F (PlaybackFixture, ChaseFromTheSnapshotAllocatesNothing)
     EXPECT_TRUE (riffer.startState[0].message.isPitchWheel());
 }
 
+TEST_F (PlaybackFixture, AStrumPreviewClockLivesUntilTheThirdPreview)
+{
+    auto block = riffer.createStrumBlock (0, 30, 100, 0, 0, 0, 0);
+    riffer.previewStrum (*block, true);
+    const auto* first = riffer.getStrumPreviewClock (1);
+    ASSERT_NE (first, nullptr);
+    riffer.previewStrum (*block, true);
+    EXPECT_EQ (riffer.getStrumPreviewClock (1), first);
+    EXPECT_NE (riffer.getStrumPreviewClock (0), first);
+    riffer.previewStrum (*block, true);
+    EXPECT_NE (riffer.getStrumPreviewClock (1), first);
+}
+
+TEST_F (PlaybackFixture, HostTimingReachesTheStrumBlocksOnTheMessageThread)
+{
+    auto block = riffer.createStrumBlock (0, 500, 100, 0, 0, 0, 0);
+    riff.addStrumBlock (block);
+    const int spanAt120 = block->getStrumSpanTicks();
+    riffer.applyHostTiming (240.0, 4, 4, false);   // audio thread: the block is not touched
+    EXPECT_EQ (block->getStrumSpanTicks(), spanAt120);
+    riffer.refreshStrumTiming();                     // message thread
+    EXPECT_GT (block->getStrumSpanTicks(), spanAt120);
+    EXPECT_GE (block->endTick, block->startTick + block->getStrumSpanTicks());
+
+    riffer.applyHostTiming (100.0, 4, 0, false);     // a metre that is no metre changes nothing
+    EXPECT_EQ (riffer.getDenominator(), 4);
+    riffer.applyHostTiming (0.0, -1, -1, true);      // sync off: the riff's own timing again
+    EXPECT_FLOAT_EQ (riffer.getRiffTempo(), 120.0f);
+}
+
 TEST_F (PlaybackFixture, TempoMetaCountsQuarterNotes)
 {
     riffer.stopGeneratorThread();
