@@ -535,5 +535,9 @@ SafeXmlResult readSafeXmlFile (const juce::File& file, const SafeXmlLimits& limi
     if (bytes.size() > cap)
         return refused ("XML: " + file.getFullPathName() + " is larger than " + juce::String ((juce::int64) cap) + " bytes");
 
+    // A file written as a C string ends in its terminator; a NUL anywhere else is refused.
+    while (! bytes.empty() && bytes.back() == '\0')
+        bytes.pop_back();
+
     return parseSafeXml (bytes, limits);
 }

@@ -138,5 +138,14 @@ TEST (SafeXml, FilesAreReadBoundedAndOnlyWhenRegular)
     EXPECT_FALSE (readSafeXmlFile (folder));
     EXPECT_FALSE (readSafeXmlFile (folder.getChildFile ("missing.xml")));
     EXPECT_FALSE (readSafeXmlFile (juce::File ("/dev/zero")));
+
+    // A file ending in a C string's terminator is read; a NUL inside the text is refused.
+    const auto terminated = folder.getChildFile ("terminated.xml");
+    ASSERT_TRUE (terminated.replaceWithData ("<a v='2'/>\0", 11));
+    const auto readTerminated = readSafeXmlFile (terminated);
+    ASSERT_TRUE (readTerminated) << readTerminated.error;
+    EXPECT_EQ (readTerminated.root->getIntAttribute ("v"), 2);
+    ASSERT_TRUE (terminated.replaceWithData ("<a v='2'>\0</a>", 14));
+    EXPECT_FALSE (readSafeXmlFile (terminated));
     folder.deleteRecursively();
 }

@@ -1,0 +1,70 @@
+// tesselon_probe MODULE: opens a VST2 module on trial, in a process of its own, before the
+// host loads it. It makes one instance through the framework's VST2 hosting (as the host
+// will), reports it and deletes it again. A module that crashes or hangs here costs the host
+// a failed load, not its life.
+//
+// Standard output carries only the report, one line:
+//     tesselon-probe outputs=N synth=0|1
+// (the module's own output goes to standard error). Exit status 0 when the instance was
+// made and deleted, 1 when the module could not be opened, 2 for a wrong command line.
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_events/juce_events.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <sys/resource.h>
+#include <unistd.h>
+
+int main (int argc, char** argv)
+{
+    if (argc == 2 && (std::string (argv[1]) == "--help" || std::string (argv[1]) == "-h"))
+    {
+        std::printf ("usage: tesselon_probe MODULE.so\n");
+        return 0;
+    }
+    if (argc != 2 || argv[1][0] == '-')
+    {
+        std::fprintf (stderr, "usage: tesselon_probe MODULE.so\n");
+        return 2;
+    }
+
+    // A module that crashes here is expected now and then: it leaves no core file behind.
+    const rlimit noCore { 0, 0 };
+    ::setrlimit (RLIMIT_CORE, &noCore);
+
+    // The report goes to the real standard output; whatever the module prints, to stderr.
+    const int report = ::dup (STDOUT_FILENO);
+    ::dup2 (STDERR_FILENO, STDOUT_FILENO);
+
+    juce::ScopedJuceInitialiser_GUI framework;
+    juce::VSTPluginFormat format;
+    juce::PluginDescription description;
+    description.fileOrIdentifier = juce::String::fromUTF8 (argv[1]);
+    description.pluginFormatName = format.getName();
+
+    juce::String error;
+    auto instance = format.createInstanceFromDescription (description, 44100.0, 512, error);
+    if (instance == nullptr)
+    {
+        std::fprintf (stderr, "tesselon_probe: %s: %s\n", argv[1],
+                      error.isNotEmpty() ? error.toRawUTF8() : "the module gave no instance");
+        return 1;
+    }
+    const int outputs = instance->getTotalNumOutputChannels();
+    const bool synth = instance->getPluginDescription().isInstrument;
+    instance.reset();
+
+    const auto line = "tesselon-probe outputs=" + juce::String (outputs) + " synth=" + (synth ? "1" : "0") + "\n";
+    const auto* bytes = line.toRawUTF8();
+    for (std::size_t done = 0, size = std::strlen (bytes); done < size;)
+    {
+        const auto n = ::write (report, bytes + done, size - done);
+        if (n <= 0)
+            return 1;
+        done += (std::size_t) n;
+    }
+    ::close (report);
+    return 0;
+}
