@@ -1,0 +1,20 @@
+#pragma once
+
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <memory>
+
+namespace tesselon
+{
+/** Opens a settings file of the framework's kind (XML) only after the project's strict XML
+    reader has accepted it: the framework's own parser is not safe on damaged or hostile text.
+    A file the reader refuses (damaged, too large, not XML) is renamed aside to
+    "<name>.damaged" (never deleted, so nothing of the user's is lost) and an empty settings
+    file takes its place.
+
+    Threads: message thread (like the settings files themselves). */
+std::unique_ptr<juce::PropertiesFile> openGuardedPropertiesFile (const juce::PropertiesFile::Options& options);
+
+/** The largest settings file accepted. */
+constexpr juce::int64 maximumSettingsFileBytes = 4 * 1024 * 1024;
+} // namespace tesselon

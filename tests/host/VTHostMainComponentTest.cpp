@@ -1,0 +1,321 @@
+// The host's main component on the offline audio device: modules of the last scan load through
+// the probe, play MIDI and are recorded; faulty modules fail cleanly; requests during a load;
+// destruction during a load; the device setup and tempo kept across runs; the size rule.
+
+#include "host/SettingsFileGuard.h"
+#include "host/VTHostMainComponent.h"
+
+#include "engine/DemoLibraryFixture.h"
+#include "tests/host/HostCoreTestSupport.h"
+#include "tools/demosupport/DemoLibrary.h"
+
+#include <chrono>
+
+namespace test = vgk::test;
+using tesselon::VTHostMainComponent;
+
+namespace
+{
+struct Message
+{
+    juce::String title, text;
+};
+
+class HostMainComponentTest : public test::GuiTest
+{
+protected:
+    test::HostTestFolders folders;
+    test::ScopedEnvironmentVariable offline { "TESSELON_AUDIO_DEVICE", juce::String ("offline") };
+    std::vector<Message> messages;
+
+    void SetUp() override
+    {
+        test::GuiTest::SetUp();
+        folders.storePluginsPath (folders.modules.getFullPathName());
+    }
+
+    std::unique_ptr<VTHostMainComponent> makeHost (int probeLimit = 15000)
+    {
+        VTHostMainComponent::Options options;
+        options.probeProgram = juce::File (VGK_BINARY_DIR "/host/tesselon_probe");
+        options.probeTimeLimitMilliseconds = probeLimit;
+        auto host = std::make_unique<VTHostMainComponent> (options);
+        host->showMessage = [this] (const juce::String& title, const juce::String& text) { messages.push_back ({ title, text }); };
+        EXPECT_TRUE (test::pumpUntil ([&] { return ! host->getPluginManager().isScanning(); }, 30000));
+        return host;
+    }
+
+    juce::String modulePath (const char* fileName) const { return folders.modules.getChildFile (fileName).getFullPathName(); }
+
+    static bool loadAndWait (VTHostMainComponent& host, const juce::String& path, int milliseconds = 30000)
+    {
+        if (! host.requestModuleLoad (path))
+            return false;
+        return test::pumpUntil ([&] { return ! host.isLoading(); }, milliseconds);
+    }
+
+    /** Records while the note sounds; the peak of the saved WAV. */
+    float recordNote (VTHostMainComponent& host, int note, int milliseconds)
+    {
+        const auto file = folders.home.getChildFile ("take.wav");
+        host.chooseRecordingFile = [file] (std::function<void (const juce::File&)> done) { done (file); };
+        host.setRecording (true);
+        auto& collector = host.getPlayer().getMidiMessageCollector();
+        const auto stamp = [] { return juce::Time::getMillisecondCounterHiRes() * 0.001; };
+        for (int elapsed = 0; elapsed < milliseconds; elapsed += 250)
+        {
+            collector.addMessageToQueue (juce::MidiMessage::noteOn (1, note, (juce::uint8) 110).withTimeStamp (stamp()));
+            test::pumpMessages (200);
+            collector.addMessageToQueue (juce::MidiMessage::noteOff (1, note).withTimeStamp (stamp()));
+            test::pumpMessages (50);
+        }
+        host.setRecording (false);
+        EXPECT_TRUE (file.existsAsFile());
+
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (file.createInputStream().release(), true));
+        if (reader == nullptr)
+            return 0.0f;
+        EXPECT_EQ (reader->numChannels, 2u);
+        EXPECT_EQ (reader->bitsPerSample, 16u);
+        EXPECT_GT (reader->lengthInSamples, 0);
+        juce::Range<float> ranges[2];
+        reader->readMaxLevels (0, reader->lengthInSamples, ranges, 2);
+        return std::max (ranges[0].getEnd(), -ranges[0].getStart());
+    }
+
+    static double secondsSince (std::chrono::steady_clock::time_point start)
+    {
+        return std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+    }
+};
+
+/** An empty editor of a given size, for the size rule. */
+struct SizedProcessor final : juce::AudioProcessor
+{
+    const juce::String getName() const override { return "sized"; }
+    void prepareToPlay (double, int) override {}
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return true; }
+    bool producesMidi() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock&) override {}
+    void setStateInformation (const void*, int) override {}
+};
+
+struct SizedEditor final : juce::AudioProcessorEditor
+{
+    SizedEditor (juce::AudioProcessor& p, int w, int h) : juce::AudioProcessorEditor (p) { setSize (w, h); }
+};
+} // namespace
+
+TEST_F (HostMainComponentTest, TheTestSynthLoadsThroughTheProbePlaysMidiAndIsRecorded)
+{
+    folders.linkAllModules();
+    auto host = makeHost();
+    EXPECT_EQ (host->getDeviceError(), "");
+    EXPECT_EQ (host->getDeviceManager().getCurrentAudioDeviceType(), "Offline");
+    // No saved setup: the default device with two outputs.
+    EXPECT_EQ (host->getDeviceManager().getCurrentAudioDevice()->getActiveOutputChannels().countNumberOfSetBits(), 2);
+
+    int changes = 0;
+    host->onModuleChanged = [&] { ++changes; };
+    ASSERT_TRUE (loadAndWait (*host, modulePath ("Veltrane TestSynth.so")));
+    ASSERT_NE (host->getModule(), nullptr) << host->getLastLoadError();
+    EXPECT_TRUE (messages.empty());
+    EXPECT_EQ (changes, 1);
+    EXPECT_EQ (host->getCurrentDescription().name, "TestSynth");
+    EXPECT_EQ (host->getPlayer().getCurrentProcessor(), host->getModule());
+    EXPECT_EQ (host->getModule()->getPlayHead(), &host->getPlayer());
+    EXPECT_EQ (host->getEditorPanel().getEditor(), nullptr); // the test synth has no editor
+
+    EXPECT_GT (recordNote (*host, 69, 1000), 0.05f);
+}
+
+TEST_F (HostMainComponentTest, TheInstrumentLoadsWithItsEditorAndSoundsFromTheDemoLibrary)
+{
+    vgk::demo::writeDemoSettings (folders.documents.root.getFullPathName().toStdString(), test::demoLibraryFolder(), 4096, true);
+    folders.link (test::builtVgk3Module());
+    auto host = makeHost();
+
+    ASSERT_TRUE (loadAndWait (*host, modulePath ("VGK3.so"), 60000));
+    ASSERT_NE (host->getModule(), nullptr) << host->getLastLoadError();
+    ASSERT_NE (host->getEditorPanel().getEditor(), nullptr);
+    EXPECT_EQ (host->getCurrentPage(), 0);
+
+    // The library loads on the instrument's own thread: play until it answers.
+    EXPECT_GT (recordNote (*host, 57, 6000), 0.01f);
+}
+
+TEST_F (HostMainComponentTest, FaultyModulesFailCleanlyAndTheHostGoesOn)
+{
+    folders.linkAllModules();
+    auto host = makeHost (1500);
+
+    const struct { const char* module; const char* reason; } cases[] = {
+        { "Veltrane CrashSynth.so", "crashed" },
+        { "Veltrane HangSynth.so", "did not open" },
+    };
+    for (const auto& c : cases)
+    {
+        messages.clear();
+        ASSERT_TRUE (loadAndWait (*host, modulePath (c.module)));
+        EXPECT_EQ (host->getModule(), nullptr);
+        ASSERT_EQ (messages.size(), 1u) << c.module;
+        EXPECT_EQ (messages[0].title, "Couldn't create plugin");
+        EXPECT_TRUE (messages[0].text.contains (modulePath (c.module))) << messages[0].text;
+        EXPECT_TRUE (messages[0].text.contains (c.reason)) << messages[0].text;
+    }
+
+    // A module the scan did not list (another maker) is never opened.
+    messages.clear();
+    EXPECT_FALSE (host->requestModuleLoad (modulePath ("Veltrane OtherMakerSynth.so")));
+    EXPECT_FALSE (host->isLoading());
+    EXPECT_EQ (messages.size(), 1u);
+
+    ASSERT_TRUE (loadAndWait (*host, modulePath ("Veltrane TestSynth.so")));
+    EXPECT_NE (host->getModule(), nullptr);
+}
+
+TEST_F (HostMainComponentTest, ARequestDuringALoadReplacesTheWaitingOneAndRunsAfterIt)
+{
+    folders.linkAllModules();
+    auto host = makeHost (1500);
+    std::vector<juce::String> ended;
+    host->onModuleChanged = [&] { ended.push_back (host->getModule() != nullptr ? host->getCurrentDescription().name : "failed"); };
+
+    ASSERT_TRUE (host->requestModuleLoad (modulePath ("Veltrane HangSynth.so")));
+    ASSERT_TRUE (host->requestModuleLoad (modulePath ("Veltrane CrashSynth.so")));  // waits
+    ASSERT_TRUE (host->requestModuleLoad (modulePath ("Veltrane TestSynth.so")));   // replaces it
+    ASSERT_TRUE (test::pumpUntil ([&] { return ended.size() == 2 && ! host->isLoading(); }, 30000));
+    EXPECT_EQ (ended, (std::vector<juce::String> { "failed", "TestSynth" }));
+    EXPECT_EQ (messages.size(), 1u); // the hanging module's failure only
+}
+
+TEST_F (HostMainComponentTest, DestructionDuringALoadReturnsPromptly)
+{
+    folders.linkAllModules();
+    auto host = makeHost (60000);
+    ASSERT_TRUE (host->requestModuleLoad (modulePath ("Veltrane HangSynth.so")));
+    test::pumpMessages (300);
+    ASSERT_TRUE (host->isLoading());
+    const auto start = std::chrono::steady_clock::now();
+    host.reset();
+    EXPECT_LT (secondsSince (start), 3.0);
+    test::pumpMessages (100);
+}
+
+TEST_F (HostMainComponentTest, TheDeviceSetupAndTempoAreKeptAcrossRuns)
+{
+    const auto settingsFile = VTHostMainComponent::settingsOptions().getDefaultFile();
+    EXPECT_TRUE (settingsFile.isAChildOf (folders.home));
+    {
+        auto host = makeHost();
+        EXPECT_EQ (host->getSavedTempo(), 0.0);
+        EXPECT_EQ (host->getTempo(), 60.0); // the strip's start value when nothing was saved
+        auto setup = host->getDeviceManager().getAudioDeviceSetup();
+        setup.sampleRate = 48000.0;
+        setup.bufferSize = 256;
+        ASSERT_EQ (host->getDeviceManager().setAudioDeviceSetup (setup, true), "");
+        host->setTempo (132.5);
+        host->setTempo (0.5); // outside 1..999: ignored
+    }
+    {
+        juce::PropertiesFile saved (VTHostMainComponent::settingsOptions());
+        EXPECT_EQ (saved.getDoubleValue ("BPM"), 132.5);
+        auto setup = saved.getXmlValue ("audioSetup");
+        ASSERT_NE (setup, nullptr);
+        EXPECT_TRUE (setup->hasTagName ("DEVICESETUP"));
+    }
+    {
+        folders.linkAllModules();
+        auto host = makeHost();
+        EXPECT_EQ (host->getSavedTempo(), 132.5);
+        EXPECT_EQ (host->getDeviceManager().getAudioDeviceSetup().sampleRate, 48000.0);
+        EXPECT_EQ (host->getDeviceManager().getAudioDeviceSetup().bufferSize, 256);
+        ASSERT_TRUE (loadAndWait (*host, modulePath ("Veltrane TestSynth.so")));
+        EXPECT_EQ (host->getPlayer().getTempo(), 132.5); // the module's play head follows the strip
+        EXPECT_EQ (host->getPlayer().getRecorder().getCapacity(), (int) (48000.0 * 540));
+    }
+
+    // A saved state of another kind is not used: the default device opens with two outputs.
+    {
+        juce::PropertiesFile saved (VTHostMainComponent::settingsOptions());
+        saved.setValue ("audioSetup", "<OTHER deviceType=\"Offline\" audioOutputChannels=\"1\"/>");
+    }
+    auto host = makeHost();
+    EXPECT_EQ (host->getDeviceManager().getAudioDeviceSetup().sampleRate, 44100.0);
+    EXPECT_EQ (host->getDeviceManager().getCurrentAudioDevice()->getActiveOutputChannels().countNumberOfSetBits(), 2);
+}
+
+TEST_F (HostMainComponentTest, ADamagedSettingsFileIsPutAsideNotRead)
+{
+    const auto file = VTHostMainComponent::settingsOptions().getDefaultFile();
+    ASSERT_TRUE (file.getParentDirectory().createDirectory());
+    ASSERT_TRUE (file.replaceWithText ("<PROPERTIES><VALUE name=\"BPM\" val=\"90\"/><?pi inside?>"));
+    auto settings = tesselon::openGuardedPropertiesFile (VTHostMainComponent::settingsOptions());
+    EXPECT_EQ (settings->getDoubleValue ("BPM", 0.0), 0.0);
+    EXPECT_TRUE (file.getSiblingFile (file.getFileName() + ".damaged").existsAsFile());
+
+    settings->setValue ("BPM", 90.0);
+    settings.reset();
+    EXPECT_EQ (tesselon::openGuardedPropertiesFile (VTHostMainComponent::settingsOptions())->getDoubleValue ("BPM"), 90.0);
+}
+
+TEST_F (HostMainComponentTest, TheTargetSizeFollowsTheEditorBrowserAndProductPanel)
+{
+    auto host = makeHost();
+    auto browser = std::make_unique<juce::Component>();
+    browser->setSize (250, 100);
+    auto* browserPointer = browser.get();
+    host->setChild (VTHostMainComponent::Child::browser, std::move (browser));
+    host->setChild (VTHostMainComponent::Child::productPanel, std::make_unique<juce::Component>());
+    host->setChild (VTHostMainComponent::Child::keyboard, std::make_unique<juce::Component>());
+    int refits = 0;
+    host->onSizeChanged = [&] { ++refits; };
+
+    // Without an editor: the empty panel, and the window does not follow.
+    host->updateSize();
+    EXPECT_EQ (host->getTargetContentSize(), juce::Point<int> (1250 + 7 + 250, 580 + 62));
+    EXPECT_EQ (refits, 0);
+
+    SizedProcessor processor;
+    auto* editor = new SizedEditor (processor, 800, 600);
+    host->getEditorPanel().setEditor (editor, 1.0);
+
+    const struct { bool browser, info; juce::Point<int> target, minimum; } cases[] = {
+        { true, false, { 800 + 17 + 250, 600 + 70 }, { 810 + 300, 608 + 82 } },
+        { true, true, { 800 + 17 + 250, 600 + 70 + 89 }, { 810 + 300, 608 + 171 } },
+        { false, true, { 800 + 17, 600 + 70 + 89 }, { 810 + 6, 608 + 171 } },
+        { false, false, { 800 + 17, 600 + 70 }, { 810 + 6, 608 + 82 } },
+    };
+    for (const auto& c : cases)
+    {
+        if (browserPointer->isVisible() != c.browser)
+            host->toggleBrowser();
+        if (host->getChild (VTHostMainComponent::Child::productPanel)->isVisible() != c.info)
+            host->toggleInfoAndKeyboard();
+        host->updateSize();
+        EXPECT_EQ (host->getTargetContentSize(), c.target) << c.browser << c.info;
+        EXPECT_EQ (host->getMinimumContentSize(), c.minimum) << c.browser << c.info;
+        EXPECT_EQ (host->getChild (VTHostMainComponent::Child::keyboard)->isVisible(), c.info);
+    }
+    EXPECT_GT (refits, 0);
+
+    // The layout: the page area beside the browser and above the product panel.
+    host->toggleBrowser();
+    host->toggleInfoAndKeyboard();
+    host->setSize (1400, 900);
+    EXPECT_EQ (host->getEditorPanel().getBounds(), juce::Rectangle<int> (257, 38, 1400 - 257 - 4, 900 - 37 - 95));
+    EXPECT_EQ (host->getChild (VTHostMainComponent::Child::productPanel)->getBounds(),
+               juce::Rectangle<int> (257, 900 - 91, 1400 - 257 - 618, 87));
+    host->getEditorPanel().clearEditor();
+}
