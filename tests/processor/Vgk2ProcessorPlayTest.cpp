@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <memory>
 #include <thread>
 
 namespace
@@ -93,9 +94,14 @@ TEST (Vgk2Processor, DenseMidiWithEveryParameterAutomatedStaysRealTimeSafe)
         p->processBlock (buffer, midi);
     };
 
+    // An open editor: MIDI-driven changes then also refresh its controls.
+    std::unique_ptr<juce::AudioProcessorEditor> editor (p->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    pumpMessages (100);
+
     // The blocks run on an audio thread of their own while this (message) thread keeps
-    // taking the deferred work (chord-note rebuilds, editor flags), as in a host. The first
-    // blocks bring queues, message lists and voice lists to their working sizes.
+    // taking the deferred work (chord-note rebuilds, control refreshes), as in a host. The
+    // first blocks bring queues, message lists and voice lists to their working sizes.
     std::atomic<bool> done { false };
     std::size_t allocations = 1;
     bool finite = true;
@@ -117,6 +123,7 @@ TEST (Vgk2Processor, DenseMidiWithEveryParameterAutomatedStaysRealTimeSafe)
     });
     pumpUntil ([&] { return done.load(); }, 600000);
     audioThread.join();
+    editor.reset();
 
     EXPECT_EQ (allocations, 0u);
     EXPECT_TRUE (finite);
