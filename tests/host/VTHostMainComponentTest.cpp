@@ -2,6 +2,7 @@
 // the probe, play MIDI and are recorded; faulty modules fail cleanly; requests during a load;
 // destruction during a load; the device setup and tempo kept across runs; the size rule.
 
+#include "host/PluginInfo.h"
 #include "host/SettingsFileGuard.h"
 #include "host/VTHostMainComponent.h"
 
@@ -150,6 +151,9 @@ TEST_F (HostMainComponentTest, TheInstrumentLoadsWithItsEditorAndSoundsFromTheDe
     ASSERT_NE (host->getModule(), nullptr) << host->getLastLoadError();
     ASSERT_NE (host->getEditorPanel().getEditor(), nullptr);
     EXPECT_EQ (host->getCurrentPage(), 0);
+    auto* info = dynamic_cast<tesselon::PluginInfo*> (host->getChild (VTHostMainComponent::Child::productPanel));
+    ASSERT_NE (info, nullptr);
+    EXPECT_EQ (info->getTitle(), "Veltrane Guitar K");
 
     // The library loads on the instrument's own thread: play until it answers.
     EXPECT_GT (recordNote (*host, 57, 6000), 0.01f);

@@ -12,6 +12,8 @@
 #include <cmath>
 #include <thread>
 
+#include <sys/resource.h>
+
 namespace test = vgk::test;
 using tesselon::VTOutputRecorder;
 using tesselon::VTPluginProcessorPlayer;
@@ -277,7 +279,7 @@ TEST (PluginProcessorPlayer, ThePlayHeadGivesFourFourAtTheTempoAndAStoppedTransp
     player.audioDeviceStopped();
 }
 
-TEST (PluginProcessorPlayer, TenThousandCallbacksWhileRecordingAllocateNothing)
+TEST (PluginProcessorPlayer, TenThousandCallbacksWhileRecordingAllocateNothingAndFaultNoPageIn)
 {
     VTPluginProcessorPlayer player;
     auto device = openOfflineDevice (1); // a mono device: both recorder channels from one
@@ -290,10 +292,16 @@ TEST (PluginProcessorPlayer, TenThousandCallbacksWhileRecordingAllocateNothing)
     juce::AudioBuffer<float> out (1, 512);
     callback (player, out); // the first block settles the framework's own buffers
     {
+        // 10,000 blocks write 40 MB of recording: without the buffer touched at start that is
+        // about 10,000 first-touch page faults on the audio thread.
+        rusage before {}, after {};
+        ::getrusage (RUSAGE_THREAD, &before);
         test::AllocationCounter counter;
         for (int i = 0; i < 10000; ++i)
             callback (player, out);
         EXPECT_EQ (counter.count(), 0u);
+        ::getrusage (RUSAGE_THREAD, &after);
+        EXPECT_LT (after.ru_minflt - before.ru_minflt, 100);
     }
     player.getRecorder().stop();
     EXPECT_EQ (player.getRecorder().getNumRecordedFrames(), 10001 * 512);
