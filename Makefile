@@ -10,7 +10,7 @@ export CCACHE_SLOPPINESS ?= time_macros,include_file_mtime,include_file_ctime
 export CCACHE_BASEDIR    ?= $(CURDIR)
 export CCACHE_NOHASHDIR  ?= 1
 
-.PHONY: all deps configure build test demo bench asan tsan rtsan screenshots clean
+.PHONY: all deps configure build test demo bench asan tsan rtsan screenshots install install-library uninstall clean
 
 all: build
 
@@ -39,6 +39,19 @@ bench: build
 # $(BUILD_DIR)/screenshots, with the demo content.
 screenshots: build
 	tools/snapshot/make-screenshots.sh $(BUILD_DIR)
+
+# For the current user, no root: the VST3 bundle into ~/.vst3 and the VST2 module into
+# ~/.lxvst, where Linux hosts look; install-library first generates the demo library into the
+# Documents folder and writes the settings naming it (never over a library already set up).
+# uninstall removes exactly what they installed.
+install: build
+	scripts/user-install.sh install $(BUILD_DIR)
+
+install-library: build
+	scripts/user-install.sh install --library $(BUILD_DIR)
+
+uninstall:
+	scripts/user-install.sh uninstall
 
 # The same tests under AddressSanitizer with UndefinedBehaviorSanitizer, or ThreadSanitizer.
 asan:

@@ -7,7 +7,8 @@
 
 namespace
 {
-/** The generic parameter editor, disabled while the processor loads its instrument. */
+/** The generic parameter editor, disabled while the processor loads its instrument, with
+    the load problem's message over it when the instrument has no samples. */
 class Vgk2GenericEditor final : public juce::GenericAudioProcessorEditor,
                                 private juce::ChangeListener
 {
@@ -25,6 +26,24 @@ public:
     {
         setEnabled (! loading);
         setAlpha (loading ? 0.5f : 1.0f);
+    }
+
+    /** When the last load left the instrument without samples, says why over the controls
+        (the box the instrument's own editor shows its load message in). */
+    void paintOverChildren (juce::Graphics& g) override
+    {
+        if (owner.isThreadRunning())
+            return;
+        const auto message = owner.getLoadStatusMessage();
+        if (message.isEmpty())
+            return;
+
+        auto box = getLocalBounds().reduced (12).removeFromTop (84);
+        g.setColour (juce::Colour (0xe6980000));
+        g.fillRect (box);
+        g.setColour (juce::Colours::white);
+        g.setFont (15.0f);
+        g.drawFittedText (message, box.reduced (10, 6), juce::Justification::centredLeft, 4);
     }
 
 private:

@@ -5,6 +5,7 @@
 #include "engine/VTSamplePool.h"
 #include "processor/LocalAppInfo.h"
 #include "processor/VGKFxModuleLink.h"
+#include "processor/VGKLoadProblem.h"
 #include "processor/VGKPoolStreaming.h"
 #include "processor/VGKStrummerLink.h"
 #include "processor/VGKStandIns.h"
@@ -450,17 +451,19 @@ void Vgk2AudioProcessor::run()
     links.streaming->setPaused (true);
 
     juce::String status;
-    juce::String folder = readSetting ("inst", info.getInstrumentDirKey());
-    if (folder.contains ("NotFound"))
+    const juce::String setting = readSetting ("inst", info.getInstrumentDirKey());
+    if (setting.contains ("NotFound"))
     {
         std::cout << "Get Inst Dir Error" << std::endl;
         status = "InstDir Read Error; ";
     }
+    const juce::String folder = VGKLoadProblem::resolveInstrumentFolder (setting);
 
     VTSampleLoadOptions options;
     options.streaming = engine.streaming != 0;
     options.purgeAtStart = purgeAtStart.load();
     options.instrumentFolder = folder.toStdString();
+    std::string failedDatabase;
 
     // Each successful load adds one reference: keep exactly one per name.
     const auto keepOne = [this] (juce::String& held, const juce::String& name)
@@ -477,21 +480,25 @@ void Vgk2AudioProcessor::run()
     if (readSetting ("info", "HasCmInst").getIntValue() != 0 && ! threadShouldExit())
     {
         const juce::String companion (info.getCompanionCode());
-        companionStatus = samplePool->loadInstrument (VTSamplePool::databasePath (options.instrumentFolder, companion.toStdString()),
-                                                      companion.toStdString(), streamBufferSize, options);
+        const auto database = VTSamplePool::databasePath (options.instrumentFolder, companion.toStdString());
+        companionStatus = samplePool->loadInstrument (database, companion.toStdString(), streamBufferSize, options);
         status << companionStatus << "; ";
         if (companionStatus == VTSamplePool::statusLoaded)
             keepOne (heldCompanion, companion);
+        else
+            failedDatabase = database;
     }
 
     const juce::String name = engine.getName();
     int mainStatus = VTSamplePool::statusUnreadable;
     if (! threadShouldExit())
     {
-        mainStatus = samplePool->loadInstrument (VTSamplePool::databasePath (options.instrumentFolder, name.toStdString()),
-                                                 name.toStdString(), streamBufferSize, options);
+        const auto database = VTSamplePool::databasePath (options.instrumentFolder, name.toStdString());
+        mainStatus = samplePool->loadInstrument (database, name.toStdString(), streamBufferSize, options);
         if (mainStatus == VTSamplePool::statusLoaded)
             keepOne (heldInstrument, name);
+        else if (failedDatabase.empty())
+            failedDatabase = database;
     }
 
     const int sum = companionStatus + mainStatus;
@@ -505,9 +512,15 @@ void Vgk2AudioProcessor::run()
         applyTuningFiles();
     }
 
+    // A load that was told to stop (the instance is closing) is no problem to report.
+    const auto problem = threadShouldExit() ? VGKLoadProblem {}
+                                            : VGKLoadProblem::diagnose (setting, folder, juce::String (failedDatabase), sum);
+    VGKLoadProblem::reportOnce (problem);
+
     {
         const juce::ScopedLock sl (heldLock);
         loadStatusText = status;
+        loadProblem = problem;
     }
 
     setRenderBusy (false);

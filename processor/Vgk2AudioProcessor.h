@@ -5,6 +5,7 @@
 #include "engine/VTRenderer.h"
 #include "engine/VTSamplerEngine.h"
 #include "processor/VGKConfigurator.h"
+#include "processor/VGKLoadProblem.h"
 #include "control/VQGLocalCtrlModule.h"
 #include "control/VQGStrumModeKeys.h"
 #include "control/VTSequencer.h"
@@ -138,6 +139,11 @@ public:
     //==============================================================================
     // Read by the editor, the tools and tests.
     juce::String getLoadStatusText() const;
+
+    /** Why the last load left the instance without samples (no problem after a successful
+        load or before the first one ends), and that as a message a musician reads. */
+    VGKLoadProblem getLoadProblem() const;
+    juce::String getLoadStatusMessage() const { return getLoadProblem().message(); }
     int getStreamBufferSize() const noexcept { return streamBufferSize; }
     VTSamplerEngine& getEngine() noexcept { return engine; }
     VTAudioModule& getAudioModule() noexcept { return audioModule; }
@@ -203,6 +209,7 @@ private:
 
     // Members in construction order.
     juce::String loadStatusText;
+    VGKLoadProblem loadProblem;   // under heldLock, like loadStatusText
     int streamBufferSize = 0;
     VTSamplePool* samplePool = nullptr;
     VTSamplerEngine engine;

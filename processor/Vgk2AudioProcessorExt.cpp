@@ -24,6 +24,12 @@ juce::String Vgk2AudioProcessor::getLoadStatusText() const
     return loadStatusText;
 }
 
+VGKLoadProblem Vgk2AudioProcessor::getLoadProblem() const
+{
+    const juce::ScopedLock sl (heldLock);
+    return loadProblem;
+}
+
 //==============================================================================
 void Vgk2AudioProcessor::setParameterFromSource (int index, float value, VTAutomationControl* source)
 {

@@ -12,12 +12,15 @@ esac
 build=$(cd "${1:-build}" && pwd)
 demo="$build/demo"
 documents="$demo/Documents"
-library="$demo/library"
+# The library lives in the product's folder of the demo Documents folder, which the settings
+# name it relative to (as a library installed for the user is).
+library="$documents/Veltrane Sound/VGK/Demo Library"
 
 "$build/tools/demo/vgk_demo"
 echo
 
 mkdir -p "$demo" "$documents"
+rm -rf "$demo/library"   # where earlier builds kept it
 export VGK_DOCUMENTS_DIR="$documents"
 if [ ! -f "$library/VGKFg_DBConfig.cf" ]; then
     # Longer decays than the test fixture: the demo is for listening.

@@ -627,16 +627,24 @@ namespace
                                                  : juce::File::getCurrentWorkingDirectory().getChildFile (text);
     }
 
-    /** Sets keys in a settings file of the store's layout, keeping the others. */
-    bool mergeProperties (const juce::File& file, const std::map<juce::String, juce::String>& values)
+    /** Sets keys in a settings file of the store's layout, keeping the others (and, with
+        keepExisting, keeping the values of keys the file already has). */
+    bool mergeProperties (const juce::File& file, std::map<juce::String, juce::String> values, bool keepExisting)
     {
         juce::XmlElement root ("PROPERTIES");
         if (file.existsAsFile())
             if (auto old = readSafeXmlFile (file).root)
                 if (old->hasTagName ("PROPERTIES"))
                     for (auto* child : old->getChildIterator())
-                        if (child->hasTagName ("VALUE") && values.count (child->getStringAttribute ("name")) == 0)
+                    {
+                        if (! child->hasTagName ("VALUE"))
+                            continue;
+                        const auto name = child->getStringAttribute ("name");
+                        if (keepExisting)
+                            values.erase (name);
+                        if (values.count (name) == 0)
                             root.addChildElement (new juce::XmlElement (*child));
+                    }
 
         for (auto& entry : values)
         {
@@ -826,14 +834,19 @@ bool generateDemoLibrary (const std::string& folder, const DemoLibraryOptions& o
 }
 
 bool writeDemoSettings (const std::string& documentsFolder, const std::string& instrumentFolder,
-                        int streamBufferFrames, bool hasCompanion)
+                        int streamBufferFrames, bool hasCompanion, bool keepExistingValues)
 {
-    const auto configs = folderFile (documentsFolder).getChildFile ("Veltrane Sound").getChildFile ("VGK").getChildFile ("Configs");
-    const auto instrument = folderFile (instrumentFolder).getFullPathName();
+    const auto documents = folderFile (documentsFolder);
+    const auto configs = documents.getChildFile ("Veltrane Sound").getChildFile ("VGK").getChildFile ("Configs");
+    const auto library = folderFile (instrumentFolder);
+    // A library inside the Documents folder is named relative to it: moving the folder (or
+    // pointing VGK_DOCUMENTS_DIR at it elsewhere) keeps the settings right.
+    const auto instrument = library.isAChildOf (documents) ? library.getRelativePathFrom (documents) : library.getFullPathName();
 
-    return mergeProperties (configs.getChildFile ("VGK_inst.xml"), { { "InstDir", instrument } })
+    return mergeProperties (configs.getChildFile ("VGK_inst.xml"), { { "InstDir", instrument } }, keepExistingValues)
         && mergeProperties (configs.getChildFile ("VGK_info.xml"),
-                            { { "BufSize", juce::String (streamBufferFrames) }, { "HasCmInst", hasCompanion ? "1" : "0" } });
+                            { { "BufSize", juce::String (streamBufferFrames) }, { "HasCmInst", hasCompanion ? "1" : "0" } },
+                            keepExistingValues);
 }
 
 } // namespace vgk::demo

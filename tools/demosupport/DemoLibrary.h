@@ -67,10 +67,17 @@ int cycleCountFor (int articulationId, const DemoLibraryOptions& options = {}) n
 bool generateDemoLibrary (const std::string& folder, const DemoLibraryOptions& options = {},
                           DemoLibraryReport* report = nullptr);
 
+/** Where a library installed for the user lives, relative to the Documents folder: in the
+    product's folder, beside its settings. */
+constexpr const char* installedLibraryFolder = "Veltrane Sound/VGK/Demo Library";
+
 /** Writes the settings the instrument reads at start-up into a Documents folder, in the
     settings store's layout ("Veltrane Sound"/"VGK"/"Configs"/"VGK_inst.xml" with "InstDir",
-    "VGK_info.xml" with "BufSize" and "HasCmInst"), keeping any other keys already there. */
+    "VGK_info.xml" with "BufSize" and "HasCmInst"), keeping any other keys already there
+    (and, with keepExistingValues, the values of these keys when the files have them).
+    "InstDir" names a library inside the Documents folder relative to it, any other by its
+    full path. */
 bool writeDemoSettings (const std::string& documentsFolder, const std::string& instrumentFolder,
-                        int streamBufferFrames, bool hasCompanion);
+                        int streamBufferFrames, bool hasCompanion, bool keepExistingValues = false);
 
 } // namespace vgk::demo

@@ -1,6 +1,8 @@
 // The main of a fuzz target built without libFuzzer: feeds every file named on the command
 // line, and every file inside a folder named there (in name order), to the target once.
 // A crash or a failed check ends the process, which is what the seed replay tests look for.
+#include "tools/common/CommandLine.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -28,12 +30,21 @@ bool replayFile (const std::filesystem::path& path)
 
 int main (int argc, char** argv)
 {
+    const std::string usage = std::string ("usage: ") + std::filesystem::path (argv[0]).filename().string()
+                              + " FILE_OR_FOLDER...\n\nFeeds each file (and each file of each folder, in name order) to the fuzz target once.\n"
+                                "  -h, --help   print this help\n";
+    auto line = vgk::cli::parseCommandLine (argc, argv, {}, (std::size_t) argc);
+    if (line.error.empty() && line.positional.empty())
+        line.error = "no file or folder given";
+    if (const int code = vgk::cli::answerHelpOrMistake (line, "fuzz target", usage.c_str()); code >= 0)
+        return code;
+
     int replayed = 0, unreadable = 0;
 
-    for (int i = 1; i < argc; ++i)
+    for (const auto& argument : line.positional)
     {
         std::vector<std::filesystem::path> files;
-        const std::filesystem::path path (argv[i]);
+        const std::filesystem::path path (argument);
 
         if (std::filesystem::is_directory (path))
         {

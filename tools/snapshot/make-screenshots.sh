@@ -13,7 +13,9 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "${1:-build}" && pwd)
 demo="$build/demo"
 documents="$demo/Documents"
-library="$demo/library"
+# The library lives in the product's folder of the demo Documents folder, which the settings
+# name it relative to (as a library installed for the user is).
+library="$documents/Veltrane Sound/VGK/Demo Library"
 out="$build/screenshots"
 
 mkdir -p "$demo" "$documents"

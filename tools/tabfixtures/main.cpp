@@ -4,6 +4,7 @@
 // drum and a twelve-string track. For trying the tab page by hand, the player's tests and as
 // fuzz seeds. Every file is written to a temporary name first and then renamed.
 #include "GpFileWriter.h"
+#include "tools/common/CommandLine.h"
 
 #include <juce_core/juce_core.h>
 
@@ -22,13 +23,20 @@ namespace
 
 int main (int argc, char** argv)
 {
-    if (argc != 2)
-    {
-        std::fprintf (stderr, "usage: vgk_tabfixtures OUT\n");
-        return 2;
-    }
+    constexpr const char* usage =
+        "usage: vgk_tabfixtures OUT\n"
+        "\n"
+        "Writes the demo song into the folder OUT in every format the tab loader reads\n"
+        "(.gp3, .gp4, .gp5, .gpx, .gp).\n"
+        "  -h, --help   print this help\n";
 
-    const juce::File out = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]);
+    auto line = vgk::cli::parseCommandLine (argc, argv, {}, 1);
+    if (line.error.empty() && line.positional.empty())
+        line.error = "no output folder given";
+    if (const int code = vgk::cli::answerHelpOrMistake (line, "vgk_tabfixtures", usage); code >= 0)
+        return code;
+
+    const juce::File out = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (line.positional[0]));
     if (! out.createDirectory())
     {
         std::fprintf (stderr, "cannot create %s\n", out.getFullPathName().toRawUTF8());

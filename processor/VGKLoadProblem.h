@@ -1,0 +1,42 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/** Why an instance has no samples, in the words a musician reads: the key of the message in
+    the translation files ("SettingsFileLostError", "SettingsFileReadError",
+    "LoadSamplesFailed") and the file or folder concerned. A silent instrument then always
+    says why: the processor keeps the problem of its last load for the editor, and reports it
+    once to standard error, which hosts show in their log or console.
+
+    Built by the loader thread; a copy is read by any thread under the processor's lock.
+    Nothing here runs on the audio thread.
+*/
+struct VGKLoadProblem
+{
+    juce::String key;      // empty: the last load succeeded (or none has ended yet)
+    juce::String detail;   // the file or folder concerned, in plain words
+
+    bool exists() const noexcept { return key.isNotEmpty(); }
+
+    /** The message in the interface language (English when no translation is installed),
+        followed by the detail; empty when there is no problem. */
+    juce::String message() const;
+
+    /** The sample folder the settings text names. A relative folder is taken from the
+        Documents folder (so the settings of a library kept inside it survive moving it);
+        an absolute one, and the settings store's "...NotFound" answers, stay as they are. */
+    static juce::String resolveInstrumentFolder (const juce::String& settingText);
+
+    /** What went wrong in a load: settingText is what the settings gave for the sample
+        folder, folder the resolved folder, databaseFile the main instrument's database,
+        status the sum of the load status codes (0: loaded). */
+    static VGKLoadProblem diagnose (const juce::String& settingText, const juce::String& folder,
+                                    const juce::String& databaseFile, int status);
+
+    /** Writes "VGK3: " and the message to standard error, once per process for each
+        distinct message (many instances, or a retry, do not repeat it). Loader thread. */
+    static void reportOnce (const VGKLoadProblem& problem);
+
+    /** The English text of a key when no translation file supplies one. */
+    static juce::String englishText (const juce::String& key);
+};

@@ -1,0 +1,208 @@
+// A silent instrument says why: with the settings file, the sample folder or the library
+// missing, the processor's load problem names the message a musician reads and the file or
+// folder concerned, reports it once to standard error, and keeps its status text and the
+// standard-output diagnostic as they were. A library named relative to the Documents folder
+// loads from wherever that folder is.
+
+#include "ProcessorLibraryFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <functional>
+
+namespace
+{
+using namespace vgk::test;
+
+/** Sends what the process writes to one of its standard streams into a file meanwhile. */
+class CapturedStream
+{
+public:
+    CapturedStream (int fdToCapture, std::FILE* streamToFlush) : fd (fdToCapture), stream (streamToFlush)
+    {
+        std::fflush (stream);
+        saved = ::dup (fd);
+        const int target = ::open (file.getFile().getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        ::dup2 (target, fd);
+        ::close (target);
+    }
+
+    ~CapturedStream() { restore(); }
+
+    juce::String text()
+    {
+        restore();
+        return file.getFile().loadFileAsString();
+    }
+
+private:
+    void restore()
+    {
+        if (saved < 0)
+            return;
+        std::cout.flush();
+        std::cerr.flush();
+        std::fflush (stream);
+        ::dup2 (saved, fd);
+        ::close (saved);
+        saved = -1;
+    }
+
+    int fd;
+    std::FILE* stream;
+    int saved = -1;
+    juce::TemporaryFile file;
+};
+
+int occurrences (const juce::String& text, const juce::String& part)
+{
+    int count = 0;
+    for (int at = text.indexOf (part); at >= 0; at = text.indexOf (at + 1, part))
+        ++count;
+    return count;
+}
+
+TEST (Vgk2AudioProcessorLoadProblem, SaysWhyThereAreNoSamplesOnceAndKeepsTheStatusText)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void (ScopedDocumentsFolder&)> setUp;
+        const char* key;
+        const char* english;
+        const char* detail;
+        bool settingsMissing;   // the status text and standard output say so as they always did
+    };
+
+    const Case cases[] = {
+        { "no settings file", [] (ScopedDocumentsFolder&) {},
+          "SettingsFileLostError", "The settings file could not be found.", "VGK_inst.xml is missing", true },
+        { "no sample folder in the settings", [] (ScopedDocumentsFolder& d)
+          {
+              juce::StringPairArray keys;
+              keys.set ("SampleVersion", "1");
+              d.writeSettings ("inst", keys);
+          },
+          "SettingsFileReadError", "The settings file could not be read.", "names no sample folder (\"InstDir\")", true },
+        { "sample folder gone", [] (ScopedDocumentsFolder& d)
+          {
+              juce::StringPairArray keys;
+              keys.set ("InstDir", d.root.getChildFile ("gone").getFullPathName());
+              d.writeSettings ("inst", keys);
+          },
+          "LoadSamplesFailed", "The samples could not be loaded.", "gone\" does not exist", false },
+        { "no library in the folder", [] (ScopedDocumentsFolder& d)
+          {
+              d.root.getChildFile ("empty").createDirectory();
+              juce::StringPairArray keys;
+              keys.set ("InstDir", "empty");   // relative: inside the Documents folder
+              d.writeSettings ("inst", keys);
+          },
+          "LoadSamplesFailed", "The samples could not be loaded.", "empty\" holds no VGKFg_DBConfig.cf", false },
+        { "damaged library", [] (ScopedDocumentsFolder& d)
+          {
+              d.root.getChildFile ("junk").createDirectory();
+              d.root.getChildFile ("junk/VGKFg_DBConfig.cf").replaceWithText ("not a database");
+              juce::StringPairArray keys;
+              keys.set ("InstDir", d.root.getChildFile ("junk").getFullPathName());
+              d.writeSettings ("inst", keys);
+          },
+          "LoadSamplesFailed", "The samples could not be loaded.", "VGKFg_DBConfig.cf in", false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ScopedDocumentsFolder documents;
+        c.setUp (documents);
+
+        CapturedStream out (STDOUT_FILENO, stdout), err (STDERR_FILENO, stderr);
+        juce::String firstMessage, firstStatus;
+        for (int instance = 0; instance < 2; ++instance)   // a second instance repeats nothing
+        {
+            Vgk2AudioProcessor p;
+            p.waitForLoader();
+            const auto problem = p.getLoadProblem();
+            EXPECT_EQ (problem.key, c.key);
+            EXPECT_TRUE (problem.detail.contains (c.detail)) << problem.detail;
+            EXPECT_TRUE (p.getLoadStatusMessage().startsWith (c.english)) << p.getLoadStatusMessage();
+            EXPECT_TRUE (p.getLoadStatusMessage().contains (problem.detail));
+            firstMessage = p.getLoadStatusMessage();
+            firstStatus = p.getLoadStatusText();
+        }
+        const auto printed = out.text(), reported = err.text();
+
+        EXPECT_EQ (occurrences (reported, "VGK3: " + firstMessage + "\n"), 1) << reported;
+        EXPECT_NE (firstStatus, "Success");
+        EXPECT_EQ (firstStatus.startsWith ("InstDir Read Error; "), c.settingsMissing) << firstStatus;
+        EXPECT_EQ (printed.contains ("Get Inst Dir Error\n"), c.settingsMissing) << printed;
+    }
+}
+
+TEST (Vgk2AudioProcessorLoadProblem, ALibraryNamedRelativeToTheDocumentsFolderMovesWithIt)
+{
+    ScopedDocumentsFolder documents;
+    const auto library = documents.root.getChildFile (vgk::demo::installedLibraryFolder);
+    ASSERT_TRUE (library.getParentDirectory().createDirectory());
+    ASSERT_TRUE (juce::File (demoLibraryFolder()).createSymbolicLink (library, true));
+    ASSERT_TRUE (vgk::demo::writeDemoSettings (documents.root.getFullPathName().toStdString(),
+                                               library.getFullPathName().toStdString(), 4096, true));
+    EXPECT_EQ (Vgk2AudioProcessor::readSetting ("inst", "InstDir"), juce::String (vgk::demo::installedLibraryFolder));
+
+    {
+        Vgk2AudioProcessor p;
+        p.waitForLoader();
+        EXPECT_EQ (p.getLoadStatusText(), "Success");
+        EXPECT_FALSE (p.getLoadProblem().exists());
+        EXPECT_TRUE (p.getLoadStatusMessage().isEmpty());
+    }
+
+    // The whole Documents folder moves; the settings still find the library.
+    const auto moved = documents.root.getSiblingFile (documents.root.getFileName() + "-moved");
+    ASSERT_TRUE (documents.root.moveFileTo (moved));
+    ::setenv (vgk::platform::documentsFolderVariable, moved.getFullPathName().toRawUTF8(), 1);
+    LocalAppInfo::getInstance().reloadFolders();
+    {
+        Vgk2AudioProcessor p;
+        p.waitForLoader();
+        EXPECT_EQ (p.getLoadStatusText(), "Success");
+    }
+    ASSERT_TRUE (moved.moveFileTo (documents.root));   // the guard cleans up its own folder
+    ::setenv (vgk::platform::documentsFolderVariable, documents.root.getFullPathName().toRawUTF8(), 1);
+    LocalAppInfo::getInstance().reloadFolders();
+}
+} // namespace
+
+namespace
+{
+bool showsTheRedBox (Vgk2AudioProcessor& p)
+{
+    std::unique_ptr<juce::AudioProcessorEditor> editor (p.createEditorIfNeeded());
+    if (editor == nullptr)
+        return false;
+    const auto image = editor->createComponentSnapshot (editor->getLocalBounds());
+    const auto pixel = image.getPixelAt (20, 20);
+    editor.reset();
+    return pixel.getRed() > 120 && pixel.getGreen() < 40 && pixel.getBlue() < 40;
+}
+
+TEST (Vgk2AudioProcessorLoadProblem, TheEditorSaysWhyTooAndOnlyThen)
+{
+    {
+        ScopedDocumentsFolder documents;
+        Vgk2AudioProcessor p;
+        p.waitForLoader();
+        ASSERT_TRUE (p.getLoadProblem().exists());
+        EXPECT_TRUE (showsTheRedBox (p));
+    }
+    {
+        ProcessorWithLibrary p;
+        ASSERT_FALSE (p->getLoadProblem().exists());
+        EXPECT_FALSE (showsTheRedBox (*p));
+    }
+}
+} // namespace
