@@ -4,35 +4,20 @@
 #include "host/OfflineAudioDevice.h"
 #include "host/VTPluginManager.h"
 #include "host/VTPluginProcessorPlayer.h"
+#include "tests/host/MinimalProcessor.h"
 
 #include <benchmark/benchmark.h>
 
 namespace
 {
 /** A module stand-in that writes a constant: the cost measured is the player's. */
-struct ConstantProcessor final : juce::AudioProcessor
+struct ConstantProcessor final : vgk::test::MinimalProcessor
 {
-    ConstantProcessor() : juce::AudioProcessor (BusesProperties().withOutput ("Out", juce::AudioChannelSet::stereo())) {}
-    const juce::String getName() const override { return "Constant"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override
     {
         for (int c = 0; c < buffer.getNumChannels(); ++c)
             juce::FloatVectorOperations::fill (buffer.getWritePointer (c), 0.25f, buffer.getNumSamples());
     }
-    double getTailLengthSeconds() const override { return 0; }
-    bool acceptsMidi() const override { return true; }
-    bool producesMidi() const override { return false; }
-    bool hasEditor() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 };
 
 void BM_PlayerCallbackWhileRecording (benchmark::State& state)

@@ -8,6 +8,7 @@
 
 #include "engine/DemoLibraryFixture.h"
 #include "tests/host/HostCoreTestSupport.h"
+#include "tests/host/MinimalProcessor.h"
 #include "tools/demosupport/DemoLibrary.h"
 
 #include <chrono>
@@ -92,26 +93,6 @@ protected:
 };
 
 /** An empty editor of a given size, for the size rule. */
-struct SizedProcessor final : juce::AudioProcessor
-{
-    const juce::String getName() const override { return "sized"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return true; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
-};
-
 struct SizedEditor final : juce::AudioProcessorEditor
 {
     SizedEditor (juce::AudioProcessor& p, int w, int h) : juce::AudioProcessorEditor (p) { setSize (w, h); }
@@ -291,7 +272,7 @@ TEST_F (HostMainComponentTest, TheTargetSizeFollowsTheEditorBrowserAndProductPan
     EXPECT_EQ (host->getTargetContentSize(), juce::Point<int> (1250 + 7 + 250, 580 + 62));
     EXPECT_EQ (refits, 0);
 
-    SizedProcessor processor;
+    test::MinimalProcessor processor;
     auto* editor = new SizedEditor (processor, 800, 600);
     host->getEditorPanel().setEditor (editor, 1.0);
 

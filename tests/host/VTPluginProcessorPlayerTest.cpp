@@ -5,6 +5,7 @@
 #include "host/VTPluginProcessorPlayer.h"
 
 #include "tests/host/HostCoreTestSupport.h"
+#include "tests/host/MinimalProcessor.h"
 #include "tests/support/AllocationCounter.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -21,14 +22,10 @@ using tesselon::VTPluginProcessorPlayer;
 namespace
 {
 /** A sine at 440 Hz with the amplitude 0.5 on every output. */
-class SineProcessor final : public juce::AudioProcessor
+class SineProcessor final : public test::MinimalProcessor
 {
 public:
-    SineProcessor() : juce::AudioProcessor (BusesProperties().withOutput ("Out", juce::AudioChannelSet::stereo())) {}
-
-    const juce::String getName() const override { return "Sine"; }
     void prepareToPlay (double rate, int) override { increment = 2.0 * juce::MathConstants<double>::pi * 440.0 / rate; }
-    void releaseResources() override {}
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override
     {
         if (auto* head = getPlayHead())
@@ -42,18 +39,6 @@ public:
                 buffer.setSample (c, i, s);
         }
     }
-    double getTailLengthSeconds() const override { return 0; }
-    bool acceptsMidi() const override { return true; }
-    bool producesMidi() const override { return false; }
-    bool hasEditor() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 
     std::atomic<double> seenBpm { 0.0 };
 
