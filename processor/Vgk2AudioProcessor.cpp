@@ -158,7 +158,7 @@ void Vgk2AudioProcessor::construct()
     hooks.setProcessingSuspended = [this] (bool suspend)
     {
         // A reload that is running resumes processing itself when it ends.
-        setRenderBusy (suspend || isThreadRunning());
+        setRenderBusyOrLoading (suspend);
     };
     hooks.stopRiffPlayer = [this]
     {
@@ -399,7 +399,15 @@ void Vgk2AudioProcessor::loadTuningInternal (const juce::String& instrumentName,
             if (editor->isShowing())
                 setVgk2EditorLoading (*editor, true);
 
-    startThread (juce::Thread::Priority::high);
+    {
+        const juce::ScopedLock sl (loadingLock);
+        loading = true;
+    }
+    if (! startThread (juce::Thread::Priority::high))
+    {
+        const juce::ScopedLock sl (loadingLock);
+        loading = false;   // no loader to resume processing: stay suspended, as without samples
+    }
 }
 
 void Vgk2AudioProcessor::releaseInstruments()
@@ -523,7 +531,11 @@ void Vgk2AudioProcessor::run()
         loadProblem = problem;
     }
 
-    setRenderBusy (false);
+    {
+        const juce::ScopedLock sl (loadingLock);
+        loading = false;
+        setRenderBusy (false);
+    }
     links.streaming->setPaused (false);
     setVgk2WaitCursor (false);
     sendChangeMessage();

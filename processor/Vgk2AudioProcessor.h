@@ -260,5 +260,12 @@ private:
     juce::String lastWarning;
     std::atomic<int> loadRuns { 0 };
 
+    // Whether a load is under way, decided together with suspending processing: the loader
+    // resumes processing at its end while its thread still counts as running, so asking
+    // the thread instead could leave an instance suspended, and silent, for good.
+    juce::CriticalSection loadingLock;
+    bool loading = false;   // under loadingLock
+    void setRenderBusyOrLoading (bool busy);
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Vgk2AudioProcessor)
 };

@@ -111,6 +111,12 @@ void Vgk2AudioProcessor::setRenderBusy (bool busy)
     suspendProcessing (busy);
 }
 
+void Vgk2AudioProcessor::setRenderBusyOrLoading (bool busy)
+{
+    const juce::ScopedLock sl (loadingLock);
+    setRenderBusy (busy || loading);
+}
+
 void Vgk2AudioProcessor::renderMidiBuffer (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi)
 {
     waitForLoader();
@@ -128,7 +134,7 @@ void Vgk2AudioProcessor::renderMidiBuffer (juce::AudioBuffer<float>& audio, juce
     engine.clearControlMessages();
 
     // A load that started meanwhile keeps processing suspended until it ends.
-    setRenderBusy (isThreadRunning());
+    setRenderBusyOrLoading (false);
 }
 
 //==============================================================================
@@ -142,8 +148,7 @@ bool Vgk2AudioProcessor::restoreState (const juce::XmlElement& document)
     const bool restored = stateDocument.restoreState (document);
 
     // Whatever the document did, processing is not left suspended unless a reload runs.
-    if (! isThreadRunning())
-        setRenderBusy (false);
+    setRenderBusyOrLoading (false);
 
     return restored;
 }
