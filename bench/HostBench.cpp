@@ -1,9 +1,14 @@
 // Tesselon's browser: rebuilding the view after a scan of 200 modules (target under 50 ms),
 // as thumbnails (the view shown at start) and as a list, and with the paint that follows.
+// Tesselon's window with no module: construction to its first paint (target under 250 ms).
 
 #include "bench/GuiBench.h"
 
+#include "host/HostWindowContent.h"
 #include "host/VTPluginSelector.h"
+#include "platform/UserDocumentsFolder.h"
+
+#include <cstdlib>
 
 #include <benchmark/benchmark.h>
 
@@ -55,8 +60,60 @@ void browserRebuild (benchmark::State& state, bool thumbnails, bool paint)
     state.counters["modules"] = 200;
 }
 
+/** Sets an environment variable for the object's lifetime. */
+class ScopedVariable
+{
+public:
+    ScopedVariable (const char* variable, const juce::String& value) : name (variable)
+    {
+        if (const char* old = std::getenv (name))
+            previous = old;
+        hadPrevious = std::getenv (name) != nullptr;
+        ::setenv (name, value.toRawUTF8(), 1);
+    }
+    ~ScopedVariable()
+    {
+        if (hadPrevious)
+            ::setenv (name, previous.c_str(), 1);
+        else
+            ::unsetenv (name);
+    }
+
+private:
+    const char* name;
+    std::string previous;
+    bool hadPrevious = false;
+};
+
+/** The window with the host's content on the offline device, in a temporary home (its
+    settings files go there), from construction to the end of its first paint. */
+void windowToFirstPaint (benchmark::State& state)
+{
+    vgk::bench::ensureGuiRunning();
+    const auto home = juce::File::createTempFile ("tesselon_bench");
+    home.getChildFile ("Documents").createDirectory();
+    {
+        ScopedVariable homeVariable ("HOME", home.getFullPathName());
+        ScopedVariable documents (vgk::platform::documentsFolderVariable, home.getChildFile ("Documents").getFullPathName());
+        ScopedVariable offline ("TESSELON_AUDIO_DEVICE", "offline");
+        juce::ApplicationCommandManager commands;
+        tesselon::VTMenuBarModel menuModel (commands);
+        for (auto _ : state)
+        {
+            auto window = std::make_unique<tesselon::TesselonMainWindow> (commands, menuModel, tesselon::HostWindowContent::factory (nullptr), [] {});
+            benchmark::DoNotOptimize (vgk::bench::paintComponent (*window, 1.0f));
+            state.PauseTiming();
+            window.reset();
+            vgk::bench::pumpMessages (20);
+            state.ResumeTiming();
+        }
+    }
+    home.deleteRecursively();
+}
+
 } // namespace
 
+BENCHMARK (windowToFirstPaint)->Unit (benchmark::kMillisecond)->Iterations (10)->UseRealTime();
 BENCHMARK_CAPTURE (browserRebuild, thumbnails200, true, false)->Unit (benchmark::kMillisecond);
 BENCHMARK_CAPTURE (browserRebuild, list200, false, false)->Unit (benchmark::kMillisecond);
 // The rebuild and the first paint of the browser that follows it.

@@ -39,7 +39,7 @@ TesselonMainWindow::TesselonMainWindow (juce::ApplicationCommandManager& manager
     commandManager.registerAllCommandsForTarget (this);
     commandManager.addListener (this);
     addKeyListener (commandManager.getKeyMappings());
-    setMenuBar (menuBarModel);
+    setMenuBar (menuBarModel, menuBarHeight);
 
     setColour (juce::ResizableWindow::backgroundColourId, juce::Colour (0x00ffffff));
     setDropShadowEnabled (false);

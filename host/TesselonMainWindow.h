@@ -59,6 +59,11 @@ public:
         quitCommandID = 0x30000
     };
 
+    /** The menu bar's height. The content's size rule leaves 20 pixels above the content for
+        it (window = content + 20), so a taller bar would cut off the bottom of a module's
+        editor. */
+    static constexpr int menuBarHeight = 20;
+
     using ContentFactory = std::function<std::unique_ptr<MainWindowContent> (TesselonMainWindow&)>;
 
     /** `quit` ends the program (the application's systemRequestedQuit). */

@@ -132,10 +132,34 @@ PluginThumbnailItem::PluginThumbnailItem (const juce::String& name, const juce::
 {
 }
 
+/** The tile of a module without a picture (or whose picture does not decode): graphite with a
+    faint lattice of triangles, so the grid keeps its rhythm. */
+static void paintPictureless (juce::Graphics& g, juce::Rectangle<float> area)
+{
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff2c2d31), area.getTopLeft(), juce::Colour (0xff17181a), area.getBottomLeft(), false));
+    g.fillRect (area);
+    const float side = area.getWidth() / 5.0f, rise = side * 0.866f;
+    juce::Path lattice;
+    for (int row = 0; (float) row * rise < area.getHeight(); ++row)
+        for (int col = -1; (float) col * side < area.getWidth(); ++col)
+        {
+            const float x = area.getX() + (float) col * side + (row % 2 == 0 ? 0.0f : side * 0.5f);
+            const float y = area.getY() + (float) row * rise;
+            lattice.addTriangle (x + 2.0f, y + rise - 1.0f, x + side * 0.5f, y + 1.0f, x + side - 2.0f, y + rise - 1.0f);
+        }
+    g.saveState();
+    g.reduceClipRegion (area.toNearestInt());
+    g.setColour (juce::Colours::white.withAlpha (0.04f));
+    g.fillPath (lattice);
+    g.restoreState();
+}
+
 void PluginThumbnailItem::paint (juce::Graphics& g)
 {
     if (picture.isValid())
         g.drawImage (picture, 0, 0, getWidth(), getHeight(), 0, 0, picture.getWidth(), picture.getHeight() / 2);
+    else
+        paintPictureless (g, getLocalBounds().toFloat());
     if (isCurrent())
     {
         g.setColour (accent);

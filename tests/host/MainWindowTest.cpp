@@ -127,6 +127,8 @@ TEST_F (HostWindow, FitsToTheContentsSizesAndAsksForThemWhenMoved)
     EXPECT_EQ (rig.window->getWidth(), 1100);
     EXPECT_EQ (rig.window->getHeight(), 700);
     EXPECT_EQ (rig.window->getConstrainer()->getMinimumWidth(), 900);
+    // The size rule counts 20 pixels of menu bar above the content.
+    EXPECT_EQ (rig.content->getBounds(), juce::Rectangle<int> (0, TesselonMainWindow::menuBarHeight, 1100, 700 - TesselonMainWindow::menuBarHeight));
 
     const int updates = rig.content->updates;
     rig.window->setTopLeftPosition (rig.window->getX() + 10, rig.window->getY());

@@ -158,3 +158,19 @@ TEST_F (HostBrowser, RebuildAfterAScanShowsTheNewGroups)
     EXPECT_EQ (selector.getView()->getGroupCount(), 1);
     EXPECT_TRUE (selector.getView()->showsThumbnails());
 }
+
+TEST_F (HostBrowser, AThumbnailWithoutAPictureShowsAGraphiteTile)
+{
+    BrowserRig rig;
+    rig.addGroup (8, "unknown type", 1);
+    const auto host = rig.host();
+    PluginsView thumbnails (host, true);
+    auto& item = thumbnails.getGroup (0).getItem (0);
+    const auto image = test::snapshot (item);
+    // Lighter at the top than at the bottom, opaque everywhere, never the view's background.
+    const auto top = test::averageColour (image, { 0, 30, 129, 10 });
+    const auto bottom = test::averageColour (image, { 0, 115, 129, 10 });
+    EXPECT_EQ (top.getAlpha(), 255);
+    EXPECT_EQ (bottom.getAlpha(), 255);
+    EXPECT_GT (top.getBrightness(), bottom.getBrightness());
+}

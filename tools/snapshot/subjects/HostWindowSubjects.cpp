@@ -5,6 +5,7 @@
 #include "host/MenuBar.h"
 #include "host/PluginEditorPanel.h"
 #include "host/SettingsPanel.h"
+#include "host/TesselonMainWindow.h"
 #include "host/VTHostKeyboard.h"
 #include "host/VTPluginSelector.h"
 #include "host/widgets/VTLookAndFeel.h"
@@ -54,7 +55,7 @@ struct BrowserFixture
 
     BrowserFixture()
     {
-        for (int i = 0; i < 6; ++i)
+        for (int i = 0; i < 5; ++i)
             pictures.push_back (productPicture (i + 3));
         const auto item = [this] (const char* list, const char* thumb, int picture)
         {
@@ -64,7 +65,8 @@ struct BrowserFixture
         groups.push_back ({ 0, "Guitars", { item ("VGK3 Acoustic Guitar", "VGK3", 0), item ("Nylon Strings", "Nylon", 1),
                                             item ("Steel Twelve", "Twelve", 2) } });
         groups.push_back ({ 2, "Basses", { item ("Fretless Bass", "Fretless", 3), item ("Upright Bass", "Upright", 4) } });
-        groups.push_back ({ 8, "unknown type", { item ("TestSynth", "TestSynth", 5) } });
+        // A module outside the catalogue has no picture of its own.
+        groups.push_back ({ 8, "unknown type", { BrowserItem { "TestSynth", "TestSynth", "/modules/TestSynth.so", nullptr, 0 } } });
         current = groups[0].items[0].path;
     }
 
@@ -183,16 +185,17 @@ std::unique_ptr<juce::Component> editorPanelSubject (SnapshotContext& context)
     return std::make_unique<Holder> (context.getProcessor());
 }
 
-/** The whole window as Tesselon shows a loaded VGK3: the strip, the browser in one of its
-    views, the instrument's editor in the editor panel and the keyboard panel below it, at the
-    size and in the places the host gives them (the product panel's place stays dark). */
+/** The whole window as Tesselon shows a loaded VGK3 (below its title bar): the "File(F)" menu,
+    the strip, the browser in one of its views, the instrument's editor in the editor panel and
+    the keyboard panel below it, at the size and in the places the host gives them (the product
+    panel's place stays dark). */
 class WindowSubject final : public juce::Component
 {
 public:
     WindowSubject (juce::AudioProcessor& processor, bool thumbnails)
         : strip ({}, 110.0), selector (fixture.host()), keyboard ({})
     {
-        for (auto* child : std::initializer_list<juce::Component*> { &strip, &selector, &panel, &keyboard })
+        for (auto* child : std::initializer_list<juce::Component*> { &menu, &strip, &selector, &panel, &keyboard })
             addAndMakeVisible (child);
         if (! thumbnails)
             selector.buttonClicked (&selector.getListButton());
@@ -207,12 +210,14 @@ public:
 
     void resized() override
     {
-        const int w = getWidth(), h = getHeight();
-        strip.setBounds (0, 0, w, MenuBar::height);
-        selector.setBounds (4, 38, selector.getWidth(), h - 42);
+        const int top = TesselonMainWindow::menuBarHeight;
+        const int w = getWidth(), h = getHeight() - top;
+        menu.setBounds (0, 0, w, top);
+        strip.setBounds (0, top, w, MenuBar::height);
+        selector.setBounds (4, top + 38, selector.getWidth(), h - 42);
         const int left = selector.getRight() + 3;
-        keyboard.setBounds (left + (w - left - 618) + 1, h - 91, 613, 87);
-        panel.setBounds (left, 38, w - left - 4, h - 37 - 95);
+        keyboard.setBounds (left + (w - left - 618) + 1, top + h - 91, 613, 87);
+        panel.setBounds (left, top + 38, w - left - 4, h - 37 - 95);
     }
 
     void paint (juce::Graphics& g) override
@@ -224,6 +229,9 @@ public:
     }
 
 private:
+    juce::ApplicationCommandManager commands;
+    VTMenuBarModel menuModel { commands };
+    juce::MenuBarComponent menu { &menuModel };
     BrowserFixture fixture;
     MenuBar strip;
     VTPluginSelector selector;
