@@ -114,7 +114,7 @@ void VGLocalPluginController::handleTabCommand (const GuitarEvent& event)
         case 22:
             for (int bar = current - 1; bar >= 0; --bar)
             {
-                if (tab.barHasNote (bar))
+                if (tab.barHasMarker (bar))
                 {
                     tab.jumpTo (bar, 0);
                     break;
@@ -135,7 +135,7 @@ void VGLocalPluginController::handleTabCommand (const GuitarEvent& event)
         case 25:
             for (int bar = current + 1; bar <= lastBar; ++bar)
             {
-                if (tab.barHasNote (bar))
+                if (tab.barHasMarker (bar))
                 {
                     tab.jumpTo (bar, 0);
                     break;

@@ -25,7 +25,8 @@ class VGLocalPluginController : public VTPluginController
 public:
     static constexpr int numUpdateFlags = 22;
 
-    /** The tab player as the controller's transport commands need it. */
+    /** The tab player as the controller's transport commands need it (audio thread, from
+        the pump): commands 22 and 25 step to the previous and next bar with a marker. */
     class TabTransport
     {
     public:
@@ -35,8 +36,9 @@ public:
         virtual int getPlayingBar() const = 0;
         virtual int getSelectedBar() const = 0;
         virtual int getNumBars() const = 0;
-        virtual bool barHasNote (int bar) const = 0;
-        virtual void jumpTo (int bar, int beat) = 0;
+        virtual bool barHasMarker (int bar) const = 0;
+        /** False when the bar or the beat does not exist. */
+        virtual bool jumpTo (int bar, int beat) = 0;
     };
 
     VGLocalPluginController (VTPluginExtAPI* owner, VTSamplerEngine* engine);

@@ -71,13 +71,3 @@ public:
     int commits = 0;
     std::vector<int> slotsAsked;
 };
-
-/** A tab player without a song: nothing loads, nothing locates. */
-class VGKNoTabTransport final : public VGKTabTransport
-{
-public:
-    bool hasSong() const override { return false; }
-    bool loadTabFile (const juce::String&) override { return false; }
-    void jumpTo (int, int) noexcept override {}
-    bool seekToPosition (double) noexcept override { return false; }
-};

@@ -15,7 +15,7 @@ class VTSamplerEngine;
     Each face carries only what the processor itself calls. The default implementations
     (VGKStandIns.h) give the least behaviour that keeps the instrument correct while the
     real subsystem is missing: effects that pass audio through, preset managers without
-    presets, a tab player without a song, a riff player that never runs.
+    presets.
 */
 
 /** The effects module as the processor and the configurator's output stage see it.

@@ -25,6 +25,7 @@
 #include "processor/VTPluginExtAPI.h"
 #include "processor/VibratoController.h"
 #include "riff/VTRiffer.h"
+#include "tab/VTTabPlayer.h"
 #include "vocabulary/GuitarStrings.h"
 
 #include <cmath>
@@ -84,8 +85,33 @@ inline void rifferMetre (VTMidiPlayerV1* player, int numerator, int denominator,
 inline void pauseDiskThread (bool) noexcept {}
 /** Plug-in controller: `updateKeyboardColourMode` after a strum-mode change. */
 inline void updateKeyboardColourMode (VTPluginController*) noexcept {}
-/** Tab player: a track 0..15 it can play; false keeps the current track. */
-inline bool selectTabTrack (VTClock* tab, int /*track*/) noexcept { return tab == nullptr; }
+/** Tab player: selects a track it can play (a track it cannot play keeps the current one). */
+inline void selectTabTrack (VTClock* tab, int track)
+{
+    if (auto* player = dynamic_cast<VTTabPlayer*> (tab))
+        player->selectTrack (track);
+}
+/** Tab player: a new clock interval ("T-Sync Toggle"), applied by the player's next tick. */
+inline void retimeTab (VTClock* tab, double interval) noexcept
+{
+    if (auto* player = dynamic_cast<VTTabPlayer*> (tab))
+    {
+        player->requestRetime (interval);
+        return;
+    }
+    tab->interval = interval;
+    tab->startPosition = 0.0;
+    tab->position = 0.0;
+    tab->fireOffset = 1.0;
+}
+/** Whether the tab player plays: its own atomic flag (the clock's active flag belongs to the
+    audio thread). */
+inline bool tabPlays (const VTClock* tab) noexcept
+{
+    if (const auto* player = dynamic_cast<const VTTabPlayer*> (tab))
+        return player->isPlaying();
+    return tab != nullptr && tab->isActive();
+}
 } // namespace dispatchseam
 
 //==============================================================================
@@ -356,8 +382,9 @@ void VQGParameterList::parameterChanged (int index, float value)
             break;
 
         case 320:
-            if (dispatchseam::selectTabTrack (tabPlayer, n))
-                store (x);
+            // The value is kept whether or not the track can be played.
+            dispatchseam::selectTabTrack (tabPlayer, n);
+            store (x);
             break;
 
         case 321:
@@ -644,10 +671,7 @@ void VQGParameterList::retimeTabClock()
     if (tabPlayer == nullptr)
         return;
 
-    tabPlayer->interval = getParameter (39)->getValueAsFloat() > 0.5f ? 1.0 : hostTempo / juce::jmax (1.0, tabSongTempo);
-    tabPlayer->startPosition = 0.0;
-    tabPlayer->position = 0.0;
-    tabPlayer->fireOffset = 1.0;
+    dispatchseam::retimeTab (tabPlayer, getParameter (39)->getValueAsFloat() > 0.5f ? 1.0 : hostTempo / juce::jmax (1.0, tabSongTempo.load()));
 }
 
 void VQGParameterList::applyRiffSync (float value)
@@ -670,7 +694,7 @@ void VQGParameterList::setStrumMode (bool on)
     dispatchseam::updateKeyboardColourMode (controller);
 
     const bool rifferRuns = riffer != nullptr && riffer->isActive();
-    const bool tabRuns = tabPlayer != nullptr && tabPlayer->isActive();
+    const bool tabRuns = dispatchseam::tabPlays (tabPlayer);
 
     // Generators are touched only once the processor is prepared.
     if (prepared == 1 && ! rifferRuns && ! tabRuns)
@@ -704,7 +728,7 @@ void VQGParameterList::setSequencerPlaying (bool on)
         if (getParameter (318)->getValueAsFloat() > 0.5f)
         {
             getParameter (318)->storeFromFloat (0.0f);
-            if (tabPlayer != nullptr && tabPlayer->isActive() && engine != nullptr)
+            if (tabPlayer != nullptr && engine != nullptr)
                 engine->postRemoveGenerator (tabPlayer);
             getParameter (318)->notifyAttachedControls (nullptr);
         }
@@ -754,7 +778,7 @@ void VQGParameterList::setRifferPlaying (bool on)
         if (getParameter (318)->getValueAsFloat() > 0.5f)
         {
             getParameter (318)->storeFromFloat (0.0f);
-            if (tabPlayer != nullptr && tabPlayer->isActive() && engine != nullptr)
+            if (tabPlayer != nullptr && engine != nullptr)
                 engine->postRemoveGenerator (tabPlayer);
             getParameter (318)->notifyAttachedControls (nullptr);
         }
@@ -781,7 +805,7 @@ void VQGParameterList::setTabPlaying (bool on)
 
     if (on)
     {
-        if (tabPlayer != nullptr && ! tabPlayer->isActive() && tabHasSong.load())
+        if (tabPlayer != nullptr && ! dispatchseam::tabPlays (tabPlayer) && tabHasSong.load())
         {
             if (getParameter (315)->getValueAsFloat() > 0.5f)
                 setSequencerPlaying (false);
@@ -791,13 +815,15 @@ void VQGParameterList::setTabPlaying (bool on)
             tabBeatsPerSample = beatsPerSample;
             if (engine != nullptr)
             {
-                const double interval = getParameter (39)->getValueAsFloat() > 0.5f ? 1.0 : hostTempo / juce::jmax (1.0, tabSongTempo);
+                const double interval = getParameter (39)->getValueAsFloat() > 0.5f ? 1.0 : hostTempo / juce::jmax (1.0, tabSongTempo.load());
                 engine->postAddGenerator (tabPlayer, interval, 1.0, &tabBeatsPerSample, clockStartPosition);
             }
         }
     }
-    else if (tabPlayer != nullptr && tabPlayer->isActive() && engine != nullptr)
+    else if (tabPlayer != nullptr && engine != nullptr)
     {
+        // Also a start the audio thread has not made yet: removing a clock that is not
+        // running does nothing.
         engine->postRemoveGenerator (tabPlayer);
     }
 

@@ -267,8 +267,9 @@ public:
     int appliedVoiceCount = 256;
     /** Whether the tab player holds a song; the tab player sets it. */
     std::atomic<bool> tabHasSong { false };
-    /** The song tempo of the tab player (120 without a song); the tab player sets it. */
-    double tabSongTempo = 120.0;
+    /** The song tempo of the tab player (120 without a song); the tab player sets it on the
+        message thread, the dispatch reads it on any thread. */
+    std::atomic<double> tabSongTempo { 120.0 };
     /** The current strum-pattern slot's own tempo; the pattern slots set it. */
     double patternTempo = 120.0;
 

@@ -1,5 +1,6 @@
 #include "processor/Vgk2AudioProcessor.h"
 #include "processor/VGKRiffLink.h"
+#include "processor/VGKTabLink.h"
 
 #include "editor/Vgk2EditorFactory.h"
 #include "engine/VTSamplePool.h"
@@ -110,6 +111,23 @@ void Vgk2AudioProcessor::construct()
         parameterList.riffer = riffer.get();
         strumModeKeys.setMidiPlayer (riffer.get());
     }
+
+    // The tab player: after the riff player, before the parameters' first dispatch (which
+    // reaches it through the list) and the first load of the stored tab file.
+    {
+        TabPlayerLinks tabLinks;
+        tabLinks.engine = &engine;
+        tabLinks.controller = &controller;
+        tabLinks.processor = this;
+        tabLinks.parameters = &parameterList;
+        tabLinks.strummer = &strummer;
+        tabLinks.openStringNotes = controlModule.getOpenStringNotes();
+        tabLinks.hasSongFlag = &parameterList.tabHasSong;
+        tabLinks.songTempo = &parameterList.tabSongTempo;
+        tabPlayer = std::make_unique<VTTabPlayer> (tabLinks);
+        parameterList.tabPlayer = tabPlayer.get();
+        controller.setTabTransport (tabPlayer.get());
+    }
     engine.setConfigurator (&configurator);
     configurator.setVibratoController (&vibrato);
 
@@ -127,7 +145,7 @@ void Vgk2AudioProcessor::construct()
     if (links.strummer == nullptr)
         links.strummer = std::make_unique<VGKStrummerLink> (parameterList, &sequencer);
     if (links.tabPlayer == nullptr)
-        links.tabPlayer = std::make_unique<VGKNoTabTransport>();
+        links.tabPlayer = std::make_unique<VGKTabLink> (*tabPlayer);
     if (links.riffPlayer == nullptr)
         links.riffPlayer = std::make_unique<VGKRiffLink> (*riffer);
     if (links.streaming == nullptr)
@@ -170,6 +188,7 @@ void Vgk2AudioProcessor::construct()
         riffer->setMetronomeSound (sound);
         riffer->setMetronomeVelocity ((std::uint8_t) juce::jlimit (0, 127, velocity));
     };
+    hooks.loadTab = [this] (const juce::String& path) { return links.tabPlayer->loadTabFile (path); };
     hooks.getPresetName = [this] { return links.globalPresets->getCurrentPresetName(); };
     hooks.setPresetName = [this] (const juce::String& name) { links.globalPresets->setCurrentPresetName (name); };
 
@@ -257,6 +276,8 @@ Vgk2AudioProcessor::~Vgk2AudioProcessor()
     controlModule.setGeneratorSeam (nullptr);
     strumModeKeys.setMidiPlayer (nullptr);
     parameterList.riffer = nullptr;
+    parameterList.tabPlayer = nullptr;
+    controller.setTabTransport (nullptr);
     parameterList.strummer = nullptr;
     parameterList.sequencer = nullptr;
     engine.setConfigurator (nullptr);

@@ -18,6 +18,7 @@
 #include "processor/VTPluginExtAPI.h"
 #include "processor/VibratoController.h"
 #include "riff/VQGRiffer.h"
+#include "tab/VTTabPlayer.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -157,6 +158,8 @@ public:
     VQGStrumModeKeys& getStrumModeKeys() noexcept { return strumModeKeys; }
     /** The riff player (built after the control module; lives as long as the processor). */
     VQGRiffer& getRiffer() noexcept { return *riffer; }
+    /** The tab player (built after the riff player; lives as long as the processor). */
+    VTTabPlayer& getTabPlayer() noexcept { return *tabPlayer; }
     VTRenderer* getRenderer() const noexcept { return renderer.get(); }
     Links& getLinks() noexcept { return links; }
     juce::ThreadPool& getJobPool() noexcept { return jobPool; }
@@ -236,6 +239,7 @@ private:
     VTSequencer sequencer;
     VQGStrumModeKeys strumModeKeys;
     std::unique_ptr<VQGRiffer> riffer;
+    std::unique_ptr<VTTabPlayer> tabPlayer;
     Links links;
     std::unique_ptr<VTRenderer> renderer;
     /** Loads the editor's embedded images when built; empty until the editor has images. */

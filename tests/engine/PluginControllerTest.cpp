@@ -29,7 +29,7 @@ struct FakeTab : VGLocalPluginController::TabTransport
 {
     bool song = true, playing = false;
     int playingBar = 0, selectedBar = 0, bars = 10;
-    std::vector<int> barsWithNotes { 0, 2, 7 };
+    std::vector<int> barsWithMarkers { 0, 2, 7 };
     std::vector<std::pair<int, int>> jumps;
 
     bool hasSong() const override { return song; }
@@ -37,11 +37,11 @@ struct FakeTab : VGLocalPluginController::TabTransport
     int getPlayingBar() const override { return playingBar; }
     int getSelectedBar() const override { return selectedBar; }
     int getNumBars() const override { return bars; }
-    bool barHasNote (int bar) const override
+    bool barHasMarker (int bar) const override
     {
-        return std::find (barsWithNotes.begin(), barsWithNotes.end(), bar) != barsWithNotes.end();
+        return std::find (barsWithMarkers.begin(), barsWithMarkers.end(), bar) != barsWithMarkers.end();
     }
-    void jumpTo (int bar, int beat) override { jumps.emplace_back (bar, beat); }
+    bool jumpTo (int bar, int beat) override { jumps.emplace_back (bar, beat); return true; }
 };
 
 struct ControllerFixture : ::testing::Test
@@ -165,7 +165,7 @@ TEST_F (ControllerFixture, TabTransportCommands)
     const Case cases[] = {
         { 24, 9, false, {} },            // next bar at the last bar: nothing
         { 24, 4, false, { { 5, 0 } } },
-        { 22, 0, false, {} },            // previous bar with a note at bar 0: nothing
+        { 22, 0, false, {} },            // previous marker from bar 0: nothing
         { 22, 7, true, { { 2, 0 } } },   // playing bar counts while the tab plays
         { 25, 2, false, { { 7, 0 } } },
         { 25, 7, false, {} },
