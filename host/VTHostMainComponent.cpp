@@ -74,8 +74,6 @@ VTHostMainComponent::VTHostMainComponent (Options options)
 
 VTHostMainComponent::~VTHostMainComponent()
 {
-    setComputerKeysEnabled (false);
-
     // A load under way ends here: the probe is killed, a queued creation finds nobody.
     stopTimer();
     ++loadGeneration;
@@ -477,38 +475,6 @@ void VTHostMainComponent::setTempo (double bpm)
     tempo = bpm;
     if (pluginInstance != nullptr)
         player.setTempo (bpm);
-}
-
-//==============================================================================
-void VTHostMainComponent::setComputerKeysEnabled (bool on)
-{
-    if (on == computerKeys)
-        return;
-    computerKeys = on;
-    if (on)
-    {
-        addKeyListener (this);
-        if (isShowing())
-            grabKeyboardFocus();
-    }
-    else
-    {
-        removeKeyListener (this);
-    }
-}
-
-bool VTHostMainComponent::keyPressed (const juce::KeyPress& key, juce::Component*)
-{
-    if (onKeyPressed)
-        onKeyPressed (key);
-    return true;
-}
-
-bool VTHostMainComponent::keyStateChanged (bool isKeyDown, juce::Component*)
-{
-    if (onKeyStateChanged)
-        onKeyStateChanged (isKeyDown);
-    return true;
 }
 
 //==============================================================================

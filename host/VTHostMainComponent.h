@@ -31,7 +31,6 @@ namespace tesselon
     then finds nobody and its instance is deleted.
 */
 class VTHostMainComponent : public juce::Component,
-                            public juce::KeyListener,
                             public juce::DragAndDropTarget,
                             public juce::DragAndDropContainer,
                             private juce::Timer
@@ -154,19 +153,6 @@ public:
     /** The host's settings file: "Tesselon.xml" in "Veltrane Sound" of the user's settings. */
     static juce::PropertiesFile::Options settingsOptions();
 
-    //==============================================================================
-    // The computer keyboard as a MIDI source: while enabled, this component listens to its
-    // own keys and hands them to the keyboard panel's handlers (set by the windows).
-
-    void setComputerKeysEnabled (bool on);
-    bool areComputerKeysEnabled() const noexcept { return computerKeys; }
-    std::function<bool (const juce::KeyPress&)> onKeyPressed;
-    std::function<bool (bool isKeyDown)> onKeyStateChanged;
-
-    bool keyPressed (const juce::KeyPress& key, juce::Component* origin) override;
-    bool keyStateChanged (bool isKeyDown, juce::Component* origin) override;
-    using juce::Component::keyPressed;
-    using juce::Component::keyStateChanged;
 
     // DragAndDropTarget: a module dragged from the browser and dropped on the editor panel loads.
     bool isInterestedInDragSource (const SourceDetails&) override { return true; }
@@ -218,7 +204,6 @@ private:
     juce::PluginDescription currentDescription;
     juce::String lastLoadError;
     std::unique_ptr<juce::FileChooser> recordingChooser;
-    bool computerKeys = false;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (VTHostMainComponent)
     JUCE_DECLARE_NON_COPYABLE (VTHostMainComponent)
