@@ -13,7 +13,8 @@ exactly the names the code matches on (resources/fonts/README.md lists sources a
                                                               subset to GB 2312 and every character of the
                                                               Chinese translation
   VeltraneSoundTab.ttf                                     "VeltraneSoundTab"         <- built here: digits
-                                                              (Liberation Sans outlines) and a repeat-dot glyph
+                                                              (Liberation Sans outlines) and the tab notation's
+                                                              symbols, drawn in code (draw_tab_glyphs)
 
 The build fails when a character of the Chinese translation is missing from either Chinese
 face. The results are cached outside the build folder (VGK_FONT_CACHE, default
@@ -147,22 +148,96 @@ def subset_face(font, characters):
 # ---------------------------------------------------------------------------------------------
 # The tab-notation face
 
-def circle(pen, cx, cy, r):
-    # Eight quadratic arcs; the off-curve points sit where the tangents of neighbouring
-    # on-curve points meet, which keeps the circle within 0.1 % of true.
-    import math
-    k = r / math.cos(math.pi / 8)
-    points = []
-    for i in range(8):
-        a = i * math.pi / 4
-        points.append(((cx + r * math.cos(a), cy + r * math.sin(a)),
-                       (cx + k * math.cos(a + math.pi / 8), cy + k * math.sin(a + math.pi / 8))))
-    pen.moveTo((round(points[0][0][0]), round(points[0][0][1])))
-    for i in range(8):
-        on_next = points[(i + 1) % 8][0]
-        off = points[i][1]
-        pen.qCurveTo((round(off[0]), round(off[1])), (round(on_next[0]), round(on_next[1])))
-    pen.closePath()
+def rest_flags(c, flags, top, stem_top_x, bottom):
+    """An eighth-type rest: `flags` flag heads from `top` down, a slanted stem to `bottom`."""
+    slope = (stem_top_x - (stem_top_x - 4.0)) / (bottom - top)
+    for k in range(flags):
+        y = top + 5 * k
+        sx = stem_top_x - slope * (y - top)
+        c.dot(sx - 4.2, y + 1.2, 1.7)
+        c.stroke([(sx - 4.2, y + 2.2), (sx - 1.5, y + 1.8), (sx, y)], 1.3)
+    c.stroke([(stem_top_x, top), (stem_top_x - 4.0, bottom)], 1.4)
+
+
+def draw_tab_glyphs(glyph_set, cmap, ascent, descent):
+    """The painter's symbols: name -> (character, glyph, advance in units)."""
+    out = {}
+
+    def make(char, name, font_px, advance_px, draw, centred=True):
+        pen = TTGlyphPen(None)
+        c = TabCanvas(pen, font_px, advance_px, ascent, descent, centred)
+        draw(c)
+        out[name] = (char, pen.glyph(), c.advance)
+
+    # Rests at 26 px in a 26-high box whose line top is the box top (y 35 for the quarter, 32
+    # for the others): inside the staff, strings at y 55, 67, 79, 91.
+    make("F", "restQuarter", 26, 10, lambda c: (
+        c.stroke([(-2.0, 21.0), (2.5, 27.0), (-1.5, 32.0), (2.5, 37.5)], 2.2),
+        c.stroke([(2.5, 37.5), (-1.0, 39.0), (-2.0, 42.0), (0.5, 45.5)], 1.6)))
+    make("G", "restEighth", 26, 10, lambda c: rest_flags(c, 1, 31.0, 2.5, 47.0))
+    make("H", "restSixteenth", 26, 11, lambda c: rest_flags(c, 2, 31.0, 3.0, 52.0))
+    make("I", "restThirtySecond", 26, 12, lambda c: rest_flags(c, 3, 28.0, 3.5, 56.0))
+    make("J", "restSixtyFourth", 26, 13, lambda c: rest_flags(c, 4, 28.0, 4.0, 60.0))
+
+    # Tremolo picking: one, two or three slashes across the stem, 30 px, line top = box top.
+    def slashes(n):
+        return lambda c: [c.polygon([(-4.0, 26.0 + 4 * k), (4.0, 23.0 + 4 * k), (4.0, 24.8 + 4 * k), (-4.0, 27.8 + 4 * k)])
+                          for k in range(n)]
+    make("p", "tremoloPicking8", 30, 10, slashes(1))
+    make("q", "tremoloPicking16", 30, 10, slashes(2))
+    make("r", "tremoloPicking32", 30, 10, slashes(3))
+
+    # The repeat sign's dot, 50 px, left-aligned, centred in a 50-high box: drawn at rows 36 and
+    # 46 it gives the two dots in the spaces either side of the third string.
+    make("s", "repeatDot", 50, 4, lambda c: c.dot(1.5, 26.0, 1.6), centred=False)
+
+    # Tremolo-bar shapes, 10 px in a 12-high box (line top one pixel below the box top).
+    bar = {
+        "t": [(-9, 1), (-3, 8), (3, 8), (9, 1)],        # dip
+        "u": [(-9, 1), (-3, 1), (9, 9)],                 # dive
+        "v": [(-9, 9), (-3, 9), (9, 1)],                 # release up
+        "w": [(-9, 8), (-3, 1), (3, 1), (9, 8)],         # inverted dip
+        "x": [(-9, 8), (0, 8), (9, 1)],                  # return
+        "y": [(-9, 1), (0, 1), (9, 8)],                  # release down
+    }
+    for char, points in bar.items():
+        make(char, "tremoloBar" + char.upper(), 10, 20, lambda c, p=points: c.stroke(p, 1.1))
+
+    # Bend shapes, 12 px in a 12-high box: a curve up to an arrow head, and its variants.
+    def arrow_up(c, x, y):
+        c.polygon([(x - 2.2, y + 3.0), (x, y), (x + 2.2, y + 3.0)])
+
+    def arrow_down(c, x, y):
+        c.polygon([(x - 2.2, y - 3.0), (x, y), (x + 2.2, y - 3.0)])
+
+    make("e", "bend", 12, 12, lambda c: (
+        c.stroke([(-5, 11), (-1.5, 9.5), (0.5, 6.5), (1.0, 3.0)], 1.0), arrow_up(c, 1.0, 0.5)))
+    make("f", "bendRelease", 12, 12, lambda c: (
+        c.stroke([(-5, 11), (-3, 8), (-2, 3)], 1.0), arrow_up(c, -2.0, 0.5),
+        c.stroke([(-2, 3), (1, 3), (3, 8)], 1.0), arrow_down(c, 3.4, 11.0)))
+    make("g", "bendReleaseBend", 12, 12, lambda c: (
+        c.stroke([(-5.5, 11), (-4, 3), (-1, 7), (2, 3)], 1.0), arrow_up(c, -4.0, 0.5), arrow_up(c, 2.2, 0.5)))
+    make("h", "preBend", 12, 12, lambda c: (c.stroke([(0, 11.5), (0, 3.0)], 1.0), arrow_up(c, 0.0, 0.5)))
+    make("i", "preBendRelease", 12, 12, lambda c: (
+        c.stroke([(-2.5, 11.5), (-2.5, 3.0)], 1.0), arrow_up(c, -2.5, 0.5),
+        c.stroke([(-2.5, 3.0), (1.5, 4.0), (3.0, 8.5)], 1.0), arrow_down(c, 3.2, 11.5)))
+
+    # Fractions of a step, 12 px in a 10-high box (line top one pixel above it).
+    for char, (num, den) in ((":", ("1", "4")), (";", ("1", "2")), ("<", ("3", "4"))):
+        def fraction(c, num=num, den=den):
+            c.letters(glyph_set, [cmap[ord(num)]], 6.0, -4.5, 5.5)
+            c.stroke([(-1.5, 10.0), (2.0, 1.5)], 0.8)
+            c.letters(glyph_set, [cmap[ord(den)]], 6.0, 1.0, 10.5)
+        make(char, "fraction" + num + den, 12, 10, fraction)
+
+    # Vibrato waves, 20 px in a 12-high box (line top 4 px above it), one period per 5 px so
+    # repeated glyphs join: "m" for notes, a wider "n" for the beat.
+    make("m", "vibrato", 20, 5, lambda c: c.stroke([(-2.6, 9.0), (-1.25, 7.4), (1.25, 10.6), (2.6, 9.0)], 1.1))
+    make("n", "wideVibrato", 20, 5, lambda c: c.stroke([(-2.6, 9.0), (-1.25, 6.6), (1.25, 11.4), (2.6, 9.0)], 1.9))
+
+    # The trill mark "tr", 20 px in a 12-high box.
+    make("o", "trill", 20, 9, lambda c: c.letters(glyph_set, [cmap[ord("t")], cmap[ord("r")]], 11.0, -4.5, 14.0))
+    return out
 
 
 def build_tab_face(path):
@@ -193,13 +268,11 @@ def build_tab_face(path):
         order.append(name)
         mapping[ord(digit)] = name
 
-    # The repeat sign's two dots, centred on the staff line between them.
-    pen = TTGlyphPen(None)
-    circle(pen, 300, 350, 130)
-    circle(pen, 300, 850, 130)
-    glyphs["repeatDots"], metrics["repeatDots"] = pen.glyph(), (600, 170)
-    order.append("repeatDots")
-    mapping[ord(":")] = "repeatDots"
+    for name, (char, glyph, advance) in draw_tab_glyphs(glyph_set, cmap, source["hhea"].ascent,
+                                                         source["hhea"].descent).items():
+        glyphs[name], metrics[name] = glyph, (advance, 0)
+        order.append(name)
+        mapping[ord(char)] = name
     order.insert(1, order.pop(order.index("space")))
 
     builder = FontBuilder(upm, isTTF=True)
