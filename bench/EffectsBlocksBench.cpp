@@ -49,10 +49,10 @@ BENCHMARK (BM_EQAnalysisPerSample)->Arg (44100)->Arg (96000);
 // One spectrum frame alone (window, transform, spline and display grid).
 static void BM_EQSpectrumFrame (benchmark::State& state)
 {
-    SpectrumBuilder builder;
+    AnalyserBuilder builder;
     builder.setPoints (501);
     builder.setSampleRate ((float) state.range (0));
-    SpectrumCollector collector (builder.getFftSize(), builder.getFftSize());
+    AnalyserCollector collector (builder.getFftSize(), builder.getFftSize());
     const auto noise = noiseBlock (builder.getFftSize(), 3u);
     bool ready = false;
     collector.collect (noise.data(), (int) noise.size(), ready);

@@ -36,6 +36,9 @@ namespace vgk::bench
 
 void ensureGuiRunning()
 {
+    // The framework's list of objects deleted at shutdown is a static made on first use; it
+    // must exist before the initialiser (which empties it at exit), so make it first.
+    static const juce::Font madeFirst;
     static juce::ScopedJuceInitialiser_GUI framework;
     juce::ignoreUnused (xThreadsReady);
 }

@@ -19,8 +19,8 @@ double VTEQHistory::detectorCoefficient (double timeMs, double fs) noexcept
 }
 
 VTEQHistory::VTEQHistory()
-    : inputCollector (SpectrumBuilder::fftSizeForRate (analysisStartRate), hopForRate (analysisStartRate)),
-      outputCollector (SpectrumBuilder::fftSizeForRate (analysisStartRate), hopForRate (analysisStartRate)),
+    : inputCollector (AnalyserBuilder::fftSizeForRate (analysisStartRate), hopForRate (analysisStartRate)),
+      outputCollector (AnalyserBuilder::fftSizeForRate (analysisStartRate), hopForRate (analysisStartRate)),
       leftLevel (levelRate, levelFloorDb, analysisStartRate),
       rightLevel (levelRate, levelFloorDb, analysisStartRate),
       attackCoefficient (detectorCoefficient (attackTimeMs, analysisStartRate)),
@@ -38,8 +38,8 @@ void VTEQHistory::setPoints()
     frameSpectrum.assign ((size_t) points, 0.0);
     inputSpectrum.assign ((size_t) points, 0.0);
     outputSpectrum.assign ((size_t) points, 0.0);
-    inputFifo = std::make_unique<SpectrumFifo> (points);
-    outputFifo = std::make_unique<SpectrumFifo> (points);
+    inputFifo = std::make_unique<AnalyserFifo> (points);
+    outputFifo = std::make_unique<AnalyserFifo> (points);
 }
 
 void VTEQHistory::setSampleRate (double fs)
@@ -50,8 +50,8 @@ void VTEQHistory::setSampleRate (double fs)
     builder.setSampleRate ((float) fs);
     const int n = builder.getFftSize();
     const int hop = hopForRate (builder.getSampleRate());
-    inputCollector = SpectrumCollector (n, hop);
-    outputCollector = SpectrumCollector (n, hop);
+    inputCollector = AnalyserCollector (n, hop);
+    outputCollector = AnalyserCollector (n, hop);
     attackCoefficient = detectorCoefficient (attackTimeMs, fs);
     releaseCoefficient = detectorCoefficient (releaseTimeMs, fs);
 }

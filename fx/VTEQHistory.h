@@ -1,7 +1,7 @@
 #pragma once
 
-#include "fx/SpectrumBuilder.h"
-#include "fx/SpectrumFifo.h"
+#include "fx/AnalyserBuilder.h"
+#include "fx/AnalyserFifo.h"
 #include "fx/VTWaveSimple.h"
 
 #include <memory>
@@ -46,7 +46,7 @@ public:
     void push (const float* const* channels, int numChannels, int numSamples, bool isInput) noexcept;
 
     /** The oldest waiting spectrum of each stream into the y members of the two arrays of
-        numPoints points (see `SpectrumFifo::readBlock`); true when either delivered one. */
+        numPoints points (see `AnalyserFifo::readBlock`); true when either delivered one. */
     template <typename PointType>
     bool readSpectra (PointType* input, PointType* output, int numPoints) noexcept
     {
@@ -60,10 +60,10 @@ public:
 
     VTWaveHistory& getLeftLevel() noexcept    { return leftLevel; }
     VTWaveHistory& getRightLevel() noexcept   { return rightLevel; }
-    SpectrumFifo& getInputFifo() noexcept     { return *inputFifo; }
-    SpectrumFifo& getOutputFifo() noexcept    { return *outputFifo; }
-    const SpectrumBuilder& getBuilder() const noexcept { return builder; }
-    const SpectrumCollector& getCollector (bool isInput) const noexcept { return isInput ? inputCollector : outputCollector; }
+    AnalyserFifo& getInputFifo() noexcept     { return *inputFifo; }
+    AnalyserFifo& getOutputFifo() noexcept    { return *outputFifo; }
+    const AnalyserBuilder& getBuilder() const noexcept { return builder; }
+    const AnalyserCollector& getCollector (bool isInput) const noexcept { return isInput ? inputCollector : outputCollector; }
     const std::vector<double>& getSmoothedSpectrum (bool isInput) const noexcept { return isInput ? inputSpectrum : outputSpectrum; }
     double getAttackCoefficient() const noexcept  { return attackCoefficient; }
     double getReleaseCoefficient() const noexcept { return releaseCoefficient; }
@@ -79,10 +79,10 @@ private:
     void frameComplete (bool isInput) noexcept;
 
     int points = 0;
-    SpectrumBuilder builder;
-    SpectrumCollector inputCollector, outputCollector;
+    AnalyserBuilder builder;
+    AnalyserCollector inputCollector, outputCollector;
     std::vector<double> inputSpectrum, outputSpectrum, frameSpectrum;
-    std::unique_ptr<SpectrumFifo> inputFifo, outputFifo;
+    std::unique_ptr<AnalyserFifo> inputFifo, outputFifo;
     VTWaveHistory leftLevel, rightLevel;
     double attackCoefficient = 0.0, releaseCoefficient = 0.0;
 };

@@ -63,6 +63,8 @@ MidiDevicesSelector::MidiDevicesSelector (std::unique_ptr<MidiInputSource> input
     table.setHeaderHeight (0);
     table.setOutlineThickness (0);
     table.getHeader().addColumn ("deviceName", 1, 450, 450, -1, juce::TableHeaderComponent::visible);
+    // The rows are wider than the page's column; names fit, so no sideways scrolling.
+    table.getViewport()->setScrollBarsShown (true, false, true, false);
     addAndMakeVisible (table);
 }
 

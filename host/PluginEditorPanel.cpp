@@ -122,13 +122,7 @@ void PluginEditorPanel::paint (juce::Graphics& g)
     const int w = getWidth(), h = getHeight();
     const auto area = [] (int x, int y, int width, int height) { return juce::Rectangle<int> (x, y, juce::jmax (0, width), juce::jmax (0, height)); };
 
-    g.fillAll (juce::Colour (0xff4b4b4b));
-    g.setColour (juce::Colour (0xff3c3c3c));
-    g.fillRect (area (1, 1, w - 2, h - 2));
-    g.setColour (dropHighlight ? juce::Colour::fromString ("ff00b0ec") : juce::Colour (0xff4b4b4b));
-    g.fillRect (area (3, 3, w - 6, h - 6));
-    g.setColour (juce::Colour (0xff1e1e1e));
-    g.fillRect (area (4, 4, w - 8, h - 8));
+    paintPanelFrame (g, w, h, dropHighlight ? juce::Colour::fromString ("ff00b0ec") : juce::Colour (0xff4b4b4b));
     if (editor != nullptr && editor->getParentComponent() == this)
     {
         g.setColour (juce::Colours::black);

@@ -45,6 +45,9 @@ public:
 
     juce::AudioProcessorEditor* getEditor() const noexcept { return editor.get(); }
 
+    /** True only while a placement waits (the panel's one timer runs for nothing else). */
+    bool isPlacementPending() const { return isTimerRunning(); }
+
     void setEditorScale (float scale);
 
     void setDropHighlight (bool on);

@@ -3,7 +3,6 @@
 #include "fx/CircularBuffer.h"
 #include "processor/VGKSubsystemLinks.h"
 
-#include <functional>
 #include <vector>
 
 /** Effects that pass audio through unchanged: no effect is switched on, the microphone
@@ -30,33 +29,6 @@ private:
     CircularBufferMono side, doubling;
     double delayTempo = 120.0;
     int delayDenominator = 4;
-};
-
-/** A preset library that knows one file at a time: loading reads the file as XML (at most
-    maximumPresetBytes) and hands the document to the restore function; selecting remembers
-    the path and its file name as the current preset. Message thread. */
-class VGKFilePresetLibrary final : public VGKPresetLibrary
-{
-public:
-    static constexpr juce::int64 maximumPresetBytes = 16 * 1024 * 1024;
-
-    using RestoreFunction = std::function<bool (const juce::XmlElement&)>;
-
-    VGKFilePresetLibrary (juce::String extension, RestoreFunction restore = {});
-
-    bool loadPresetFile (const juce::String& path) override;
-    void selectPresetByName (const juce::String& path, bool notify) override;
-    juce::String getFileExtension() const override { return extension; }
-    juce::String getCurrentPresetName() const override { return currentName; }
-    void setCurrentPresetName (const juce::String& name) override { currentName = name; }
-
-    juce::String getCurrentPresetPath() const { return currentPath; }
-
-private:
-    juce::String extension;
-    RestoreFunction restore;
-    juce::String currentName { "Preset" };
-    juce::String currentPath;
 };
 
 /** Chord banks and strum patterns before the strummer's file formats exist: nothing loads,

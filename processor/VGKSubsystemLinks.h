@@ -14,8 +14,8 @@ class VTSamplerEngine;
 
     Each face carries only what the processor itself calls. The default implementations
     (VGKStandIns.h) give the least behaviour that keeps the instrument correct while the
-    real subsystem is missing: effects that pass audio through, preset managers without
-    presets.
+    real subsystem is missing: effects that pass audio through. The preset faces are the
+    instance's preset libraries (VGKPresetLinks.h).
 */
 
 /** The effects module as the processor and the configurator's output stage see it.
@@ -32,8 +32,9 @@ public:
     virtual void setDelayTempo (double bpm, int denominator) noexcept = 0;
 };
 
-/** One preset library (global presets, chord presets, pattern presets).
-    Message thread only. */
+/** One preset library (global presets, chord presets, pattern presets) as construction and
+    the state files use it; the instance's preset libraries (presets/VTPresetManager.h) stand
+    behind it. Message thread only. */
 class VGKPresetLibrary
 {
 public:
@@ -42,11 +43,11 @@ public:
     /** Loads a preset file of this library's kind; false when it cannot. */
     virtual bool loadPresetFile (const juce::String& path) = 0;
 
-    /** Makes the entry with exactly this full path the current preset (no change when there
-        is no such entry). */
-    virtual void selectPresetByName (const juce::String& path, bool notify) = 0;
+    /** Makes the entry with this full path (ignoring letter case) the current preset; no
+        change when there is no such entry. */
+    virtual void selectPresetByPath (const juce::String& path, bool notify) = 0;
 
-    /** The text after the "." of this library's preset file names. */
+    /** The text after the "." of this library's preset file names (the first extension). */
     virtual juce::String getFileExtension() const = 0;
 
     /** Name of the current preset. */

@@ -3,6 +3,7 @@
 #include "engine/VTSamplerEngine.h"
 #include "processor/LocalAppInfo.h"
 #include "processor/VTPropertyV3.h"
+#include "presets/VTPresetManagerSet.h"
 #include "vocabulary/VocabularyTables.h"
 
 #include <cmath>
@@ -271,4 +272,9 @@ float VQGParameterList::parseStateValue (const juce::XmlElement& element, int in
     }
 
     return text.getFloatValue();
+}
+
+VTPresetManager* VQGParameterList::presetManagerForKind (int kind, const juce::String& partId) const
+{
+    return presetManagers != nullptr ? presetManagers->forKind (kind, partId) : nullptr;
 }

@@ -19,6 +19,8 @@ class VTMidiPlayerV1;
 class VTSequencer;
 class VTStrummer;
 class VTPluginController;
+class VTPresetManager;
+class VTPresetManagerSet;
 class VQGLocalCtrlModule;
 class VibratoController;
 
@@ -243,6 +245,11 @@ public:
     VTClock* tabPlayer = nullptr;
     /** Mod-wheel vibrato: told of wheel (16), depth (216, 217) and rate (218) changes. */
     VibratoController* vibratoController = nullptr;
+    /** The instance's preset libraries (the processor's); null without a processor. */
+    VTPresetManagerSet* presetManagers = nullptr;
+
+    /** The preset library of a kind (see VTPresetManagerSet::forKind); null without one. */
+    VTPresetManager* presetManagerForKind (int kind, const juce::String& partId = {}) const;
 
     /** Gives the sequencer the notes its exported files start with (the detected chord's in
         detect mode, else the selected slot's key). A change on another thread (automation

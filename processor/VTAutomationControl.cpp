@@ -1,8 +1,18 @@
 #include "processor/VTAutomationControl.h"
 
 #include "processor/VTParameterList.h"
+#include "vocabulary/VocabularyTables.h"
 
 #include <algorithm>
+
+juce::String midiSources::name (int source)
+{
+    if (source >= 0 && source < firstController - 1)
+        return midiSourceItemNames[source];
+    if (source >= firstController - 1 && source < count)
+        return vocabText (midiControllerNames, source - (firstController - 1));
+    return {};
+}
 
 VTAutomationControl::VTAutomationControl (VTParameterList* listToUse, int index,
                                           juce::ChangeListener* listener)
@@ -17,10 +27,37 @@ VTAutomationControl::VTAutomationControl (VTParameterList* listToUse, int index,
     poller->add (this);
 }
 
+namespace
+{
+std::atomic<AutomationWindowFactory> automationWindowFactory { nullptr };
+}
+
 VTAutomationControl::~VTAutomationControl()
 {
     unbind();
+    learnWindow.reset();
     poller->remove (this);
+}
+
+void VTAutomationControl::setAutomationWindowFactory (AutomationWindowFactory factory) noexcept
+{
+    automationWindowFactory.store (factory);
+}
+
+AutomationWindowFactory VTAutomationControl::getAutomationWindowFactory() noexcept
+{
+    return automationWindowFactory.load();
+}
+
+void VTAutomationControl::showAutomationWindow()
+{
+    const auto factory = automationWindowFactory.load();
+    if (factory == nullptr || boundParameter == nullptr)
+        return;
+
+    // The new window first, then the old one goes: the one the user sees last is kept.
+    auto window = factory (*this);
+    learnWindow = std::move (window);
 }
 
 void VTAutomationControl::bind (int index)

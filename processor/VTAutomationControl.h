@@ -4,11 +4,46 @@
 
 #include <atomic>
 #include <map>
+#include <memory>
 #include <set>
 #include <vector>
 
 class VTParameterList;
 class VTParam;
+class VTAutomationControl;
+
+/** The MIDI sources that MIDI learn can assign, one per row of the MIDI-learn table: note-on
+    velocity, note-off velocity, channel pressure, pitch bend, then controllers 0..127. */
+namespace midiSources
+{
+    constexpr int count = 132;
+    constexpr int pitchBend = 3;
+    constexpr int firstController = 4;
+    /** Controllers 118 and 119 have fixed meanings in the control module. */
+    constexpr int reservedRiffStrum = 122;
+    constexpr int reservedCycleReset = 123;
+
+    inline constexpr const char* midiSourceItemNames[3] = { "Note On Velocity", "Note Off Velocity", "Aftertouch" };
+
+    /** The row name of a source: the three fixed names, then the controller names; empty
+        outside 0..131. */
+    juce::String name (int source);
+
+    constexpr bool isReserved (int source) { return source == reservedRiffStrum || source == reservedCycleReset; }
+}
+
+/** The MIDI-learn window a control opened, as the processor side knows it: something the
+    control owns and deletes. The window itself is GUI code (widgets/), which installs the
+    factory that builds it; without a factory (a build or test with no widgets) no window
+    opens. */
+class AutomationWindowHandle
+{
+public:
+    virtual ~AutomationWindowHandle() = default;
+};
+
+/** Builds and shows the MIDI-learn window for a control. Message thread. */
+using AutomationWindowFactory = std::unique_ptr<AutomationWindowHandle> (*) (VTAutomationControl&);
 
 class ControlRefreshPoller;
 
@@ -47,6 +82,18 @@ public:
     /** Message thread: runs the refresh now when the flag is raised (the poll's call). */
     void deliverPendingRefresh();
 
+    /** Opens the MIDI-learn window for the bound parameter through the installed factory;
+        the new window replaces (deletes) the one this control opened before. Nothing happens
+        for an unbound control or without a factory. Message thread. */
+    void showAutomationWindow();
+
+    /** The window this control opened last (null before). */
+    AutomationWindowHandle* getAutomationWindow() const noexcept { return learnWindow.get(); }
+
+    /** Installs the window factory (widgets/ does, once); null removes it. Message thread. */
+    static void setAutomationWindowFactory (AutomationWindowFactory factory) noexcept;
+    static AutomationWindowFactory getAutomationWindowFactory() noexcept;
+
     int getParameterIndex() const noexcept { return parameterIndex; }
     VTParam* getBoundParameter() const noexcept { return boundParameter; }
     VTParameterList* getParameterList() const noexcept { return list; }
@@ -66,6 +113,7 @@ private:
     void bind (int index);
     void unbind();
 
+    std::unique_ptr<AutomationWindowHandle> learnWindow;
     std::atomic<bool> refreshPending { false };
     juce::SharedResourcePointer<ControlRefreshPoller> poller;
 

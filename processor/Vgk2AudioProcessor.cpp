@@ -8,6 +8,8 @@
 #include "processor/VGKFxModuleLink.h"
 #include "processor/VGKLoadProblem.h"
 #include "processor/VGKPoolStreaming.h"
+#include "processor/VGKPresetLinks.h"
+#include "presets/PresetTables.h"
 #include "processor/VGKStrummerLink.h"
 #include "processor/VGKStandIns.h"
 #include "processor/VGKStateChunk.h"
@@ -135,13 +137,20 @@ void Vgk2AudioProcessor::construct()
         links.effects = std::make_unique<VGKFxModuleLink> (parameterList, engine);
     configurator.setEffects (links.effects.get());
 
+    // The preset libraries of every kind scan their folders now, before any editor opens;
+    // the global, chord and pattern faces are three of them unless a test gave its own.
+    juce::StringArray partIds;
+    for (int part = 0; part < info.getPartCount(); ++part)
+        partIds.add (info.getPartId (part));
+    presetHost = std::make_unique<VGKPresetHost> (*this);
+    presetManagers = std::make_unique<VTPresetManagerSet> (*presetHost, parameterList.userName, partIds);
+    parameterList.presetManagers = presetManagers.get();
     if (links.globalPresets == nullptr)
-        links.globalPresets = std::make_unique<VGKFilePresetLibrary> (
-            "vgkpreset", [this] (const juce::XmlElement& document) { return restoreState (document); });
+        links.globalPresets = std::make_unique<VGKPresetManagerLink> (presetManagers->getInstrument());
     if (links.chordPresets == nullptr)
-        links.chordPresets = std::make_unique<VGKFilePresetLibrary> ("chords");
+        links.chordPresets = std::make_unique<VGKPresetManagerLink> (*presetManagers->forKind (PresetKind::chordBank));
     if (links.patternPresets == nullptr)
-        links.patternPresets = std::make_unique<VGKFilePresetLibrary> ("strumseq");
+        links.patternPresets = std::make_unique<VGKPresetManagerLink> (*presetManagers->forKind (PresetKind::strumPattern));
     if (links.strummer == nullptr)
         links.strummer = std::make_unique<VGKStrummerLink> (parameterList, &sequencer);
     if (links.tabPlayer == nullptr)
@@ -191,6 +200,7 @@ void Vgk2AudioProcessor::construct()
     hooks.loadTab = [this] (const juce::String& path) { return links.tabPlayer->loadTabFile (path); };
     hooks.getPresetName = [this] { return links.globalPresets->getCurrentPresetName(); };
     hooks.setPresetName = [this] (const juce::String& name) { links.globalPresets->setCurrentPresetName (name); };
+    hooks.getPresetDirectory = [this] { return presetManagers->getInstrument().getRootPath(); };
 
     // Room for the riff player's events of one block, so the audio thread never grows it.
     internalMidi.ensureSize (8192);
@@ -204,13 +214,15 @@ void Vgk2AudioProcessor::construct()
     parameterList.applyAllParameters (this);
 
     // The default preset, or else the first part's default tuning.
-    const juce::String presetPath = info.getPresetFolder() + "/Default." + links.globalPresets->getFileExtension();
+    const juce::String presetPath = info.getPresetFolder() + juce::File::getSeparatorString() + "Default."
+                                    + links.globalPresets->getFileExtension();
     if (! links.globalPresets->loadPresetFile (presetPath))
         loadTuning (info.getPartId (0), false);
 
-    // Chord bank and the eight strum-pattern slots.
+    // Chord bank and the eight strum-pattern slots; the chord and pattern libraries select
+    // the files of the bank and of slot 0.
     links.strummer->loadChordBank (parameterList.chordBankFolder);
-    links.chordPresets->selectPresetByName (parameterList.chordBankFolder, false);
+    links.chordPresets->selectPresetByPath (VQGParameterList::chordBankFile (parameterList.chordBank).getFullPathName(), false);
 
     auto* patternIndex = dynamic_cast<VTParamInt*> (parameterList.getParameter (313));
     for (int slot = 0; slot < 8; ++slot)
@@ -224,7 +236,8 @@ void Vgk2AudioProcessor::construct()
     sequencer.setEditedPattern (&parameterList.strumPatternSlots[(size_t) parameterList.currentPatternSlot()]);
     parameterList.patternTempo = parameterList.strumPatternSlots[(size_t) parameterList.currentPatternSlot()].tempo;
     parameterList.pointStrummerAtCurrentChord();
-    links.patternPresets->selectPresetByName (parameterList.strumPatternFolder, false);
+    links.patternPresets->selectPresetByPath (VQGParameterList::strumPatternFile (parameterList.strumPatternSlots[0]).getFullPathName(),
+                                              false);
 
     if (! links.tabPlayer->hasSong() && parameterList.tabFilePath.isNotEmpty())
         links.tabPlayer->loadTabFile (parameterList.tabFilePath);
@@ -271,6 +284,7 @@ Vgk2AudioProcessor::~Vgk2AudioProcessor()
     --processorInstanceCount;
 
     removeAllChangeListeners();
+    parameterList.presetManagers = nullptr;
     // The generators go before the engine: it must hold no pointer to them.
     engine.removeAllGenerators();
     controlModule.setGeneratorSeam (nullptr);

@@ -5,6 +5,7 @@
 #include "engine/VTRenderer.h"
 #include "engine/VTSamplerEngine.h"
 #include "processor/VGKConfigurator.h"
+#include "presets/VTPresetManagerSet.h"
 #include "processor/VGKLoadProblem.h"
 #include "control/VQGLocalCtrlModule.h"
 #include "control/VQGStrumModeKeys.h"
@@ -26,6 +27,7 @@
 #include <memory>
 
 class VTSamplePool;
+class VGKPresetHost;
 
 /** The instrument: the one object a host's plug-in wrapper creates per instance.
 
@@ -162,6 +164,10 @@ public:
     VTTabPlayer& getTabPlayer() noexcept { return *tabPlayer; }
     VTRenderer* getRenderer() const noexcept { return renderer.get(); }
     Links& getLinks() noexcept { return links; }
+    /** The preset libraries of every kind (built and scanned by the constructor). */
+    VTPresetManagerSet& getPresetManagers() noexcept { return *presetManagers; }
+    /** What the preset libraries reach of this instance; the riff model sets its saver. */
+    VGKPresetHost& getPresetHost() noexcept { return *presetHost; }
     juce::ThreadPool& getJobPool() noexcept { return jobPool; }
 
     /** The text of the last warning shown by the extension interface (message thread). */
@@ -240,6 +246,9 @@ private:
     VQGStrumModeKeys strumModeKeys;
     std::unique_ptr<VQGRiffer> riffer;
     std::unique_ptr<VTTabPlayer> tabPlayer;
+    // Before the links: the preset faces there are views of these libraries.
+    std::unique_ptr<VGKPresetHost> presetHost;
+    std::unique_ptr<VTPresetManagerSet> presetManagers;
     Links links;
     std::unique_ptr<VTRenderer> renderer;
     /** Loads the editor's embedded images when built; empty until the editor has images. */

@@ -102,7 +102,7 @@ bool Vgk2AudioProcessor::loadStateFromFile (const juce::String& path)
     waitForLoader();
     if (! restoreState (*document))
         return false;
-    links.globalPresets->selectPresetByName (path, false);
+    links.globalPresets->selectPresetByPath (path, false);
     return true;
 }
 
@@ -146,6 +146,8 @@ std::unique_ptr<juce::XmlElement> Vgk2AudioProcessor::createStateXml()
 bool Vgk2AudioProcessor::restoreState (const juce::XmlElement& document)
 {
     const bool restored = stateDocument.restoreState (document);
+    if (restored && presetManagers != nullptr)
+        presetManagers->restoreAuthorsAfterState (document);
 
     // Whatever the document did, processing is not left suspended unless a reload runs.
     setRenderBusyOrLoading (false);

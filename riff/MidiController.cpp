@@ -254,6 +254,43 @@ void MidiController::removePointsInRange (int from, int to)
     points.erase (first, last);
 }
 
+void MidiController::relocatePoint (const ControlPoint* point, int tick, bool afterEqualTicks)
+{
+    auto it = findPoint (point);
+    if (it == points.end())
+        return;
+
+    const juce::ScopedWriteLock sl (lock);
+    const auto from = it - points.cbegin();
+    ControlPointPtr moving = points[(size_t) from];
+    if (moving->prev != nullptr)
+    {
+        moving->prev->next = moving->next;
+        moving->prev->updateAnchor();
+    }
+    if (moving->next != nullptr)
+        moving->next->prev = moving->prev;
+    points.erase (points.begin() + from);
+
+    moving->tick = tick;
+    auto pos = afterEqualTicks
+        ? std::upper_bound (points.begin(), points.end(), tick, [] (int t, const ControlPointPtr& p) { return t < p->tick; })
+        : std::lower_bound (points.begin(), points.end(), tick, [] (const ControlPointPtr& p, int t) { return p->tick < t; });
+    ControlPoint* before = pos == points.begin() ? nullptr : (pos - 1)->get();
+    ControlPoint* after = pos == points.end() ? nullptr : pos->get();
+    moving->prev = before;
+    moving->next = after;
+    if (before != nullptr)
+        before->next = moving.get();
+    if (after != nullptr)
+        after->prev = moving.get();
+    points.insert (pos, moving);
+
+    if (before != nullptr)
+        before->updateAnchor();
+    moving->updateAnchor();
+}
+
 float MidiController::snapValue (float v) const noexcept
 {
     if (! std::isfinite (v))

@@ -111,6 +111,10 @@ public:
     void insertPoints (const std::vector<ControlPointPtr>& run);
     void removePoint (const ControlPoint* point);
     void removePointsInRange (int from, int to);
+    /** Gives a point of the lane a new tick and moves it to its sorted place: after the points
+        already at that tick (`afterEqualTicks`, a move earlier) or before them (a move later).
+        A point that is not in the lane is left alone. */
+    void relocatePoint (const ControlPoint* point, int tick, bool afterEqualTicks);
     /** Empties the lane without its lock (whole-riff clearing). */
     void clearPoints() { points.clear(); }
     void reserve (size_t n) { points.reserve (n); }

@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
-# The sound-making core builds with no window: the audio-side folders may not include
-# the GUI framework. GUI files that belong to a model subsystem carry "UI", "View",
-# "Window", "Browser", "Panel" or "Button" in their names and are exempt. No product folder
-# includes a header of tools/.
+# The sound-making core builds with no window: the audio-side folders, and the riff
+# editor's edit model (actions, selection, point list), may not include the GUI framework.
+# GUI files that belong to a model subsystem carry "UI", "View", "Window", "Browser",
+# "Panel" or "Button" in their names and are exempt. No product folder includes a header
+# of tools/.
 set -eu
 root=${1:-.}
 cd "$root"
 bad=$(grep -rlE '#include *[<"](juce_gui_basics|juce_gui_extra|juce_opengl|JuceHeader)' \
-        vocabulary engine control fx platform processor presets riff tab 2>/dev/null |
+        vocabulary engine control fx platform processor presets riff tab \
+        riffeditor/maps/actions riffeditor/maps/selection riffeditor/maps/controllerlane/CCPointList.h \
+        riffeditor/maps/controllerlane/CCPointList.cpp 2>/dev/null |
       grep -vE '(UI|View|Window|Browser|Panel|Button|Editor)[A-Za-z0-9_]*\.(h|cpp)$' || true)
 if [ -n "$bad" ]; then
     echo "audio-side files that include GUI headers:"

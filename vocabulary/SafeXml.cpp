@@ -58,7 +58,8 @@ namespace
     class Reader
     {
     public:
-        Reader (const char* data, std::size_t size, const SafeXmlLimits& l) : text (data), length (size), limits (l) {}
+        Reader (const char* data, std::size_t size, const SafeXmlLimits& l, bool rootStartTagOnly = false)
+            : text (data), length (size), limits (l), startTagOnly (rootStartTagOnly) {}
 
         SafeXmlResult read()
         {
@@ -118,6 +119,9 @@ namespace
                 bool selfClosing = false;
                 if (! readAttributes (*current.element, selfClosing))
                     return fail (error.empty() ? "bad attribute" : error.c_str());
+
+                if (startTagOnly && open.empty())
+                    return std::move (current.element);
 
                 if (selfClosing)
                 {
@@ -423,6 +427,7 @@ namespace
         const char* const text;
         const std::size_t length;
         const SafeXmlLimits limits;
+        const bool startTagOnly;
         std::size_t pos = 0;
         int nodes = 0;
         int attributes = 0;
@@ -441,6 +446,59 @@ namespace
         SafeXmlResult result;
         result.error = why;
         return result;
+    }
+
+    /** Length of the longest prefix that is well-formed UTF-8 (shortest forms, no surrogates)
+        and holds no NUL byte: a text cut anywhere, or followed by binary data, is read up to
+        there and never decoded beyond it. */
+    std::size_t validUtf8PrefixLength (const unsigned char* s, std::size_t n) noexcept
+    {
+        std::size_t i = 0;
+        while (i < n)
+        {
+            const auto c = s[i];
+            if (c == 0)
+                break;
+            if (c < 0x80)
+            {
+                ++i;
+                continue;
+            }
+
+            std::size_t extra = 0;
+            std::uint32_t code = 0, smallest = 0;
+            if ((c & 0xe0) == 0xc0)      { extra = 1; code = c & 0x1fu; smallest = 0x80; }
+            else if ((c & 0xf0) == 0xe0) { extra = 2; code = c & 0x0fu; smallest = 0x800; }
+            else if ((c & 0xf8) == 0xf0) { extra = 3; code = c & 0x07u; smallest = 0x10000; }
+            else break;
+
+            if (extra >= n - i)
+                break;
+
+            bool ok = true;
+            for (std::size_t k = 1; k <= extra; ++k)
+            {
+                if ((s[i + k] & 0xc0) != 0x80) { ok = false; break; }
+                code = (code << 6) | (s[i + k] & 0x3fu);
+            }
+
+            if (! ok || code < smallest || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff))
+                break;
+
+            i += extra + 1;
+        }
+        return i;
+    }
+
+    /** Opens a regular file only: a pipe or a device could block the open or never end. */
+    bool isRegularFile (const juce::File& file)
+    {
+       #if JUCE_LINUX || JUCE_MAC || JUCE_BSD
+        struct stat info {};
+        return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
+       #else
+        return file.existsAsFile();
+       #endif
     }
 }
 
@@ -470,15 +528,8 @@ SafeXmlResult parseSafeXml (const std::string& text, const SafeXmlLimits& limits
 
 SafeXmlResult readSafeXmlFile (const juce::File& file, const SafeXmlLimits& limits)
 {
-   #if JUCE_LINUX || JUCE_MAC || JUCE_BSD
-    // Only regular files: a pipe or a device could block the open or never end.
-    struct stat info {};
-    if (::stat (file.getFullPathName().toRawUTF8(), &info) != 0 || ! S_ISREG (info.st_mode))
+    if (! isRegularFile (file))
         return refused ("XML: not a readable file: " + file.getFullPathName());
-   #else
-    if (! file.existsAsFile())
-        return refused ("XML: not a readable file: " + file.getFullPathName());
-   #endif
 
     juce::FileInputStream stream (file);
     if (! stream.openedOk())
@@ -506,4 +557,49 @@ SafeXmlResult readSafeXmlFile (const juce::File& file, const SafeXmlLimits& limi
         bytes.pop_back();
 
     return parseSafeXml (bytes, limits);
+}
+
+SafeXmlResult parseSafeXmlStartTag (const void* data, std::size_t size, const SafeXmlLimits& limits)
+{
+    if (size > 0 && data == nullptr)
+        return refused ("XML: no text");
+
+    const auto cap = std::min<std::size_t> (limits.maxBytes, (std::size_t) INT_MAX / 2);
+    const auto* chars = static_cast<const char*> (data);
+    const auto usable = validUtf8PrefixLength (reinterpret_cast<const unsigned char*> (chars), std::min (size, cap));
+    return Reader (chars, usable, limits, true).read();
+}
+
+SafeXmlResult readSafeXmlStartTag (const std::function<bool (std::size_t, std::string&)>& readFirstBytes,
+                                   std::size_t maxBytes)
+{
+    // Most start tags end within the first few hundred bytes: read a small block first and
+    // the whole allowance only when the tag is not complete in it.
+    constexpr std::size_t firstBlock = 1024;
+    std::string bytes;
+    const auto first = std::min (firstBlock, maxBytes);
+    if (! readFirstBytes (first, bytes))
+        return refused ("XML: the file cannot be read");
+
+    auto result = parseSafeXmlStartTag (bytes.data(), bytes.size());
+    if (! result && bytes.size() == first && first < maxBytes && readFirstBytes (maxBytes, bytes))
+        result = parseSafeXmlStartTag (bytes.data(), bytes.size());
+    return result;
+}
+
+SafeXmlResult readSafeXmlStartTag (const juce::File& file, std::size_t maxBytes)
+{
+    if (! isRegularFile (file))
+        return refused ("XML: not a readable file: " + file.getFullPathName());
+
+    return readSafeXmlStartTag ([&file] (std::size_t count, std::string& bytes)
+    {
+        juce::FileInputStream stream (file);
+        if (! stream.openedOk())
+            return false;
+        bytes.resize (count);
+        const auto got = stream.read (bytes.data(), (int) count);
+        bytes.resize ((std::size_t) juce::jmax (0, got));
+        return got >= 0;
+    }, maxBytes);
 }

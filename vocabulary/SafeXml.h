@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -61,3 +62,18 @@ SafeXmlResult parseSafeXml (const void* data, std::size_t size, const SafeXmlLim
 /** Reads and parses a file, reading at most limits.maxBytes + 1 bytes of it: a longer file,
     a folder, a device or a file that cannot be opened is refused without reading it whole. */
 SafeXmlResult readSafeXmlFile (const juce::File& file, const SafeXmlLimits& limits = {});
+
+/** Parses only the root element's start tag: the root with its attributes and no children
+    (what a file browser reads to list a document's metadata). The text is taken up to its
+    first NUL byte or malformed UTF-8 sequence, so the first bytes of a file, cut anywhere,
+    can be given; a start tag that does not end before that point is refused. */
+SafeXmlResult parseSafeXmlStartTag (const void* data, std::size_t size, const SafeXmlLimits& limits = {});
+
+/** Reads at most maxBytes from the start of a regular file (a small block first, the whole
+    allowance only when the start tag has not ended in it) and parses the root's start tag. */
+SafeXmlResult readSafeXmlStartTag (const juce::File& file, std::size_t maxBytes = 64u * 1024u);
+
+/** The same over any source of a file's first bytes: readFirstBytes (count, bytes) replaces
+    bytes with at most count bytes from the start, false when it cannot read. */
+SafeXmlResult readSafeXmlStartTag (const std::function<bool (std::size_t count, std::string& bytes)>& readFirstBytes,
+                                   std::size_t maxBytes);

@@ -1,5 +1,8 @@
 #include "widgets/ImageLoading.h"
 
+#include <cmath>
+#include <map>
+
 #include <png.h>
 
 juce::Image decodePng (const void* data, int size)
@@ -86,4 +89,61 @@ void drawFrame (juce::Graphics& g, const juce::Image& strip, int index, int fram
         return;
     g.drawImage (strip, area.getX(), area.getY(), area.getWidth(), area.getHeight(),
                  0, index * frameHeight, strip.getWidth(), frameHeight);
+}
+
+juce::Image halfScaleImage (const juce::Image& image)
+{
+    if (image.isNull() || image.getWidth() < 2 || image.getHeight() < 2)
+        return {};
+
+    // Keyed by the pixel data, whose owner the entry holds, so a key is never reused while
+    // it is in the table. Skins are few; a table grown past them starts again.
+    static std::map<const juce::ImagePixelData*, std::pair<juce::Image, juce::Image>> made;
+    const auto* key = image.getPixelData();
+    if (auto found = made.find (key); found != made.end())
+        return found->second.second;
+    if (made.size() >= 64)
+        made.clear();
+
+    const auto full = image.convertedToFormat (juce::Image::ARGB);
+    const int w = full.getWidth() / 2, h = full.getHeight() / 2;
+    juce::Image half (juce::Image::ARGB, w, h, false);
+    {
+        const juce::Image::BitmapData in (full, juce::Image::BitmapData::readOnly);
+        juce::Image::BitmapData out (half, juce::Image::BitmapData::writeOnly);
+        for (int y = 0; y < h; ++y)
+        {
+            const auto* row0 = in.getLinePointer (2 * y);
+            const auto* row1 = in.getLinePointer (2 * y + 1);
+            auto* dest = out.getLinePointer (y);
+            for (int x = 0; x < w; ++x)
+                for (int c = 0; c < 4; ++c) // premultiplied channels: a plain mean is right
+                {
+                    const int sum = row0[8 * x + c] + row0[8 * x + 4 + c] + row1[8 * x + c] + row1[8 * x + 4 + c];
+                    dest[4 * x + c] = (juce::uint8) ((sum + 2) / 4);
+                }
+        }
+    }
+    made.emplace (key, std::make_pair (image, half));
+    return half;
+}
+
+void drawHalfScale (juce::Graphics& g, const juce::Image& image, juce::Rectangle<int> target, juce::Rectangle<int> source)
+{
+    if (image.isNull() || target.isEmpty() || source.isEmpty())
+        return;
+
+    const bool onePixelPerUnit = std::abs (g.getInternalContext().getPhysicalPixelScaleFactor() - 1.0f) < 1.0e-3f;
+    const bool halves = source.getWidth() == 2 * target.getWidth() && source.getHeight() == 2 * target.getHeight()
+                        && source.getX() % 2 == 0 && source.getY() % 2 == 0;
+    if (onePixelPerUnit && halves)
+        if (const auto half = halfScaleImage (image); half.isValid())
+        {
+            g.drawImage (half, target.getX(), target.getY(), target.getWidth(), target.getHeight(),
+                         source.getX() / 2, source.getY() / 2, target.getWidth(), target.getHeight());
+            return;
+        }
+
+    g.drawImage (image, target.getX(), target.getY(), target.getWidth(), target.getHeight(),
+                 source.getX(), source.getY(), source.getWidth(), source.getHeight());
 }

@@ -35,3 +35,14 @@ juce::Image getFrame (const juce::Image& strip, int index, int frames);
 
 /** Draws frame `index` of a strip scaled into `area` (a null strip or frames <= 0 draws nothing). */
 void drawFrame (juce::Graphics& g, const juce::Image& strip, int index, int frames, juce::Rectangle<int> area);
+
+/** The image at half its size, each pixel the mean of a 2 x 2 block (odd last rows and
+    columns dropped); made once per image and kept while the image lives in the cache (a
+    handful of skins). Null for a null image. */
+juce::Image halfScaleImage (const juce::Image& image);
+
+/** Draws the rectangle `source` of 2x art into `target` of half its size. Painting at one
+    physical pixel per unit (a 1x screen) it copies the matching pixels of the half-scale
+    image instead of filtering the full-size art on every paint; any other scale draws the
+    art itself, filtered by the renderer. */
+void drawHalfScale (juce::Graphics& g, const juce::Image& image, juce::Rectangle<int> target, juce::Rectangle<int> source);

@@ -63,3 +63,8 @@ bool containsChineseCharacters (const juce::String& text)
             return true;
     return false;
 }
+
+juce::Font fontForText (const juce::String& text, const juce::Font& font)
+{
+    return containsChineseCharacters (text) ? SharedFonts::chineseText14().createFont().withHeight (font.getHeight()) : font;
+}

@@ -23,6 +23,10 @@ juce::Font getTableHeaderFont();
 /** True when any character lies in the CJK unified ideographs block (U+4E00 .. U+9FFF). */
 bool containsChineseCharacters (const juce::String& text);
 
+/** The font to draw `text` in: `font` itself, or, when the text has Chinese characters (which
+    the Latin faces lack), the Chinese text face at the same height. */
+juce::Font fontForText (const juce::String& text, const juce::Font& font);
+
 /** A plain system font by its Windows family name, through the installed stand-in. */
 juce::Font systemFont (const juce::String& windowsFamily, float height, int styleFlags = juce::Font::plain);
 

@@ -14,7 +14,7 @@ namespace tesselon
         0 "DINPro" Regular, 1 "DINPro" Medium, 2 "DINPro" Bold, 3 "Helvetica" Regular,
         4 "Helvetica" Bold, 5 "HelveticaNeue LT 67 MdCn" Regular, 6 "FZHei-B01T" Regular,
         7 "FZDaHei-B02T" Regular, 8 "VeltraneSoundTab" (any style).
-    Every host widget takes its default font from one process-wide specification
+    Every host widget takes its default font from one process-wide font setting
     (`getHostFont`), "Helvetica" Regular 12 unless `setHostFont` changed it.
 
     Message thread (the faces are built on first use, thread-safely).
@@ -38,10 +38,10 @@ int hostTypefaceIndex (const juce::String& family, const juce::String& style);
     becomes "SimSun" "Regular" 13. */
 void setHostFont (const juce::String& family, const juce::String& style, float height);
 
-/** The current specification (initially "Helvetica", "Regular", 12, index 3). */
+/** The current font setting (initially "Helvetica", "Regular", 12, index 3). */
 const HostFontSpec& getHostFontSpec();
 
-/** The default font: a copy of the embedded face at the specification's height, or a
+/** The default font: a copy of the embedded face at the setting's height, or a
     system font of that family (through the platform's stand-ins for Windows families). */
 juce::Font getHostFont();
 

@@ -29,4 +29,20 @@ void MouseTransparentComponent::mouseUp (const juce::MouseEvent& event)
         top->mouseUp (event.getEventRelativeTo (top));
 }
 
+void MouseTransparentComponent::paintPanelFrame (juce::Graphics& g, int width, int height, juce::Colour ring)
+{
+    const auto inset = [width, height] (int by)
+    {
+        return juce::Rectangle<int> (by, by, juce::jmax (0, width - 2 * by), juce::jmax (0, height - 2 * by));
+    };
+    g.setColour (juce::Colour (0xff4b4b4b));
+    g.fillRect (inset (0));
+    g.setColour (juce::Colour (0xff3c3c3c));
+    g.fillRect (inset (1));
+    g.setColour (ring);
+    g.fillRect (inset (3));
+    g.setColour (juce::Colour (0xff1e1e1e));
+    g.fillRect (inset (4));
+}
+
 } // namespace tesselon

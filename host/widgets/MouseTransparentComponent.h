@@ -22,6 +22,10 @@ public:
 
     /** The ancestor without a parent, or null when this component has no parent. */
     juce::Component* getTopLevelAncestor() const;
+
+    /** The frame of the host's pages, W x H the size: all 0xff4b4b4b, inset 1 0xff3c3c3c,
+        inset 3 the ring colour, inset 4 the well 0xff1e1e1e (no part narrower than 0). */
+    static void paintPanelFrame (juce::Graphics& g, int width, int height, juce::Colour ring = juce::Colour (0xff4b4b4b));
 };
 
 } // namespace tesselon

@@ -190,4 +190,29 @@ void VTLookAndFeel::drawTableHeaderBackground (juce::Graphics& g, juce::TableHea
                 juce::Justification::centredLeft, true);
 }
 
+void VTLookAndFeel::drawMenuBarBackground (juce::Graphics& g, int width, int height, bool, juce::MenuBarComponent&)
+{
+    g.fillAll (juce::Colour (0xff1e1e1e));
+    g.setColour (juce::Colour (0xff3c3c3c));
+    g.fillRect (0, height - 1, width, 1);
+}
+
+juce::Font VTLookAndFeel::getMenuBarFont (juce::MenuBarComponent&, int, const juce::String&)
+{
+    return getHostFont (14.0f);
+}
+
+void VTLookAndFeel::drawMenuBarItem (juce::Graphics& g, int width, int height, int itemIndex, const juce::String& itemText,
+                                     bool isMouseOverItem, bool isMenuOpen, bool, juce::MenuBarComponent& bar)
+{
+    if (isMenuOpen || isMouseOverItem)
+    {
+        g.setColour (juce::Colour (0xff3c3c3c));
+        g.fillRect (0, 0, width, height - 1);
+    }
+    g.setColour (juce::Colour (0xffd2d2d2));
+    g.setFont (getMenuBarFont (bar, itemIndex, itemText));
+    g.drawFittedText (itemText, 0, 0, width, height, juce::Justification::centred, 1);
+}
+
 } // namespace tesselon

@@ -55,6 +55,12 @@ public:
                                 bool, bool, int) override {}
     void drawStretchableLayoutResizerBar (juce::Graphics&, int, int, bool, bool, bool) override {}
 
+    /** The window's menu bar in the host's dark greys (the framework's default is light). */
+    void drawMenuBarBackground (juce::Graphics&, int width, int height, bool isMouseOverBar, juce::MenuBarComponent&) override;
+    juce::Font getMenuBarFont (juce::MenuBarComponent&, int itemIndex, const juce::String& itemText) override;
+    void drawMenuBarItem (juce::Graphics&, int width, int height, int itemIndex, const juce::String& itemText,
+                          bool isMouseOverItem, bool isMenuOpen, bool isMouseOverBar, juce::MenuBarComponent&) override;
+
     /** Popup-menu font height, combo-box font height, label font height. */
     static constexpr float popupFontHeight = 16.0f, comboFontHeight = 16.0f, labelFontHeight = 12.0f;
 };

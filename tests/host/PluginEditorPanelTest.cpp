@@ -109,8 +109,10 @@ TEST_F (HostEditorPanel, AtAnotherScaleTheEditorShowsAfterTheDelayUnlessClearedF
     auto* editor = panel.getEditor();
     ASSERT_NE (editor, nullptr);
     EXPECT_EQ (editor->getParentComponent(), nullptr);
+    EXPECT_TRUE (panel.isPlacementPending());
     EXPECT_TRUE (test::pumpUntil ([editor] { return editor->getParentComponent() != nullptr && editor->isVisible(); }, 1000));
     EXPECT_EQ (editor->getPosition(), juce::Point<int> (4, 4));
+    EXPECT_FALSE (panel.isPlacementPending());   // idle: no timer runs
 
     panel.clearEditor();
     EXPECT_EQ (processor.getActiveEditor(), nullptr);

@@ -31,7 +31,7 @@ struct LoggingPresets final : VGKPresetLibrary
 {
     LoggingPresets (Log& l, std::string n) : log (l), label (std::move (n)) {}
     bool loadPresetFile (const juce::String&) override { log.push_back (label + ":load"); return false; }
-    void selectPresetByName (const juce::String&, bool) override { log.push_back (label + ":select"); }
+    void selectPresetByPath (const juce::String&, bool) override { log.push_back (label + ":select"); }
     juce::String getFileExtension() const override { return "x"; }
     juce::String getCurrentPresetName() const override { return name; }
     void setCurrentPresetName (const juce::String& n) override { name = n; }

@@ -157,6 +157,38 @@ TEST_F (UserInstall, TheInstalledLibraryPlaysInTheInstrument)
     EXPECT_FALSE (p.getLoadProblem().exists()) << p.getLoadStatusMessage();
 }
 
+// What a newcomer does after make install-library: a host started with nothing but the
+// home folder (no VGK_DOCUMENTS_DIR) loads the installed modules, which find the settings
+// and the library in that home's Documents folder and play.
+TEST_F (UserInstall, TheInstalledModulesPlayTheInstalledLibraryWithNothingButTheHomeFolder)
+{
+    ASSERT_EQ (install (true).exitCode, 0);
+
+    const auto song = home.getChildFile ("song.mid");
+    ASSERT_EQ (runTool ({ VGK_BINARY_DIR "/tools/demo/vgk_demo", "--write-midi", song.getFullPathName() }).exitCode, 0);
+
+    for (const char* module : { ".vst3/VGK3.vst3", ".lxvst/VGK3.so" })
+    {
+        SCOPED_TRACE (module);
+        const auto wav = home.getChildFile ("played.wav");
+        const auto r = runTool ({ "/usr/bin/env", "-u", vgk::platform::documentsFolderVariable, "-u", "XDG_CONFIG_HOME",
+                                  "HOME=" + home.getFullPathName(), VGK_BINARY_DIR "/tools/render/vgk_render",
+                                  "--plugin", home.getChildFile (module).getFullPathName(), "--midi", song.getFullPathName(),
+                                  "--out", wav.getFullPathName(), "--bits", "32" });
+        ASSERT_EQ (r.exitCode, 0) << r.out;
+        EXPECT_FALSE (r.out.contains ("VGK3: ")) << r.out;   // no load problem reported
+
+        juce::WavAudioFormat format;
+        std::unique_ptr<juce::AudioFormatReader> reader (format.createReaderFor (new juce::FileInputStream (wav), true));
+        ASSERT_NE (reader, nullptr);
+        juce::Range<float> levels[2];
+        reader->readMaxLevels (0, reader->lengthInSamples, levels, 2);
+        EXPECT_GT (levels[0].getEnd(), 0.1f) << "silent";
+        EXPECT_GT (levels[1].getEnd(), 0.1f) << "silent";
+        wav.deleteFile();
+    }
+}
+
 TEST_F (UserInstall, ALibraryOrSampleFolderTheUserHasIsLeftAloneAndNothingIsInstalled)
 {
     struct Case

@@ -139,3 +139,13 @@ TEST (UiFonts, ChineseCharactersAreTheUnifiedIdeographs)
     for (const auto& c : cases)
         EXPECT_EQ (containsChineseCharacters (juce::String::fromUTF8 (c.utf8)), c.chinese) << c.utf8;
 }
+
+TEST (UiFonts, ChineseTextTakesTheChineseFaceAtTheHeightGiven)
+{
+    const auto latin = SharedFonts::dinRegular16().createFont();
+    const auto chinese = fontForText (juce::String::fromUTF8 ("\xe6\x9b\xbf\xe6\x8d\xa2"), latin); // "replace"
+    EXPECT_EQ (chinese.getTypefaceName(), "FZHei-B01S");
+    EXPECT_FLOAT_EQ (chinese.getHeight(), 16.0f);
+    EXPECT_EQ (fontForText ("Replace", latin), latin);
+    EXPECT_EQ (fontForText ("", latin), latin);
+}

@@ -88,3 +88,44 @@ TEST (ImageLoading, FramesAreEqualSlicesFromTheTop)
     drawFrame (g, strip, 2, 3, canvas.getBounds());
     EXPECT_EQ (canvas.getPixelAt (4, 4), juce::Colours::blue);
 }
+
+TEST (ImageLoading, HalfScaleCopiesAreBlockMeansAndServeOnlyOnePixelPerUnit)
+{
+    // Two frames of 2x art, 4 x 4 each: frame 0 black and white checks (mean grey), frame 1 red.
+    juce::Image strip (juce::Image::ARGB, 4, 8, true);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            strip.setPixelAt (x, y, (x + y) % 2 == 0 ? juce::Colours::black : juce::Colours::white);
+    strip.clear ({ 0, 4, 4, 4 }, juce::Colours::red);
+
+    const auto half = halfScaleImage (strip);
+    ASSERT_EQ (half.getBounds(), juce::Rectangle<int> (0, 0, 2, 4));
+    EXPECT_EQ (half.getPixelAt (1, 1).getRed(), 128);
+    EXPECT_EQ (half.getPixelAt (0, 3), juce::Colours::red);
+    EXPECT_EQ (halfScaleImage (strip).getPixelData(), half.getPixelData()) << "made once";
+    EXPECT_TRUE (halfScaleImage ({}).isNull());
+
+    struct Case { float scale; juce::Colour expected; };
+    const Case cases[] = { { 1.0f, juce::Colours::red }, { 2.0f, juce::Colours::red } };
+    for (const auto& c : cases)
+    {
+        const int size = (int) (2 * c.scale);
+        juce::Image canvas (juce::Image::ARGB, size, size, true);
+        juce::Graphics g (canvas);
+        g.addTransform (juce::AffineTransform::scale (c.scale));
+        drawHalfScale (g, strip, { 0, 0, 2, 2 }, { 0, 4, 4, 4 });
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x)
+                EXPECT_EQ (canvas.getPixelAt (x, y), c.expected) << c.scale << " at " << x << "," << y;
+    }
+
+    // At 2x the art's own checks show, pixel for pixel.
+    juce::Image canvas (juce::Image::ARGB, 4, 4, true);
+    {
+        juce::Graphics g (canvas);
+        g.addTransform (juce::AffineTransform::scale (2.0f));
+        drawHalfScale (g, strip, { 0, 0, 2, 2 }, { 0, 0, 4, 4 });
+    }
+    EXPECT_EQ (canvas.getPixelAt (0, 0), juce::Colours::black);
+    EXPECT_EQ (canvas.getPixelAt (1, 0), juce::Colours::white);
+}

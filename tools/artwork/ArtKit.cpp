@@ -80,6 +80,21 @@ void strokeIcon (juce::Graphics& g, const juce::Path& path, juce::Colour colour,
     g.strokePath (path, juce::PathStrokeType (thickness, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 }
 
+juce::Rectangle<float> accentBadge (juce::Graphics& g, juce::Rectangle<float> frame)
+{
+    const auto disc = frame.reduced (1.5f);
+    juce::Path circle;
+    circle.addEllipse (disc);
+
+    // Lit from the upper left: brighter there, the accent itself lower down.
+    g.setGradientFill (juce::ColourGradient (palette::accent.brighter (0.25f), disc.getX(), disc.getY(),
+                                             palette::accent.darker (0.1f), disc.getRight(), disc.getBottom(), false));
+    g.fillPath (circle);
+    g.setColour (palette::accentPressed.withAlpha (0.6f));
+    g.strokePath (circle, juce::PathStrokeType (0.5f));
+    return disc;
+}
+
 void dialogPill (juce::Graphics& g, juce::Rectangle<float> area, int state)
 {
     const auto pill = area.reduced (0.5f);

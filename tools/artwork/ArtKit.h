@@ -57,6 +57,10 @@ void strokeIcon (juce::Graphics& g, const juce::Path& path, juce::Colour colour,
 /** The dialog pill of the light style in one of its states: 0 normal, 1 hover, 2 pressed. */
 void dialogPill (juce::Graphics& g, juce::Rectangle<float> area, int state);
 
+/** The round accent badge of the light dialogs' titles, lit from the upper left; returns
+    the disc it filled (the frame less a 1.5-unit margin) for the mark drawn on it. */
+juce::Rectangle<float> accentBadge (juce::Graphics& g, juce::Rectangle<float> frame);
+
 /** The hover plate the light dialogs put behind an icon button (tint and accent outline). */
 void hoverPlate (juce::Graphics& g, juce::Rectangle<float> area);
 

@@ -1,6 +1,7 @@
 #include "DemoPreset.h"
 
 #include "fx/VTFxModuleV1.h"
+#include "presets/PresetTables.h"
 #include "processor/LocalAppInfo.h"
 #include "processor/Vgk2AudioProcessor.h"
 
@@ -10,7 +11,10 @@ juce::File writeDemoDefaultPreset()
     if (! juce::File::isAbsolutePath (folder.getFullPathName()) || ! folder.createDirectory().wasOk())
         return {};
 
-    const auto preset = folder.getChildFile ("Default.vgkpreset");
+    // "Default" with the instrument preset extension ("Default.vgkstate").
+    const auto extension = presetKindInfo (PresetKind::instrument, LocalAppInfo::getInstance().getProductCode())
+                               .extensionList.fromFirstOccurrenceOf (".", false, false);
+    const auto preset = folder.getChildFile ("Default." + extension);
     // A previous default would be loaded first and could carry other settings: start clean.
     preset.deleteFile();
 
@@ -19,6 +23,12 @@ juce::File writeDemoDefaultPreset()
     for (const auto& [index, value] : VTFxModuleV1::getDemoChainSettings())
         instrument.setParameterNotifying (index, value, false);
 
-    instrument.saveStateToFile (preset.getFullPathName());
-    return preset.existsAsFile() ? preset : juce::File();
+    // Saved as an instrument preset, so the browsers list it with its metadata.
+    auto& library = instrument.getPresetManagers().getInstrument();
+    library.setCurrentPresetName ("Default");
+    const auto& info = LocalAppInfo::getInstance();
+    const bool saved = library.saveInstrumentPreset (preset.getFullPathName(), "Veltrane Sound",
+                                                     libraryNameOfPart (info.getPartId (0), info.getProductCode()),
+                                                     presetStyleNames()[0], "Other");
+    return saved && preset.existsAsFile() ? preset : juce::File();
 }

@@ -20,16 +20,7 @@ void drawDialogPill (ArtFrame& a)
 
 void drawInfoBadge (ArtFrame& a)
 {
-    const auto disc = a.bounds().reduced (1.5f);
-    juce::Path circle;
-    circle.addEllipse (disc);
-
-    // Lit from the upper left: brighter there, the accent itself lower down.
-    a.g.setGradientFill (juce::ColourGradient (palette::accent.brighter (0.25f), disc.getX(), disc.getY(),
-                                               palette::accent.darker (0.1f), disc.getRight(), disc.getBottom(), false));
-    a.g.fillPath (circle);
-    a.g.setColour (palette::accentPressed.withAlpha (0.6f));
-    a.g.strokePath (circle, juce::PathStrokeType (0.5f));
+    const auto disc = accentBadge (a.g, a.bounds());
 
     const auto c = disc.getCentre();
     a.g.setColour (juce::Colours::white);

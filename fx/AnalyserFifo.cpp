@@ -1,14 +1,14 @@
-#include "fx/SpectrumFifo.h"
+#include "fx/AnalyserFifo.h"
 
 #include <algorithm>
 
-SpectrumFifo::SpectrumFifo (int size)
+AnalyserFifo::AnalyserFifo (int size)
     : blockSize (std::max (size, 0)),
       slots ((size_t) capacity, std::vector<double> ((size_t) blockSize, initialValue))
 {
 }
 
-bool SpectrumFifo::write (const double* values) noexcept
+bool AnalyserFifo::write (const double* values) noexcept
 {
     const int w = writeIndex.load (std::memory_order_relaxed);
     const int next = (w + 1) % capacity;
@@ -21,13 +21,13 @@ bool SpectrumFifo::write (const double* values) noexcept
     return true;
 }
 
-int SpectrumFifo::numReady() const noexcept
+int AnalyserFifo::numReady() const noexcept
 {
     const int n = writeIndex.load (std::memory_order_acquire) - readIndex.load (std::memory_order_acquire);
     return n < 0 ? n + capacity : n;
 }
 
-const double* SpectrumFifo::oldest() const noexcept
+const double* AnalyserFifo::oldest() const noexcept
 {
     const int r = readIndex.load (std::memory_order_relaxed);
 
@@ -37,7 +37,7 @@ const double* SpectrumFifo::oldest() const noexcept
     return slots[(size_t) r].data();
 }
 
-void SpectrumFifo::releaseOldest() noexcept
+void AnalyserFifo::releaseOldest() noexcept
 {
     const int r = readIndex.load (std::memory_order_relaxed);
     readIndex.store ((r + 1) % capacity, std::memory_order_release);

@@ -14,16 +14,16 @@
     store; a slot is written completely before the write index moves past it. No lock, no
     allocation after construction.
 */
-class SpectrumFifo
+class AnalyserFifo
 {
 public:
     static constexpr int capacity = 32;
     static constexpr double initialValue = 1.0e-12;
 
-    explicit SpectrumFifo (int blockSize);
+    explicit AnalyserFifo (int blockSize);
 
-    SpectrumFifo (const SpectrumFifo&) = delete;
-    SpectrumFifo& operator= (const SpectrumFifo&) = delete;
+    AnalyserFifo (const AnalyserFifo&) = delete;
+    AnalyserFifo& operator= (const AnalyserFifo&) = delete;
 
     /** Copies blockSize values into the next free slot; false (dropped) when full. */
     bool write (const double* values) noexcept;

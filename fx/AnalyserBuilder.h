@@ -16,9 +16,9 @@ namespace juce::dsp { class FFT; }
 
     Threads: the audio thread only; construction (allocation) off it.
 */
-struct SpectrumCollector
+struct AnalyserCollector
 {
-    SpectrumCollector (int fftSize, int hop);
+    AnalyserCollector (int fftSize, int hop);
 
     /** Takes up to the next hop boundary from x[0..n); returns how many samples it took.
         `frameReady` is then true when the boundary was reached. */
@@ -48,15 +48,15 @@ struct SpectrumCollector
     `setPoints` rebuild the transform, window, grid and working storage (allocation) and
     belong to preparation, while `build` is not running.
 */
-class SpectrumBuilder
+class AnalyserBuilder
 {
 public:
     static constexpr double splineLimitHz = 5000.0;
     static constexpr double lowestDisplayHz = 20.0;
     static constexpr double highestDisplayHz = 20000.0;
 
-    SpectrumBuilder();
-    ~SpectrumBuilder();
+    AnalyserBuilder();
+    ~AnalyserBuilder();
 
     /** Recomputes everything for a new rate; non-positive or non-finite rates are ignored. */
     void setSampleRate (float sampleRate);
@@ -65,7 +65,7 @@ public:
 
     /** The spectrum of the collector's current frame into out (resized to the number of
         points, which does not allocate once out has had that size). */
-    void build (const SpectrumCollector& collector, std::vector<double>& out) noexcept;
+    void build (const AnalyserCollector& collector, std::vector<double>& out) noexcept;
 
     /** 1024 below 44.1 kHz, 2048 at 44.1 and 48 kHz, 4096 at 88.2 and 96 kHz, 8192 else. */
     static int fftSizeForRate (double sampleRate) noexcept;

@@ -1,16 +1,16 @@
-#include "fx/SpectrumBuilder.h"
+#include "fx/AnalyserBuilder.h"
 
 #include <juce_dsp/juce_dsp.h>
 
 #include <algorithm>
 #include <cmath>
 
-SpectrumCollector::SpectrumCollector (int n, int h)
+AnalyserCollector::AnalyserCollector (int n, int h)
     : buffer ((size_t) std::max (n, 1), 0.0f), hop (std::max (h, 1)), fftSize (std::max (n, 1))
 {
 }
 
-int SpectrumCollector::collect (const float* x, int n, bool& frameReady) noexcept
+int AnalyserCollector::collect (const float* x, int n, bool& frameReady) noexcept
 {
     const int take = std::min (n, hop - position);
 
@@ -32,7 +32,7 @@ int SpectrumCollector::collect (const float* x, int n, bool& frameReady) noexcep
     return take;
 }
 
-void SpectrumCollector::copyFrame (float* dest) const noexcept
+void AnalyserCollector::copyFrame (float* dest) const noexcept
 {
     const auto* ring = buffer.data();
     const int tail = fftSize - writePosition;
@@ -41,15 +41,15 @@ void SpectrumCollector::copyFrame (float* dest) const noexcept
 }
 
 //==============================================================================
-SpectrumBuilder::SpectrumBuilder()
+AnalyserBuilder::AnalyserBuilder()
 {
     prepareTransform();
     prepareGrid();
 }
 
-SpectrumBuilder::~SpectrumBuilder() = default;
+AnalyserBuilder::~AnalyserBuilder() = default;
 
-int SpectrumBuilder::fftSizeForRate (double fs) noexcept
+int AnalyserBuilder::fftSizeForRate (double fs) noexcept
 {
     auto near = [fs] (double rate) { return std::abs (fs - rate) <= 0.1; };
 
@@ -65,7 +65,7 @@ int SpectrumBuilder::fftSizeForRate (double fs) noexcept
     return 8192;
 }
 
-void SpectrumBuilder::setSampleRate (float fs)
+void AnalyserBuilder::setSampleRate (float fs)
 {
     if (! (fs > 0.0f) || ! std::isfinite (fs) || fs == sampleRate)
         return;
@@ -75,7 +75,7 @@ void SpectrumBuilder::setSampleRate (float fs)
     prepareGrid();
 }
 
-void SpectrumBuilder::setPoints (int n)
+void AnalyserBuilder::setPoints (int n)
 {
     n = std::max (n, 0);
 
@@ -86,7 +86,7 @@ void SpectrumBuilder::setPoints (int n)
     prepareGrid();
 }
 
-void SpectrumBuilder::prepareTransform()
+void AnalyserBuilder::prepareTransform()
 {
     fftSize = fftSizeForRate (sampleRate);
     int order = 0;
@@ -123,7 +123,7 @@ void SpectrumBuilder::prepareTransform()
     spline.prepare (splineBins + 1);
 }
 
-void SpectrumBuilder::prepareGrid()
+void AnalyserBuilder::prepareGrid()
 {
     displayFrequencies.resize ((size_t) points);
     displayBins.resize ((size_t) points);
@@ -138,7 +138,7 @@ void SpectrumBuilder::prepareGrid()
     }
 }
 
-void SpectrumBuilder::build (const SpectrumCollector& collector, std::vector<double>& out) noexcept
+void AnalyserBuilder::build (const AnalyserCollector& collector, std::vector<double>& out) noexcept
 {
     out.resize ((size_t) points);
 

@@ -1,4 +1,4 @@
-#include "fx/SpectrumFifo.h"
+#include "fx/AnalyserFifo.h"
 
 #include "support/AllocationCounter.h"
 
@@ -15,9 +15,9 @@ struct XY { float x, y; };
 std::vector<double> spectrumOf (double v, int n = 501) { return std::vector<double> ((size_t) n, v); }
 } // namespace
 
-TEST (SpectrumFifo, EmptyReadReturnsFalseAndLeavesThePoints)
+TEST (AnalyserFifo, EmptyReadReturnsFalseAndLeavesThePoints)
 {
-    SpectrumFifo fifo (501);
+    AnalyserFifo fifo (501);
     std::vector<XY> points (501, XY { 3.0f, 7.0f });
 
     EXPECT_FALSE (fifo.readBlock (points.data(), 501));
@@ -25,9 +25,9 @@ TEST (SpectrumFifo, EmptyReadReturnsFalseAndLeavesThePoints)
     EXPECT_EQ (points[500].y, 7.0f);
 }
 
-TEST (SpectrumFifo, HoldsThirtyOneSpectraAndDropsTheThirtySecond)
+TEST (AnalyserFifo, HoldsThirtyOneSpectraAndDropsTheThirtySecond)
 {
-    SpectrumFifo fifo (501);
+    AnalyserFifo fifo (501);
 
     for (int i = 0; i < 32; ++i)
     {
@@ -49,9 +49,9 @@ TEST (SpectrumFifo, HoldsThirtyOneSpectraAndDropsTheThirtySecond)
     EXPECT_FALSE (fifo.readBlock (points.data(), 501));
 }
 
-TEST (SpectrumFifo, ReadsOnlyWhatTheCallerHasRoomFor)
+TEST (AnalyserFifo, ReadsOnlyWhatTheCallerHasRoomFor)
 {
-    SpectrumFifo fifo (8);
+    AnalyserFifo fifo (8);
     const auto s = spectrumOf (2.0, 8);
     fifo.write (s.data());
 
@@ -60,9 +60,9 @@ TEST (SpectrumFifo, ReadsOnlyWhatTheCallerHasRoomFor)
     EXPECT_EQ (points[3].y, 2.0f);
 }
 
-TEST (SpectrumFifo, WriteDoesNotAllocate)
+TEST (AnalyserFifo, WriteDoesNotAllocate)
 {
-    SpectrumFifo fifo (501);
+    AnalyserFifo fifo (501);
     const auto s = spectrumOf (1.0);
     vgk::test::AllocationCounter counter;
 
@@ -72,11 +72,11 @@ TEST (SpectrumFifo, WriteDoesNotAllocate)
     EXPECT_EQ (counter.count(), 0u);
 }
 
-TEST (SpectrumFifo, ProducerAndConsumerThreadsExchangeWholeSpectra)
+TEST (AnalyserFifo, ProducerAndConsumerThreadsExchangeWholeSpectra)
 {
     // Every slot the reader gets must be one whole spectrum (all values equal) and the
     // sequence numbers must increase: no torn or reordered spectra.
-    SpectrumFifo fifo (501);
+    AnalyserFifo fifo (501);
     constexpr int total = 3000;
     std::atomic<bool> done { false };
     bool whole = true, inOrder = true;

@@ -1,0 +1,52 @@
+#include "host/TesselonApplication.h"
+
+#include "host/HostWindowContent.h"
+
+namespace tesselon
+{
+
+TesselonMainWindow::ContentFactory TesselonApplication::contentFactory;
+
+juce::PropertiesFile::Options TesselonApplication::settingsOptions()
+{
+    juce::PropertiesFile::Options options;
+    options.applicationName = "Veltrane Sound Host";
+    options.filenameSuffix = "settings";
+    options.folderName = "Veltrane Sound";
+    options.millisecondsBeforeSaving = 3000;
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    options.commonToAllUsers = false;
+    options.ignoreCaseOfKeyNames = false;
+    options.doNotSave = false;
+    return options;
+}
+
+TesselonApplication* TesselonApplication::getInstance()
+{
+    return dynamic_cast<TesselonApplication*> (juce::JUCEApplication::getInstance());
+}
+
+void TesselonApplication::initialise (const juce::String&)
+{
+    applicationProperties = std::make_unique<juce::ApplicationProperties>();
+    applicationProperties->setStorageParameters (settingsOptions());
+    commandManager = std::make_unique<juce::ApplicationCommandManager>();
+    menuBarModel = std::make_unique<VTMenuBarModel> (*commandManager);
+    const auto createContent = contentFactory ? contentFactory : HostWindowContent::factory (applicationProperties.get());
+    mainWindow = std::make_unique<TesselonMainWindow> (*commandManager, *menuBarModel, createContent,
+                                                       [this] { systemRequestedQuit(); });
+}
+
+void TesselonApplication::shutdown()
+{
+    // Reverse order of creation: the window (whose content saves the audio setup and tempo)
+    // and the menu model stop listening before the command manager goes; settings last.
+    mainWindow.reset();
+    menuBarModel.reset();
+    commandManager.reset();
+    if (applicationProperties != nullptr)
+        applicationProperties->saveIfNeeded();
+    applicationProperties.reset();
+}
+
+} // namespace tesselon

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "host/TesselonMainWindow.h"
+
+#include <juce_data_structures/juce_data_structures.h>
+
+namespace tesselon
+{
+
+/** The Tesselon program: its settings file ("Veltrane Sound Host.settings" in the folder
+    "Veltrane Sound" of the user's application data), the Quit command, the menu bar and the
+    main window, built in that order and destroyed in the reverse order, so that nothing
+    outlives what it listens to and the settings are written last.
+
+    The window's content comes from `contentFactory` when one is set (tests give stand-ins),
+    else it is the host's own (HostWindowContent). Message thread only.
+*/
+class TesselonApplication : public juce::JUCEApplication
+{
+public:
+    TesselonApplication() = default;
+
+    const juce::String getApplicationName() override { return "Tesselon"; }
+    const juce::String getApplicationVersion() override { return "1.1.10"; }
+    bool moreThanOneInstanceAllowed() override { return true; }
+
+    void initialise (const juce::String& commandLine) override;
+    void shutdown() override;
+    void systemRequestedQuit() override { quit(); }
+    void anotherInstanceStarted (const juce::String&) override {}
+
+    static TesselonApplication* getInstance();
+    juce::ApplicationProperties& getProperties() { return *applicationProperties; }
+    TesselonMainWindow* getMainWindow() const { return mainWindow.get(); }
+
+    /** The storage options of the application's settings file. */
+    static juce::PropertiesFile::Options settingsOptions();
+
+    static TesselonMainWindow::ContentFactory contentFactory;
+
+private:
+    std::unique_ptr<juce::ApplicationProperties> applicationProperties;
+    std::unique_ptr<juce::ApplicationCommandManager> commandManager;
+    std::unique_ptr<VTMenuBarModel> menuBarModel;
+    std::unique_ptr<TesselonMainWindow> mainWindow;
+};
+
+} // namespace tesselon

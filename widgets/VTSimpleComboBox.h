@@ -1,0 +1,48 @@
+#pragma once
+
+#include "widgets/LookAndFeelHooks.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** The skinned drop-down list: the framework's combo box (its items, ids and menu) with an
+    arrow strip drawn at the right edge at half size and a hover look. The strip's height
+    against the box's picks the style: 6 x (three arrow frames: rest, hover, open) with an
+    outline or a filled box; 4 x (two frames: hover, open) shown only under the pointer.
+    The text is the inner label's, drawn by the look-and-feel in the language's text font.
+    The hover look is recomputed from the pointer at every paint, so a missed enter or exit
+    leaves no stale look. Pointing hand. Message thread. */
+class VTSimpleComboBox : public juce::ComboBox,
+                         public UsesTextFontForLabel
+{
+public:
+    VTSimpleComboBox (juce::ComboBox::Listener* listener, const void* imageData, int imageSize, bool filledStyle);
+
+    void mouseEnter (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    void paint (juce::Graphics&) override;
+
+    /** The inner label (its text is the selected item's). */
+    juce::Label* getTextLabel() const;
+
+    juce::Image skinImage;
+    bool hover = false;
+    bool filledStyle = false;
+
+protected:
+    /** Draws arrow frame `index` of a strip of `frames` at the right edge. */
+    void drawArrow (juce::Graphics& g, int index, int frames);
+};
+
+/** A filled list that draws its text itself (indented, ellipsis) in the light text colour,
+    and while disabled shows a fixed display text instead, without its skin. Message thread. */
+class VTSimpleCustomComboBox : public VTSimpleComboBox
+{
+public:
+    VTSimpleCustomComboBox (juce::ComboBox::Listener* listener, const void* imageData, int imageSize);
+
+    void setDisplayText (const juce::String& text);
+    void paint (juce::Graphics&) override;
+
+    juce::String displayText;
+    int textIndent = 0;
+};
