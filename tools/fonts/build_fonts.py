@@ -147,6 +147,79 @@ def subset_face(font, characters):
 
 # ---------------------------------------------------------------------------------------------
 # The tab-notation face
+#
+# The painter places each symbol by drawing one character into a box of known size with a known
+# font height. The framework sizes a face so that ascent + descent equal the font height and
+# centres that line box in the drawing box, so a glyph can be drawn in the pixels the painter
+# sees: x relative to the middle of the advance (or its left edge), y downwards from the top of
+# the line box, both at the font height the painter uses.
+
+class TabCanvas:
+    """Draws one glyph in pixel coordinates at a given font height into a glyph pen. Every
+    contour is written clockwise in font units (y up), so overlapping strokes, dots and
+    polygons add up under the non-zero fill rule instead of cancelling."""
+
+    def __init__(self, pen, font_px, advance_px, ascent, descent, centred=True):
+        self.pen = pen
+        self.unit = (ascent - descent) / float(font_px)
+        self.font_px = float(font_px)
+        self.ascent = ascent
+        self.origin_x = advance_px / 2.0 if centred else 0.0
+        self.advance = int(round(advance_px * self.unit))
+
+    def _point(self, x, y):
+        return (int(round((x + self.origin_x) * self.unit)), int(round(self.ascent - y * self.unit)))
+
+    def _contour(self, points):
+        pts = [self._point(x, y) for x, y in points]
+        area = sum(pts[i][0] * pts[(i + 1) % len(pts)][1] - pts[(i + 1) % len(pts)][0] * pts[i][1]
+                   for i in range(len(pts)))
+        if area > 0:  # counter-clockwise in y-up units: turn it round
+            pts.reverse()
+        deduped = [p for i, p in enumerate(pts) if p != pts[i - 1]]
+        if len(deduped) < 3:
+            return
+        self.pen.moveTo(deduped[0])
+        for p in deduped[1:]:
+            self.pen.lineTo(p)
+        self.pen.closePath()
+
+    def polygon(self, points):
+        self._contour(points)
+
+    def dot(self, cx, cy, r, segments=16):
+        import math
+        self._contour([(cx + r * math.cos(2 * math.pi * k / segments),
+                        cy + r * math.sin(2 * math.pi * k / segments)) for k in range(segments)])
+
+    def stroke(self, points, width):
+        """A polyline of the given width: one quad per segment and a round joint at each inner
+        point, so bends stay solid."""
+        import math
+        half = width / 2.0
+        for (x0, y0), (x1, y1) in zip(points, points[1:]):
+            length = math.hypot(x1 - x0, y1 - y0)
+            if length == 0:
+                continue
+            nx, ny = -(y1 - y0) / length * half, (x1 - x0) / length * half
+            self._contour([(x0 + nx, y0 + ny), (x1 + nx, y1 + ny), (x1 - nx, y1 - ny), (x0 - nx, y0 - ny)])
+        for x, y in points[1:-1]:
+            self.dot(x, y, half, 12)
+
+    def letters(self, glyph_set, names, size_px, x, baseline):
+        """Glyphs of the source face (which has this face's metrics) as if drawn at font height
+        size_px, side by side from x on the given baseline; returns the x after the last."""
+        from fontTools.pens.transformPen import TransformPen
+        k = size_px / self.font_px
+        for name in names:
+            dx = (x + self.origin_x) * self.unit
+            dy = self.ascent - baseline * self.unit
+            recording = DecomposingRecordingPen(glyph_set)
+            glyph_set[name].draw(recording)
+            recording.replay(TransformPen(self.pen, (k, 0, 0, k, dx, dy)))
+            x += glyph_set[name].width * k / self.unit
+        return x
+
 
 def rest_flags(c, flags, top, stem_top_x, bottom):
     """An eighth-type rest: `flags` flag heads from `top` down, a slanted stem to `bottom`."""
