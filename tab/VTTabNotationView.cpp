@@ -2,8 +2,10 @@
 
 #include "control/GuitarEvent.h"
 #include "engine/VTPluginController.h"
+#include "resources/VGKResources.h"
 #include "tab/VTTabPlayer.h"
 #include "widgets/FontSpec.h"
+#include "widgets/ImageLoading.h"
 #include "widgets/UiFonts.h"
 
 #include <cmath>
@@ -67,43 +69,6 @@ namespace
             p.addCentredArc (cx, cy, w * 0.5f, h * 0.5f, 0.0f, juce::MathConstants<float>::halfPi, 3.0f * juce::MathConstants<float>::halfPi, true);
         g.strokePath (p, juce::PathStrokeType (1.0f));
     }
-
-    /** The triplet-feel mark: two beamed notes of the value equal a triplet long-short pair. */
-    juce::Image makeTripletFeelImage (int beams)
-    {
-        juce::Image image (juce::Image::ARGB, 51, 17, true);
-        juce::Graphics g (image);
-        g.setColour (black);
-
-        auto noteAt = [&g] (float x, float stemTop)
-        {
-            g.fillEllipse (x - 2.5f, 12.0f, 4.5f, 3.5f);
-            g.fillRect (x + 1.0f, stemTop, 1.0f, 14.0f - stemTop);
-        };
-        auto beam = [&g, beams] (float x1, float x2, float y)
-        {
-            for (int k = 0; k < beams; ++k)
-                g.fillRect (x1, y + 2.5f * (float) k, x2 - x1 + 1.0f, 1.5f);
-        };
-
-        // Left: the plain pair.
-        noteAt (4.0f, 2.0f);
-        noteAt (13.0f, 2.0f);
-        beam (5.0f, 14.0f, 2.0f);
-
-        // "=".
-        g.fillRect (19.0f, 7.0f, 6.0f, 1.0f);
-        g.fillRect (19.0f, 10.0f, 6.0f, 1.0f);
-
-        // Right: a long note and a short one under a triplet bracket.
-        noteAt (31.0f, 4.0f);
-        noteAt (44.0f, 4.0f);
-        for (int k = 0; k < beams; ++k)
-            g.fillRect (41.0f, 4.0f + 2.5f * (float) k, 4.0f, 1.5f);
-        g.setFont (juce::Font (7.0f));
-        g.drawText ("3", 35, -2, 6, 7, juce::Justification::centred, false);
-        return image;
-    }
 }
 
 //==============================================================================
@@ -121,8 +86,8 @@ struct VTTab::Fonts
 VTTab::VTTab (VTTabPlayer& tabPlayer, juce::Viewport* view, VTPluginController* pluginController)
     : player (tabPlayer), viewport (view), controller (pluginController), fonts (std::make_unique<Fonts>())
 {
-    tripletFeelImages[0] = makeTripletFeelImage (1);
-    tripletFeelImages[1] = makeTripletFeelImage (2);
+    tripletFeelImages[0] = loadEmbeddedImage (vgk::res::TabTripletFeel1_png, vgk::res::TabTripletFeel1_pngSize);
+    tripletFeelImages[1] = loadEmbeddedImage (vgk::res::TabTripletFeel2_png, vgk::res::TabTripletFeel2_pngSize);
     if (viewport != nullptr)
         viewport->setViewedComponent (this, false);
 }
@@ -331,7 +296,10 @@ void VTTab::drawTripletFeelMarks (juce::Graphics& g, int firstMeasure, int lastM
     {
         const int f = measures[(size_t) i].header.tripletFeel;
         if (f != 0 && f != previousFeel)
-            g.drawImage (getTripletFeelImage (f == 1 ? 0 : 1), measures[(size_t) i].layoutX, 17, 51, 17, 0, 0, 51, 17);
+        {
+            const auto& image = getTripletFeelImage (f == 1 ? 0 : 1);
+            drawHalfScale (g, image, { measures[(size_t) i].layoutX, 17, 51, 17 }, image.getBounds());
+        }
         previousFeel = f;
     }
 }
@@ -893,7 +861,6 @@ void VTTab::drawBeamsAndTuplets (juce::Graphics& g, const TabMeasure& measure)
             stubs (bl, Xl, true);
     }
 
-    const int n = (int) track->strings.size();
     for (const auto& group : measure.tupletGroups)
     {
         if (group.first < 0 || group.last >= count || group.first > group.last)
@@ -905,10 +872,12 @@ void VTTab::drawBeamsAndTuplets (juce::Graphics& g, const TabMeasure& measure)
         g.fillRect (Xl, 135, 1, 5);
         g.fillRect (Xf, 140, Xl + 1 - Xf, 1);
 
+        // The number's backing box sits behind the number, breaking the bracket under it; a
+        // box at a height fixed by the string count would sit on the beams instead.
         const int M = (Xf + Xl) / 2;
         const int w = enters < 10 ? 8 : 16;
         g.setColour (modeBackground());
-        g.fillRect (M - w / 2, 10 * n + 62, w, 12);
+        g.fillRect (M - w / 2, 134, w, 12);
         g.setColour (black);
         g.setFont (fonts->arial12);
         g.drawText (juce::String (enters), M - 12, 134, 24, 12, juce::Justification::centred, false);

@@ -43,7 +43,8 @@ public:
     const TabTrack* getShownTrack() const noexcept { return track; }
     const TabBeat* getCurrentBeat() const noexcept { return currentBeat; }
 
-    /** The triplet-feel marks (51 x 17): eighths (0) and sixteenths (1). */
+    /** The triplet-feel marks, art at twice their 51 x 17 on screen: eighths (0) and
+        sixteenths (1). */
     const juce::Image& getTripletFeelImage (int index) const { return tripletFeelImages[(size_t) (index == 0 ? 0 : 1)]; }
 
     /** Colour of a fret number by the note's velocity. */

@@ -2,6 +2,7 @@
 #include "support/GuiTestSupport.h"
 
 #include "tab/VTTabNotationView.h"
+#include "widgets/FontSpec.h"
 
 using namespace vgk::test;
 using namespace vgk::test::tab;
@@ -164,11 +165,11 @@ TEST_F (TabNotationView, PaintsNothingForAnotherTrackAndFollowsPlayback)
     EXPECT_LT (bx, viewport.getViewPositionX() + viewport.getWidth());
     EXPECT_EQ (tab->getCurrentBeat(), &beat (30, 0));
 
-    // The triplet-feel marks exist at their size.
+    // The triplet-feel marks are loaded, at twice their size on screen.
     for (int k = 0; k < 2; ++k)
     {
-        EXPECT_EQ (tab->getTripletFeelImage (k).getWidth(), 51);
-        EXPECT_EQ (tab->getTripletFeelImage (k).getHeight(), 17);
+        EXPECT_EQ (tab->getTripletFeelImage (k).getWidth(), 102);
+        EXPECT_EQ (tab->getTripletFeelImage (k).getHeight(), 34);
     }
 
     // A new song: the tab shows nothing until it is synchronised again.
@@ -182,4 +183,88 @@ TEST_F (TabNotationView, PaintsNothingForAnotherTrackAndFollowsPlayback)
         EXPECT_EQ (pixelAt (blank, px, 43).getAlpha(), 0) << px;
     tab->syncToPlayer();
     EXPECT_EQ (tab->getShownTrack(), r.player.getTrack());
+}
+
+TEST_F (TabNotationView, TheTabFaceDrawsEveryNotationSymbolWhereThePainterPutsIt)
+{
+    // Each symbol drawn as the painter draws it (character, font height, box, justification),
+    // and the rows and columns its ink must keep to: the repeat dots in the spaces either side
+    // of the third string, rests inside the staff, bends above their string line, and so on.
+    struct Case { const char* text; float height; juce::Rectangle<int> box; juce::Justification j; juce::Rectangle<int> ink; };
+    using J = juce::Justification;
+    const Case cases[] = {
+        { "s", 50, { 100, 36, 50, 50 }, J::centredLeft, { 100, 56, 10, 11 } },   // between strings 2 and 3
+        { "s", 50, { 100, 46, 50, 50 }, J::centredLeft, { 100, 68, 10, 11 } },   // between strings 3 and 4
+        { "F", 26, { 87, 35, 26, 26 }, J::centred, { 94, 55, 13, 37 } },
+        { "G", 26, { 87, 32, 26, 26 }, J::centred, { 93, 55, 15, 37 } },
+        { "H", 26, { 87, 32, 26, 26 }, J::centred, { 93, 55, 15, 37 } },
+        { "I", 26, { 87, 32, 26, 26 }, J::centred, { 93, 55, 15, 37 } },
+        { "J", 26, { 87, 32, 26, 26 }, J::centred, { 93, 55, 15, 37 } },
+        { "p", 30, { 85, 33, 30, 30 }, J::centredTop, { 94, 48, 13, 20 } },
+        { "q", 30, { 85, 33, 30, 30 }, J::centredTop, { 94, 48, 13, 20 } },
+        { "r", 30, { 85, 33, 30, 30 }, J::centredTop, { 94, 48, 13, 24 } },
+        { "e", 12, { 105, 31, 12, 12 }, J::centred, { 103, 30, 16, 14 } },      // bend over string 1 (line 43)
+        { "f", 12, { 105, 31, 12, 12 }, J::centred, { 103, 30, 16, 14 } },
+        { "g", 12, { 105, 31, 12, 12 }, J::centred, { 103, 30, 16, 14 } },
+        { "h", 12, { 105, 31, 12, 12 }, J::centred, { 103, 30, 16, 14 } },
+        { "i", 12, { 105, 31, 12, 12 }, J::centred, { 103, 30, 16, 14 } },
+        { ":", 12, { 92, 22, 40, 10 }, J::centred, { 104, 21, 17, 12 } },
+        { ";", 12, { 92, 22, 40, 10 }, J::centred, { 104, 21, 17, 12 } },
+        { "<", 12, { 92, 22, 40, 10 }, J::centred, { 104, 21, 17, 12 } },
+        { "m", 20, { 76, 9, 48, 12 }, J::centred, { 96, 9, 9, 14 } },
+        { "n", 20, { 76, 9, 48, 12 }, J::centred, { 96, 9, 9, 14 } },
+        { "o", 20, { 76, 19, 48, 12 }, J::centred, { 92, 15, 17, 20 } },
+        { "t", 10, { 73, 27, 48, 12 }, J::centred, { 85, 27, 24, 13 } },
+        { "w", 10, { 72, 27, 48, 12 }, J::centred, { 84, 27, 24, 13 } },
+        { "y", 10, { 73, 27, 48, 12 }, J::centred, { 85, 27, 24, 13 } },
+        { "4", 30, { 100, 56, 30, 15 }, J::centredBottom, { 104, 54, 22, 18 } }, // numerator: 56..71
+        { "8", 30, { 100, 75, 30, 15 }, J::centredBottom, { 104, 73, 22, 18 } }, // denominator: 75..90
+    };
+
+    const auto face = FontSpec ("VeltraneSoundTab", "Regular", 12.0f).createFont();
+    for (const auto& c : cases)
+    {
+        juce::Image image (juce::Image::ARGB, 200, 160, true);
+        {
+            juce::Graphics g (image);
+            g.setColour (juce::Colours::black);
+            g.setFont (face.withHeight (c.height));
+            g.drawText (c.text, c.box, c.j, false);
+        }
+        juce::Rectangle<int> ink;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                if (image.getPixelAt (x, y).getAlpha() > 60)
+                    ink = ink.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : ink.getUnion ({ x, y, 1, 1 });
+        EXPECT_FALSE (ink.isEmpty()) << c.text;
+        EXPECT_TRUE (c.ink.contains (ink)) << c.text << ": ink " << ink.toString() << " outside " << c.ink.toString();
+    }
+}
+
+TEST_F (TabNotationView, TupletsKeepTheirBeamUnderTheNumberAndTripletFeelMarksAreDrawn)
+{
+    B song;
+    song.addTrack();
+    song.addMeasure().tripletFeel = 1;
+    for (int k = 0; k < 3; ++k)
+        song.addBeat (8, { B::note (1, 3 + k) }).voices[0].duration.setTupletNumber (3);
+    song.addBeat (2, { B::note (2, 1) });
+    song.addMeasure();
+    song.addBeat (1, { B::note (2, 1) });
+    show (song);
+
+    const auto image = snapshot (*tab);
+    const int xf = beat (0, 0).layoutX, xl = beat (0, 2).layoutX, mid = (xf + xl) / 2;
+
+    // The beam runs unbroken across the middle; the number sits below it on the bracket.
+    for (int px = xf; px <= xl; ++px)
+        EXPECT_TRUE (isDark (pixelAt (image, px, 131))) << px;
+    EXPECT_GT (countPixels (image, { mid - 6, 134, 12, 12 }, isDark), 4);
+    EXPECT_TRUE (isDark (pixelAt (image, xf, 137)));
+    EXPECT_TRUE (isDark (pixelAt (image, xl, 137)));
+
+    // The eighths' triplet-feel mark over the first measure, none over the second.
+    const int m0 = r.player.getTrack()->measures[0].layoutX, m1 = r.player.getTrack()->measures[1].layoutX;
+    EXPECT_GT (countPixels (image, { m0, 17, 51, 17 }, isDark), 20);
+    EXPECT_EQ (countPixels (image, { m1 + 2, 17, 40, 17 }, isDark), 0);
 }

@@ -244,9 +244,13 @@ def draw_tab_glyphs(glyph_set, cmap, ascent, descent):
 
     # Rests at 26 px in a 26-high box whose line top is the box top (y 35 for the quarter, 32
     # for the others): inside the staff, strings at y 55, 67, 79, 91.
+    # The quarter rest: a thin slant down to the right, a thick wedge back to the left, a thin
+    # slant down again and a hook curling back at the foot.
     make("F", "restQuarter", 26, 10, lambda c: (
-        c.stroke([(-2.0, 21.0), (2.5, 27.0), (-1.5, 32.0), (2.5, 37.5)], 2.2),
-        c.stroke([(2.5, 37.5), (-1.0, 39.0), (-2.0, 42.0), (0.5, 45.5)], 1.6)))
+        c.stroke([(-2.6, 21.0), (1.6, 26.2)], 1.1),
+        c.polygon([(0.4, 25.0), (3.0, 27.6), (-1.0, 32.6), (-3.4, 30.2)]),
+        c.stroke([(-2.2, 31.4), (2.4, 37.0)], 1.1),
+        c.stroke([(2.4, 37.0), (0.0, 36.0), (-2.0, 36.6), (-2.6, 38.8), (-1.6, 41.2), (0.2, 42.8)], 1.5)))
     make("G", "restEighth", 26, 10, lambda c: rest_flags(c, 1, 31.0, 2.5, 47.0))
     make("H", "restSixteenth", 26, 11, lambda c: rest_flags(c, 2, 31.0, 3.0, 52.0))
     make("I", "restThirtySecond", 26, 12, lambda c: rest_flags(c, 3, 28.0, 3.5, 56.0))
@@ -330,14 +334,19 @@ def build_tab_face(path):
     glyphs[".notdef"], metrics[".notdef"] = pen.glyph(), (1000, 100)
     glyphs["space"], metrics["space"] = TTGlyphPen(None).glyph(), (569, 0)
 
+    # The digits only write time signatures, each in a box whose bottom is the bottom of the
+    # line: scaled to the box's height and lowered by the descent, they sit on that bottom
+    # instead of floating above it.
+    from fontTools.pens.transformPen import TransformPen
+    digit_scale = 0.85
     for digit in "0123456789":
         name = "digit" + digit
         recording = DecomposingRecordingPen(glyph_set)
         glyph_set[cmap[ord(digit)]].draw(recording)
         pen = TTGlyphPen(None)
-        recording.replay(pen)
+        recording.replay(TransformPen(pen, (digit_scale, 0, 0, digit_scale, 0, source["hhea"].descent)))
         glyphs[name] = pen.glyph()
-        metrics[name] = (source["hmtx"][cmap[ord(digit)]][0], 0)
+        metrics[name] = (int(round(source["hmtx"][cmap[ord(digit)]][0] * digit_scale)), 0)
         order.append(name)
         mapping[ord(digit)] = name
 

@@ -33,8 +33,9 @@ TabLoadResult makeEverySymbolSong()
     auto& down = song.addBeat (8, B::chord ({ 0, 1, 0, 2, 3, -1 }));
     down.effects.strokeDirection = 2;
     down.effects.chord.name = "tC";
-    down.text = "tStrum";
-    song.addBeat (8, B::chord ({ 0, 1, 0, 2, 3, -1 })).effects.strokeDirection = 1;
+    auto& up = song.addBeat (8, B::chord ({ 0, 1, 0, 2, 3, -1 }));
+    up.effects.strokeDirection = 1;
+    up.text = "tStrum";
     song.addBeat (4, { with (B::note (2, 8), [] (auto& e) { e.bend = { true, 1, 150, { { 0, 0 }, { 600, 6 }, { 1200, 6 } } }; }) });
     song.addBeat (4, { with (B::note (3, 5), [] (auto& e) { e.bend = { true, 2, 100, { { 0, 0 }, { 400, 4 }, { 800, 0 } } }; }) });
     song.addBeat (4, { with (B::note (3, 7), [] (auto& e) { e.slide = true; e.slideType = 0; }) });
@@ -62,7 +63,7 @@ TabLoadResult makeEverySymbolSong()
     song.addMeasure();
     song.addBeat (2).voices[0].duration.dotted = true;
     song.addBeat (4);
-    song.addMeasure();
+    song.addMeasure().tripletFeel = 1;
     for (const int value : { 4, 8, 16, 32, 64 })
         song.addBeat (value);
     song.addBeat (8).voices[0].duration.dotted = true;
@@ -70,8 +71,7 @@ TabLoadResult makeEverySymbolSong()
     song.addBeat (32);
     song.addBeat (64);
 
-    auto& six = song.addMeasure (6, 8);
-    six.tripletFeel = 1;
+    song.addMeasure (6, 8);
     auto& trill = song.addBeat (4, { with (B::note (3, 5), [] (auto& e) { e.hasTrill = true; e.trillFret = 7; e.trillPeriod.value = 16; }) });
     trill.effects.vibrato = true;
     song.addBeat (8, { with (B::note (4, 9), [] (auto& e) { e.hasTremoloPicking = true; e.tremoloPickingDuration.value = 16; }) });
