@@ -13,7 +13,9 @@
 // riff, a controller drag and the end of a freehand stroke must keep up with the mouse.
 namespace
 {
-std::vector<RiffNotePtr> addToneNotes (VQGRiffer& riffer, int count)
+/** `count` tone notes `spacing` ticks apart over the six strings, in a riff of 256 measures
+    (6,000 notes 64 ticks apart fill 200 measures). */
+std::vector<RiffNotePtr> addToneNotes (VQGRiffer& riffer, int count, int spacing = 64)
 {
     auto& riff = riffer.getRiff();
     riffer.setNumMeasures (256);
@@ -21,8 +23,8 @@ std::vector<RiffNotePtr> addToneNotes (VQGRiffer& riffer, int count)
     notes.reserve ((size_t) count);
     for (int i = 0; i < count; ++i)
     {
-        auto n = riffer.createToneNote (i * 40, 60 + i % 60, i % 6, i % 12);
-        n->endTick = i * 40 + 35;
+        auto n = riffer.createToneNote (i * spacing, 60 + i % 60, i % 6, i % 12);
+        n->endTick = i * spacing + spacing - 5;
         n->renderMidi();
         notes.push_back (n);
     }
@@ -32,13 +34,13 @@ std::vector<RiffNotePtr> addToneNotes (VQGRiffer& riffer, int count)
     return notes;
 }
 
-/** One step of a time drag of 1,000 selected notes, merged into the drag's single undo
+/** On a 200-measure riff of 6,000 notes, one step of a time drag of 1,000 selected notes, merged into the drag's single undo
     step as the mouse moves (goal: under 2 ms a step). */
 void BM_RiffEditDragStep1000Notes (benchmark::State& state)
 {
     VQGRiffer riffer { RifferLinks {} };
     riffer.stopGeneratorThread();
-    auto notes = addToneNotes (riffer, 5000);
+    auto notes = addToneNotes (riffer, 6000);
     const std::vector<RiffNotePtr> selected (notes.begin() + 2000, notes.begin() + 3000);
 
     juce::UndoManager undo (30000, 30);
@@ -59,7 +61,7 @@ void BM_RiffEditPitchAndStringDragStep1000Notes (benchmark::State& state)
     const bool strings = state.range (0) != 0;
     VQGRiffer riffer { RifferLinks {} };
     riffer.stopGeneratorThread();
-    auto notes = addToneNotes (riffer, 5000);
+    auto notes = addToneNotes (riffer, 6000);
     std::vector<RiffNotePtr> selected;
     for (size_t i = 2000; selected.size() < 1000; ++i)
         if (notes[i]->getString() >= 1 && notes[i]->getString() <= 4)   // room to move either way
@@ -85,7 +87,7 @@ void BM_RiffEditSelect10000Notes (benchmark::State& state)
 {
     VQGRiffer riffer { RifferLinks {} };
     riffer.stopGeneratorThread();
-    auto notes = addToneNotes (riffer, 10000);
+    auto notes = addToneNotes (riffer, 10000, 40);
     SortedSelectedElements selection ({}, {}, {}, {});
 
     for (auto _ : state)
@@ -148,7 +150,7 @@ void BM_RiffEditSimplifyStroke2000Points (benchmark::State& state)
     state.counters["kept"] = (double) list.positions.size();
 }
 BENCHMARK (BM_RiffEditSimplifyStroke2000Points)->Unit (benchmark::kMicrosecond);
-/** The undo history's heap on a 200-measure riff of 3,200 notes after 60 whole-riff edits
+/** The undo history's heap on a 200-measure riff of 6,000 notes after 60 whole-riff edits
     (moves, re-pitches and string moves, one transaction each): what the history keeps with
     its limit of 30,000 units and at least 30 transactions. */
 void BM_RiffEditHistoryMemory200Measures (benchmark::State& state)
@@ -157,7 +159,7 @@ void BM_RiffEditHistoryMemory200Measures (benchmark::State& state)
     {
         VQGRiffer riffer { RifferLinks {} };
         riffer.stopGeneratorThread();
-        auto notes = addToneNotes (riffer, 3200);   // 16 notes a measure over 200 measures at 40 ticks
+        auto notes = addToneNotes (riffer, 6000);
         std::vector<RiffNotePtr> inner;
         for (auto& n : notes)
             if (n->getString() >= 1 && n->getString() <= 4)
