@@ -18,6 +18,7 @@
 #include <memory>
 #include <vector>
 
+class RiffEditModel;
 class VTChordClock;
 class VTPluginController;
 class VTSamplerEngine;
@@ -95,6 +96,14 @@ public:
     // ----- the riff ---------------------------------------------------------------------------
     VTRiff& getRiff() noexcept { return riff; }
     const VTRiff& getRiff() const noexcept { return riff; }
+    /** Replaces the riff by the one an element holds (null: a new empty riff named
+        "Untitled"); the history is cleared, playback moves to the start and the whole
+        sequence is rebuilt. The element's "Name" is made a plain file name and its "Path"
+        taken only when it names an existing absolute folder (message thread). */
+    void loadRiffXml (const juce::XmlElement* element, const juce::String& extension);
+
+    /** The one edit model (undo history) of this riff (message thread). */
+    RiffEditModel& getEditModel() noexcept { return *editModel; }
 
     // ----- factories (message thread; any thread is safe for the pools) ----------------------
     std::shared_ptr<VTRiffToneNote> createToneNote (int tick, int velocity, int string, int fret);
@@ -270,6 +279,7 @@ private:
     std::atomic<int> exportMode { 1 };
 
     VTRiff riff;
+    std::unique_ptr<RiffEditModel> editModel;
 
     bool gridIsTriplet = false;
     std::atomic<bool> timeSignatureChanged { false };
