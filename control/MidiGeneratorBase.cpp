@@ -12,7 +12,7 @@ MidiGeneratorBase::~MidiGeneratorBase()
 {
     // The derived player stops the thread first; this is only the last line of defence.
     jassert (! isThreadRunning());
-    stopThread (stopTimeoutMs);
+    stopThread (-1);
 }
 
 bool MidiGeneratorBase::setDirtyFlag (int kind, int id)
@@ -84,5 +84,5 @@ void MidiGeneratorBase::startGeneratorThread()
 
 bool MidiGeneratorBase::stopGeneratorThread()
 {
-    return stopThread (stopTimeoutMs);
+    return stopThread (-1);
 }

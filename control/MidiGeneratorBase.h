@@ -20,7 +20,9 @@
 
     The derived player starts the thread at the end of its construction
     (startGeneratorThread) and must stop it at the start of its destructor
-    (stopGeneratorThread, which waits at most 2000 ms), before its own members go.
+    (stopGeneratorThread), before its own members go. Stopping sets the thread's exit flag,
+    which the loop checks between items, and waits for the loop to end: a thread killed
+    in the middle of a rebuild would leave its locks held and the sequence half written.
 
     Threads: setDirtyFlag from any thread (atomic flags; the id queue under a spin lock, which
     may allocate: never the audio thread); takeDirtyItem on the generator thread.
@@ -30,7 +32,6 @@ class MidiGeneratorBase : public juce::Thread, public VTMidiMessageSequence
 public:
     static constexpr int numDirtyFlags = 7;
     static constexpr int dirtyElement = 7;
-    static constexpr int stopTimeoutMs = 2000;
 
     MidiGeneratorBase();
     ~MidiGeneratorBase() override;
@@ -56,7 +57,8 @@ public:
     /** Starts the thread at normal priority unless it runs already. */
     void startGeneratorThread();
 
-    /** Asks the thread to exit and waits at most 2000 ms; true when it has stopped. */
+    /** Asks the thread to exit and waits until its loop has ended (never kills it); true
+        when it has stopped. */
     bool stopGeneratorThread();
 
 protected:

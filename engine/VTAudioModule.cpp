@@ -418,16 +418,21 @@ void VTAudioModule::resetAllVoices() noexcept
 
 void VTAudioModule::resetVoices()
 {
-    const juce::SpinLock::ScopedLockType sl (resetLock);
-    resetAllVoices();
+    {
+        const juce::SpinLock::ScopedLockType sl (resetLock);
+        resetAllVoices();
+
+        if (auto* configurator = engine.getConfigurator())
+            configurator->clearVoiceLists();
+    }
 
     // Called off the audio thread (with processing suspended) before instruments may be
     // released: the file holds of the stopped voices go back now, so that no finished-sample
-    // list still names a sample when its instrument is freed.
+    // list still names a sample when its instrument is freed. A refill pass that took a
+    // request of one of these voices before it stopped may still read its file: the files
+    // close only once that pass has ended.
+    pool.getDiskStreamer().waitForRunningPass();
     releaseFinishedSampleFiles();
-
-    if (auto* configurator = engine.getConfigurator())
-        configurator->clearVoiceLists();
 }
 
 void VTAudioModule::setVoiceCount (int count)

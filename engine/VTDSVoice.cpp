@@ -6,10 +6,12 @@
 #include "processor/VTPluginExtAPI.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace
 {
     std::atomic<std::uint64_t> underrunsOfProcess { 0 };
+    std::atomic<std::uint64_t> offlineWaitTimeouts { 0 };
 
     inline void frameOf (const float* block, int channels, std::int64_t frame, float& left, float& right) noexcept
     {
@@ -26,6 +28,11 @@ namespace
 std::uint64_t VTDSVoice::totalUnderruns() noexcept
 {
     return underrunsOfProcess.load (std::memory_order_relaxed);
+}
+
+std::uint64_t VTDSVoice::totalOfflineWaitTimeouts() noexcept
+{
+    return offlineWaitTimeouts.load (std::memory_order_relaxed);
 }
 
 float VTDSVoice::bufferMegabytes (int frames) noexcept
@@ -275,6 +282,12 @@ bool VTDSVoice::rendersOffline() const noexcept
     return processor != nullptr && processor->getSecondaryFlag();
 }
 
+bool VTDSVoice::stillPlaysThisNote() noexcept
+{
+    const juce::SpinLock::ScopedLockType lock (slotLock);
+    return active && generation == audioGeneration;
+}
+
 void VTDSVoice::waitForBlockIfOffline() noexcept
 {
     if (currentBlock >= endBlock || diskUnresponsive || ! rendersOffline())
@@ -284,21 +297,44 @@ void VTDSVoice::waitForBlockIfOffline() noexcept
     if (streamer == nullptr || ! streamer->isThreadAlive())
         return;
 
-    // Offline nobody listens in real time: wait for the data rather than drop it. The limit
-    // keeps a render from hanging when no disk thread serves this engine.
-    for (int waited = 0; waited < offlineWaitLimitMilliseconds; waited += offlineWaitStepMilliseconds)
-    {
-        if (streamer != nullptr)
-            streamer->wake();
+    // Offline nobody listens in real time: wait for the data rather than drop it. The disk
+    // thread signals every wake-up it has handled, so the wait ends as soon as the refill
+    // is there. The limits keep a render from hanging when no thread serves this engine.
+    using namespace std::chrono;
+    auto& handled = streamer->getWakeUpsHandled();
+    const auto started = vgk::platform::monotonicMicroseconds();
+    auto last = started;
+    std::uint64_t runningMicroseconds = 0;
 
-        vgk::platform::sleepMilliseconds (offlineWaitStepMilliseconds);
+    for (;;)
+    {
+        const auto seen = handled.current();
 
         if (pollReady())
             return;
+
+        // A reset elsewhere stopped the note: nothing more will come for it.
+        if (! stillPlaysThisNote() || ! streamer->isThreadAlive())
+            break;
+
+        streamer->wake();
+        handled.waitForChange (seen, milliseconds (50));
+
+        const auto now = vgk::platform::monotonicMicroseconds();
+        if (! streamer->isPaused())
+            runningMicroseconds += now - last;
+        last = now;
+
+        if (runningMicroseconds >= (std::uint64_t) offlineWaitLimitMilliseconds * 1000
+            || now - started >= (std::uint64_t) offlineWaitPausedLimitMilliseconds * 1000)
+        {
+            offlineWaitTimeouts.fetch_add (1, std::memory_order_relaxed);
+            break;
+        }
     }
 
     // The disk thread does not serve this voice (its engine is not registered, or the thread
-    // is paused): the rest of the note plays on without waiting again.
+    // stays paused), or the note was stopped: the rest of it plays on without waiting again.
     diskUnresponsive = true;
 }
 

@@ -24,7 +24,10 @@ class VTDiskStreamer;
     needs for the note it plays. A refill that is late therefore plays silence (and counts an
     underrun), never the previous block or another note's data. In offline rendering (the
     engine's waitForDisk flag, or the processor's non-realtime flag) the voice instead waits
-    for the block in 30 ms steps, for at most 10 s (after which the rest of the note no longer waits).
+    for the block: it wakes the disk thread and sleeps until the thread has handled the
+    wake-up, as often as it takes. A voice that no thread serves stops waiting after 10 s
+    of a running (not paused) disk thread, or 120 s in all, and the rest of its note no
+    longer waits.
 
     A sample loaded in memory mode (another instance loaded the instrument without streaming)
     plays from its data as a memory voice would.
@@ -42,8 +45,13 @@ public:
     static constexpr int minimumStreamBufferFrames = 64;
     static constexpr int maximumStreamBufferFrames = 65536;
     static constexpr int bufferChannels = 2;
-    static constexpr int offlineWaitStepMilliseconds = 30;
+    /** How long an offline wait goes on while the disk thread runs without bringing the block,
+        and how long in all (a paused thread resumes when a load ends). */
     static constexpr int offlineWaitLimitMilliseconds = 10000;
+    static constexpr int offlineWaitPausedLimitMilliseconds = 120000;
+
+    /** Offline waits that reached a limit, in this process (tests and diagnostics). */
+    static std::uint64_t totalOfflineWaitTimeouts() noexcept;
 
     /** Message thread: two zeroed buffers of 2 x B floats, counted in the engine's
         streamBufferMB. B below 1 takes the default; B is kept within 64 .. 65536. */
@@ -119,6 +127,7 @@ private:
     std::int64_t refill (int buffer, Sample& sample, std::uint32_t gen, std::int64_t block,
                          std::int64_t fileFrame, bool capture);
     bool pollReady() noexcept;
+    bool stillPlaysThisNote() noexcept;
     void waitForBlockIfOffline() noexcept;
     bool rendersOffline() const noexcept;
     void wrapBack() noexcept;

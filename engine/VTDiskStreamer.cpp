@@ -78,6 +78,7 @@ void VTDiskStreamer::run()
             refillPassLocked();
 
         applyCommandsLocked();
+        wakeUpsHandled.advance();
     }
 
     {
@@ -87,6 +88,7 @@ void VTDiskStreamer::run()
 
     threadAlive.store (false);
     state.store (stateStopped);
+    wakeUpsHandled.advance();
 
     {
         const std::lock_guard<std::mutex> guard (appliedLock);
@@ -96,13 +98,16 @@ void VTDiskStreamer::run()
 
 void VTDiskStreamer::runOnce()
 {
-    const std::lock_guard<std::mutex> guard (passLock);
-    applyCommandsLocked();
+    {
+        const std::lock_guard<std::mutex> guard (passLock);
+        applyCommandsLocked();
 
-    if (! paused.load())
-        refillPassLocked();
+        if (! paused.load())
+            refillPassLocked();
 
-    applyCommandsLocked();
+        applyCommandsLocked();
+    }
+    wakeUpsHandled.advance();
 }
 
 void VTDiskStreamer::refillPassLocked()

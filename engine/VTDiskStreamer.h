@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/CountingSemaphore.h"
+#include "platform/EventCounter.h"
 
 #include <juce_core/juce_core.h>
 
@@ -103,6 +104,11 @@ public:
     /** Refill passes made so far (not counting the wake-ups that found the thread paused). */
     std::uint64_t getPassCount() const noexcept { return passes.load(); }
 
+    /** Moves after every wake-up the thread has handled (a refill pass, or a wake-up that
+        found it paused) and when the thread ends: an offline render waiting for a refill
+        sleeps on it instead of polling. */
+    vgk::platform::EventCounter& getWakeUpsHandled() noexcept { return wakeUpsHandled; }
+
     /** Whether the calling thread is this streamer's disk thread. */
     bool isDiskThread() const noexcept;
 
@@ -131,6 +137,7 @@ private:
     std::atomic<bool> threadAlive { false };
     std::atomic<bool> paused { false };
     std::atomic<std::uint64_t> passes { 0 };
+    vgk::platform::EventCounter wakeUpsHandled;
 
     mutable std::mutex passLock;       // held for a pass and for applying the queue
     std::vector<VTSamplerEngine*> engines;

@@ -68,7 +68,10 @@ public:
         while processing is suspended. */
     virtual void resetVoices() = 0;
 
-    /** New voice limit (2..256); called while processing is suspended. */
+    /** New voice limit (2..256): silences and resets every voice and clears the
+        configurator's voice lists, as resetVoices does, but leaves the stopped voices' sample
+        files for the disk thread to give back (it may run inside a block, on the audio
+        thread). Called while processing is suspended. */
     virtual void setVoiceCount (int count) = 0;
 
     /** Passes a voice event to the configurator for every sounding voice. */

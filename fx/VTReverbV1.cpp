@@ -1,5 +1,6 @@
 #include "fx/VTReverbV1.h"
 
+#include "platform/CountingSemaphore.h"
 #include "resources/ReverbImpulseData.h"
 
 #include <chrono>
@@ -24,7 +25,9 @@ float decibelsToGain (float dB) noexcept
 } // namespace
 
 //==============================================================================
-/** Waits for render requests and serves them; woken by the setters. */
+/** Waits for render requests and serves them; woken by the setters, which the audio
+    thread calls too: the wake-up is a lock-free semaphore release, not the framework's
+    event (a mutex and a condition variable). */
 class VTReverbV1::RenderThread : public juce::Thread
 {
 public:
@@ -35,12 +38,16 @@ public:
         while (! threadShouldExit())
         {
             owner.renderPending();
-            wait (-1);
+            wake.acquire();
         }
     }
 
+    /** Any thread, the audio thread included. */
+    void wakeUp() noexcept { wake.release(); }
+
 private:
     VTReverbV1& owner;
+    vgk::platform::CountingSemaphore wake { 0, 1 };
 };
 
 //==============================================================================
@@ -77,7 +84,7 @@ VTReverbV1::~VTReverbV1()
     // buffers behind).
     stopping.store (true);
     renderThread->signalThreadShouldExit();
-    renderThread->notify();
+    renderThread->wakeUp();
     renderThread->stopThread (-1);
 }
 
@@ -407,7 +414,7 @@ void VTReverbV1::refreshActiveImpulse() noexcept
 {
     requested.fetch_add (1);
     if (renderThread != nullptr)
-        renderThread->notify();
+        renderThread->wakeUp();
 }
 
 void VTReverbV1::requestRender() noexcept

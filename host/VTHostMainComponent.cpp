@@ -1,6 +1,7 @@
 #include "host/VTHostMainComponent.h"
 
 #include "host/OfflineAudioDevice.h"
+#include "host/PluginInfo.h"
 #include "host/SettingsFileGuard.h"
 #include "vocabulary/SafeXml.h"
 
@@ -49,6 +50,9 @@ VTHostMainComponent::VTHostMainComponent (Options options)
     editorPanel->setSize (PluginEditorPanel::emptyWidth, PluginEditorPanel::emptyHeight);
     editorPanel->onEditorResized = [this] { updateSize(); };
     addAndMakeVisible (*editorPanel);
+
+    setChild (Child::productPanel, std::make_unique<PluginInfo> (pluginManager.getCatalogue()));
+    children[slot (Child::productPanel)]->setVisible (false);
 
     setSize (minimumWidth, minimumHeight);
 
@@ -137,18 +141,20 @@ void VTHostMainComponent::removePlayerCallbacks()
 void VTHostMainComponent::setChild (Child kind, std::unique_ptr<juce::Component> child)
 {
     auto& held = children[slot (kind)];
+    const bool wasVisible = held != nullptr && held->isVisible();
     if (held != nullptr)
         removeChildComponent (held.get());
     held = std::move (child);
     if (held != nullptr)
     {
         addChildComponent (*held);
-        const bool visible = kind == Child::menuBar || kind == Child::browser
-                          || (kind == Child::settingsPage && currentPage == 1);
-        held->setVisible (visible);
+        bool visible = kind == Child::menuBar || kind == Child::browser
+                    || (kind == Child::settingsPage && currentPage == 1);
+        if (kind == Child::productPanel)
+            visible = wasVisible; // a new product panel keeps the state of the one it replaces
         if (kind == Child::keyboard)
-            if (auto* info = getChild (Child::productPanel))
-                held->setVisible (info->isVisible());
+            visible = getChild (Child::productPanel) != nullptr && getChild (Child::productPanel)->isVisible();
+        held->setVisible (visible);
     }
     updateSize();
 }
@@ -270,6 +276,9 @@ bool VTHostMainComponent::requestModuleLoad (const juce::String& path, bool show
         showMessage (couldNotCreateTitle, path + ": not a module of the last scan of the module folders");
         return false;
     }
+    if (auto* info = dynamic_cast<PluginInfo*> (getChild (Child::productPanel)))
+        info->setProduct (pluginManager.getModules()[(size_t) pluginManager.getModulePaths().indexOf (path)].name);
+
     if (stage != Stage::idle)
     {
         waitingRequest = std::make_pair (path, showEditorPage); // replaces an earlier waiting one

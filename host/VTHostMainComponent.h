@@ -153,6 +153,7 @@ public:
     /** The host's settings file: "Tesselon.xml" in "Veltrane Sound" of the user's settings. */
     static juce::PropertiesFile::Options settingsOptions();
 
+
     // DragAndDropTarget: a module dragged from the browser and dropped on the editor panel loads.
     bool isInterestedInDragSource (const SourceDetails&) override { return true; }
     void itemDragMove (const SourceDetails&) override;

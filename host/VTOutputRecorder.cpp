@@ -54,6 +54,10 @@ bool VTOutputRecorder::start()
     writePosition.store (0);
     if (storage == nullptr)
         return false;
+    // Clearing touches every page here, so the audio thread never takes a first-touch page
+    // fault while it records (one per block otherwise, tens of microseconds each on a busy
+    // machine).
+    std::fill (storage.get(), storage.get() + (std::size_t) capacity.load() * 2, 0.0f);
     recording.store (true);
     return true;
 }

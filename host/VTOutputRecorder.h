@@ -36,7 +36,9 @@ public:
         recording is then unavailable. */
     bool prepare (double sampleRate);
 
-    /** Begins an empty recording; false when recording is unavailable. */
+    /** Begins an empty recording with a cleared buffer (the whole buffer is written once
+        here, off the audio thread, so recording never faults a page in); false when
+        recording is unavailable. */
     bool start();
 
     /** Ends the recording (keeping what was recorded) once a push under way has finished. */

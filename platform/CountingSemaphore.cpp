@@ -1,26 +1,11 @@
 #include "platform/CountingSemaphore.h"
 
-#include <linux/futex.h>
-#include <sys/syscall.h>
-#include <time.h>
-#include <unistd.h>
+#include "platform/EventCounter.h"
 
 #include <algorithm>
-#include <climits>
 
 namespace vgk::platform
 {
-
-static_assert (sizeof (std::atomic<int>) == sizeof (int) && std::atomic<int>::is_always_lock_free,
-               "the semaphore's count doubles as the kernel's wait word");
-
-namespace
-{
-    int* futexWord (std::atomic<int>& value) noexcept
-    {
-        return reinterpret_cast<int*> (&value);
-    }
-}
 
 CountingSemaphore::CountingSemaphore (int initialCount, int maximumCount) noexcept
     : count (std::clamp (initialCount, 0, std::max (maximumCount, 1))),
@@ -41,7 +26,7 @@ bool CountingSemaphore::release() noexcept
     // A waiter registers before it sleeps and the kernel re-checks the count before it
     // sleeps, so a release that sees no waiter cannot be missed.
     if (waiters.load() > 0)
-        ::syscall (SYS_futex, futexWord (count), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
+        wakeSleepers (count, 1);
 
     return true;
 }
@@ -59,19 +44,7 @@ bool CountingSemaphore::tryAcquire() noexcept
 void CountingSemaphore::waitWhileEmpty (std::chrono::microseconds timeout) noexcept
 {
     waiters.fetch_add (1);
-
-    if (timeout.count() < 0)
-    {
-        ::syscall (SYS_futex, futexWord (count), FUTEX_WAIT_PRIVATE, 0, nullptr, nullptr, 0);
-    }
-    else
-    {
-        timespec relative {};
-        relative.tv_sec = (time_t) (timeout.count() / 1000000);
-        relative.tv_nsec = (long) ((timeout.count() % 1000000) * 1000);
-        ::syscall (SYS_futex, futexWord (count), FUTEX_WAIT_PRIVATE, 0, &relative, nullptr, 0);
-    }
-
+    sleepWhileEquals (count, 0, timeout);
     waiters.fetch_sub (1);
 }
 

@@ -86,15 +86,43 @@ int VGKConfigurator::intValue (int index) const noexcept
 }
 
 //==============================================================================
+void VGKConfigurator::ListLock::enter() noexcept
+{
+    const auto self = std::this_thread::get_id();
+    if (owner.load (std::memory_order_acquire) == self)
+    {
+        ++depth;
+        return;
+    }
+
+    for (int attempt = 0;; ++attempt)
+    {
+        auto none = std::thread::id();
+        if (owner.compare_exchange_weak (none, self, std::memory_order_acquire))
+            break;
+        if (attempt >= 20)
+            std::this_thread::yield();
+    }
+    depth = 1;
+}
+
+void VGKConfigurator::ListLock::exit() noexcept
+{
+    if (--depth == 0)
+        owner.store (std::thread::id(), std::memory_order_release);
+}
+
+//==============================================================================
 void VGKConfigurator::clearVoiceLists()
 {
+    const ListLock::Scoped lock (listLock);
     releaseList.clear();
     resonanceList.clear();
 }
 
 void VGKConfigurator::addToList (std::vector<VTVoice*>& list, VTVoice* voice, int cap) noexcept
 {
-    const juce::ScopedLock lock (listLock);
+    const ListLock::Scoped lock (listLock);
 
     if (std::find (list.begin(), list.end(), voice) != list.end())
         return;
@@ -113,7 +141,7 @@ void VGKConfigurator::addToList (std::vector<VTVoice*>& list, VTVoice* voice, in
 
 void VGKConfigurator::removeFromList (std::vector<VTVoice*>& list, VTVoice* voice) noexcept
 {
-    const juce::ScopedLock lock (listLock);
+    const ListLock::Scoped lock (listLock);
     const auto it = std::find (list.begin(), list.end(), voice);
     if (it != list.end())
         list.erase (it);
@@ -189,7 +217,10 @@ void VGKConfigurator::setupVoice (NoteSettings& note, const Sample* sample, Enve
         return;
 
     const int id = sample->getArticulationId();
-    const double r = engine.getSampleRate();
+    // Start points are frames of the sample's own data: its rate, not the engine's, turns
+    // the start time into frames (a 44.1 kHz recording played by a 48 kHz engine still
+    // starts 35 ms in, not 38).
+    const double r = sample->getSampleRate() > 0 ? (double) sample->getSampleRate() : (double) engine.getSampleRate();
     const float startTime = value (223);   // ms
 
     const auto globalDecay = [this] { return std::max (value (225) / 1000.0f, 0.02f); };
@@ -269,7 +300,7 @@ void VGKConfigurator::setupVoice (NoteSettings& note, const Sample* sample, Enve
     if (in (id, 40, 45))
     {
         {
-            const juce::ScopedLock lock (listLock);
+            const ListLock::Scoped lock (listLock);
             for (size_t i = 0; i < resonanceList.size(); ++i)
             {
                 VTVoice* v = resonanceList[i];

@@ -5,6 +5,7 @@
 #include <juce_core/juce_core.h>
 
 #include <atomic>
+#include <thread>
 #include <vector>
 
 class CircularBufferMono;
@@ -46,9 +47,11 @@ public:
     smoothed, every read advances that parameter's one-pole smoother one step.
 
     Threads: built on the message thread with the engine and parameter list; every hook
-    runs on the audio thread. The lists are reserved for every voice at construction so the
-    audio thread never allocates; their lock is uncontended (audio thread only) and
-    re-entrant, since choking a listed voice releases it into the other list.
+    runs on the audio thread, and voice resets (loader and message threads, with processing
+    suspended) reach the lists too. The lists are reserved for every voice at construction
+    so the audio thread never allocates; their lock is a short re-entrant spin lock (choking
+    a listed voice releases it into the other list), never a mutex the audio thread could
+    sleep on.
 */
 class VGKConfigurator final : public VTConfigurator
 {
@@ -84,6 +87,26 @@ public:
     const std::vector<VTVoice*>& getResonanceList() const noexcept { return resonanceList; }
 
 private:
+    /** Re-entrant on the thread that holds it; others spin, then yield. Held only for a
+        few list operations. */
+    class ListLock
+    {
+    public:
+        void enter() noexcept;
+        void exit() noexcept;
+
+        struct Scoped
+        {
+            explicit Scoped (ListLock& l) noexcept : lock (l) { lock.enter(); }
+            ~Scoped() { lock.exit(); }
+            ListLock& lock;
+        };
+
+    private:
+        std::atomic<std::thread::id> owner {};
+        int depth = 0;
+    };
+
     void addToList (std::vector<VTVoice*>& list, VTVoice* voice, int cap) noexcept;
     void removeFromList (std::vector<VTVoice*>& list, VTVoice* voice) noexcept;
     float value (int index) const noexcept;
@@ -95,7 +118,7 @@ private:
     VQGParameterList& parameters;
     std::vector<VTVoice*> releaseList;
     std::vector<VTVoice*> resonanceList;
-    juce::CriticalSection listLock;
+    ListLock listLock;
 
     VibratoController* vibrato = nullptr;
     VGKOutputEffects* outputEffects = nullptr;

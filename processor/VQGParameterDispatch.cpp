@@ -642,15 +642,17 @@ void VQGParameterList::applyVoiceCount (int requested)
     if (engine == nullptr)
         return;
 
+    // One suspension over the whole change: the new count silences every voice and clears
+    // the configurator's voice lists. The files of the stopped voices go back on the disk
+    // thread, after any refill that still reads them (this may run on the audio thread).
     dispatchseam::pauseDiskThread (true);
-    engine->setPolyphony (voices); // under the processor's render-busy flag
-
     if (processor != nullptr)
         processor->setRenderBusy (true);
-    engine->resetVoices(); // also clears the configurator's voice lists
+
+    engine->setPolyphony (voices);
+
     if (processor != nullptr)
         processor->setRenderBusy (false);
-
     dispatchseam::pauseDiskThread (false);
 }
 

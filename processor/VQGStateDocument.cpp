@@ -144,7 +144,12 @@ std::unique_ptr<juce::XmlElement> VQGStateDocument::createStateXml() const
         else if (rifferPlays && i == autoLegatoRow)
             value = list.formatStateValue (i, (float) list.savedAutoLegato);
         else
-            value = list.formatStateValue (i, list.getParameterValue (i));
+        {
+            float v = list.getParameterValue (i);
+            if (hooks.waitingHostValue)
+                hooks.waitingHostValue (i, v);
+            value = list.formatStateValue (i, v);
+        }
 
         auto* element = root->createNewChildElement ("Parameter");
         element->setAttribute ("Name", p->id);
@@ -177,7 +182,7 @@ bool VQGStateDocument::restoreState (const juce::XmlElement& root)
     if (! isAcceptableInstrumentName (dbName))
         return false;
 
-    const auto loadedInstrument = beginRestore (root, dbName);
+    beginRestore (root, dbName);
 
     // The children in document order.
     const juce::XmlElement* riffElement = nullptr;
@@ -198,7 +203,7 @@ bool VQGStateDocument::restoreState (const juce::XmlElement& root)
         else if (tag == "Parameter")    restoreParameter (*child);
     }
 
-    endRestore (riffElement, dbName, loadedInstrument);
+    endRestore (riffElement);
     return true;
 }
 
@@ -210,7 +215,7 @@ void VQGStateDocument::setProcessingSuspended (bool suspended)
         list.processor->setRenderBusy (suspended);
 }
 
-juce::String VQGStateDocument::beginRestore (const juce::XmlElement& root, const juce::String& dbName)
+void VQGStateDocument::beginRestore (const juce::XmlElement& root, const juce::String& dbName)
 {
     list.restoring = true;
     list.riffModified = false;
@@ -222,8 +227,6 @@ juce::String VQGStateDocument::beginRestore (const juce::XmlElement& root, const
         list.tuningFilePath = tunePath;
 
     // The instrument
-    const juce::String loadedInstrument = hooks.getInstrumentName ? hooks.getInstrumentName()
-                                        : (list.engine != nullptr ? list.engine->getName() : juce::String());
     setProcessingSuspended (true);
 
     if (hooks.stopRiffPlayer)
@@ -268,7 +271,6 @@ juce::String VQGStateDocument::beginRestore (const juce::XmlElement& root, const
     if (list.controller != nullptr)
         list.controller->requestUpdate (15);
 
-    return loadedInstrument;
 }
 
 void VQGStateDocument::restoreRiffPath (const juce::XmlElement& child)
@@ -384,8 +386,7 @@ void VQGStateDocument::restoreParameter (const juce::XmlElement& child)
     p->notifyAttachedControls (nullptr);
 }
 
-void VQGStateDocument::endRestore (const juce::XmlElement* riffElement, const juce::String& dbName,
-                                   const juce::String& loadedInstrument)
+void VQGStateDocument::endRestore (const juce::XmlElement* riffElement)
 {
     list.pointStrummerAtCurrentChord();
 
@@ -413,8 +414,9 @@ void VQGStateDocument::endRestore (const juce::XmlElement* riffElement, const ju
 
     list.restoring = false;
 
-    if (! hooks.loadTuning || dbName.equalsIgnoreCase (loadedInstrument))
-        setProcessingSuspended (false);
+    // The restore's own suspension ends here; a reload it started holds one of its own until
+    // the loader has finished.
+    setProcessingSuspended (false);
 }
 
 void VQGStateDocument::restoreRiff (const juce::XmlElement* riffElement)

@@ -34,13 +34,19 @@ public:
     struct Hooks
     {
         /** Reloads the instrument tuning for an instrument name (the processor's loadTuning
-            with releasePrevious true); may start the loader thread, which then resumes
-            processing itself. Default: nothing. */
+            with releasePrevious true); may start the loader thread, which holds a
+            suspension of its own until it ends. Default: nothing. */
         std::function<void (const juce::String& instrumentName, bool releasePrevious)> loadTuning;
 
-        /** Suspends (true) or resumes (false) audio processing under the callback lock.
-            Default: the processor's setRenderBusy, when the list has a processor. */
+        /** Suspends (true) or resumes (false) audio processing; called once each per
+            restore (suspensions count). Default: the processor's setRenderBusy, when the
+            list has a processor. */
         std::function<void (bool suspended)> setProcessingSuspended;
+
+        /** A value the host set for a parameter that has not been applied yet (it waits for
+            a load or restore to end): the state written meanwhile holds it, as the host
+            expects. Default: none waits. */
+        std::function<bool (int index, float& value)> waitingHostValue;
 
         /** The instrument name the engine has loaded. Default: the engine's name. */
         std::function<juce::String()> getInstrumentName;
@@ -93,10 +99,10 @@ private:
     VQGParameterList& list;
     std::unique_ptr<juce::XmlElement> lastRiff;
 
-    // The steps of restoreState: the set-up before the children (returns the instrument
-    // loaded before), one function per child element, and the end (the riff last).
+    // The steps of restoreState: the set-up before the children, one function per child
+    // element, and the end (the riff last).
     void setProcessingSuspended (bool suspended);
-    juce::String beginRestore (const juce::XmlElement& root, const juce::String& dbName);
+    void beginRestore (const juce::XmlElement& root, const juce::String& dbName);
     void restoreRiffPath (const juce::XmlElement& child);
     void restoreChordPath (const juce::XmlElement& child);
     void restoreChords (const juce::XmlElement& child);
@@ -106,8 +112,7 @@ private:
     void restoreLayer (const juce::XmlElement& child);
     void restoreControl (const juce::XmlElement& child);
     void restoreParameter (const juce::XmlElement& child);
-    void endRestore (const juce::XmlElement* riffElement, const juce::String& dbName,
-                     const juce::String& loadedInstrument);
+    void endRestore (const juce::XmlElement* riffElement);
     void restoreRiff (const juce::XmlElement* riffElement);
 
     JUCE_DECLARE_NON_COPYABLE (VQGStateDocument)

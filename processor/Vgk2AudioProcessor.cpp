@@ -183,11 +183,8 @@ void Vgk2AudioProcessor::construct()
     // The parts of a state restore that are the processor's.
     auto& hooks = stateDocument.hooks;
     hooks.loadTuning = [this] (const juce::String& name, bool releasePrevious) { loadTuning (name, releasePrevious); };
-    hooks.setProcessingSuspended = [this] (bool suspend)
-    {
-        // A reload that is running resumes processing itself when it ends.
-        setRenderBusyOrLoading (suspend);
-    };
+    hooks.setProcessingSuspended = [this] (bool suspend) { setRenderBusy (suspend); };
+    hooks.waitingHostValue = [this] (int index, float& value) { return pendingHostChanges.valueIfWaiting (index, value); };
     hooks.stopRiffPlayer = [this]
     {
         // The audio thread stops the clock at its next block.
@@ -212,6 +209,11 @@ void Vgk2AudioProcessor::construct()
     hooks.getPresetName = [this] { return links.globalPresets->getCurrentPresetName(); };
     hooks.setPresetName = [this] (const juce::String& name) { links.globalPresets->setCurrentPresetName (name); };
     hooks.getPresetDirectory = [this] { return presetManagers->getInstrument().getRootPath(); };
+
+    // Host parameter changes pass the processing gate: kept while a restore or load runs.
+    for (int i = 0; i < productParameterCount; ++i)
+        if (auto* p = parameterList.getParameter (i))
+            p->onChange = [this] (int index, float value) { applyHostChange (index, value); };
 
     // Room for the riff player's events of one block, so the audio thread never grows it.
     internalMidi.ensureSize (8192);
@@ -329,31 +331,32 @@ void Vgk2AudioProcessor::prepareToPlay (double sampleRate, int)
     if (! (sampleRate > 0.0) || sampleRate > 1.0e6)
         sampleRate = 44100.0;
 
-    hostSampleRate = (double) (int) sampleRate;
-
+    // The new rate reaches the renderer, the control module and the effects with no block
+    // running (nor an export render through the old renderer). A load that is under way
+    // goes on: preparing never waits for it.
     auto next = std::make_unique<VTRenderer>();
     {
-        // The exporter may render through the old one: swap under the callback lock, free
-        // the old one outside it.
-        const juce::ScopedLock sl (getCallbackLock());
+        const ProcessingGate::ScopedSuspension suspension (gate);
+
+        hostSampleRate = (double) (int) sampleRate;
         next->create (hostSampleRate, engine);
         std::swap (renderer, next);
+
+        const int engineRate = renderer->getEngineRate();
+        controlModule.setSampleRate (engineRate);
+        keyboardState->reset();
+
+        parameterList.sampleRate = engineRate;
+        parameterList.sampleRateChanged();
+        links.effects->prepare (false);
+
+        if (parameterList.prepared == 0)
+        {
+            parameterList.prepared = 1;
+            links.strummer->commitPattern();
+        }
     }
     next.reset();
-
-    const int engineRate = renderer->getEngineRate();
-    controlModule.setSampleRate (engineRate);
-    keyboardState->reset();
-
-    parameterList.sampleRate = engineRate;
-    parameterList.sampleRateChanged();
-    links.effects->prepare (false);
-
-    if (parameterList.prepared == 0)
-    {
-        parameterList.prepared = 1;
-        links.strummer->commitPattern();
-    }
 }
 
 //==============================================================================
@@ -408,7 +411,11 @@ void Vgk2AudioProcessor::loadTuningInternal (const juce::String& instrumentName,
     if (! forceReload && instrumentName == engine.getName() && VTSamplePool::sampleMemoryMB() > 50.0f)
         return;
 
-    setRenderBusy (true);
+    // Processing stays suspended from here until the loader thread has finished.
+    gate.suspend();
+    stateChanges.fetch_add (1);
+    loaderHoldsSuspension.store (true);
+    offlineWaitGaveUp.store (false);
     audioModule.resetVoices();
 
     if (releasePrevious)
@@ -445,15 +452,17 @@ void Vgk2AudioProcessor::loadTuningInternal (const juce::String& instrumentName,
             if (editor->isShowing())
                 setVgk2EditorLoading (*editor, true);
 
-    {
-        const juce::ScopedLock sl (loadingLock);
-        loading = true;
-    }
     if (! startThread (juce::Thread::Priority::high))
-    {
-        const juce::ScopedLock sl (loadingLock);
-        loading = false;   // no loader to resume processing: stay suspended, as without samples
-    }
+        endLoaderSuspension();
+}
+
+void Vgk2AudioProcessor::endLoaderSuspension()
+{
+    if (! loaderHoldsSuspension.exchange (false))
+        return;
+
+    stateChanges.fetch_sub (1);
+    resumeProcessing();
 }
 
 void Vgk2AudioProcessor::releaseInstruments()
@@ -501,7 +510,6 @@ void Vgk2AudioProcessor::run()
 
     ++loadRuns;
     setVgk2WaitCursor (true);
-    setRenderBusy (true);
     links.streaming->setPaused (true);
 
     juce::String status;
@@ -577,12 +585,9 @@ void Vgk2AudioProcessor::run()
         loadProblem = problem;
     }
 
-    {
-        const juce::ScopedLock sl (loadingLock);
-        loading = false;
-        setRenderBusy (false);
-    }
+    // The disk thread first: the first blocks after the load already find it serving.
     links.streaming->setPaused (false);
+    endLoaderSuspension();
     setVgk2WaitCursor (false);
     sendChangeMessage();
 }

@@ -4,6 +4,8 @@
 #include "engine/VTAudioModule.h"
 #include "engine/VTRenderer.h"
 #include "engine/VTSamplerEngine.h"
+#include "processor/PendingHostChanges.h"
+#include "processor/ProcessingGate.h"
 #include "processor/VGKConfigurator.h"
 #include "presets/VTPresetManagerSet.h"
 #include "processor/VGKLoadProblem.h"
@@ -14,6 +16,7 @@
 #include "processor/MessageThreadPoll.h"
 #include "processor/VGKSubsystemLinks.h"
 #include "processor/VQGParameterList.h"
+#include "processor/VQGParameterTable.h"
 #include "processor/VQGStateDocument.h"
 #include "processor/MessageThreadPoll.h"
 #include "processor/VTPluginExtAPI.h"
@@ -24,6 +27,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 
 class VTSamplePool;
@@ -42,11 +46,18 @@ class VGKPresetHost;
       loadTuning, setInstrumentDirectory, the file operations of the extension interface.
     - audio thread: processBlock and processBlockBypassed. They allocate nothing, do no I/O
       and take only the keyboard state's, the engine's command and the controller's queue
-      locks, each held for a few instructions. The framework's wrappers hold the callback
-      lock around them; the suspended flag keeps them out while the loader works.
-    - loader thread: run and applyTuningFiles; it touches the voices only while the
-      suspended flag keeps processBlock out, and never waits for the message thread.
+      locks, each held for a few instructions.
+    - loader thread: run and applyTuningFiles; it touches the voices only while its
+      suspension keeps blocks out, and never waits for the message thread.
     - pool threads ("Pool"): release of a previous instrument.
+
+    Suspensions count (ProcessingGate): a state restore, an instrument load (from the moment
+    loadTuning decides to reload until the loader thread ends), a voice-count change and a
+    new sample rate each hold one, and blocks run only when none is held. In real time a
+    block that finds processing suspended returns silence at once; offline (the host's
+    non-realtime mode) it waits until processing resumes, at most two minutes, and then
+    plays its MIDI as if the instrument had been there all along. Host parameter changes
+    that arrive while suspended are kept and applied before the next block.
     Waiting for the loader (loadTuning, setStateInformation, destruction) sleeps in 2 ms
     steps on the caller's thread; the loader never needs that thread, so the wait ends.
 */
@@ -176,6 +187,19 @@ public:
     /** How many times the loader thread has run (tests and diagnostics). */
     int getLoadRunCount() const noexcept { return loadRuns.load(); }
 
+    /** Whether a suspension (restore, load, voice-count change, export render) keeps blocks out. */
+    bool isProcessingSuspended() const noexcept { return gate.isSuspended(); }
+    ProcessingGate& getProcessingGate() noexcept { return gate; }
+
+    /** Blocks that ran the engine while a state restore or an instrument load was under way
+        (always 0 unless the suspension fails; tests and diagnostics). */
+    int getBlocksDuringStateChanges() const noexcept { return blocksDuringStateChanges.load(); }
+
+    /** How long an offline block waits for a suspension (a load) to end before it gives up and
+        returns silence. Two minutes unless a test shortens it. */
+    void setOfflineWaitLimit (std::chrono::milliseconds limit) noexcept { offlineWaitLimitMs.store ((int) limit.count()); }
+    static constexpr int defaultOfflineWaitLimitMilliseconds = 120000;
+
     /** The instruments this instance holds a reference to in the sample pool. */
     juce::String getHeldInstrument() const;
     juce::String getHeldCompanion() const;
@@ -206,6 +230,11 @@ private:
     void construct();
     void releasePendingInstruments();
     void loadTuningInternal (const juce::String& instrumentName, bool releasePrevious, bool forceReload);
+    bool enterBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);
+    void endLoaderSuspension();
+    void resumeProcessing();
+    void applyHostChange (int index, float value);
+    void applyPendingHostChanges();
     void handleTransport (bool hasPosition,
                           double tempo, int numerator, int denominator, juce::int64 timeInSamples,
                           double ppq, bool playing, int numSamples);
@@ -273,12 +302,14 @@ private:
     juce::String lastWarning;
     std::atomic<int> loadRuns { 0 };
 
-    // Whether a load is under way, decided together with suspending processing: the loader
-    // resumes processing at its end while its thread still counts as running, so asking
-    // the thread instead could leave an instance suspended, and silent, for good.
-    juce::CriticalSection loadingLock;
-    bool loading = false;   // under loadingLock
-    void setRenderBusyOrLoading (bool busy);
+    // Who may run the engine, and what waits for it.
+    ProcessingGate gate;
+    PendingHostChanges<productParameterCount> pendingHostChanges;
+    std::atomic<bool> loaderHoldsSuspension { false };
+    std::atomic<int> stateChanges { 0 };
+    std::atomic<int> blocksDuringStateChanges { 0 };
+    std::atomic<int> offlineWaitLimitMs { defaultOfflineWaitLimitMilliseconds };
+    std::atomic<bool> offlineWaitGaveUp { false };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Vgk2AudioProcessor)
 };

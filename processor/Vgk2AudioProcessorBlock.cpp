@@ -35,10 +35,41 @@ void Vgk2AudioProcessor::fillControlMessages (VTSamplerEngine& engine, const juc
     }
 }
 
+bool Vgk2AudioProcessor::enterBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    // In real time a suspended block (a load, a restore) is silence at once. Offline nobody
+    // listens as it happens: the block waits until processing resumes and then plays its
+    // MIDI as if the instrument had been there all along; only a wait beyond the limit gives
+    // up, as real time would, and says so on the load status.
+    const bool offline = isNonRealtime();
+    const bool entered = offline ? gate.enterWhenOpen (std::chrono::milliseconds (offlineWaitLimitMs.load()))
+                                 : gate.tryEnter();
+    if (entered)
+        return true;
+
+    if (offline)
+        offlineWaitGaveUp.store (true);
+
+    buffer.clear();
+    midi.clear();
+    return false;
+}
+
 void Vgk2AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
-    if (isSuspended())
+    if (! enterBlock (buffer, midi))
         return;
+
+    struct Leave
+    {
+        ProcessingGate& gate;
+        ~Leave() { gate.leave(); }
+    } leave { gate };
+
+    if (stateChanges.load() > 0)
+        blocksDuringStateChanges.fetch_add (1);
+
+    applyPendingHostChanges();
 
     const int numSamples = buffer.getNumSamples();
 
@@ -231,10 +262,16 @@ void Vgk2AudioProcessor::handleTransport (bool hasPosition,
 
 void Vgk2AudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
-    // Time goes on for the control module; nothing sounds, no MIDI is taken, no generator ticks.
+    // Time goes on for the control module; nothing sounds, no MIDI is taken, no generator
+    // ticks. Never waits: a bypassed block has nothing to keep.
+    if (! gate.tryEnter())
+        return;
+
     if (renderer != nullptr)
     {
         renderer->advanceBypassed (buffer.getNumSamples());
         controlModule.onBlockStart();
     }
+
+    gate.leave();
 }

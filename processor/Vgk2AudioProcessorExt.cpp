@@ -20,8 +20,16 @@ constexpr juce::int64 maximumStateFileBytes = vgk::state::maximumTextBytes;
 
 juce::String Vgk2AudioProcessor::getLoadStatusText() const
 {
-    const juce::ScopedLock sl (heldLock);
-    return loadStatusText;
+    juce::String text;
+    {
+        const juce::ScopedLock sl (heldLock);
+        text = loadStatusText;
+    }
+
+    if (offlineWaitGaveUp.load())
+        text << (text.isEmpty() ? "" : " ") << "Offline render did not wait any longer for the instrument to load ("
+             << juce::String (offlineWaitLimitMs.load() / 1000) << " s): blocks were rendered silent.";
+    return text;
 }
 
 VGKLoadProblem Vgk2AudioProcessor::getLoadProblem() const
@@ -108,19 +116,74 @@ bool Vgk2AudioProcessor::loadStateFromFile (const juce::String& path)
 
 void Vgk2AudioProcessor::setRenderBusy (bool busy)
 {
-    suspendProcessing (busy);
+    if (busy)
+        gate.suspend();
+    else
+        resumeProcessing();
 }
 
-void Vgk2AudioProcessor::setRenderBusyOrLoading (bool busy)
+void Vgk2AudioProcessor::resumeProcessing()
 {
-    const juce::ScopedLock sl (loadingLock);
-    setRenderBusy (busy || loading);
+    gate.resume();
+
+    // Host changes kept while suspended go in now, unless a block takes them first.
+    if (! gate.isSuspended())
+        applyPendingHostChanges();
+}
+
+void Vgk2AudioProcessor::applyHostChange (int index, float value)
+{
+    // A change the block makes itself (or a host calling from inside it) goes straight in.
+    if (gate.isInsideOnThisThread())
+    {
+        parameterList.parameterChanged (index, value);
+        return;
+    }
+
+    if (gate.tryEnterShared())
+    {
+        pendingHostChanges.discard (index);
+        parameterList.parameterChanged (index, value);
+        gate.leaveShared();
+        return;
+    }
+
+    // Processing is suspended (a restore or a load is changing the engine), or another
+    // change is being applied: keep the latest value until it can go in.
+    pendingHostChanges.put (index, value);
+}
+
+void Vgk2AudioProcessor::applyPendingHostChanges()
+{
+    if (pendingHostChanges.isEmpty() || ! gate.tryEnterShared())
+        return;
+
+    pendingHostChanges.takeEach ([this] (int index, float value)
+    {
+        auto* p = parameterList.getParameter (index);
+        if (p == nullptr)
+            return;
+
+        // As when the host set it: not written back to the host.
+        p->fromHost.store (true, std::memory_order_relaxed);
+        parameterList.parameterChanged (index, value);
+        p->fromHost.store (false, std::memory_order_relaxed);
+        p->notifyAttachedControls (nullptr);
+    });
+
+    gate.leaveShared();
 }
 
 void Vgk2AudioProcessor::renderMidiBuffer (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi)
 {
-    waitForLoader();
-    setRenderBusy (true);
+    // An export render is a block of its own: it waits for a load or restore to end, and the
+    // host's blocks stay out while it runs.
+    if (! gate.enterWhenOpen (std::chrono::milliseconds (offlineWaitLimitMs.load())))
+    {
+        offlineWaitGaveUp.store (true);
+        audio.clear();
+        return;
+    }
 
     engine.clearControlMessages();
     fillControlMessages (engine, midi, ControlMessage::fromHost);
@@ -133,8 +196,7 @@ void Vgk2AudioProcessor::renderMidiBuffer (juce::AudioBuffer<float>& audio, juce
     engine.waitForDisk = false;
     engine.clearControlMessages();
 
-    // A load that started meanwhile keeps processing suspended until it ends.
-    setRenderBusyOrLoading (false);
+    gate.leave();
 }
 
 //==============================================================================
@@ -145,12 +207,23 @@ std::unique_ptr<juce::XmlElement> Vgk2AudioProcessor::createStateXml()
 
 bool Vgk2AudioProcessor::restoreState (const juce::XmlElement& document)
 {
+    // The whole restore holds one suspension; a reload it starts holds its own until the
+    // loader thread ends, so processing resumes only when both are done.
+    gate.suspend();
+    stateChanges.fetch_add (1);
+
+    // Host changes that arrived before the restore and still wait would undo the document's
+    // values once processing resumes: the document replaces them. (A valid document only:
+    // a rejected one changes nothing.)
     const bool restored = stateDocument.restoreState (document);
-    if (restored && presetManagers != nullptr)
-        presetManagers->restoreAuthorsAfterState (document);
+    if (restored)
+    {
+        pendingHostChanges.discardAll();
+        if (presetManagers != nullptr)
+            presetManagers->restoreAuthorsAfterState (document);
+    }
 
-    // Whatever the document did, processing is not left suspended unless a reload runs.
-    setRenderBusyOrLoading (false);
-
+    stateChanges.fetch_sub (1);
+    resumeProcessing();
     return restored;
 }

@@ -50,6 +50,40 @@ namespace
         }
     }
 
+    /** Well-formed UTF-8 only: no overlong forms, surrogates or code points past U+10FFFF.
+        The framework's own check lets overlong forms through, and its string functions then
+        decode and re-encode them differently, so a name read from a file would not be the
+        name written back. */
+    bool isStrictUtf8 (const unsigned char* s, std::size_t size) noexcept
+    {
+        std::size_t i = 0;
+        while (i < size)
+        {
+            const auto c = s[i];
+            if (c < 0x80) { ++i; continue; }
+
+            std::size_t extra = 0;
+            std::uint32_t code = 0, minimum = 0;
+            if      (c >= 0xc2 && c <= 0xdf) { extra = 1; code = c & 0x1fu; minimum = 0x80; }
+            else if (c >= 0xe0 && c <= 0xef) { extra = 2; code = c & 0x0fu; minimum = 0x800; }
+            else if (c >= 0xf0 && c <= 0xf4) { extra = 3; code = c & 0x07u; minimum = 0x10000; }
+            else return false;
+
+            if (size - i <= extra)
+                return false;
+            for (std::size_t k = 1; k <= extra; ++k)
+            {
+                if ((s[i + k] & 0xc0u) != 0x80u)
+                    return false;
+                code = (code << 6) | (s[i + k] & 0x3fu);
+            }
+            if (code < minimum || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff))
+                return false;
+            i += extra + 1;
+        }
+        return true;
+    }
+
     juce::String toJuce (const std::string& s) { return juce::String::fromUTF8 (s.data(), (int) s.size()); }
 
     /** A single pass over the text with an explicit stack of open elements. Children are
@@ -515,7 +549,7 @@ SafeXmlResult parseSafeXml (const void* data, std::size_t size, const SafeXmlLim
     if (size > 0 && std::memchr (chars, 0, size) != nullptr)
         return refused ("XML: the text holds a NUL byte");
 
-    if (! juce::CharPointer_UTF8::isValidString (chars, (int) size))
+    if (! isStrictUtf8 (reinterpret_cast<const unsigned char*> (chars), size))
         return refused ("XML: the text is not valid UTF-8");
 
     return Reader (chars, size, limits).read();

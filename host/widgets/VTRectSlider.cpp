@@ -82,6 +82,10 @@ VTRectSlider::VTRectSlider (juce::Slider::Listener* listener, double minimum, do
 
     setSliderStyle (juce::Slider::LinearVertical);
     setTextBoxStyle (juce::Slider::TextBoxBelow, true, 1, 1);
+    // The framework's own text box stays (1 x 1 below the value) but paints nothing: the value
+    // is drawn by paint() and edited in valueLabel.
+    for (auto id : { juce::Slider::textBoxOutlineColourId, juce::Slider::textBoxBackgroundColourId, juce::Slider::textBoxTextColourId })
+        setColour (id, juce::Colours::transparentBlack);
     setMouseDragSensitivity (100);
     setMouseCursor (juce::MouseCursor::UpDownResizeCursor);
 }

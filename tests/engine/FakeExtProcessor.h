@@ -16,14 +16,20 @@ public:
 
     std::vector<ParameterCall> parameterCalls;
     int renderBusyCalls = 0;
-    bool renderBusy = false;
+    int suspensions = 0;        // suspensions count: every true needs its false
+    bool renderBusy = false;    // suspensions > 0
 
     void setParameterFromSource (int index, float value, VTAutomationControl*) override { parameterCalls.push_back ({ index, value, false }); }
     void setParameterNotifying (int index, float value, bool notify) override { parameterCalls.push_back ({ index, value, notify }); }
     bool setInstrumentDirectory (const juce::String&) override { return false; }
     void saveStateToFile (const juce::String&) override {}
     bool loadStateFromFile (const juce::String&) override { return false; }
-    void setRenderBusy (bool busy) override { ++renderBusyCalls; renderBusy = busy; }
+    void setRenderBusy (bool busy) override
+    {
+        ++renderBusyCalls;
+        suspensions += busy ? 1 : -1;
+        renderBusy = suspensions > 0;
+    }
     bool getSecondaryFlag() override { return false; }
     void renderMidiBuffer (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -199,4 +200,38 @@ TEST (DiskStreaming, StressHundredsOfNotesWhileAnotherThreadLoadsAndReleases)
     }
     EXPECT_EQ (instrument->compactFiles[0]->getOpenCount(), 1);
     EXPECT_TRUE (instrument->compactFiles[0]->isOpen());
+}
+
+TEST (DiskStreaming, ARealTimePacedRunHasNoUnderruns)
+{
+    // 24 long notes streamed from disk in 64-frame blocks at the pace of real time (a sleep of
+    // one block's length after each block, so a late block never makes the next ones hurry):
+    // every refill a voice asks for arrives before it plays that buffer.
+    ScratchFolder folder;
+    writeInstrument (folder.path(), "VGKFg", 81, 40, 63, 3 * 44100, 2);
+    EngineRig rig (folder.path(), true, 4096);
+
+    constexpr int blockFrames = 64;
+    const auto blockLength = std::chrono::microseconds ((std::int64_t) (1.0e6 * blockFrames / 44100.0));
+    const int blocks = (int) (1.2 * 44100.0 / blockFrames);
+    int started = 0, peakVoices = 0;
+
+    for (int block = 0; block < blocks; ++block)
+    {
+        if (block % 8 == 0 && started < 24)
+        {
+            rig.module->handleGuitarEvent (noteEvent (GuitarEvent::noteStart, 40 + started, 0, 100));
+            ++started;
+        }
+
+        for (int i = 0; i < blockFrames; ++i)
+            rig.renderFrame();
+
+        peakVoices = std::max (peakVoices, rig.module->getActiveVoiceCount());
+        std::this_thread::sleep_for (blockLength);
+    }
+
+    EXPECT_EQ (started, 24);
+    EXPECT_EQ (peakVoices, 24);
+    EXPECT_EQ (rig.underruns(), 0u);
 }

@@ -570,22 +570,27 @@ TEST (VTCompV1, ProcessAllocatesNothingWhileParametersMove)
     r = l;
     float in[2], out[2], gr;
 
-    vgk::test::AllocationCounter counter;
-    for (int block = 0; block < 3000 || moves.load() < 50; ++block)
+    std::size_t allocations = 0;
     {
-        float* channels[] = { l.data(), r.data() };
-        const int n = (block % 10 == 0) ? 4096 : 512 - block % 300; // some blocks longer than 512
-        comp.process (channels, 1 + block % 2, n);
-        comp.readMeters (in, out, gr);
+        // Only the audio-thread loop is counted (and is a real-time context under make
+        // rtsan); the join below is not.
+        vgk::test::AllocationCounter counter;
+        for (int block = 0; block < 3000 || moves.load() < 50; ++block)
+        {
+            float* channels[] = { l.data(), r.data() };
+            const int n = (block % 10 == 0) ? 4096 : 512 - block % 300; // some blocks longer than 512
+            comp.process (channels, 1 + block % 2, n);
+            comp.readMeters (in, out, gr);
 
-        // Host automation on the audio thread moves the curve too.
-        comp.setThreshold (-40.0f + (float) (block % 7));
-        comp.setSoftKnee (block % 5 == 0);
+            // Host automation on the audio thread moves the curve too.
+            comp.setThreshold (-40.0f + (float) (block % 7));
+            comp.setSoftKnee (block % 5 == 0);
 
-        for (size_t i = 0; i < (size_t) n; ++i)
-            l[i] = r[i] = noise();
+            for (size_t i = 0; i < (size_t) n; ++i)
+                l[i] = r[i] = noise();
+        }
+        allocations = counter.count();
     }
-    const auto allocations = counter.count();
 
     running.store (false);
     mover.join();

@@ -274,6 +274,17 @@ TEST_F (HostWidgets, RectSliderShowsValuesByItsInterval)
     EXPECT_EQ (whole.getDisplayText(), "--");
 }
 
+TEST_F (HostWidgets, RectSliderPaintsOnlyItsValue)
+{
+    // The framework's 1 x 1 text box sits below the value: it leaves no dot under the field.
+    VTRectSlider slider (nullptr, 1, 999, 1, nullptr, 0);
+    slider.setValue (110, juce::dontSendNotification);
+    slider.setSize (60, 32);
+    const auto image = test::snapshot (slider, 2.0f);
+    EXPECT_EQ (test::countPixels (image, { 0, 56, 120, 8 }, [] (juce::Colour c) { return c.getAlpha() > 0; }), 0);
+    EXPECT_GT (test::countPixels (image, { 0, 16, 120, 32 }, [] (juce::Colour c) { return c.getAlpha() > 0; }), 0);
+}
+
 TEST_F (HostWidgets, RectSliderDragsAHundredPixelsForTheWholeRange)
 {
     Backdrop backdrop;

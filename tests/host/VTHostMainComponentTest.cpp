@@ -2,11 +2,13 @@
 // the probe, play MIDI and are recorded; faulty modules fail cleanly; requests during a load;
 // destruction during a load; the device setup and tempo kept across runs; the size rule.
 
+#include "host/PluginInfo.h"
 #include "host/SettingsFileGuard.h"
 #include "host/VTHostMainComponent.h"
 
 #include "engine/DemoLibraryFixture.h"
 #include "tests/host/HostCoreTestSupport.h"
+#include "tests/host/MinimalProcessor.h"
 #include "tools/demosupport/DemoLibrary.h"
 
 #include <chrono>
@@ -91,26 +93,6 @@ protected:
 };
 
 /** An empty editor of a given size, for the size rule. */
-struct SizedProcessor final : juce::AudioProcessor
-{
-    const juce::String getName() const override { return "sized"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return true; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
-};
-
 struct SizedEditor final : juce::AudioProcessorEditor
 {
     SizedEditor (juce::AudioProcessor& p, int w, int h) : juce::AudioProcessorEditor (p) { setSize (w, h); }
@@ -150,6 +132,9 @@ TEST_F (HostMainComponentTest, TheInstrumentLoadsWithItsEditorAndSoundsFromTheDe
     ASSERT_NE (host->getModule(), nullptr) << host->getLastLoadError();
     ASSERT_NE (host->getEditorPanel().getEditor(), nullptr);
     EXPECT_EQ (host->getCurrentPage(), 0);
+    auto* info = dynamic_cast<tesselon::PluginInfo*> (host->getChild (VTHostMainComponent::Child::productPanel));
+    ASSERT_NE (info, nullptr);
+    EXPECT_EQ (info->getTitle(), "Veltrane Guitar K");
 
     // The library loads on the instrument's own thread: play until it answers.
     EXPECT_GT (recordNote (*host, 57, 6000), 0.01f);
@@ -287,7 +272,7 @@ TEST_F (HostMainComponentTest, TheTargetSizeFollowsTheEditorBrowserAndProductPan
     EXPECT_EQ (host->getTargetContentSize(), juce::Point<int> (1250 + 7 + 250, 580 + 62));
     EXPECT_EQ (refits, 0);
 
-    SizedProcessor processor;
+    test::MinimalProcessor processor;
     auto* editor = new SizedEditor (processor, 800, 600);
     host->getEditorPanel().setEditor (editor, 1.0);
 

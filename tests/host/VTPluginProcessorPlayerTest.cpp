@@ -5,12 +5,15 @@
 #include "host/VTPluginProcessorPlayer.h"
 
 #include "tests/host/HostCoreTestSupport.h"
+#include "tests/host/MinimalProcessor.h"
 #include "tests/support/AllocationCounter.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <cmath>
 #include <thread>
+
+#include <sys/resource.h>
 
 namespace test = vgk::test;
 using tesselon::VTOutputRecorder;
@@ -19,14 +22,10 @@ using tesselon::VTPluginProcessorPlayer;
 namespace
 {
 /** A sine at 440 Hz with the amplitude 0.5 on every output. */
-class SineProcessor final : public juce::AudioProcessor
+class SineProcessor final : public test::MinimalProcessor
 {
 public:
-    SineProcessor() : juce::AudioProcessor (BusesProperties().withOutput ("Out", juce::AudioChannelSet::stereo())) {}
-
-    const juce::String getName() const override { return "Sine"; }
     void prepareToPlay (double rate, int) override { increment = 2.0 * juce::MathConstants<double>::pi * 440.0 / rate; }
-    void releaseResources() override {}
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override
     {
         if (auto* head = getPlayHead())
@@ -40,18 +39,6 @@ public:
                 buffer.setSample (c, i, s);
         }
     }
-    double getTailLengthSeconds() const override { return 0; }
-    bool acceptsMidi() const override { return true; }
-    bool producesMidi() const override { return false; }
-    bool hasEditor() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 
     std::atomic<double> seenBpm { 0.0 };
 
@@ -277,7 +264,7 @@ TEST (PluginProcessorPlayer, ThePlayHeadGivesFourFourAtTheTempoAndAStoppedTransp
     player.audioDeviceStopped();
 }
 
-TEST (PluginProcessorPlayer, TenThousandCallbacksWhileRecordingAllocateNothing)
+TEST (PluginProcessorPlayer, TenThousandCallbacksWhileRecordingAllocateNothingAndFaultNoPageIn)
 {
     VTPluginProcessorPlayer player;
     auto device = openOfflineDevice (1); // a mono device: both recorder channels from one
@@ -290,10 +277,16 @@ TEST (PluginProcessorPlayer, TenThousandCallbacksWhileRecordingAllocateNothing)
     juce::AudioBuffer<float> out (1, 512);
     callback (player, out); // the first block settles the framework's own buffers
     {
+        // 10,000 blocks write 40 MB of recording: without the buffer touched at start that is
+        // about 10,000 first-touch page faults on the audio thread.
+        rusage before {}, after {};
+        ::getrusage (RUSAGE_THREAD, &before);
         test::AllocationCounter counter;
         for (int i = 0; i < 10000; ++i)
             callback (player, out);
         EXPECT_EQ (counter.count(), 0u);
+        ::getrusage (RUSAGE_THREAD, &after);
+        EXPECT_LT (after.ru_minflt - before.ru_minflt, 100);
     }
     player.getRecorder().stop();
     EXPECT_EQ (player.getRecorder().getNumRecordedFrames(), 10001 * 512);

@@ -29,7 +29,7 @@ public:
     int getActiveVoiceCount() const noexcept override { return activeVoices; }
     void releaseAllVoices() noexcept override { ++releaseAllCalls; }
     void resetVoices() override { ++resetCalls; }
-    void setVoiceCount (int count) override { voiceCount = count; }
+    void setVoiceCount (int count) override { voiceCount = count; ++resetCalls; }   // resets every voice too
     void forEachActiveVoice (int kind, float, int, int, float) noexcept override
     {
         if (kinds.size() < kinds.capacity())

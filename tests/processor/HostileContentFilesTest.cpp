@@ -92,7 +92,9 @@ TEST (HostileContentFiles, PatternFilesAreRefusedAndTheOtherSlotsKept)
         for (int i = 0; i < VQGParameterList::numPatternSlots; ++i)
         {
             if (i != 3)
+            {
                 EXPECT_EQ (patternSlotText (rig.list.strumPatternSlots[(size_t) i]), before[i]) << hostile.what;
+            }
         }
         EXPECT_EQ (rig.value (313), selected) << hostile.what;
     }

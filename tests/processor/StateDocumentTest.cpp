@@ -256,16 +256,33 @@ TEST (StateDocument, MissingTuningFileKeepsTheTuningPath)
     EXPECT_EQ (b.rig.list.tuningFilePath, "/keep/me");
 }
 
-TEST (StateDocument, ProcessingResumesUnlessTheLoaderTakesOver)
+TEST (StateDocument, ProcessingStaysSuspendedUntilTheReloadItStartedEnds)
 {
+    // The restore ends its own suspension; a reload it starts holds one of its own (as the
+    // processor's loader does) and processing resumes only when that ends too.
     Instance b;
     b.rig.engine.setName ("VGKFg");
-    b.document.hooks.loadTuning = [] (const juce::String&, bool) {}; // a loader that has not finished
-    ASSERT_TRUE (b.document.restoreState (*parse ("<VQG_STATE><DBName Value=\"vgkfg\"/></VQG_STATE>")));
+    int loaderSuspensions = 0;
+    b.document.hooks.loadTuning = [&] (const juce::String& name, bool)
+    {
+        if (name != b.rig.engine.getName())
+        {
+            b.rig.processor.setRenderBusy (true);   // a loader that has not finished
+            ++loaderSuspensions;
+        }
+    };
+
+    ASSERT_TRUE (b.document.restoreState (*parse ("<VQG_STATE><DBName Value=\"VGKFg\"/></VQG_STATE>")));
     EXPECT_FALSE (b.rig.processor.renderBusy);
+    EXPECT_EQ (b.rig.processor.suspensions, 0);
 
     ASSERT_TRUE (b.document.restoreState (*parse ("<VQG_STATE><DBName Value=\"VGKSt\"/></VQG_STATE>")));
-    EXPECT_TRUE (b.rig.processor.renderBusy) << "the loader thread resumes processing when it ends";
+    EXPECT_EQ (loaderSuspensions, 1);
+    EXPECT_TRUE (b.rig.processor.renderBusy) << "the reload still runs";
+    EXPECT_EQ (b.rig.processor.suspensions, 1) << "only the reload's own suspension is left";
+
+    b.rig.processor.setRenderBusy (false);   // the loader ends
+    EXPECT_FALSE (b.rig.processor.renderBusy);
 }
 
 TEST (StateDocument, HostileDocumentsChangeNothing)

@@ -86,7 +86,8 @@ namespace
 
 TEST (VGKConfigurator, StartTimeDelaysTheSustainedNotes)
 {
-    struct Case { float startTime; int articulation; double position; std::int64_t startFrame; float delay; };
+    // Start points are frames of the 44.1 kHz sample data, whatever rate the engine runs at.
+    struct Case { float startTime; int articulation; double position; std::int64_t startFrame; float delay; float engineRate = 44100.0f; };
     const Case cases[] = {
         { 35.0f, 20, 1764.0, 0, 0.0f },           // 40 ms in
         { 50.0f, 15, 1764.0, 0, 0.0f },
@@ -94,14 +95,19 @@ TEST (VGKConfigurator, StartTimeDelaysTheSustainedNotes)
         { 0.0f, 26, 220.0, 0, 0.035f },           // 5 ms in
         { 20.0f, 30, 882.0, 0, -1.0f },           // other sustained ids start at the start time itself
         { 20.0f, 5, 0.0, 0, -1.0f },              // fret noises start at the start
+        { 35.0f, 20, 1764.0, 0, 0.0f, 48000.0f },
+        { 20.0f, 20, 1102.0 - 1024.0, 1024, 0.015f, 48000.0f },
+        { 35.0f, 30, 1544.0, 0, -1.0f, 48000.0f },   // 35 ms of 44.1 kHz data, not 1680 frames (38 ms)
     };
 
     for (const auto& c : cases)
     {
         ConfiguratorRig rig;
+        rig.engine.setSampleRate (c.engineRate);
+        ASSERT_EQ (rig.sample (c.articulation)->getSampleRate(), 44100.0f);
         rig.set (223, c.startTime);
         const auto [note, envelope] = rig.setup (c.articulation);
-        EXPECT_EQ (note.startPosition, c.position) << c.startTime << " " << c.articulation;
+        EXPECT_EQ (note.startPosition, c.position) << c.startTime << " " << c.articulation << " at " << c.engineRate;
         EXPECT_EQ (note.startFrame, c.startFrame);
         if (c.delay >= 0.0f)
         {

@@ -299,12 +299,12 @@ TEST (Vgk2AudioProcessor, RejectedChunkLeavesTheStateAlone)
     }
     processor.setStateInformation (good.getData(), 8);
     EXPECT_FLOAT_EQ (processor.getParameterList().getParameterValue (2), 0.25f);
-    EXPECT_FALSE (processor.isSuspended());
+    EXPECT_FALSE (processor.isProcessingSuspended());
 
     processor.setStateInformation (good.getData(), (int) good.getSize());
     EXPECT_FLOAT_EQ (processor.getParameterList().getParameterValue (2), 0.75f);
     processor.waitForLoader();   // the same small library reloads
-    EXPECT_FALSE (processor.isSuspended());
+    EXPECT_FALSE (processor.isProcessingSuspended());
 }
 
 TEST (Vgk2AudioProcessor, StateRoundTripBetweenInstances)
@@ -338,7 +338,7 @@ TEST (Vgk2AudioProcessor, StateRoundTripBetweenInstances)
     EXPECT_EQ (restored.getControllerAssignment (4 + 7), 2);
     EXPECT_EQ (second.getEngine().getName(), "VGKFg");
     EXPECT_EQ (second.getLoadStatusText(), "Success");
-    EXPECT_FALSE (second.isSuspended());
+    EXPECT_FALSE (second.isProcessingSuspended());
 }
 
 TEST (Vgk2AudioProcessor, DocumentChoosesALibraryOnlyByPlainName)
@@ -357,7 +357,7 @@ TEST (Vgk2AudioProcessor, DocumentChoosesALibraryOnlyByPlainName)
         processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
         processor.waitForLoader();
         EXPECT_EQ (processor.getEngine().getName(), before) << name;
-        EXPECT_FALSE (processor.isSuspended()) << name;
+        EXPECT_FALSE (processor.isProcessingSuspended()) << name;
     }
 }
 
@@ -530,21 +530,34 @@ TEST (Vgk2AudioProcessor, TempoAndMetreArePushedOnlyWhenTheyChange)
 
 TEST (Vgk2AudioProcessor, SuspendedProcessorRendersNothing)
 {
+    // In real time a block that finds processing suspended is silence at once: it neither
+    // waits nor allocates, and its MIDI is not passed on as output.
     ScopedDocumentsFolder documents;
     Vgk2AudioProcessor processor;
     processor.waitForLoader();
     processor.prepareToPlay (44100.0, 64);
     processor.setRenderBusy (true);
+    processor.setRenderBusy (true);   // two suspenders
+    processor.setRenderBusy (false);  // one ends: still suspended
 
     juce::AudioBuffer<float> buffer (2, 64);
     buffer.setSample (0, 10, 0.5f);
     juce::MidiBuffer midi;
+    midi.ensureSize (256);
     midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
-    processor.processBlock (buffer, midi);
-    EXPECT_EQ (buffer.getSample (0, 10), 0.5f);
-    EXPECT_EQ (midi.getNumEvents(), 1);
+    const auto started = std::chrono::steady_clock::now();
+    {
+        AllocationCounter counter;
+        processor.processBlock (buffer, midi);
+        EXPECT_EQ (counter.count(), 0u);
+    }
+    EXPECT_LT (std::chrono::steady_clock::now() - started, std::chrono::seconds (1)) << "never waits in real time";
+    EXPECT_EQ (buffer.getSample (0, 10), 0.0f);
+    EXPECT_EQ (midi.getNumEvents(), 0);
+    EXPECT_TRUE (processor.isProcessingSuspended());
+
     processor.setRenderBusy (false);
-    EXPECT_FALSE (processor.isSuspended());
+    EXPECT_FALSE (processor.isProcessingSuspended());
 }
 
 TEST (Vgk2AudioProcessor, ProcessingNotesAllocatesNothing)
@@ -634,7 +647,7 @@ TEST (Vgk2AudioProcessor, OfflineRenderPlaysTheMidiBuffer)
     p->renderMidiBuffer (audio, midi);
     EXPECT_GT (audio.getMagnitude (0, 100, 4000), 1.0e-3f);
     EXPECT_LT (audio.getMagnitude (0, 0, 90), 1.0e-6f);
-    EXPECT_FALSE (p->isSuspended());
+    EXPECT_FALSE (p->isProcessingSuspended());
     EXPECT_FALSE (p->getSecondaryFlag());
     p->setNonRealtime (true);
     EXPECT_TRUE (p->getSecondaryFlag());
@@ -737,14 +750,14 @@ TEST (Vgk2AudioProcessor, SameInstrumentReloadsOnlyWhileLittleSampleDataIsHeld)
     p->loadTuning ("VGKFg", true);
     p->waitForLoader();
     EXPECT_EQ (p->getLoadRunCount(), bigRuns);
-    EXPECT_FALSE (p->isSuspended());
+    EXPECT_FALSE (p->isProcessingSuspended());
 
     // Another name always reloads (and, with no such library, reports the failure).
     p->loadTuning ("VGKSt", true);
     p->waitForLoader();
     EXPECT_EQ (p->getLoadRunCount(), bigRuns + 1);
     EXPECT_NE (p->getLoadStatusText(), "Success");
-    EXPECT_FALSE (p->isSuspended());
+    EXPECT_FALSE (p->isProcessingSuspended());
 }
 
 TEST (Vgk2AudioProcessor, TabFollowingTheHostRelocatesAfterABackwardJump)
@@ -846,7 +859,7 @@ TEST (Vgk2AudioProcessor, ReloadsAndRestoresWhileTheHostKeepsPlaying)
     audio.join();
 
     EXPECT_EQ (p->getLoadStatusText(), "Success");
-    EXPECT_FALSE (p->isSuspended());
+    EXPECT_FALSE (p->isProcessingSuspended());
     p->getJobPool().waitForJobToFinish (nullptr, 1000);
     p.processor.reset();
     EXPECT_EQ (VTSamplePool::getInstance().referenceCount ("VGKFg"), 0);

@@ -50,6 +50,11 @@ TEST (SafeXml, HostileTextsAreRefusedWithAReason)
         { "repeated attribute", "<a x='1' x='2'/>" },
         { "truncated", "<a><b x='1'/>" },
         { "NUL byte", std::string ("<a>\0</a>", 8) },
+        { "overlong name", "<\xc1\x8f/></Ro?" },
+        { "overlong slash in text", "<a>\xc0\xaf</a>" },
+        { "surrogate in an attribute", "<a x='\xed\xa0\x80'/>" },
+        { "past U+10FFFF", "<a>\xf4\x90\x80\x80</a>" },
+        { "truncated sequence", "<a>\xe2\x82</a>" },
     };
     for (const auto& c : cases)
     {
@@ -57,6 +62,21 @@ TEST (SafeXml, HostileTextsAreRefusedWithAReason)
         EXPECT_FALSE (result) << c.what;
         EXPECT_TRUE (result.error.startsWith ("XML: ")) << c.what;
     }
+}
+
+TEST (SafeXml, WellFormedUtf8OfEveryLengthIsKept)
+{
+    // e-acute (2 bytes), a CJK ideograph (3), a symbol past the basic plane (4), U+10FFFF.
+    const std::string text = "<\xc3\xa9 n='\xe4\xb8\xad'>\xf0\x9d\x84\x9e\xf4\x8f\xbf\xbf</\xc3\xa9>";
+    const auto result = parseSafeXml (text);
+    ASSERT_TRUE (result) << result.error;
+    EXPECT_EQ (result.root->getTagName(), juce::String::fromUTF8 ("\xc3\xa9"));
+    EXPECT_EQ (result.root->getStringAttribute ("n"), juce::String::fromUTF8 ("\xe4\xb8\xad"));
+    EXPECT_EQ (result.root->getAllSubText(), juce::String::fromUTF8 ("\xf0\x9d\x84\x9e\xf4\x8f\xbf\xbf"));
+
+    const auto again = parseSafeXml (result.root->toString().toStdString());
+    ASSERT_TRUE (again) << again.error;
+    EXPECT_TRUE (again.root->isEquivalentTo (result.root.get(), false));
 }
 
 TEST (SafeXml, SelfClosingMarkersInTextDoNotConfuseNesting)

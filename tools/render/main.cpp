@@ -2,15 +2,15 @@
 // through the framework's plug-in hosting, and writes the result as a WAV file.
 //
 //   vgk_render --plugin MODULE --midi FILE.mid --out FILE.wav
-//              [--rate 48000] [--block 512] [--tail 3] [--bits 24] [--load-timeout 120]
-//              [--tempo BPM]
+//              [--rate 48000] [--block 512] [--tail 3] [--bits 24] [--tempo BPM]
 //
 // The host transport plays from the start at the file's first tempo and metre; --tempo
 // plays the file at another tempo instead (its notes move with it, so tempo-synchronised
 // generators and effects stay in time).
-// The instrument loads its sample library on a thread of its own; the tool waits until it
-// answers a probe note (played before the render and allowed to die away) so the render
-// starts with the library in place.
+// The render starts with the first block, the moment the module is created: the host's
+// non-realtime mode tells the instrument that nobody listens as it happens, so a block that
+// arrives while its sample library still loads waits for the load and then plays as if the
+// library had been there all along.
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -23,7 +23,6 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
-#include <thread>
 
 namespace
 {
@@ -34,7 +33,6 @@ struct Options
     int block = 512;
     double tailSeconds = 3.0;
     int bits = 24;
-    double loadTimeoutSeconds = 120.0;
     double tempo = 0.0;   // 0: the file's own
 };
 
@@ -47,11 +45,11 @@ int fail (const juce::String& message)
 constexpr const char* usage =
     "usage: vgk_render --plugin MODULE(.vst3|.so) --midi FILE.mid --out FILE.wav\n"
     "                  [--rate HZ] [--block FRAMES] [--tail SECONDS] [--bits 16|24|32]\n"
-    "                  [--load-timeout SECONDS] [--tempo BPM]\n"
+    "                  [--tempo BPM]\n"
     "\n"
     "Plays a standard MIDI file into a VGK3 module offline and writes the result as a WAV file\n"
-    "(--bits 32: 32-bit float). Defaults: --rate 48000 --block 512 --tail 3 --bits 24\n"
-    "--load-timeout 120; --tempo replaces the file's own tempo.\n"
+    "(--bits 32: 32-bit float). Defaults: --rate 48000 --block 512 --tail 3 --bits 24;\n"
+    "--tempo replaces the file's own tempo.\n"
     "  -h, --help   print this help\n";
 
 /** Reads the options into o; the mistake, if any, into line.error. */
@@ -59,7 +57,7 @@ void parse (int argc, char** argv, vgk::cli::CommandLine& line, Options& o)
 {
     line = vgk::cli::parseCommandLine (argc, argv, { { "--plugin", true }, { "--midi", true }, { "--out", true },
                                                      { "--rate", true }, { "--block", true }, { "--tail", true },
-                                                     { "--bits", true }, { "--load-timeout", true }, { "--tempo", true } });
+                                                     { "--bits", true }, { "--tempo", true } });
     if (! line.error.empty())
         return;
 
@@ -78,7 +76,6 @@ void parse (int argc, char** argv, vgk::cli::CommandLine& line, Options& o)
     o.block = whole (number ("--block", o.block));
     o.tailSeconds = number ("--tail", o.tailSeconds);
     o.bits = whole (number ("--bits", o.bits));
-    o.loadTimeoutSeconds = number ("--load-timeout", o.loadTimeoutSeconds);
     o.tempo = number ("--tempo", o.tempo);
     if (! line.error.empty())
         return;
@@ -253,43 +250,6 @@ std::unique_ptr<juce::AudioPluginInstance> loadModule (const juce::File& module,
     return instance;
 }
 
-float renderBlock (juce::AudioPluginInstance& instance, juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
-{
-    buffer.clear();
-    instance.processBlock (buffer, midi);
-    midi.clear();
-    return buffer.getMagnitude (0, buffer.getNumSamples());
-}
-
-/** Plays a probe note until the instrument answers (or the time runs out), then silences it. */
-bool waitForInstrument (juce::AudioPluginInstance& instance, int block, double rate, double timeoutSeconds)
-{
-    juce::AudioBuffer<float> buffer (juce::jmax (2, instance.getTotalNumOutputChannels()), block);
-    juce::MidiBuffer midi;
-    const auto start = std::chrono::steady_clock::now();
-    const int probeBlocks = juce::jmax (1, (int) (0.05 * rate / block));
-    bool answered = false;
-
-    while (! answered && std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count() < timeoutSeconds)
-    {
-        midi.addEvent (juce::MidiMessage::noteOn (1, 52, (juce::uint8) 100), 0);
-        for (int b = 0; b < probeBlocks && ! answered; ++b)
-            answered = renderBlock (instance, buffer, midi) > 1.0e-5f;
-        midi.addEvent (juce::MidiMessage::noteOff (1, 52), 0);
-        renderBlock (instance, buffer, midi);
-        if (! answered)
-            std::this_thread::sleep_for (std::chrono::milliseconds (50));
-    }
-
-    // Let the probe die away: all notes off, then up to ten seconds of silence.
-    midi.addEvent (juce::MidiMessage::allNotesOff (1), 0);
-    const int maxBlocks = (int) (10.0 * rate / block);
-    for (int b = 0, quiet = 0; b < maxBlocks && quiet < 4; ++b)
-        quiet = renderBlock (instance, buffer, midi) < 1.0e-6f ? quiet + 1 : 0;
-
-    return answered;
-}
-
 bool writeWav (const juce::File& out, const juce::AudioBuffer<float>& audio, double rate, int bits, juce::String& error)
 {
     if (bits == 32)
@@ -348,10 +308,6 @@ int run (const Options& o)
 
     instance->setNonRealtime (true);
     instance->prepareToPlay (o.rate, o.block);
-
-    std::fprintf (stderr, "waiting for %s to load its library...\n", instance->getName().toRawUTF8());
-    if (! waitForInstrument (*instance, o.block, o.rate, o.loadTimeoutSeconds))
-        std::fprintf (stderr, "vgk_render: warning: the instrument stayed silent (is its sample library installed?)\n");
 
     RenderPlayHead playHead (o.rate, performance.bpm, performance.numerator, performance.denominator);
     instance->setPlayHead (&playHead);
@@ -413,6 +369,8 @@ int run (const Options& o)
         return fail (error);
 
     const float peak = result.getMagnitude (0, result.getNumSamples());
+    if (peak < 1.0e-5f)
+        std::fprintf (stderr, "vgk_render: warning: the instrument stayed silent (is its sample library installed?)\n");
     std::printf ("rendered %.1f s at %.0f Hz, %d-frame blocks, in %.1f s (%.1fx real time); peak %.1f dBFS\n",
                  (double) totalFrames / o.rate, o.rate, o.block, seconds,
                  seconds > 0 ? ((double) totalFrames / o.rate) / seconds : 0.0,
