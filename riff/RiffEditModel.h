@@ -6,6 +6,7 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -118,7 +119,110 @@ public:
     /** Copies pasted at a tick, keeping their distances from the first one of the list. */
     PasteResult pasteNotesAt (const std::vector<RiffNotePtr>& notes, int tick);
 
+    // ----- strum blocks ----------------------------------------------------------------------
+    TickRange addStrumBlock (const StrumBlockPtr& block);
+    TickRange deleteStrumBlock (const StrumBlockPtr& block);
+    TickRange addStrumBlocks (std::vector<StrumBlockPtr> blocks);
+    TickRange deleteStrumBlocks (std::vector<StrumBlockPtr> blocks);
+    /** Moves the block to the tick, adds it and gives it the chord under it; (its end, range). */
+    std::pair<int, TickRange> addStrumBlockAt (const StrumBlockPtr& block, int tick);
+    TickRange moveStrumBlocks (const std::vector<StrumBlockPtr>& blocks, int tickDelta, bool rechord);
+    /** Chord strums take the chord of the chord block under their end of strum. */
+    TickRange updateStrumBlockChords (const std::vector<StrumBlockPtr>& blocks);
+    TickRange setStrumBlocksChord (const std::vector<StrumBlockPtr>& blocks, const GuitarChord& chord);
+    TickRange setStrumBlockProperty (const StrumBlockPtr& block, int propertyId, int value);
+    /** A delta (truncated) for several blocks; nothing, and the empty range, when no block changes. */
+    TickRange setStrumBlocksValueProperty (const std::vector<StrumBlockPtr>& blocks, int propertyId, float value);
+    TickRange setStrumBlocksEnumProperty (const std::vector<StrumBlockPtr>& blocks, int propertyId, int value);
+    TickRange toggleStrumBlocksMute (const std::vector<StrumBlockPtr>& blocks);
+
+    // ----- chord blocks -------------------------------------------------------------------------
+    void addChordBlock (const ChordBlockPtr& block);
+    void deleteChordBlock (const ChordBlockPtr& block);
+    void deleteChordBlocks (std::vector<ChordBlockPtr> blocks);
+    /** Moves the block to the tick, makes room for it and adds it; returns its end. */
+    int addChordBlockAt (const ChordBlockPtr& block, int tick);
+    /** Unselected chord blocks inside the range are deleted, overlapping ones cut back. */
+    void clearChordBlockRange (TickRange range);
+    void moveChordBlock (const ChordBlockPtr& block, int tickDelta);
+    void setChordBlockBegin (const ChordBlockPtr& block, int tick);
+    void setChordBlockEnd (const ChordBlockPtr& block, int tick);
+    void updateChordBlockChord (const ChordBlockPtr& block, const GuitarChord& chord);
+
+    // ----- controller points (no range reports) -----------------------------------------------
+    void addControlPoint (int lane, const ControlPointPtr& point);
+    void deleteControlPoint (int lane, const ControlPointPtr& point);
+    void deleteControlPoints (int lane, std::vector<ControlPointPtr> points);
+    /** The lane's points with begin <= tick <= end; nothing when there are none. */
+    void deleteControlPointsInRange (int lane, TickRange range);
+    void moveControlPoint (int lane, const ControlPointPtr& point, int tick, float value);
+    /** The handle of the segment after the point dragged to (tick, value). */
+    void moveCurveAnchor (int lane, const ControlPointPtr& point, int tick, float value);
+    /** Points at the pairs: `curveType` for all but the last, `lastCurveType` for the last. */
+    std::vector<ControlPointPtr> addControlCurve (int lane, int curveType, int lastCurveType,
+                                                  const std::vector<std::pair<int, float>>& pairs);
+    void setControlPointsValue (int lane, std::vector<ControlPointPtr> points, float delta);
+    void resetControlPointsValue (int lane, const std::vector<ControlPointPtr>& points);
+    void shiftControlPointsTicks (int lane, std::vector<ControlPointPtr> points, int tickDelta);
+    void setControlPointsCurve (int lane, int curveType, std::vector<ControlPointPtr> points);
+    int placeControlPointAt (const ControlPointPtr& point, int tick);
+    /** Copies (sorted by tick) pasted at a tick into a lane, rescaled when the lane's range
+        differs; room is made at the given ticks, or over the pasted span when none are given.
+        Returns the tick of the last pasted point (0 for none). */
+    int pasteControlPoints (const std::vector<ControlPointPtr>& points, int tick, int lane, const std::vector<int>& ticks);
+
+    /** A vibrato-like modulation envelope (controller 1) for the long, fretted selected notes. */
+    void generateAutoModCurve (const std::vector<RiffNotePtr>& selected, const std::vector<TickRange>& ranges);
+
+    // ----- clean-up, glue and split -----------------------------------------------------------
+    TickRange roundAllNoteOffs();
+    TickRange roundAllNoteOns();
+    void roundAllVelocities();
+    void fixAllVelocities();
+    TickRange deoverlapAll();
+    TickRange restrictSelectedNotes (const std::vector<RiffNotePtr>& notes);
+    TickRange expandSelectedNotes (const std::vector<RiffNotePtr>& notes);
+
+    struct NotesResult
+    {
+        std::vector<RiffNotePtr> notes;
+        TickRange range;
+    };
+    NotesResult glueNotes (const std::vector<RiffNotePtr>& notes);
+    NotesResult splitNotes (const std::vector<RiffNotePtr>& notes, int tick);
+
+    // ----- quantize, humanize, stretch --------------------------------------------------------
+    TickRange quantizeNotes (const std::vector<RiffNotePtr>& notes, bool starts, const std::vector<int>& groove);
+    TickRange quantizeNote (const RiffNotePtr& note, bool starts, const std::vector<int>& groove);
+    TickRange quantizeStrumBlock (const StrumBlockPtr& block, bool begin, const std::vector<int>& groove);
+    void quantizeControlPoints (const std::vector<ControlPointPtr>& points, const std::vector<int>& groove);
+    TickRange humanizePositions (const std::vector<RiffNotePtr>& notes, int range);
+    void humanizeVelocities (const std::vector<RiffNotePtr>& notes, int range);
+    void humanizeStrumPositions (const std::vector<StrumBlockPtr>& blocks, int range);
+    void humanizeStrumVelocities (const std::vector<StrumBlockPtr>& blocks, int range);
+    /** Every tick t of the riff becomes t * numerator / denominator. */
+    TickRange timeStretch (int numerator, int denominator);
+
+    // ----- the whole riff ---------------------------------------------------------------------
+    void newRiff (std::function<void()> callback);
+    void loadRiff (VTRiff&& newRiff);
+    void clearRiff();
+    TickRange changeKey (int newKey, std::function<void (int)> setter);
+    void changeMeasures (int newMeasures, std::function<void (int)> setter);
+    void changeTempo (float tempo, std::function<void (float)> setter);
+    void changeTimeSignature (int numerator, int denominator, std::function<void (int, int)> setter);
+    void changeSyncState (bool sync, std::function<void (bool)> setter, double hostTempo, int hostDenominator);
+    void changeTuning (int string, int oldValue, int newValue, std::function<void (int)> setter);
+
 private:
+    TickRange rechordStrumBlock (const StrumBlockPtr& block);
+    void performPointAction (std::unique_ptr<VTUndoableAction> action);
+    TickRange roundLaneNoteOffs (int lane);
+    TickRange roundLaneNoteOns (int lane);
+    TickRange deoverlapLane (int lane);
+    /** Performs a whole-riff action, tells the views the whole riff changed and applies the clean rule. */
+    void performWholeRiff (std::unique_ptr<VTUndoableAction> action);
+
     template <int N>
     void setNoteProperty (const RiffNotePtr& note, int value);
     /** Performs a range-carrying action, reports its range and applies the clean rule. */
@@ -136,6 +240,18 @@ private:
 
 namespace riffEdit
 {
+/** A uniform integer 0..n from the automatic modulation curve's own generator (a process-wide
+    32-bit Mersenne Twister seeded once from the system's random device); n = -1 gives a raw
+    32-bit draw. */
+int randomUpTo (int n);
+/** Replaces the generator's words (tests); an empty function restores the generator. */
+void setAutoModRandomSource (std::function<std::uint32_t()> source);
+/** A neighbouring depth of the modulation depth table, drawn at random. */
+int varyModulationDepth (int depth);
+
+/** Multiples of 5: remainders 1 and 2 round down, 3 and 4 up. */
+int round5 (int v) noexcept;
+
 /** Merges ranges in place: each range takes in the later ranges that overlap or touch it
     (those are removed); a merged range is not compared again with earlier ones. */
 void mergeRanges (std::vector<TickRange>& ranges);

@@ -227,6 +227,21 @@ public:
     // ----- export -----------------------------------------------------------------------------
     /** Writes the current sequence as a standard MIDI file into the export folder. */
     juce::String exportFile() override;
+    /** Kind 0 the MIDI file, 1 the riff rendered offline through the processor into a 24-bit
+        stereo WAV file at the processor's rate (rendered and written in blocks into a
+        temporary file that is renamed at the end); other kinds write nothing. */
+    using VTFileExporter::exportFile;
+
+    // ----- import (message thread) -------------------------------------------------------------
+    /** Replaces the riff by one track of a standard MIDI file, as one undoable step. `file`
+        given: `path` is only the riff's name; else the file at `path` is read (at most
+        16 MB). False, with nothing changed, when the file cannot be read or has no track. */
+    bool importMidiFile (const juce::String& path, const juce::MidiFile* file);
+
+    /** A parameter's value through the links (0 without them). */
+    float getParameterValue (int index) const { return links.parameterValue ? links.parameterValue (index) : 0.0f; }
+    /** The live fretting-hand position (0 without a link). */
+    int getLiveHandPosition() const noexcept { return links.handPosition != nullptr ? *links.handPosition : 0; }
 
     // ----- generator thread -------------------------------------------------------------------
     void run() override;
@@ -247,6 +262,8 @@ protected:
     void handleAsyncUpdate() override;
 
 private:
+    juce::String exportFileOfKind (int kind) override;
+    juce::String exportWavFile();
     void refreshLength() noexcept;
     void installTimeSignature (int num, int den) noexcept;
     void rebuildAll();
