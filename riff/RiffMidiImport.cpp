@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <deque>
+#include <set>
 
 namespace
 {
@@ -75,13 +77,32 @@ struct Converter
     int chordWindow = 0;
     std::vector<RiffNotePtr> notes;
     int maxTick = 0;
+    /** Note-off times of the pitch notes that started before the current event, and of those
+        that start at it (moved over when the time advances): what still sounds, in log time. */
+    std::multiset<double> soundingEnds;
+    std::vector<double> startingNow;
+    double now = -1.0;
+
+    void advanceTo (double time)
+    {
+        if (time <= now)
+            return;
+        soundingEnds.insert (startingNow.begin(), startingNow.end());
+        startingNow.clear();
+        now = time;
+    }
+    bool pitchNoteSoundsAt (double time)
+    {
+        soundingEnds.erase (soundingEnds.begin(), soundingEnds.upper_bound (time));
+        return ! soundingEnds.empty();
+    }
 
     int tickOf (double fileTime) const { return juce::jlimit (0, maxTick, (int) (fileTime * tickScale)); }
     float parameter (int index) const;
     bool playable (int s, int fret) const { return s >= 0 && s < 6 && riffer.isPlayablePosition (s, fret, false); }
 
     std::shared_ptr<VTRiffToneNote> makeTone (int s, int fret, int start, int end, int v, int w, int release, bool decide);
-    void handleArticulationSwitch (int key, int v, double m, double u, const juce::MidiMessageSequence& seq, int index);
+    void handleArticulationSwitch (int key, int v, double m, double u);
     void handleToneNote (int key, int v, int w, double m, double u);
     void placeWithChordShape (int key, int v, int w, int start, int end);
 };
@@ -114,29 +135,18 @@ std::shared_ptr<VTRiffToneNote> Converter::makeTone (int s, int fret, int start,
 
 namespace
 {
-void Converter::handleArticulationSwitch (int key, int v, double m, double u, const juce::MidiMessageSequence& seq, int index)
+void Converter::handleArticulationSwitch (int key, int v, double m, double u)
 {
     if (releaseActive)
     {
         releaseActive = false;
         releaseList.clear();
     }
-    if (key == 27)
+    if (key == 27 && pitchNoteSoundsAt (m))
     {
         // A slide-in over a sounding pitch note is a legato transition into the next note.
-        for (int i = 0; i < index; ++i)
-        {
-            const auto* e = seq.getEventPointer (i);
-            const auto& msg = e->message;
-            if (! msg.isNoteOn() || msg.getNoteNumber() < 38 || msg.getNoteNumber() > 84 || e->noteOffObject == nullptr)
-                continue;
-            if (msg.getTimeStamp() < m && e->noteOffObject->message.getTimeStamp() > m)
-            {
-                RiffNotePtr legato = riffer.createLegatoNote (0, v, tickOf (m), tickOf (u));
-                notes.push_back (legato);
-                return;
-            }
-        }
+        notes.push_back (riffer.createLegatoNote (0, v, tickOf (m), tickOf (u)));
+        return;
     }
     switch (key)
     {
@@ -360,25 +370,38 @@ int chooseTrack (const juce::MidiFile& file)
     return chosen;
 }
 
+/** The earliest meta event of a kind over all tracks (null when none): linear in the file. */
+const juce::MidiMessage* firstMetaEvent (const juce::MidiFile& file, bool tempo)
+{
+    const juce::MidiMessage* first = nullptr;
+    for (int t = 0; t < file.getNumTracks(); ++t)
+    {
+        const auto* track = file.getTrack (t);
+        for (int i = 0; i < track->getNumEvents(); ++i)
+        {
+            const auto& m = track->getEventPointer (i)->message;
+            if ((tempo ? m.isTempoMetaEvent() : m.isTimeSignatureMetaEvent())
+                && (first == nullptr || m.getTimeStamp() < first->getTimeStamp()))
+                first = &m;
+        }
+    }
+    return first;
+}
+
 std::pair<double, std::pair<int, int>> readTiming (const juce::MidiFile& file)
 {
     double tempo = 120.0;
-    juce::MidiMessageSequence tempos;
-    file.findAllTempoEvents (tempos);
-    if (tempos.getNumEvents() > 0)
+    if (const auto* m = firstMetaEvent (file, true))
     {
-        const double secondsPerQuarter = tempos.getEventPointer (0)->message.getTempoSecondsPerQuarterNote();
+        const double secondsPerQuarter = m->getTempoSecondsPerQuarterNote();
         if (secondsPerQuarter > 0.0 && std::isfinite (secondsPerQuarter))
             tempo = juce::jlimit (1.0, 999.0, 60.0 / secondsPerQuarter);
     }
     std::pair<int, int> metre { 4, 4 };
-    juce::MidiMessageSequence signatures;
-    file.findAllTimeSigEvents (signatures);
-    if (signatures.getNumEvents() > 0)
+    if (const auto* m = firstMetaEvent (file, false))
     {
-        const auto& m = signatures.getEventPointer (0)->message;
-        const auto* data = m.getMetaEventData();
-        if (m.getMetaEventLength() >= 2 && data[0] > 0 && data[1] < 31)
+        const auto* data = m->getMetaEventData();
+        if (m->getMetaEventLength() >= 2 && data[0] > 0 && data[1] < 31)
         {
             const int numerator = data[0], denominator = 1 << data[1];
             if (isValidTimeSignature (numerator, denominator) && denominator <= 64)
@@ -388,40 +411,66 @@ std::pair<double, std::pair<int, int>> readTiming (const juce::MidiFile& file)
     return { tempo, metre };
 }
 
+/** One event of the working list: a controller, a pitch bend, a note-on with its note-off's
+    time and velocity, or a note-off of such a note-on. */
+struct WorkEvent
+{
+    juce::MidiMessage message;
+    double offTime = -1.0;
+    int offVelocity = 0;
+};
+
+/** The kept events in time order, note-ons matched to note-offs: each note-on takes the next
+    note-off of its key and channel that no earlier note-on took (linear time, whatever the
+    file holds). */
+std::vector<WorkEvent> makeWorkingList (const juce::MidiMessageSequence& track)
+{
+    std::vector<const juce::MidiMessage*> ordered;
+    ordered.reserve ((size_t) track.getNumEvents());
+    for (int i = 0; i < track.getNumEvents(); ++i)
+        ordered.push_back (&track.getEventPointer (i)->message);
+    std::stable_sort (ordered.begin(), ordered.end(), [] (const auto* a, const auto* b) { return a->getTimeStamp() < b->getTimeStamp(); });
+
+    std::vector<WorkEvent> work;
+    std::vector<std::deque<size_t>> open (16 * 128);
+    for (const auto* m : ordered)
+    {
+        if (m->isPitchWheel() || m->isController())
+        {
+            work.push_back ({ *m });
+        }
+        else if (m->isNoteOn())
+        {
+            open[(size_t) ((m->getChannel() - 1) * 128 + m->getNoteNumber())].push_back (work.size());
+            work.push_back ({ *m });
+        }
+        else if (m->isNoteOff())
+        {
+            auto& waiting = open[(size_t) ((m->getChannel() - 1) * 128 + m->getNoteNumber())];
+            if (waiting.empty())
+                continue;
+            auto& on = work[waiting.front()];
+            waiting.pop_front();
+            on.offTime = m->getTimeStamp();
+            on.offVelocity = m->getVelocity();
+            if (isKeptKey (m->getNoteNumber()))
+                work.push_back ({ *m });
+        }
+    }
+    work.erase (std::remove_if (work.begin(), work.end(), [] (const WorkEvent& e)
+                                { return e.message.isNoteOn() && (e.offTime < 0.0 || ! isKeptKey (e.message.getNoteNumber())); }),
+                work.end());
+    return work;
+}
+
 void convertTrack (VTRiffer& riffer, VTRiff& target, const juce::MidiMessageSequence& track, double tickScale)
 {
     const int perMeasure = std::max (1, riffer.getTicksPerMeasure());
     const double lastTime = track.getNumEvents() > 0 ? track.getEndTime() : 0.0;
     const double measures = tickScale * lastTime / perMeasure + 1.0;
-    const int count = juce::jlimit (VTRiff::minMeasures, VTRiff::maxMeasures, (int) std::min (1.0e6, measures));
+    const int count = juce::jlimit (VTRiff::minMeasures, VTRiff::maxMeasures, (int) std::min (1.0e6, std::max (1.0, measures)));
     target.setNumMeasures (count);
-
-    juce::MidiMessageSequence working;
-    for (int i = 0; i < track.getNumEvents(); ++i)
-    {
-        const auto& m = track.getEventPointer (i)->message;
-        if (m.isPitchWheel() || m.isController())
-            working.addEvent (m);
-    }
-    juce::MidiMessageSequence notesOnly;
-    for (int i = 0; i < track.getNumEvents(); ++i)
-    {
-        const auto& m = track.getEventPointer (i)->message;
-        if (m.isNoteOnOrOff())
-            notesOnly.addEvent (m);
-    }
-    notesOnly.updateMatchedPairs();
-    for (int i = 0; i < notesOnly.getNumEvents(); ++i)
-    {
-        const auto* e = notesOnly.getEventPointer (i);
-        if (e->message.isNoteOn() && e->noteOffObject != nullptr && isKeptKey (e->message.getNoteNumber()))
-        {
-            working.addEvent (e->message);
-            working.addEvent (e->noteOffObject->message);
-        }
-    }
-    working.sort();
-    working.updateMatchedPairs();
+    const auto working = makeWorkingList (track);
 
     Converter c { riffer, target };
     c.tickScale = tickScale;
@@ -435,11 +484,11 @@ void convertTrack (VTRiffer& riffer, VTRiff& target, const juce::MidiMessageSequ
     c.window.recompute();
     c.chordWindow = (int) (45.0 / (60000.0 / std::max (1.0f, target.tempo) / 480.0));
 
-    for (int i = 0; i < working.getNumEvents(); ++i)
+    for (const auto& event : working)
     {
-        const auto* e = working.getEventPointer (i);
-        const auto& msg = e->message;
+        const auto& msg = event.message;
         const double m = msg.getTimeStamp();
+        c.advanceTo (m);
         if (msg.isPitchWheel())
         {
             const float value = (float) msg.getPitchWheelValue() / 16383.0f * 200.0f - 100.0f;
@@ -463,13 +512,15 @@ void convertTrack (VTRiffer& riffer, VTRiff& target, const juce::MidiMessageSequ
             }
             continue;
         }
-        if (! msg.isNoteOn() || e->noteOffObject == nullptr)
+        if (! msg.isNoteOn())
             continue;
-        const double u = e->noteOffObject->message.getTimeStamp();
+        const double u = event.offTime;
         if (u == m)
             continue;   // a note of no length
         const int k = msg.getNoteNumber(), v = msg.getVelocity();
-        const int w = e->noteOffObject->message.getVelocity();
+        const int w = event.offVelocity;
+        if (k >= 38 && k <= 84)
+            c.startingNow.push_back (u);
         if ((k >= 89 && k <= 96) || (k >= 101 && k <= 103))
             c.notes.push_back (riffer.createFXNote (v, k <= 96 ? k - 89 : k - 93, c.tickOf (m), c.tickOf (u)));
         else if (k >= 31 && k <= 36)
@@ -486,7 +537,7 @@ void convertTrack (VTRiffer& riffer, VTRiff& target, const juce::MidiMessageSequ
             c.handMove = v > 63;
         }
         else if ((k >= 24 && k <= 27) || k == 30)
-            c.handleArticulationSwitch (k, v, m, u, working, i);
+            c.handleArticulationSwitch (k, v, m, u);
         else if (k >= 38 && k <= 84)
         {
             if (c.handKey)
@@ -517,7 +568,7 @@ bool VTRiffer::importMidiFile (const juce::String& path, const juce::MidiFile* g
         if (! source.existsAsFile() || source.getSize() > riffMidiImport::maximumFileBytes)
             return false;
         juce::FileInputStream in (source);
-        if (! in.openedOk() || ! readFile.readFrom (in, true))
+        if (! in.openedOk() || ! readFile.readFrom (in, false))
             return false;
         file = &readFile;
     }

@@ -58,6 +58,7 @@ struct ImportExport : ::testing::Test
     {
         player->markDirty (riffElementNone);
         while (player->processNextDirtyItem()) {}
+        player->applyPendingChanges();   // what the audio thread takes over at its next block
     }
 
     /** A one-track file of the events, at a resolution. */
@@ -111,7 +112,7 @@ TEST_F (ImportExport, LongFilesAreCutAndStrumMarkersDropped)
 
 TEST_F (ImportExport, HostileTimingFallsBackToFourFourAndOneTwenty)
 {
-    auto file = fileOf ({ at (juce::MidiMessage (0xff, 0x58, 0x04, 0, 2, 24, 8), 0), at (juce::MidiMessage::tempoMetaEvent (0), 0),
+    auto file = fileOf ({ at (juce::MidiMessage::timeSignatureMetaEvent (0, 4), 0), at (juce::MidiMessage::tempoMetaEvent (0), 0),
                           on (52, 100, 0), off (52, 480) }, 480);
     ASSERT_TRUE (player->importMidiFile ("Hostile", &file));
     EXPECT_EQ (riff().numerator, 4);
