@@ -25,9 +25,11 @@ configure: deps $(BUILD_DIR)/build.ninja
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
-# The tests run under a display of their own (Xvfb), so the GUI tests run in CI too.
+# The tests run under displays of their own (Xvfb), so the GUI tests run in CI too: one
+# display per parallel test, handed out by CTest, so no two tests share a mouse pointer.
 test: build
-	cd $(BUILD_DIR) && $(CURDIR)/scripts/with-xvfb.sh ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD_DIR) && $(CURDIR)/scripts/with-xvfb.sh --displays $(JOBS) \
+		sh -c 'ctest --output-on-failure -j $(JOBS) --resource-spec-file "$$VGK_DISPLAY_SPEC"'
 
 demo: build
 	tools/demo/run-demo.sh $(BUILD_DIR)

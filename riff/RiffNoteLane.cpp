@@ -58,7 +58,10 @@ void RiffNoteLane::insert (const RiffNotePtr& note)
         return;
     {
         const juce::ScopedWriteLock sl (lock);
-        notes.insert (insertionPlace (*note), note);
+        if (sortPending)
+            notes.push_back (note);   // sorted with the rest when the deferral ends
+        else
+            notes.insert (insertionPlace (*note), note);
     }
     rebuildOverlaps();
 }
@@ -105,6 +108,11 @@ void RiffNoteLane::setNoteStart (Iterator position, int newStart)
 {
     if (position == notes.end())
         return;
+    if (deferDepth > 0)
+    {
+        setNoteStartDeferred (**position, newStart);
+        return;
+    }
     {
         const juce::ScopedWriteLock sl (lock);
         auto pos = notes.begin() + (position - notes.cbegin());
@@ -132,6 +140,11 @@ void RiffNoteLane::setNoteStart (Iterator position, int newStart)
 
 void RiffNoteLane::sort()
 {
+    if (deferDepth > 0)
+    {
+        sortPending = true;
+        return;
+    }
     if (notes.empty())
         return;
     const juce::ScopedWriteLock sl (lock);
@@ -145,8 +158,33 @@ void RiffNoteLane::clear()
     overlaps.clear();
 }
 
+void RiffNoteLane::setNoteStartDeferred (VTRiffNote& note, int newStart)
+{
+    const juce::ScopedWriteLock sl (lock);
+    note.startTick = newStart;
+    sortPending = overlapsPending = true;
+}
+
+void RiffNoteLane::endDeferredUpkeep()
+{
+    if (deferDepth == 0 || --deferDepth > 0)
+        return;
+    const bool resort = sortPending;
+    const bool rebuild = overlapsPending || sortPending;
+    sortPending = overlapsPending = false;
+    if (resort)
+        sort();
+    if (rebuild)
+        rebuildOverlaps();
+}
+
 void RiffNoteLane::rebuildOverlaps()
 {
+    if (deferDepth > 0)
+    {
+        overlapsPending = true;
+        return;
+    }
     overlaps.clear();
 
     const bool usesStrums = strumSource != nullptr && laneIndex != riffLanes::legatoLane && laneIndex != riffLanes::fxLane;
@@ -199,6 +237,8 @@ RiffNoteLane::Iterator RiffNoteLane::find (const VTRiffNote* note) const
 {
     if (note == nullptr)
         return notes.end();
+    if (sortPending)
+        return std::find_if (notes.begin(), notes.end(), [note] (const RiffNotePtr& n) { return n.get() == note; });
     for (auto it = lowerBound (note->startTick); it != notes.end() && (*it)->startTick == note->startTick; ++it)
         if (it->get() == note)
             return it;

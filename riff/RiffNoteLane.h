@@ -48,6 +48,18 @@ public:
     void clear();
     void rebuildOverlaps();
 
+    /** Between beginDeferredUpkeep and the matching endDeferredUpkeep (they nest), changes
+        skip the re-sort and the overlap rebuild and leave the lane marked; the last end
+        sorts (stably) and rebuilds once. Group edits of many notes use it: one sort per
+        lane instead of one per note. Inside, notes only gain new starts, come and go: the
+        order queries (lowerBound-based finds, ranges) wait for the end; `find` by identity
+        still works. */
+    void beginDeferredUpkeep() noexcept { ++deferDepth; }
+    /** While deferring: the note (one of this lane's) takes its new start with no search. */
+    void setNoteStartDeferred (VTRiffNote& note, int newStart);
+    void endDeferredUpkeep();
+    bool isDeferringUpkeep() const noexcept { return deferDepth > 0; }
+
     void setStrumSource (std::function<const StrumBlockList&()> source) { strumSource = std::move (source); }
     void setOrderByPitch() noexcept { orderByPitch = true; }
     void setLaneIndex (int index) noexcept { laneIndex = index; }
@@ -106,4 +118,6 @@ private:
     bool orderByPitch = false;
     int laneIndex = 0;
     std::function<const StrumBlockList&()> strumSource;
+    int deferDepth = 0;
+    bool sortPending = false, overlapsPending = false;
 };

@@ -122,6 +122,29 @@ public:
     void removeNoteFromLane (const RiffNotePtr& note, bool pitchLane);
     void setNoteEnd (const RiffNotePtr& note, int endTick);
     void setNoteStart (const RiffNotePtr& note, int startTick);
+
+    /** While one lives, every note lane defers its re-sort and overlap rebuild to the end
+        (RiffNoteLane::beginDeferredUpkeep): an edit of many notes sorts each lane once, not
+        once per note. Message thread; scopes nest. */
+    class DeferredLaneUpkeep
+    {
+    public:
+        explicit DeferredLaneUpkeep (VTRiff& r) noexcept : riff (r)
+        {
+            for (auto& lane : riff.noteLanes)
+                lane.beginDeferredUpkeep();
+        }
+        ~DeferredLaneUpkeep()
+        {
+            for (auto& lane : riff.noteLanes)
+                lane.endDeferredUpkeep();
+        }
+        DeferredLaneUpkeep (const DeferredLaneUpkeep&) = delete;
+        DeferredLaneUpkeep& operator= (const DeferredLaneUpkeep&) = delete;
+
+    private:
+        VTRiff& riff;
+    };
     RiffNotePtr getNextInPitchLane (const RiffNotePtr& note) const;
     RiffNotePtr findNoteInLaneAt (int lane, int tick) const;
     std::vector<RiffNotePtr> collectNotes (bool includeMuted, bool sortByStart, const std::vector<int>& lanes) const;

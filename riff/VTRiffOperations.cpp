@@ -113,10 +113,17 @@ void VTRiff::setNoteStart (const RiffNotePtr& note, int startTick)
         if (! hasStringLane (*note))
             return;
         auto& stringLane = noteLanes[(size_t) stringLaneOf (*note)];
-        auto it = stringLane.find (note.get());
-        if (it == stringLane.end())
-            return;
-        stringLane.setNoteStart (it, startTick);
+        if (stringLane.isDeferringUpkeep())
+        {
+            stringLane.setNoteStartDeferred (*note, startTick);
+        }
+        else
+        {
+            auto it = stringLane.find (note.get());
+            if (it == stringLane.end())
+                return;
+            stringLane.setNoteStart (it, startTick);
+        }
         if (hasPitchLane (*note))
         {
             auto& pitchLane = noteLanes[(size_t) note->getPitchIndex()];
@@ -129,6 +136,11 @@ void VTRiff::setNoteStart (const RiffNotePtr& note, int startTick)
     if (hasPitchLane (*note))
     {
         auto& lane = noteLanes[(size_t) note->getPitchIndex()];
+        if (lane.isDeferringUpkeep())
+        {
+            lane.setNoteStartDeferred (*note, startTick);
+            return;
+        }
         auto it = lane.find (note.get());
         if (it != lane.end())
             lane.setNoteStart (it, startTick);

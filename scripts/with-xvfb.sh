@@ -3,11 +3,25 @@
 # display number, exports DISPLAY and software OpenGL, runs the command and stops Xvfb by its
 # process id, whatever the command's outcome. The command's exit status is returned.
 #
-#   scripts/with-xvfb.sh CMD [ARGS...]
+#   scripts/with-xvfb.sh [--displays N] CMD [ARGS...]
+#
+# With --displays N it starts N servers. GUI tests move the one pointer of their display, so
+# two tests sharing a display disturb each other's hover and clicks; CTest hands each test a
+# display of its own through a resource specification written for the servers, whose path
+# is exported as VGK_DISPLAY_SPEC (resource "displays", ids "x<number>" for ":<number>",
+# one slot each). DISPLAY names the first server.
 set -u
 
+count=1
+if [ "${1:-}" = "--displays" ]; then
+    count="${2:-}"
+    shift 2 || true
+    case "$count" in
+        ''|*[!0-9]*|0) echo "with-xvfb: --displays needs a positive number" >&2; exit 2 ;;
+    esac
+fi
 if [ $# -eq 0 ]; then
-    echo "usage: $0 CMD [ARGS...]" >&2
+    echo "usage: $0 [--displays N] CMD [ARGS...]" >&2
     exit 2
 fi
 if ! command -v Xvfb >/dev/null 2>&1; then
@@ -15,32 +29,50 @@ if ! command -v Xvfb >/dev/null 2>&1; then
     exit 1
 fi
 
-fifo_dir=$(mktemp -d)
-fifo="$fifo_dir/display"
-mkfifo "$fifo"
-
-# -displayfd: Xvfb picks a free display number and writes it to the descriptor once it is
-# ready to accept clients, so there is no race and no guessing of lock files.
-Xvfb -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp -noreset 3>"$fifo" >"$fifo_dir/log" 2>&1 &
-xvfb_pid=$!
+work_dir=$(mktemp -d)
+pids=()
 
 stop_xvfb() {
-    if kill -0 "$xvfb_pid" 2>/dev/null; then
-        kill "$xvfb_pid" 2>/dev/null
-        wait "$xvfb_pid" 2>/dev/null
-    fi
-    rm -rf "$fifo_dir"
+    for pid in "${pids[@]}"; do
+        kill "$pid" 2>/dev/null
+    done
+    for pid in "${pids[@]}"; do
+        wait "$pid" 2>/dev/null
+    done
+    rm -rf "$work_dir"
 }
 trap stop_xvfb EXIT
 trap 'exit 130' INT TERM
 
-display=""
-if ! read -r -t 30 display <"$fifo" || [ -z "$display" ]; then
-    echo "with-xvfb: Xvfb did not start:" >&2
-    cat "$fifo_dir/log" >&2
-    exit 1
-fi
+displays=()
+for ((i = 0; i < count; ++i)); do
+    fifo="$work_dir/display$i"
+    mkfifo "$fifo"
+    # -displayfd: Xvfb picks a free display number and writes it to the descriptor once it is
+    # ready to accept clients, so there is no race and no guessing of lock files.
+    Xvfb -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp -noreset 3>"$fifo" >"$work_dir/log$i" 2>&1 &
+    pids+=("$!")
+    display=""
+    if ! read -r -t 30 display <"$fifo" || [ -z "$display" ]; then
+        echo "with-xvfb: Xvfb did not start:" >&2
+        cat "$work_dir/log$i" >&2
+        exit 1
+    fi
+    displays+=("$display")
+done
 
-export DISPLAY=":$display"
+spec="$work_dir/displays.json"
+{
+    printf '{ "version": { "major": 1, "minor": 0 },\n  "local": [ { "displays": [\n'
+    for ((i = 0; i < count; ++i)); do
+        separator=","
+        [ "$i" -eq $((count - 1)) ] && separator=""
+        printf '    { "id": "x%s", "slots": 1 }%s\n' "${displays[$i]}" "$separator"
+    done
+    printf '  ] } ] }\n'
+} >"$spec"
+
+export DISPLAY=":${displays[0]}"
+export VGK_DISPLAY_SPEC="$spec"
 export LIBGL_ALWAYS_SOFTWARE=1
 "$@"

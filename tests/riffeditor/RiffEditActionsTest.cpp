@@ -377,6 +377,52 @@ TEST_F (EditFixture, TimeMovesStretchAndHumanizeInsideTheRiff)
     }
 }
 
+TEST_F (EditFixture, GroupMovesLeaveEveryLaneSortedWithTheOverlapsARebuildGives)
+{
+    // Group edits sort each lane once at their end: the lanes must come out as if every note
+    // had been moved one by one (key order, the same overlap set).
+    std::vector<RiffNotePtr> notes;
+    for (int i = 0; i < 300; ++i)
+        notes.push_back (tone ((i * 37) % 2000, (i * 37) % 2000 + 60 + (i % 5) * 40, 1 + i % 4, i % 12));
+    const std::vector<RiffNotePtr> moved (notes.begin(), notes.begin() + 200);
+
+    auto checkLanes = [this] (const char* step)
+    {
+        for (int index = 0; index < riffLanes::numLanes; ++index)
+        {
+            const auto& lane = riff.getLane (index);
+            RiffNoteLane rebuilt;
+            rebuilt.setLaneIndex (index);
+            if (lane.isOrderedByPitch())
+                rebuilt.setOrderByPitch();
+            rebuilt.insertMany (lane.getNotes());
+            std::vector<std::pair<int, int>> keys, rebuiltKeys;
+            for (const auto& n : lane.getNotes())
+                keys.emplace_back (n->startTick, lane.isOrderedByPitch() ? n->getPitchIndex() : 0);
+            for (const auto& n : rebuilt.getNotes())
+                rebuiltKeys.emplace_back (n->startTick, lane.isOrderedByPitch() ? n->getPitchIndex() : 0);
+            EXPECT_EQ (keys, rebuiltKeys) << step << " lane " << index;
+            EXPECT_TRUE (lane.getOverlaps() == rebuilt.getOverlaps()) << step << " lane " << index;
+        }
+    };
+
+    std::vector<ActionPtr> actions;
+    actions.push_back (std::make_unique<GroupNotesMoveXAction> (riffer, moved, 333, false));
+    actions.push_back (GroupPitchNotesMoveAction::fromSemitones (riffer, moved, 2, -100));
+    actions.push_back (std::make_unique<GroupStringNotesMoveAction> (riffer, moved, 1, 45));
+    for (auto& action : actions)
+    {
+        ASSERT_NE (action, nullptr);
+        action->perform();
+        checkLanes ("perform");
+    }
+    for (auto it = actions.rbegin(); it != actions.rend(); ++it)
+    {
+        (*it)->undo();
+        checkLanes ("undo");
+    }
+}
+
 TEST_F (EditFixture, StringMovesKeepThePitchOrItsClassInStandardTuning)
 {
     struct Case { int string, fret, delta, newString, newFret; };

@@ -187,11 +187,15 @@ void GroupNotesMoveXAction::computeRange()
 void GroupNotesMoveXAction::apply (bool isUndo)
 {
     const auto& pairs = isUndo ? oldPairs : newPairs;
-    for (size_t i = 0; i < notes.size(); ++i)
     {
-        riff().setNoteStart (notes[i], pairs[i].first);
-        riff().setNoteEnd (notes[i], pairs[i].second);
-        notes[i]->renderMidi();
+        // One re-sort per lane for the whole group, not one per note.
+        const VTRiff::DeferredLaneUpkeep upkeep (riff());
+        for (size_t i = 0; i < notes.size(); ++i)
+        {
+            riff().setNoteStart (notes[i], pairs[i].first);
+            riff().setNoteEnd (notes[i], pairs[i].second);
+            notes[i]->renderMidi();
+        }
     }
     riff().getVelocityLane().markUnsorted();
     markDirtyForKinds (*riffer);
@@ -298,57 +302,61 @@ void GroupPitchNotesMoveAction::computeRange()
 void GroupPitchNotesMoveAction::apply (bool isUndo)
 {
     auto& r = riff();
-    for (size_t i = 0; i < notes.size(); ++i)
     {
-        const auto& note = notes[i];
-        const int pitch = isUndo ? oldPitches[i] : newPitches[i];
-        const int string = isUndo ? oldStrings[i] : newStrings[i];
-        const int fret = isUndo ? oldFrets[i] : newFrets[i];
-        const auto pair = isUndo ? oldPairs[i] : newPairs[i];
-        const bool startChanges = note->startTick != pair.first;
-        const bool sameString = oldStrings[i] == newStrings[i];
-
-        if (oldPitches[i] == newPitches[i])
+        // One re-sort per lane for the whole group, not one per note.
+        const VTRiff::DeferredLaneUpkeep upkeep (r);
+        for (size_t i = 0; i < notes.size(); ++i)
         {
-            if (sameString)
+            const auto& note = notes[i];
+            const int pitch = isUndo ? oldPitches[i] : newPitches[i];
+            const int string = isUndo ? oldStrings[i] : newStrings[i];
+            const int fret = isUndo ? oldFrets[i] : newFrets[i];
+            const auto pair = isUndo ? oldPairs[i] : newPairs[i];
+            const bool startChanges = note->startTick != pair.first;
+            const bool sameString = oldStrings[i] == newStrings[i];
+
+            if (oldPitches[i] == newPitches[i])
             {
-                if (oldPairs[i] == newPairs[i])
-                    continue;
-                r.setNoteEnd (note, pair.second);
-                r.setNoteStart (note, pair.first);
+                if (sameString)
+                {
+                    if (oldPairs[i] == newPairs[i])
+                        continue;
+                    r.setNoteEnd (note, pair.second);
+                    r.setNoteStart (note, pair.first);
+                }
+                else
+                {
+                    r.removeNoteFromLane (note, false);
+                    note->setPitchIndex (pitch);
+                    note->setString (string);
+                    setTimes (*note, pair);
+                    setFret (*note, fret);
+                    r.insertNoteIntoLane (note, false);
+                    if (startChanges)
+                        r.sortLane (pitch);
+                }
             }
             else
             {
-                r.removeNoteFromLane (note, false);
+                if (sameString)
+                    r.removeNoteFromLane (note, true);
+                else
+                    r.removeNote (note);
                 note->setPitchIndex (pitch);
                 note->setString (string);
                 setTimes (*note, pair);
                 setFret (*note, fret);
-                r.insertNoteIntoLane (note, false);
-                if (startChanges)
-                    r.sortLane (pitch);
+                if (sameString)
+                {
+                    r.insertNoteIntoLane (note, true);
+                    if (startChanges && string >= 0)
+                        r.sortLane (stringLaneOf (string));
+                }
+                else
+                    r.addNote (note);
             }
+            note->renderMidi();
         }
-        else
-        {
-            if (sameString)
-                r.removeNoteFromLane (note, true);
-            else
-                r.removeNote (note);
-            note->setPitchIndex (pitch);
-            note->setString (string);
-            setTimes (*note, pair);
-            setFret (*note, fret);
-            if (sameString)
-            {
-                r.insertNoteIntoLane (note, true);
-                if (startChanges && string >= 0)
-                    r.sortLane (stringLaneOf (string));
-            }
-            else
-                r.addNote (note);
-        }
-        note->renderMidi();
     }
 
     if (tickDelta != 0)
@@ -422,54 +430,58 @@ GroupStringNotesMoveAction::GroupStringNotesMoveAction (VTRiffer& r, std::vector
 void GroupStringNotesMoveAction::apply (bool isUndo)
 {
     auto& r = riff();
-    for (size_t i = 0; i < notes.size(); ++i)
     {
-        const auto& note = notes[i];
-        const int string = isUndo ? oldStrings[i] : newStrings[i];
-        const int fret = isUndo ? oldFrets[i] : newFrets[i];
-        const auto pair = isUndo ? oldPairs[i] : newPairs[i];
-        const bool startChanges = note->startTick != pair.first;
-
-        if (oldStrings[i] != newStrings[i])
+        // One re-sort per lane for the whole group, not one per note.
+        const VTRiff::DeferredLaneUpkeep upkeep (r);
+        for (size_t i = 0; i < notes.size(); ++i)
         {
-            const int midi = openPitch (*riffer, string) + fret;
-            const bool samePitch = midi == note->getMidiNote();
-            if (samePitch)
-                r.removeNoteFromLane (note, false);
-            else
-                r.removeNote (note);
-            setFret (*note, fret);
-            note->setPitchIndex (midi - riffLanes::lowestPitch);
-            note->setString (string);
-            setTimes (*note, pair);
-            if (samePitch)
+            const auto& note = notes[i];
+            const int string = isUndo ? oldStrings[i] : newStrings[i];
+            const int fret = isUndo ? oldFrets[i] : newFrets[i];
+            const auto pair = isUndo ? oldPairs[i] : newPairs[i];
+            const bool startChanges = note->startTick != pair.first;
+
+            if (oldStrings[i] != newStrings[i])
             {
-                r.insertNoteIntoLane (note, false);
-                if (startChanges)
-                    r.sortLane (note->getPitchIndex());
+                const int midi = openPitch (*riffer, string) + fret;
+                const bool samePitch = midi == note->getMidiNote();
+                if (samePitch)
+                    r.removeNoteFromLane (note, false);
+                else
+                    r.removeNote (note);
+                setFret (*note, fret);
+                note->setPitchIndex (midi - riffLanes::lowestPitch);
+                note->setString (string);
+                setTimes (*note, pair);
+                if (samePitch)
+                {
+                    r.insertNoteIntoLane (note, false);
+                    if (startChanges)
+                        r.sortLane (note->getPitchIndex());
+                }
+                else
+                    r.addNote (note);
+            }
+            else if (oldFrets[i] == newFrets[i])
+            {
+                if (oldPairs[i] == newPairs[i])
+                    continue;
+                r.setNoteEnd (note, pair.second);
+                r.setNoteStart (note, pair.first);
             }
             else
-                r.addNote (note);
+            {
+                r.removeNoteFromLane (note, true);
+                setFret (*note, fret);
+                note->setPitchIndex (fret + openPitch (*riffer, string) - riffLanes::lowestPitch);
+                note->setString (string);
+                setTimes (*note, pair);
+                r.insertNoteIntoLane (note, true);
+                if (startChanges)
+                    r.sortLane (stringLaneOf (string));
+            }
+            note->renderMidi();
         }
-        else if (oldFrets[i] == newFrets[i])
-        {
-            if (oldPairs[i] == newPairs[i])
-                continue;
-            r.setNoteEnd (note, pair.second);
-            r.setNoteStart (note, pair.first);
-        }
-        else
-        {
-            r.removeNoteFromLane (note, true);
-            setFret (*note, fret);
-            note->setPitchIndex (fret + openPitch (*riffer, string) - riffLanes::lowestPitch);
-            note->setString (string);
-            setTimes (*note, pair);
-            r.insertNoteIntoLane (note, true);
-            if (startChanges)
-                r.sortLane (stringLaneOf (string));
-        }
-        note->renderMidi();
     }
     if (tickDelta != 0)
         r.getVelocityLane().markUnsorted();
@@ -533,20 +545,24 @@ GroupStringNotesForceChangeStringAndFret::GroupStringNotesForceChangeStringAndFr
 void GroupStringNotesForceChangeStringAndFret::apply (bool isUndo)
 {
     auto& r = riff();
-    for (size_t i = 0; i < notes.size(); ++i)
     {
-        if (oldStrings[i] == newStrings[i] && oldFrets[i] == newFrets[i])
-            continue;
-        const auto& note = notes[i];
-        const int string = isUndo ? oldStrings[i] : newStrings[i];
-        const bool stringChanges = note->getString() != string;
-        if (stringChanges)
-            r.removeNoteFromLane (note, false);
-        setFret (*note, isUndo ? oldFrets[i] : newFrets[i]);
-        note->setString (string);
-        if (stringChanges)
-            r.insertNoteIntoLane (note, false);
-        note->renderMidi();
+        // One re-sort per lane for the whole group, not one per note.
+        const VTRiff::DeferredLaneUpkeep upkeep (r);
+        for (size_t i = 0; i < notes.size(); ++i)
+        {
+            if (oldStrings[i] == newStrings[i] && oldFrets[i] == newFrets[i])
+                continue;
+            const auto& note = notes[i];
+            const int string = isUndo ? oldStrings[i] : newStrings[i];
+            const bool stringChanges = note->getString() != string;
+            if (stringChanges)
+                r.removeNoteFromLane (note, false);
+            setFret (*note, isUndo ? oldFrets[i] : newFrets[i]);
+            note->setString (string);
+            if (stringChanges)
+                r.insertNoteIntoLane (note, false);
+            note->renderMidi();
+        }
     }
     markDirtyForKinds (*riffer);
 }

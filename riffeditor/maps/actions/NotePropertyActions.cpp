@@ -284,13 +284,17 @@ GroupNotesPropertyChangeAction<5>::GroupNotesPropertyChangeAction (VTRiffer& r, 
 void GroupNotesPropertyChangeAction<5>::apply (bool isUndo)
 {
     const auto& ticks = isUndo ? oldTicks : newTicks;
-    for (size_t i = 0; i < notes.size(); ++i)
     {
-        if (isStartEdge)
-            riff().setNoteStart (notes[i], ticks[i]);
-        else
-            riff().setNoteEnd (notes[i], ticks[i]);
-        notes[i]->renderMidi();
+        // One re-sort per lane for the whole group, not one per note.
+        const VTRiff::DeferredLaneUpkeep upkeep (riff());
+        for (size_t i = 0; i < notes.size(); ++i)
+        {
+            if (isStartEdge)
+                riff().setNoteStart (notes[i], ticks[i]);
+            else
+                riff().setNoteEnd (notes[i], ticks[i]);
+            notes[i]->renderMidi();
+        }
     }
     if (isStartEdge)
         riff().getVelocityLane().markUnsorted();
