@@ -175,3 +175,13 @@ juce::String tabVisibleText (const juce::String& modelText)
 {
     return modelText.isEmpty() ? modelText : modelText.substring (1);
 }
+
+juce::String tabPlainText (const juce::String& modelText)
+{
+    const auto shown = tabVisibleText (modelText);
+    const char* bytes = shown.toRawUTF8();
+    for (int k = 0; k < 500 && bytes[k] != 0; ++k)
+        if ((unsigned char) bytes[k] > 127)
+            return {};
+    return shown;
+}

@@ -378,3 +378,8 @@ int findFirstPlayableTrack (const TabSong& song) noexcept;
 
 /** A model text as shown: without its leading placeholder character. */
 juce::String tabVisibleText (const juce::String& modelText);
+
+/** A model text as the views show titles, markers and beat texts: as `tabVisibleText`, or
+    empty when it holds a character outside plain ASCII within its first 500 bytes (texts of
+    another code page would show as garbage). */
+juce::String tabPlainText (const juce::String& modelText);

@@ -20,18 +20,6 @@ namespace
     const juce::Colour markBackground (0xe6deded0);
     const juce::Colour markBackgroundFourString (0xe6d2d2c3);
 
-    /** A model text as shown, or empty when it holds a byte outside 1..127 within its first
-        500 bytes (texts of another code page would show as garbage). */
-    juce::String plainText (const juce::String& modelText)
-    {
-        const auto shown = tabVisibleText (modelText);
-        const char* bytes = shown.toRawUTF8();
-        for (int k = 0; k < 500 && bytes[k] != 0; ++k)
-            if ((unsigned char) bytes[k] > 127)
-                return {};
-        return shown;
-    }
-
     const char* fractionGlyph (int amount) noexcept
     {
         switch (std::abs (amount) % 100)
@@ -322,7 +310,7 @@ void VTTab::drawMeasure (juce::Graphics& g, int i)
         flag.addTriangle ((float) X, 4.0f, (float) X + 4.0f, 7.0f, (float) X, 10.0f);
         g.fillPath (flag);
         g.setFont (fonts->small);
-        g.drawText (plainText (h.markerName), X + 6, 0, 200, 12, juce::Justification::centredLeft, false);
+        g.drawText (tabPlainText (h.markerName), X + 6, 0, 200, 12, juce::Justification::centredLeft, false);
         if (i > 0)
         {
             g.setColour (grey);
@@ -439,7 +427,7 @@ void VTTab::drawBeat (juce::Graphics& g, const TabBeat& b, const TabBeat* previo
     if (b.effects.chord.name.isNotEmpty())
         g.drawText (tabVisibleText (b.effects.chord.name), X - 24, 7, 48, 12, juce::Justification::centred, false);
     if (b.text.isNotEmpty())
-        g.drawText (plainText (b.text), X, 0, 200, 12, juce::Justification::centredLeft, false);
+        g.drawText (tabPlainText (b.text), X, 0, 200, 12, juce::Justification::centredLeft, false);
 
     drawEffectLabel (g, b, X);
 

@@ -1,10 +1,10 @@
-// Snapshot subjects of the tab player's notation strip: a demo song that uses every symbol
-// the painter draws, with a beat highlighted as while playing.
+// Snapshot subjects of the tab viewer and its notation strip: a demo song that uses every
+// symbol the painter draws, with a beat highlighted as while playing.
 
 #include "tools/snapshot/SnapshotSubject.h"
 #include "tools/snapshot/subjects/TabSongBuilder.h"
 
-#include "tab/VTTabNotationView.h"
+#include "tab/VTTabViewer.h"
 #include "tab/VTTabPlayer.h"
 
 namespace vgk::snapshot
@@ -105,33 +105,34 @@ TabLoadResult makeEverySymbolSong()
     return song.finishAsLoad();
 }
 
-/** The strip in a viewport of the viewer's size over a player of its own. */
-class TabStripPage final : public juce::Component
+/** The tab viewer (header and strip) over a player of its own, the song's second measure
+    highlighted as while playing. */
+class TabViewerPage final : public juce::Component
 {
 public:
-    TabStripPage()
+    TabViewerPage()
     {
-        player.installSong (makeEverySymbolSong());
+        auto loaded = makeEverySymbolSong();
+        loaded.song->tabAuthor = "tVeltrane Sound";
+        player.installSong (std::move (loaded));
         player.jumpTo (1, 2);
-        addAndMakeVisible (viewport);
-        viewport.setBounds (0, 0, 1188, 162);
-        tab = std::make_unique<VTTab> (player, &viewport, nullptr);
-        tab->syncToPlayer();
-        viewport.setViewPosition (0, 0);
-        setSize (1188, 162);
+        viewer = std::make_unique<VTTabViewer> (nullptr, player, nullptr);
+        addAndMakeVisible (*viewer);
+        viewer->getViewport().setViewPosition (0, 0);
+        setSize (viewer->getWidth(), viewer->getHeight());
     }
 
     void paint (juce::Graphics& g) override { g.fillAll (juce::Colour (0xffeeeee6)); }
 
 private:
     VTTabPlayer player { TabPlayerLinks {} };
-    juce::Viewport viewport;
-    std::unique_ptr<VTTab> tab;
+    std::unique_ptr<VTTabViewer> viewer;
 };
 
-const SubjectRegistration strip ("tab/notation", 1188, 162,
-                                 [] (SnapshotContext&) { return std::make_unique<TabStripPage>(); },
-                                 "the tab notation strip: a song with every symbol, a beat highlighted");
+const SubjectRegistration viewerSubject ("tab/viewer", 1188, 183,
+                                         [] (SnapshotContext&) { return std::make_unique<TabViewerPage>(); },
+                                         "the tab viewer: title, author, tempo and capo over the notation strip of a song "
+                                         "with every symbol, a beat highlighted");
 
 } // namespace
 } // namespace vgk::snapshot
