@@ -21,6 +21,12 @@ const juce::StringArray& presetStyleNames()
     return names;
 }
 
+const juce::StringArray& riffTypeNames()
+{
+    static const juce::StringArray names { "Riff", "Fill", "ARP", "Strum" };
+    return names;
+}
+
 const std::unordered_map<juce::String, juce::String, PresetNameHash>& libraryNameMap()
 {
     static const std::unordered_map<juce::String, juce::String, PresetNameHash> names {

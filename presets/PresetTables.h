@@ -45,6 +45,9 @@ const std::unordered_map<int, juce::String>& presetFolderKeys();
 /** The five instrument preset types: "Lead", "Rhythm", "Strum", "Ambience", "Other". */
 const juce::StringArray& presetStyleNames();
 
+/** The four riff types, in the order their index is stored: "Riff", "Fill", "ARP", "Strum". */
+const juce::StringArray& riffTypeNames();
+
 /** Lower-case library key -> display name, 15 entries ("fg" "Finger", "st" "Strum",
     "pk" "Pick", ...). */
 const std::unordered_map<juce::String, juce::String, PresetNameHash>& libraryNameMap();

@@ -23,6 +23,7 @@ class VTPresetManager;
 class VTPresetManagerSet;
 class VQGLocalCtrlModule;
 class VibratoController;
+class VTRiffPresetFace;
 
 /** The instrument's concrete parameter list: the 332 product parameters of the table in
     VQGParameterTable.cpp, the name lookup the state document uses, the view and MIDI
@@ -247,6 +248,12 @@ public:
     VibratoController* vibratoController = nullptr;
     /** The instance's preset libraries (the processor's); null without a processor. */
     VTPresetManagerSet* presetManagers = nullptr;
+
+    /** The riff player as the preset windows see it; null until the riff model is wired in. */
+    VTRiffPresetFace* riffPresetFace = nullptr;
+    /** False while the sample editor holds gain or tune edits that were not saved to a
+        tuning file (the sample-tune bar marks its name then). Message thread. */
+    bool tuningSaved = true;
 
     /** The preset library of a kind (see VTPresetManagerSet::forKind); null without one. */
     VTPresetManager* presetManagerForKind (int kind, const juce::String& partId = {}) const;

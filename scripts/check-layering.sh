@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The sound-making core builds with no window: the audio-side folders, and the riff
 # editor's edit model (actions, selection, point list), may not include the GUI framework.
-# GUI files that belong to a model subsystem carry "UI", "View", "Window", "Browser",
-# "Panel" or "Button" in their names and are exempt. No product folder includes a header
+# The preset windows live in presets/ui/ (the only GUI files of presets/); other GUI files
+# that belong to a model subsystem carry "UI", "View", "Window", "Browser", "Panel" or
+# "Button" in their names and are exempt. No product folder includes a header
 # of tools/.
 set -eu
 root=${1:-.}
@@ -11,7 +12,8 @@ bad=$(grep -rlE '#include *[<"](juce_gui_basics|juce_gui_extra|juce_opengl|JuceH
         vocabulary engine control fx platform processor presets riff tab \
         riffeditor/maps/actions riffeditor/maps/selection riffeditor/maps/controllerlane/CCPointList.h \
         riffeditor/maps/controllerlane/CCPointList.cpp 2>/dev/null |
-      grep -vE '(UI|View|Window|Browser|Panel|Button|Editor)[A-Za-z0-9_]*\.(h|cpp)$' || true)
+      awk '/^presets\// { if ($0 !~ /^presets\/ui\//) print; next }
+           $0 !~ /(UI|View|Window|Browser|Panel|Button|Editor)[A-Za-z0-9_]*\.(h|cpp)$/ { print }' || true)
 if [ -n "$bad" ]; then
     echo "audio-side files that include GUI headers:"
     echo "$bad"

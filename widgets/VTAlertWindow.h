@@ -31,6 +31,7 @@ public:
     FXClickTextButton* getFirstButton() const noexcept { return firstButton.get(); }
     FXClickTextButton* getSecondButton() const noexcept { return secondButton.get(); }
     FXClickButton* getCloseButton() const noexcept { return closeButton.get(); }
+    const juce::String& getMessageText() const noexcept { return messageText; }
 
     void buttonClicked (juce::Button*) override;
 

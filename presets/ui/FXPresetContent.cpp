@@ -1,0 +1,80 @@
+#include "presets/ui/FXPresetContent.h"
+
+#include "presets/VTPresetManager.h"
+#include "presets/ui/PresetWindowSupport.h"
+#include "resources/VGKResources.h"
+
+FXPresetContent::FXPresetContent (juce::Component* window, VQGParameterList& list, int presetKind)
+    : PresetContent (window, &list, presetKind, *vgk::presetui::presetManagerForKind (list, presetKind))
+{
+    buildTableAndTree (vgk::res::WhiteTitleFX_png, vgk::res::WhiteTitleFX_pngSize,
+                       { { 1, "Name", 130, 130, 0.25f },
+                         { 2, "LMTime", 120, 120, 0.2f },
+                         { 3, "Author", 120, 40, 0.18f },
+                         { 4, "Rat", 85, 85, 0.15f },
+                         { 5, "Cat", 100, 40, 0.13f } },
+                       820, 420);
+}
+
+juce::String FXPresetContent::getCellText (int row, int columnId)
+{
+    if (! juce::isPositiveAndBelow (row, (int) presets.size()))
+        return {};
+    const auto& r = presets[(size_t) row];
+    switch (columnId)
+    {
+        case 1: return r.name;
+        case 2: return vgk::presetui::formatPresetTime (r.lastModified);
+        case 3: return r.author;
+        case 5: return r.category;
+        default: return {};
+    }
+}
+
+juce::String FXPresetContent::getColumnName (int columnId)
+{
+    if (columnId == 1)
+    {
+        static const char* const effects[] = { "Compressor", "Echo", "EQ", "Reverb" };
+        const juce::String effect = kind >= 1 && kind <= 4 ? effects[kind - 1] : "";
+        return effect + " preset name";
+    }
+    return columnNames[columnId - 1];
+}
+
+void FXPresetContent::setPresetList (const std::vector<PresetFileInfo>& records)
+{
+    presets.clear();
+    const auto text = activeSearchText();
+    for (const auto& r : records)
+    {
+        if (! passesBox (categoryBox.get(), r.category))
+            continue;
+        if (text.isNotEmpty() && ! r.category.equalsIgnoreCase (text) && ! searchHits ({ &r.author, &r.name }, r, text))
+            continue;
+        presets.push_back (r);
+    }
+    finishListing (false);
+}
+
+void FXPresetContent::sortPresetList()
+{
+    sortWith ([] (const PresetFileInfo& a, const PresetFileInfo& b, int column)
+    {
+        switch (column)
+        {
+            case 1: return a.name.compare (b.name);
+            case 2: return compareNumbers ((double) a.lastModified, (double) b.lastModified);
+            case 3: return a.author.compare (b.author);
+            case 4: return compareNumbers (a.rating, b.rating);
+            case 5: return a.category.compare (b.category);
+            default: return 0;
+        }
+    });
+}
+
+void FXPresetContent::loadPreset (const juce::String& path, std::function<void()> onLoaded)
+{
+    if (manager->loadPresetFile (path) && onLoaded)
+        onLoaded();
+}

@@ -1,0 +1,52 @@
+#include "presets/ui/VTChordFileSaveWindowV1.h"
+
+#include "presets/VTPresetManager.h"
+#include "processor/VQGParameterList.h"
+#include "resources/VGKResources.h"
+#include "vocabulary/VocabularyTables.h"
+#include "widgets/VTLookAndFeelWhite.h"
+
+VTChordFileSaveWindowV1::VTChordFileSaveWindowV1 (VQGParameterList& list)
+    : PresetSaveDialog (nullptr, list, 7)
+{
+    const auto& bank = list.chordBank;
+    proposeName (bank.name);
+    nameLabel->setTooltip (TRANS ("PresetNameLbl"));
+    addAndMakeVisible (iconButton.emplace (nullptr, vgk::res::WhiteTitleStrummer_png, vgk::res::WhiteTitleStrummer_pngSize));
+    categoryBox->setSelectedId (bank.categoryIndex + 1, juce::dontSendNotification);
+
+    auto* box = keyBox.emplace (nullptr, nullptr, 0, false);
+    fillBox (*box, toStringArray (noteNames), bank.keyIndex, "PSKeyBox");
+    addAndMakeVisible (box);
+
+    setLookAndFeel (&VTLookAndFeelWhite::getInstance());
+    setSize (520, 306);
+}
+
+VTChordFileSaveWindowV1::~VTChordFileSaveWindowV1()
+{
+    keyBox.reset();
+}
+
+bool VTChordFileSaveWindowV1::saveToFile (const juce::String& path)
+{
+    const bool saved = presetManager->saveChordBank (path, authorLabel->getText(), categoryBox->getSelectedItemIndex(),
+                                                     keyBox->getSelectedItemIndex());
+    exitModalState (1);
+    return saved;
+}
+
+void VTChordFileSaveWindowV1::resized()
+{
+    WhiteComponent::resized();
+    layoutCommonRows (36, 41);
+    if (keyBox.get() != nullptr)
+        keyBox->setBounds (382, categoryBox->getY(), 100, 26);
+}
+
+void VTChordFileSaveWindowV1::paint (juce::Graphics& g)
+{
+    WhiteComponent::paint (g);
+    paintTitleAndCaptions (g);
+    paintCaption (g, "Key", { 342, keyBox->getY() + 6, 80, 14 });
+}

@@ -1,0 +1,130 @@
+#pragma once
+
+// The fixture of the preset-window tests: a parameter list whose preset libraries (over a
+// fake host) live in a temporary folder, a fake riff player, small preset files with their
+// metadata and dates, and helpers that answer the alerts and file choosers as a user would.
+
+#include "presets/RiffPresetFace.h"
+#include "presets/VTPresetManagerSet.h"
+#include "presets/ui/PresetWindowSupport.h"
+#include "processor/VQGParameterList.h"
+#include "widgets/VTAlertWindow.h"
+
+#include "tests/presets/PresetTestSupport.h"
+#include "tests/processor/ScopedDocumentsFolder.h"
+
+#include <vector>
+
+namespace vgk::test
+{
+/** The riff player as the preset windows see it, recording the documents it was given. */
+struct FakeRiffFace final : VTRiffPresetFace
+{
+    void loadRiffXml (const juce::XmlElement& element, const juce::String& extension) override
+    {
+        loads.push_back (element.getTagName() + extension);
+    }
+    RiffFileRecord& currentRiff() override { return record; }
+    void resetAfterLoad() override { ++resets; }
+    int playPositionTicks() const override { return position; }
+    int lengthTicks() const override { return length; }
+
+    RiffFileRecord record;
+    std::vector<juce::String> loads;
+    int resets = 0;
+    int position = 0, length = 0;
+};
+
+/** Answers the file choosers of the preset windows with `path` while alive. */
+struct ScopedChooserAnswer
+{
+    explicit ScopedChooserAnswer (juce::String answer) : path (std::move (answer))
+    {
+        vgk::presetui::chooserLauncher() = [this] (const vgk::presetui::ChooserRequest& r, vgk::presetui::ChooserResult done)
+        {
+            requests.push_back (r);
+            done (path);
+        };
+    }
+    ~ScopedChooserAnswer() { vgk::presetui::chooserLauncher() = nullptr; }
+
+    juce::String path;
+    std::vector<vgk::presetui::ChooserRequest> requests;
+};
+
+/** The message box now open (the top modal alert), or null. */
+inline VTAlertWindow* openAlert()
+{
+    pumpMessages (5);
+    return dynamic_cast<VTAlertWindow*> (juce::Component::getCurrentlyModalComponent());
+}
+
+/** Clicks the first (OK) or second (Cancel) button of the open alert; false without one. */
+inline bool answerAlert (bool ok)
+{
+    auto* alert = openAlert();
+    if (alert == nullptr)
+        return false;
+    pumpUntil ([alert] { return alert->isShowing(); });
+    auto* button = ok ? static_cast<juce::Button*> (alert->getFirstButton())
+                      : static_cast<juce::Button*> (alert->getSecondButton() != nullptr ? alert->getSecondButton()
+                                                                                          : alert->getFirstButton());
+    click (*button);
+    pumpUntil ([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }, 1000);
+    return true;
+}
+
+class PresetWindowTest : public GuiTest
+{
+protected:
+    void SetUp() override
+    {
+        GuiTest::SetUp();
+        for (const auto& [key, folder] : { std::pair<const char*, const char*> { "GlobalPath", "global" }, { "CompPath", "comp" },
+                                           { "EchoPath", "echo" }, { "EQPath", "eq" }, { "ReverbPath", "reverb" },
+                                           { "ChordPath", "chords" }, { "PatternPath", "patterns" }, { "RiffPath", "riffs" },
+                                           { "TunePath", "tune" } })
+            host.settings[key] = files.folder (folder);
+    }
+
+    void TearDown() override
+    {
+        while (answerAlert (false)) {}
+        GuiTest::TearDown();
+    }
+
+    /** Builds the libraries (they scan their folders now) and hands them to the list. */
+    void buildLibraries()
+    {
+        managers = std::make_unique<VTPresetManagerSet> (host, "Me", strings ({ "VGKFg", "VGKSt", "VGKPk" }));
+        list.presetManagers = managers.get();
+        list.riffPresetFace = &riff;
+    }
+
+    VTPresetManager& library (int kind) { return *managers->forKind (kind); }
+
+    /** Writes folder/name.ext holding <tag attributes/> modified at the given date. */
+    juce::String writePreset (const juce::String& relative, const juce::String& tag, const juce::String& attributes,
+                              int year = 2022, int month = 0, int day = 1)
+    {
+        const auto path = files.write (relative, "<?xml version=\"1.0\"?>\n<" + tag + " " + attributes + "/>\n");
+        juce::File (path).setLastModificationTime (juce::Time (year, month, day, 12, 0));
+        return path;
+    }
+
+    static juce::StringArray names (const std::vector<PresetFileInfo>& records)
+    {
+        juce::StringArray result;
+        for (const auto& r : records)
+            result.add (r.name);
+        return result;
+    }
+
+    ScopedDocumentsFolder documents;
+    TempTree files;
+    FakePresetHost host;
+    VQGParameterList list;
+    FakeRiffFace riff;
+    std::unique_ptr<VTPresetManagerSet> managers;
+};
+} // namespace vgk::test
