@@ -58,11 +58,11 @@ TEST_F (SaveDialogs, NamesAreCheckedBeforeAnythingIsWritten)
     EXPECT_EQ (dialog.getFolderPath(), files.path ("comp")) << "the library's root before anything was chosen";
 
     saveAs (dialog, "");
-    EXPECT_EQ (takeAlert(), "Info/EmptyNameWarning");
+    EXPECT_EQ (takeAlert(), TRANS ("Info") + "/" + TRANS ("EmptyNameWarning"));
     for (const auto* name : { "a/b", "a\\b", "a:b", "a*b", "a.b", "a?b", "a\"b", "a<b", "a>b", "a|b" })
     {
         saveAs (dialog, name);
-        EXPECT_EQ (takeAlert(), "Info/InvalidNameWarning") << name;
+        EXPECT_EQ (takeAlert(), TRANS ("Info") + "/" + TRANS ("InvalidNameWarning")) << name;
         EXPECT_TRUE (dialog.isVisible()) << name;
     }
     EXPECT_EQ (juce::File (files.path ("comp")).getNumberOfChildFiles (juce::File::findFiles), 1) << "nothing written";
@@ -84,14 +84,14 @@ TEST_F (SaveDialogs, AnExistingFileIsReplacedOnlyAfterOkAndAFailureKeepsTheDialo
     saveAs (dialog, "Existing");
     auto* alert = openAlert();
     ASSERT_NE (alert, nullptr);
-    EXPECT_EQ (alert->getMessageText(), "FileAlreadyExisted");
+    EXPECT_EQ (alert->getMessageText(), TRANS ("FileAlreadyExisted"));
     answerAlert (false);
     EXPECT_EQ (existing.loadFileAsString(), before);
     EXPECT_TRUE (dialog.isVisible());
 
     host.canWrite = false;
     saveAs (dialog, "Fresh");
-    EXPECT_EQ (takeAlert(), "Warning/Failed2SavePreset");
+    EXPECT_EQ (takeAlert(), TRANS ("Warning") + "/" + TRANS ("Failed2SavePreset"));
     EXPECT_TRUE (dialog.isVisible());
 
     host.canWrite = true;
