@@ -1,6 +1,8 @@
 #include "host/HostWindowContent.h"
 
+#include "host/PluginInfo.h"
 #include "host/widgets/VTLookAndFeel.h"
+#include "platform/WebLinkLauncher.h"
 
 namespace tesselon
 {
@@ -75,7 +77,14 @@ std::vector<BrowserGroup> HostWindowContent::browserGroups (const VTPluginManage
 HostWindowContent::HostWindowContent (TesselonMainWindow* owner, Options options)
     : window (owner), updateEndpoints (std::move (options.updateEndpoints))
 {
+    openWebLink = [] (const juce::String& address) { vgk::platform::openWebLink (address.toStdString()); };
     host = std::make_unique<VTHostMainComponent> (options.host);
+    if (auto* info = dynamic_cast<PluginInfo*> (host->getChild (Child::productPanel)))
+        info->openLink = [this] (const juce::String& address)
+        {
+            if (openWebLink)
+                openWebLink (address);
+        };
     host->getScale = [this] { return window != nullptr ? window->getScale() : 1.0; };
     host->windowMayFollow = [this] { return window == nullptr || ! (window->isFullScreen() || window->isMinimised()); };
     host->onSizeChanged = [this]
@@ -174,6 +183,11 @@ SettingsHost HostWindowContent::makeSettingsHost()
     {
         updateChecks.push_back (std::make_unique<AsyncUpdateCheck> (
             [show] (UpdateCheckResult result) { show (toUpdateStatus (result)); }, updateEndpoints));
+    };
+    settings.openAccountPage = [this]
+    {
+        if (updateEndpoints.accountPage.isNotEmpty() && openWebLink)
+            openWebLink (updateEndpoints.accountPage);
     };
     return settings;
 }

@@ -25,6 +25,8 @@ namespace tesselon
       focus; when the focus leaves the window the held notes end.
     - The settings page changes folders, MIDI inputs and the audio device through the host;
       the update line runs the update check off the message thread.
+    - Web pages (the product page of the product panel, the account page behind "Need
+      Update") open through `openWebLink`: https only, no shell.
     - When the audio device could not be opened at start, the "Select Audio Device" dialog (a
       settings page of its own) comes up before the window shows; the framework is built
       without modal loops, so it runs asynchronously and the page is rebuilt when it closes.
@@ -74,6 +76,10 @@ public:
     /** Shows the "Select Audio Device" dialog (asynchronous; the constructor calls it when no
         device could be opened); the settings page is rebuilt once the dialog has gone. */
     void askForDevice();
+    /** Opens a web page of the windows; the default is the platform's launcher (https only,
+        the address handed to the desktop's opener as one argument, never to a shell). */
+    std::function<void (const juce::String&)> openWebLink;
+
     /** The "Select Audio Device" dialog while it is up, else null. */
     juce::DialogWindow* getDeviceDialog() const noexcept { return deviceDialog.getComponent(); }
 

@@ -21,7 +21,9 @@ PluginInfo::PluginInfo (const ProductCatalogue& catalogueToUse)
         if (link.isNotEmpty() && openLink)
             openLink (link);
     };
-    addAndMakeVisible (productPageButton);
+    // Shown only while there is a page to open: a product without one (or a module the
+    // catalogue does not know) has no dead link.
+    addChildComponent (productPageButton);
 
     openLink = [] (const juce::String& address) { vgk::platform::openWebLink (address.toStdString()); };
 }
@@ -32,6 +34,7 @@ void PluginInfo::setProduct (const juce::String& name)
     title = record.displayName;
     description = record.description;
     link = record.webLink;
+    productPageButton.setVisible (link.isNotEmpty());
     resized();
     repaint();
 }

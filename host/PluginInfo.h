@@ -12,7 +12,7 @@ namespace tesselon
 /** The product panel below the editor: the icon, the title and the one-sentence description
     of the product of the module last asked to load, and "Product Page>>", which opens the
     product's web page (https only, through the platform's web-link launcher; an empty or
-    refused address does nothing).
+    refused address does nothing). The button shows only while the product has a page.
 
     Message thread only.
 */

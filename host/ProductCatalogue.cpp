@@ -1,5 +1,7 @@
 #include "host/ProductCatalogue.h"
 
+#include "resources/VGKResources.h"
+
 namespace tesselon
 {
 juce::String categoryName (int code)
@@ -29,6 +31,8 @@ const ProductCatalogue& ProductCatalogue::builtIn()
         guitar.description = "A steel-string acoustic guitar recorded string by string, with strummer, riffs and tabs.";
         guitar.productId = 1;
         guitar.category = acousticGuitarCategory;
+        guitar.imageData = vgk::res::ProductVGK3_png;
+        guitar.imageSize = (juce::uint32) vgk::res::ProductVGK3_pngSize;
         products.emplace ("VGK3", guitar);
 
         return ProductCatalogue (std::move (products));
@@ -53,6 +57,8 @@ const ProductRecord& ProductCatalogue::defaultRecord()
     {
         ProductRecord r;
         r.category = unknownCategory;
+        r.imageData = vgk::res::ProductDefault_png;
+        r.imageSize = (juce::uint32) vgk::res::ProductDefault_pngSize;
         return r;
     }();
     return record;

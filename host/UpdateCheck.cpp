@@ -26,6 +26,7 @@ namespace
 // a test names one in the settings store.
 constexpr const char* builtInPrimary = "";
 constexpr const char* builtInFallback = "";
+constexpr const char* builtInAccountPage = "";
 
 constexpr std::size_t maximumBodyBytes = 64;
 constexpr std::size_t maximumHeaderBytes = 8192;
@@ -320,7 +321,8 @@ UpdateEndpoints readUpdateEndpoints()
         const auto value = VTPropertyV3::getValue ("info", "Tesselon", key);
         return VTPropertyV3::isAbsent (value) ? juce::String (builtIn) : value.toString();
     };
-    return { read ("UpdateCheckPrimary", builtInPrimary), read ("UpdateCheckFallback", builtInFallback) };
+    return { read ("UpdateCheckPrimary", builtInPrimary), read ("UpdateCheckFallback", builtInFallback),
+             read ("AccountPage", builtInAccountPage) };
 }
 
 UpdateCheckResult checkForUpdate (const UpdateEndpoints& endpoints, const juce::String& ownVersion,

@@ -20,10 +20,12 @@ enum class UpdateCheckResult
 };
 
 /** The two addresses of the update service, "host" or "host:port" (an "http://" in front is
-    accepted). Empty: not asked. */
+    accepted; empty: not asked), and the web page "Need Update" opens (https only; empty:
+    the link does nothing). */
 struct UpdateEndpoints
 {
     juce::String primary, fallback;
+    juce::String accountPage;
 };
 
 /** Time limits of the steps; name lookup and connection share the connect limit. */
@@ -34,9 +36,9 @@ struct UpdateCheckLimits
     int answerMilliseconds = 1000; ///< sending the request and reading the whole answer
 };
 
-/** The addresses stored under "UpdateCheckPrimary" and "UpdateCheckFallback" in section
-    "info" of the "Tesselon" settings store, else the built-in ones (empty: no service is run
-    for this program, so by default the check answers `offline` at once). */
+/** The addresses stored under "UpdateCheckPrimary", "UpdateCheckFallback" and "AccountPage"
+    in section "info" of the "Tesselon" settings store, else the built-in ones (empty: no
+    service is run for this program, so by default the check answers `offline` at once). */
 UpdateEndpoints readUpdateEndpoints();
 
 /** Asks the service whether a version other than `ownVersion` is available: a plain HTTP

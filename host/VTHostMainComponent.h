@@ -105,6 +105,9 @@ public:
 
     /** True from a load request until its module runs or its failure is reported. */
     bool isLoading() const noexcept { return stage != Stage::idle; }
+    /** The 100 ms poll for the loader's verdict: runs only while a file is being checked,
+        so an idle host runs no timer. */
+    bool isPollingForLoad() const noexcept { return isTimerRunning(); }
 
     juce::AudioPluginInstance* getModule() const noexcept { return pluginInstance.get(); }
     /** The module loaded or being loaded. */

@@ -4,6 +4,7 @@
 // the device dialog rebuilds the page, and the built program starts and quits cleanly.
 
 #include "host/HostWindowContent.h"
+#include "host/PluginInfo.h"
 
 #include "tests/host/HostCoreTestSupport.h"
 
@@ -33,13 +34,13 @@ protected:
         folders.storePluginsPath (folders.modules.getFullPathName());
     }
 
-    std::unique_ptr<HostWindowContent> makeContent()
+    std::unique_ptr<HostWindowContent> makeContent (UpdateEndpoints endpoints = {})
     {
         HostWindowContent::Options options;
         options.host.applicationSettings = applicationSettings.get();
         options.host.probeProgram = juce::File (VGK_BINARY_DIR "/host/tesselon_probe");
         options.askForDeviceOnError = false;
-        options.updateEndpoints = {};
+        options.updateEndpoints = std::move (endpoints);
         auto content = std::make_unique<HostWindowContent> (nullptr, std::move (options));
         content->getHost().showMessage = [this] (const juce::String& title, const juce::String& text) { messages.add (title + ": " + text); };
         EXPECT_TRUE (test::pumpUntil ([&] { return ! content->getHost().getPluginManager().isScanning(); }, 30000));
@@ -206,6 +207,51 @@ TEST_F (HostWindowContentTest, ShortcutsPassWhileComputerKeysPlayAndFocusLeaving
     // Computer keys off again: keys pass.
     content->getKeyboard().getComputerKeysButton().setToggleState (false, juce::sendNotificationSync);
     EXPECT_FALSE (test::pressKey (content->getHost(), juce::KeyPress ('s')));
+}
+
+TEST_F (HostWindowContentTest, WebPagesOpenOnlyThroughTheLauncherAndTheProductPanelFollowsTheRequest)
+{
+    folders.linkFixture ("Veltrane TestSynth.so");
+    folders.link (test::builtVgk3Module());
+    UpdateEndpoints endpoints;
+    endpoints.accountPage = "https://example.org/account";
+    auto content = makeContent (endpoints);
+    juce::StringArray opened;
+    content->openWebLink = [&opened] (const juce::String& address) { opened.add (address); };
+
+    // The product panel shows where the host places it, with the product last asked for.
+    auto* info = dynamic_cast<PluginInfo*> (content->getHost().getChild (VTHostMainComponent::Child::productPanel));
+    ASSERT_NE (info, nullptr);
+    EXPECT_FALSE (info->isVisible());
+    content->getHost().toggleInfoAndKeyboard();
+    ASSERT_TRUE (info->isVisible());
+    const int w = content->getHost().getWidth(), h = content->getHost().getHeight();
+    const int left = content->getBrowser().getRight() + 3;
+    EXPECT_EQ (info->getBounds(), juce::Rectangle<int> (left, h - 91, w - left - 618, 87));
+    EXPECT_EQ (content->getKeyboard().getBounds(), juce::Rectangle<int> (info->getRight() + 1, h - 91, 613, 87));
+
+    ASSERT_TRUE (content->getHost().requestModuleLoad (modulePath ("VGK3.so"), false));
+    EXPECT_EQ (info->getTitle(), ProductCatalogue::builtIn().find ("VGK3").displayName);
+    EXPECT_TRUE (info->getTitle().isNotEmpty());
+    ASSERT_TRUE (content->getHost().requestModuleLoad (modulePath ("Veltrane TestSynth.so"), false));
+    EXPECT_TRUE (info->getTitle().isEmpty()); // outside the catalogue: an empty panel
+
+    // The panel's link goes to the content's launcher; a page it does not have opens nothing.
+    info->openLink ("https://example.org/product");
+    EXPECT_EQ (opened, juce::StringArray ({ "https://example.org/product" }));
+    info->getProductPageButton().triggerClick();
+    test::pumpMessages (5);
+    EXPECT_EQ (opened.size(), 1);
+
+    // "Need Update" opens the account page; without one it does nothing.
+    auto& settings = content->getSettingsPage();
+    settings.buttonClicked (&settings.getUpdateButton());
+    EXPECT_EQ (opened, juce::StringArray ({ "https://example.org/product", "https://example.org/account" }));
+    content.reset();
+    content = makeContent();
+    content->openWebLink = [&opened] (const juce::String& address) { opened.add (address); };
+    content->getSettingsPage().buttonClicked (&content->getSettingsPage().getUpdateButton());
+    EXPECT_EQ (opened.size(), 2);
 }
 
 TEST_F (HostWindowContentTest, TheTempoIsKeptAcrossRunsAndStartsTheStrip)

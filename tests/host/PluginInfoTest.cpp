@@ -49,6 +49,7 @@ TEST_F (PluginInfoTest, ShowsTheProductOfTheNameAndPlacesTheButtonAfterTheDescri
 {
     EXPECT_EQ (info.getProductPageButton().getButtonText(), "Product Page>>");
     EXPECT_TRUE (info.getProductPageButton().getBounds().isEmpty()); // nowhere before the first product
+    EXPECT_FALSE (info.getProductPageButton().isVisible());
 
     for (const char* name : { "Short", "Long" })
     {
@@ -58,6 +59,7 @@ TEST_F (PluginInfoTest, ShowsTheProductOfTheNameAndPlacesTheButtonAfterTheDescri
         const int x = (int) std::ceil (tesselon::getHostFont (16.0f).getStringWidthFloat (info.getDescription())) + 64;
         EXPECT_EQ (info.getProductPageButton().getBounds(), juce::Rectangle<int> (x, 48, 100, 16)) << name;
         EXPECT_GE (x, 64);
+        EXPECT_TRUE (info.getProductPageButton().isVisible());
     }
     const auto placed = info.getProductPageButton().getBounds();
 
@@ -67,6 +69,7 @@ TEST_F (PluginInfoTest, ShowsTheProductOfTheNameAndPlacesTheButtonAfterTheDescri
     EXPECT_EQ (info.getDescription(), "");
     EXPECT_EQ (info.getLink(), "");
     EXPECT_EQ (info.getProductPageButton().getBounds(), placed);
+    EXPECT_FALSE (info.getProductPageButton().isVisible()); // no page, no dead link
     info.getProductPageButton().triggerClick();
     test::pumpMessages();
     EXPECT_TRUE (opened.isEmpty()); // an empty address does nothing
@@ -115,4 +118,25 @@ TEST (WebLinkLauncher, OnlyPlainHttpsAddressesAreOpened)
     EXPECT_FALSE (vgk::platform::openWebLink ("https://example.org", "/no/such/opener"));
     record.deleteFile();
     script.deleteFile();
+}
+
+TEST (ProductCatalogue, TheInstrumentAndUnknownModulesHaveTheirPictures)
+{
+    // VGK3 and the default record of a module outside the catalogue carry a picture of two
+    // 258-pixel frames; the empty record of a failed look-up has none.
+    const auto& catalogue = tesselon::ProductCatalogue::builtIn();
+    ASSERT_TRUE (catalogue.contains ("VGK3"));
+    EXPECT_EQ (catalogue.find ("VGK3").category, tesselon::acousticGuitarCategory);
+    EXPECT_EQ (tesselon::ProductCatalogue::defaultRecord().category, tesselon::unknownCategory);
+    for (const auto* record : { &catalogue.find ("VGK3"), &tesselon::ProductCatalogue::defaultRecord() })
+    {
+        ASSERT_NE (record->imageData, nullptr);
+        const auto picture = juce::ImageFileFormat::loadFrom (record->imageData, record->imageSize);
+        ASSERT_TRUE (picture.isValid());
+        EXPECT_EQ (picture.getWidth(), 258);
+        EXPECT_EQ (picture.getHeight(), 516);
+    }
+    EXPECT_NE (catalogue.find ("VGK3").imageData, tesselon::ProductCatalogue::defaultRecord().imageData);
+    EXPECT_EQ (tesselon::ProductCatalogue::emptyRecord().imageData, nullptr);
+    EXPECT_EQ (tesselon::ProductCatalogue::emptyRecord().imageSize, 0u);
 }

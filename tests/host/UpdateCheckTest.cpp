@@ -214,13 +214,16 @@ TEST (UpdateCheck, TheAddressesComeFromTheSettingsStoreAndDefaultToNone)
     auto endpoints = tesselon::readUpdateEndpoints();
     EXPECT_TRUE (endpoints.primary.isEmpty());
     EXPECT_TRUE (endpoints.fallback.isEmpty());
+    EXPECT_TRUE (endpoints.accountPage.isEmpty());
 
     folders.storePluginsPath ("/x");
     VTPropertyV3::setValue ("info", "Tesselon", "UpdateCheckPrimary", "127.0.0.1:1");
     VTPropertyV3::setValue ("info", "Tesselon", "UpdateCheckFallback", "localhost:2");
+    VTPropertyV3::setValue ("info", "Tesselon", "AccountPage", "https://example.org/account");
     endpoints = tesselon::readUpdateEndpoints();
     EXPECT_EQ (endpoints.primary, "127.0.0.1:1");
     EXPECT_EQ (endpoints.fallback, "localhost:2");
+    EXPECT_EQ (endpoints.accountPage, "https://example.org/account");
 }
 
 TEST (UpdateCheck, TheAsynchronousCheckAnswersOnTheMessageThreadOrNotAtAll)

@@ -110,7 +110,11 @@ TEST_F (HostMainComponentTest, TheTestSynthLoadsThroughTheProbePlaysMidiAndIsRec
 
     int changes = 0;
     host->onModuleChanged = [&] { ++changes; };
-    ASSERT_TRUE (loadAndWait (*host, modulePath ("Veltrane TestSynth.so")));
+    EXPECT_FALSE (host->isPollingForLoad()); // idle: no timer
+    ASSERT_TRUE (host->requestModuleLoad (modulePath ("Veltrane TestSynth.so")));
+    EXPECT_TRUE (host->isPollingForLoad());
+    ASSERT_TRUE (test::pumpUntil ([&] { return ! host->isLoading(); }, 30000));
+    EXPECT_FALSE (host->isPollingForLoad());
     ASSERT_NE (host->getModule(), nullptr) << host->getLastLoadError();
     EXPECT_TRUE (messages.empty());
     EXPECT_EQ (changes, 1);
@@ -158,6 +162,7 @@ TEST_F (HostMainComponentTest, FaultyModulesFailCleanlyAndTheHostGoesOn)
         EXPECT_EQ (messages[0].title, "Couldn't create plugin");
         EXPECT_TRUE (messages[0].text.contains (modulePath (c.module))) << messages[0].text;
         EXPECT_TRUE (messages[0].text.contains (c.reason)) << messages[0].text;
+        EXPECT_FALSE (host->isPollingForLoad()); // a failed load leaves no timer running
     }
 
     // A module the scan did not list (another maker) is never opened.

@@ -1,9 +1,10 @@
 // Snapshot subjects of Tesselon's windows: the strip, the browser in both views, the keyboard
-// panel, the settings page, the instrument's editor inside the editor panel, and the whole
-// window with VGK3 loaded in each browser view.
+// panel, the product panel, the settings page, the instrument's editor inside the editor
+// panel, and the whole window with VGK3 loaded in each browser view.
 
 #include "host/MenuBar.h"
 #include "host/PluginEditorPanel.h"
+#include "host/PluginInfo.h"
 #include "host/SettingsPanel.h"
 #include "host/TesselonMainWindow.h"
 #include "host/VTHostKeyboard.h"
@@ -36,7 +37,7 @@ juce::MemoryBlock productPicture (int seed)
             juce::Path tri;
             tri.addTriangle (x, y + 42.0f, x + 24.0f, y, x + 48.0f, y + 42.0f);
             const float lit = random.nextFloat();
-            g.setColour (lit > 0.8f ? juce::Colour (0xff00b0ec).withAlpha (0.35f + 0.4f * lit) : juce::Colours::white.withAlpha (0.03f + 0.05f * lit));
+            g.setColour (lit > 0.93f ? juce::Colour (0xff00b0ec).withAlpha (0.2f + 0.3f * lit) : juce::Colours::white.withAlpha (0.03f + 0.05f * lit));
             g.fillPath (tri);
         }
     g.setColour (juce::Colour (0xff3c3c3c));
@@ -46,7 +47,9 @@ juce::MemoryBlock productPicture (int seed)
     return out.getMemoryBlock();
 }
 
-/** Modules of a scan: two categories and one module outside the catalogue. */
+/** Modules of a scan: VGK3 with its catalogue texts and picture beside two further
+    instruments of its category, a bass category, and a module outside the catalogue with the
+    catalogue's default picture. */
 struct BrowserFixture
 {
     std::vector<juce::MemoryBlock> pictures;
@@ -55,18 +58,24 @@ struct BrowserFixture
 
     BrowserFixture()
     {
-        for (int i = 0; i < 5; ++i)
-            pictures.push_back (productPicture (i + 3));
+        for (int i = 0; i < 4; ++i)
+            pictures.push_back (productPicture (i + 4));
         const auto item = [this] (const char* list, const char* thumb, int picture)
         {
             const auto& p = pictures[(size_t) picture];
             return BrowserItem { list, thumb, juce::String ("/modules/") + thumb + ".so", p.getData(), (int) p.getSize() };
         };
-        groups.push_back ({ 0, "Guitars", { item ("VGK3 Acoustic Guitar", "VGK3", 0), item ("Nylon Strings", "Nylon", 1),
-                                            item ("Steel Twelve", "Twelve", 2) } });
-        groups.push_back ({ 2, "Basses", { item ("Fretless Bass", "Fretless", 3), item ("Upright Bass", "Upright", 4) } });
-        // A module outside the catalogue has no picture of its own.
-        groups.push_back ({ 8, "unknown type", { BrowserItem { "TestSynth", "TestSynth", "/modules/TestSynth.so", nullptr, 0 } } });
+        const auto fromRecord = [] (const ProductRecord& record, const juce::String& moduleName)
+        {
+            const bool known = record.category != unknownCategory;
+            return BrowserItem { known ? record.typeName : moduleName, known ? record.shortName : moduleName,
+                                 "/modules/" + moduleName + ".so", record.imageData, (int) record.imageSize };
+        };
+        const auto& vgk3 = ProductCatalogue::builtIn().find ("VGK3");
+        groups.push_back ({ 0, categoryName (0), { fromRecord (vgk3, "VGK3"), item ("Acoustic Guitar Nylon", "Nylon", 0),
+                                                   item ("Acoustic Guitar Twelve", "Twelve", 1) } });
+        groups.push_back ({ 3, categoryName (3), { item ("Acoustic Bass Fretless", "Fretless", 2), item ("Acoustic Bass Upright", "Upright", 3) } });
+        groups.push_back ({ 8, categoryName (8), { fromRecord (ProductCatalogue::defaultRecord(), "TestSynth") } });
         current = groups[0].items[0].path;
     }
 
@@ -166,6 +175,24 @@ std::unique_ptr<juce::Component> keyboardSubject (SnapshotContext&)
     return std::make_unique<Panel>();
 }
 
+/** The product panel with VGK3's texts, over the window's dark ground. */
+std::unique_ptr<juce::Component> productPanelSubject (SnapshotContext&)
+{
+    struct Panel final : public juce::Component
+    {
+        PluginInfo info;
+        Panel()
+        {
+            addAndMakeVisible (info);
+            setSize (846, 95);
+            info.setBounds (4, 4, 838, 87);
+            info.setProduct ("VGK3");
+        }
+        void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::black); }
+    };
+    return std::make_unique<Panel>();
+}
+
 /** The instrument's own editor inside the editor panel, as Tesselon shows a loaded module. */
 std::unique_ptr<juce::Component> editorPanelSubject (SnapshotContext& context)
 {
@@ -187,21 +214,22 @@ std::unique_ptr<juce::Component> editorPanelSubject (SnapshotContext& context)
 
 /** The whole window as Tesselon shows a loaded VGK3 (below its title bar): the "File(F)" menu,
     the strip, the browser in one of its views, the instrument's editor in the editor panel and
-    the keyboard panel below it, at the size and in the places the host gives them (the product
-    panel's place stays dark). */
+    the product and keyboard panels below it, at the size and in the places the host gives
+    them. */
 class WindowSubject final : public juce::Component
 {
 public:
     WindowSubject (juce::AudioProcessor& processor, bool thumbnails)
         : strip ({}, 110.0), selector (fixture.host()), keyboard ({})
     {
-        for (auto* child : std::initializer_list<juce::Component*> { &menu, &strip, &selector, &panel, &keyboard })
+        for (auto* child : std::initializer_list<juce::Component*> { &menu, &strip, &selector, &panel, &info, &keyboard })
             addAndMakeVisible (child);
         if (! thumbnails)
             selector.buttonClicked (&selector.getListButton());
         strip.showPageButton (0);
         panel.setEditor (processor.createEditorIfNeeded(), 1.0);
         keyboard.getKey (VTHostKeyboard::keyIndexForLabel ("G")).setLit (true);
+        info.setProduct ("VGK3");
 
         // The host's size rule with the browser and the lower panels shown.
         const auto preferred = panel.getPreferredSize();
@@ -216,6 +244,7 @@ public:
         strip.setBounds (0, top, w, MenuBar::height);
         selector.setBounds (4, top + 38, selector.getWidth(), h - 42);
         const int left = selector.getRight() + 3;
+        info.setBounds (left, top + h - 91, w - left - 618, 87);
         keyboard.setBounds (left + (w - left - 618) + 1, top + h - 91, 613, 87);
         panel.setBounds (left, top + 38, w - left - 4, h - 37 - 95);
     }
@@ -236,6 +265,7 @@ private:
     MenuBar strip;
     VTPluginSelector selector;
     PluginEditorPanel panel;
+    PluginInfo info;
     VTHostKeyboard keyboard;
 };
 
@@ -245,6 +275,7 @@ const SubjectRegistration thumbnails ("host/browser/thumbnails", 296, 678,
 const SubjectRegistration list ("host/browser/list", 296, 678,
     [] (SnapshotContext&) { return std::make_unique<BrowserSubject> (false); }, "the module browser as a list");
 const SubjectRegistration keyboard ("host/keyboard", 621, 95, keyboardSubject, "the keyboard panel with A held and computer keys on");
+const SubjectRegistration productPanel ("host/productPanel", 846, 95, productPanelSubject, "the product panel showing VGK3");
 const SubjectRegistration settings ("host/settings", 1250, 580,
     [] (SnapshotContext&) { return std::make_unique<SettingsSubject>(); }, "the settings page");
 const SubjectRegistration windowThumbnails ("host/window/thumbnails", 1569, 742,
