@@ -37,8 +37,7 @@ bool VTFileExporter::isInsideExportFolder (const juce::File& file) const
     return file.getParentDirectory() == exportFolder;
 }
 
-juce::String VTFileExporter::writeExportFile (const juce::String& name, const juce::String& extension,
-                                              const juce::MemoryBlock& data)
+juce::File VTFileExporter::prepareExportTarget (const juce::String& name, const juce::String& extension)
 {
     const auto safeName = makeSafeFileName (name, "Export");
     const auto safeExtension = extension.retainCharacters ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
@@ -52,6 +51,15 @@ juce::String VTFileExporter::writeExportFile (const juce::String& name, const ju
     const auto target = exportFolder.getChildFile (safeName + (safeExtension.isEmpty() ? "" : "." + safeExtension));
 
     if (! isInsideExportFolder (target) || target.isDirectory() || target.isSymbolicLink())
+        return {};
+    return target;
+}
+
+juce::String VTFileExporter::writeExportFile (const juce::String& name, const juce::String& extension,
+                                              const juce::MemoryBlock& data)
+{
+    const auto target = prepareExportTarget (name, extension);
+    if (target == juce::File())
         return {};
 
     juce::TemporaryFile temp (target);

@@ -31,6 +31,10 @@ public:
     /** Writes the file and returns its full path; empty when nothing was written. */
     virtual juce::String exportFile() = 0;
 
+    /** A file of a kind: 0 the MIDI file (exportFile()); other kinds only where an exporter
+        offers them (the riff player: 1, a WAV rendering). Empty when nothing was written. */
+    juce::String exportFile (int kind) { return exportFileOfKind (kind); }
+
     /** The system's temporary folder + "VGK". */
     static juce::File getDefaultExportFolder();
 
@@ -50,6 +54,14 @@ public:
     void deleteExportedFiles();
 
 protected:
+    /** What exportFile (kind) writes; the default offers the MIDI file only. */
+    virtual juce::String exportFileOfKind (int kind) { return kind == 0 ? exportFile() : juce::String(); }
+
+    /** The file safe name + extension inside the export folder (the folder is created when
+        missing); a non-existent file (empty path) when it would be a folder, a link or lie
+        outside the export folder. */
+    juce::File prepareExportTarget (const juce::String& name, const juce::String& extension);
+
     /** Writes data to safe name + extension inside the export folder: the folder is created
         when missing, the data goes to a temporary file beside the target and is renamed over
         it, and the path is remembered. Refuses (empty result) when the target is a folder or

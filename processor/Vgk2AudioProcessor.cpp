@@ -15,6 +15,7 @@
 #include "processor/VGKStateChunk.h"
 #include "processor/VTPropertyV3.h"
 #include "vocabulary/CentsToRatioTable.h"
+#include "vocabulary/VocabularyTables.h"
 
 #include <iostream>
 
@@ -194,6 +195,16 @@ void Vgk2AudioProcessor::construct()
         riffer->setMetronomeSound (sound);
         riffer->setMetronomeVelocity ((std::uint8_t) juce::jlimit (0, 127, velocity));
     };
+    hooks.createRiffElement = [this]
+    {
+        // The document adds the riff's folder, name and extension to the element.
+        const auto& riff = riffer->getRiff();
+        stateDocument.riffFilePath = riff.folder;
+        stateDocument.riffName = riff.name;
+        stateDocument.riffExtension = riff.extension.isNotEmpty() ? riff.extension : juce::String (riffFileExtension);
+        return riff.createXml();
+    };
+    hooks.loadRiff = [this] (const juce::XmlElement* riffElement) { riffer->loadRiffXml (riffElement, riffFileExtension); };
     hooks.loadTab = [this] (const juce::String& path) { return links.tabPlayer->loadTabFile (path); };
     hooks.getPresetName = [this] { return links.globalPresets->getCurrentPresetName(); };
     hooks.setPresetName = [this] (const juce::String& name) { links.globalPresets->setCurrentPresetName (name); };

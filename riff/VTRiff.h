@@ -68,6 +68,16 @@ public:
     void clear();
     void resetControllerSlots();
 
+    // ----- file (message thread) ---------------------------------------------------------------
+    /** The riff as a "Riff" element of the riff file format. */
+    std::unique_ptr<juce::XmlElement> createXml() const;
+    /** Writes the riff to folder / name ".griff" (the name made a plain file name), keeping
+        the "Rating" of a file already there, atomically (temporary file, then renamed). Only
+        a successful write marks the riff clean and its measure count saved. */
+    bool saveRiffFile();
+    /** The file saveRiffFile writes; a non-existent file when the folder is not absolute. */
+    juce::File getRiffFile() const;
+
     // ----- header -----------------------------------------------------------------------------
     void setKey (int newKey);
     void updateKeyChord();
@@ -98,6 +108,8 @@ public:
     bool isVelocityLaneVisible() const noexcept;
     std::array<bool, 5>& getSlotVisibility() noexcept { return ccSlotVisible; }
     std::array<int, 5>& getSlotLanes() noexcept { return ccSlotLanes; }
+    const std::array<bool, 5>& getSlotVisibility() const noexcept { return ccSlotVisible; }
+    const std::array<int, 5>& getSlotLanes() const noexcept { return ccSlotLanes; }
 
     // ----- lanes ------------------------------------------------------------------------------
     RiffNoteLane& getLane (int index) noexcept { return noteLanes[(size_t) index]; }

@@ -1,5 +1,7 @@
 #include "riff/VTRiffer.h"
 
+#include "riff/RiffEditModel.h"
+
 #include "control/GuitarEvent.h"
 #include "control/VTStrumClocks.h"
 #include "engine/VTPluginController.h"
@@ -34,6 +36,7 @@ VTRiffer::VTRiffer (RifferLinks l)
     ownTempo.store (riff.tempo);
     setMetronomeVelocity (100);
     setMetronomeSound (0);
+    editModel = std::make_unique<RiffEditModel> (*this);
 
     // The chase lists are filled on the audio thread: their room is made here.
     startNotes.reserve ((size_t) maxChaseKeySwitches * 2);
@@ -45,6 +48,7 @@ VTRiffer::~VTRiffer()
 {
     stopGeneratorThread();
     cancelPendingUpdate();
+    editModel.reset();   // its history holds riff elements of this player's pools
     riff.clear();
 }
 

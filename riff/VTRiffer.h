@@ -18,6 +18,7 @@
 #include <memory>
 #include <vector>
 
+class RiffEditModel;
 class VTChordClock;
 class VTPluginController;
 class VTSamplerEngine;
@@ -95,6 +96,14 @@ public:
     // ----- the riff ---------------------------------------------------------------------------
     VTRiff& getRiff() noexcept { return riff; }
     const VTRiff& getRiff() const noexcept { return riff; }
+    /** Replaces the riff by the one an element holds (null: a new empty riff named
+        "Untitled"); the history is cleared, playback moves to the start and the whole
+        sequence is rebuilt. The element's "Name" is made a plain file name and its "Path"
+        taken only when it names an existing absolute folder (message thread). */
+    void loadRiffXml (const juce::XmlElement* element, const juce::String& extension);
+
+    /** The one edit model (undo history) of this riff (message thread). */
+    RiffEditModel& getEditModel() noexcept { return *editModel; }
 
     // ----- factories (message thread; any thread is safe for the pools) ----------------------
     std::shared_ptr<VTRiffToneNote> createToneNote (int tick, int velocity, int string, int fret);
@@ -218,6 +227,21 @@ public:
     // ----- export -----------------------------------------------------------------------------
     /** Writes the current sequence as a standard MIDI file into the export folder. */
     juce::String exportFile() override;
+    /** Kind 0 the MIDI file, 1 the riff rendered offline through the processor into a 24-bit
+        stereo WAV file at the processor's rate (rendered and written in blocks into a
+        temporary file that is renamed at the end); other kinds write nothing. */
+    using VTFileExporter::exportFile;
+
+    // ----- import (message thread) -------------------------------------------------------------
+    /** Replaces the riff by one track of a standard MIDI file, as one undoable step. `file`
+        given: `path` is only the riff's name; else the file at `path` is read (at most
+        16 MB). False, with nothing changed, when the file cannot be read or has no track. */
+    bool importMidiFile (const juce::String& path, const juce::MidiFile* file);
+
+    /** A parameter's value through the links (0 without them). */
+    float getParameterValue (int index) const { return links.parameterValue ? links.parameterValue (index) : 0.0f; }
+    /** The live fretting-hand position (0 without a link). */
+    int getLiveHandPosition() const noexcept { return links.handPosition != nullptr ? *links.handPosition : 0; }
 
     // ----- generator thread -------------------------------------------------------------------
     void run() override;
@@ -238,6 +262,8 @@ protected:
     void handleAsyncUpdate() override;
 
 private:
+    juce::String exportFileOfKind (int kind) override;
+    juce::String exportWavFile();
     void refreshLength() noexcept;
     void installTimeSignature (int num, int den) noexcept;
     void rebuildAll();
@@ -270,6 +296,7 @@ private:
     std::atomic<int> exportMode { 1 };
 
     VTRiff riff;
+    std::unique_ptr<RiffEditModel> editModel;
 
     bool gridIsTriplet = false;
     std::atomic<bool> timeSignatureChanged { false };

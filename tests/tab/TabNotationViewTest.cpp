@@ -268,3 +268,43 @@ TEST_F (TabNotationView, TupletsKeepTheirBeamUnderTheNumberAndTripletFeelMarksAr
     EXPECT_GT (countPixels (image, { m0, 17, 51, 17 }, isDark), 20);
     EXPECT_EQ (countPixels (image, { m1 + 2, 17, 40, 17 }, isDark), 0);
 }
+
+TEST_F (TabNotationView, RepeatsDrawThickThinLinesTwoDotsEachSideAndTheCount)
+{
+    B song;
+    song.addTrack();
+    song.addMeasure();
+    song.addBeat (1, { B::note (1, 0) });
+    auto& repeated = song.addMeasure();
+    repeated.repeatStart = true;
+    repeated.repeatCount = 3;
+    for (int k = 0; k < 4; ++k)
+        song.addBeat (4, { B::note (6, k) });
+    song.addMeasure();
+    song.addBeat (1, { B::note (1, 0) });
+    show (song);
+
+    const auto image = snapshot (*tab);
+    const int X = r.player.getTrack()->measures[1].layoutX, e = r.player.getTrack()->measures[2].layoutX;
+    const juce::Colour grey (0xff787878);
+
+    // Thick-thin start: grey lines at X, X + 1 and X + 3; the closing lines at e - 3 and e - 1.
+    for (const int x : { X, X + 1, X + 3, e - 3, e - 1 })
+        EXPECT_TRUE (pixelNear (image, x, 50, grey)) << x;
+    EXPECT_FALSE (pixelNear (image, X + 2, 50, grey));
+
+    // One dot in each space either side of the third string (y 67), after the start lines and
+    // before the closing ones; none on the string lines themselves.
+    const auto dotsIn = [&image] (int x0, int x1, int y0, int y1)
+    { return countPixels (image, { x0, y0, x1 - x0, y1 - y0 }, isDark); };
+    EXPECT_GT (dotsIn (X + 4, X + 12, 57, 66), 2);
+    EXPECT_GT (dotsIn (X + 4, X + 12, 68, 78), 2);
+    EXPECT_GT (dotsIn (e - 12, e - 4, 57, 66), 2);
+    EXPECT_GT (dotsIn (e - 12, e - 4, 68, 78), 2);
+    EXPECT_EQ (dotsIn (X + 4, X + 12, 79, 91), 0);
+
+    // The count "3x" above the closing bar; the song's end, with no repeat, has none.
+    EXPECT_GT (dotsIn (e - 12, e + 12, 18, 30), 5);
+    const int last = r.player.getTrack()->layoutWidth;
+    EXPECT_EQ (dotsIn (last - 24, last, 18, 30), 0);
+}

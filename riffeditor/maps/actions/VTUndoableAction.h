@@ -29,8 +29,13 @@ class VTUndoableAction : public juce::UndoableAction
 public:
     explicit VTUndoableAction (VTRiffer& r) noexcept : riffer (&r) {}
 
-    bool perform() override { apply (false); return true; }
-    bool undo() override { apply (true); return true; }
+    bool perform() override { apply (false); noteApplied(); return true; }
+    bool undo() override { apply (true); noteApplied(); return true; }
+
+    /** While set (by the edit model around one undo or redo call), every action the undo
+        manager performs or undoes appends itself, so the model learns which actions the
+        manager's private transaction held. Message thread only. */
+    static inline std::vector<const VTUndoableAction*>* appliedLog = nullptr;
 
     /** Writes the old state (undo) or the new one (perform), then marks the player dirty. */
     virtual void apply (bool isUndo) = 0;
@@ -38,6 +43,7 @@ public:
     VTRiffer& getRiffer() const noexcept { return *riffer; }
 
 protected:
+    void noteApplied() const { if (appliedLog != nullptr) appliedLog->push_back (this); }
     VTRiff& riff() const noexcept { return riffer->getRiff(); }
     /** Dirty flag 0: the whole sequence is rebuilt (flags 1..6 and the lane queue cleared). */
     void requestFullRebuild() const { riffer->markDirty (riffElementNone); }

@@ -1,0 +1,163 @@
+#include "riff/RiffEditModel.h"
+
+#include "riff/VTRiffer.h"
+
+#include <algorithm>
+
+namespace riffEdit
+{
+void mergeRanges (std::vector<TickRange>& ranges)
+{
+    for (size_t i = 0; i < ranges.size(); ++i)
+    {
+        auto& current = ranges[i];
+        for (size_t j = i + 1; j < ranges.size();)
+        {
+            const auto later = ranges[j];
+            const bool overlaps = later.begin < current.end && current.begin < later.end;
+            const bool touches = current.end == later.begin || later.end == current.begin;
+            if (overlaps || touches)
+            {
+                current.begin = std::min (current.begin, later.begin);
+                current.end = std::max (current.end, later.end);
+                ranges.erase (ranges.begin() + (std::ptrdiff_t) j);
+            }
+            else
+            {
+                ++j;
+            }
+        }
+    }
+}
+} // namespace riffEdit
+
+RiffEditModel::RiffEditModel (VTRiffer& owner) : riffer (owner), riff (owner.getRiff()) {}
+
+RiffEditModel::~RiffEditModel() = default;
+
+//==============================================================================
+void RiffEditModel::beginNewTransaction (const juce::String& name, bool force)
+{
+    if (! force && name == lastTransactionName)
+        return;
+    undoManager.beginNewTransaction (name);
+    lastTransactionName = name;
+}
+
+bool RiffEditModel::perform (std::unique_ptr<juce::UndoableAction> action)
+{
+    return action != nullptr && undoManager.perform (action.release());
+}
+
+bool RiffEditModel::undo()
+{
+    if (! canUndo())
+        return false;
+    std::vector<const VTUndoableAction*> applied;
+    VTUndoableAction::appliedLog = &applied;
+    const bool ok = undoManager.undo();
+    VTUndoableAction::appliedLog = nullptr;
+    finishUndoRedo (applied, true, ok);
+    return ok;
+}
+
+bool RiffEditModel::redo()
+{
+    if (! canRedo())
+        return false;
+    std::vector<const VTUndoableAction*> applied;
+    VTUndoableAction::appliedLog = &applied;
+    const bool ok = undoManager.redo();
+    VTUndoableAction::appliedLog = nullptr;
+    finishUndoRedo (applied, false, ok);
+    return ok;
+}
+
+TickRange RiffEditModel::finishUndoRedo (std::vector<const VTUndoableAction*>& applied, bool wasUndo, bool ok)
+{
+    // The manager undoes a transaction's actions last first: report in the transaction's order.
+    if (wasUndo)
+        std::reverse (applied.begin(), applied.end());
+
+    undoRanges.clear();
+    for (const auto* action : applied)
+        if (const auto* moved = dynamic_cast<const NoteMoveActionBase*> (action))
+            undoRanges.push_back (moved->affectedRange);
+    riffEdit::mergeRanges (undoRanges);
+
+    auto all = TickRange::empty();
+    if (ok)
+    {
+        for (const auto& range : undoRanges)
+        {
+            if (onRangeChanged)
+                onRangeChanged (range.begin, range.end);
+            all.unite (range);
+        }
+        if (! all.isEmpty() && all.end - all.begin > 0)
+            for (int s = 0; s < 6; ++s)
+                riff.linkStringNotes (s, all.begin, all.end);
+    }
+    notifyRiffChanged();
+    return all;
+}
+
+int RiffEditModel::getNumTransactions() const
+{
+    return undoManager.getUndoDescriptions().size() + undoManager.getRedoDescriptions().size();
+}
+
+int RiffEditModel::getNextIndex() const
+{
+    return undoManager.getUndoDescriptions().size();
+}
+
+juce::String RiffEditModel::getTransactionName (int index) const
+{
+    const auto before = undoManager.getUndoDescriptions();   // newest first
+    if (index >= 0 && index < before.size())
+        return before[before.size() - 1 - index];
+    return undoManager.getRedoDescriptions()[index - before.size()];
+}
+
+void RiffEditModel::clearUndoHistory()
+{
+    undoManager.clearUndoHistory();
+}
+
+//==============================================================================
+void RiffEditModel::notifyRangeChanged (TickRange range)
+{
+    if (onRangeChanged)
+        onRangeChanged (range.begin, range.end);
+}
+
+void RiffEditModel::notifyWholeRiffChanged()
+{
+    if (onRangeChanged)
+        onRangeChanged (0, 0);
+}
+
+void RiffEditModel::notifyRiffChanged()
+{
+    if (canUndo())
+        riff.setClean (false, false);
+    else
+        riff.setClean (true, false);   // clean only while the measure count is the saved one
+}
+
+TickRange RiffEditModel::toneRange (const VTRiffNote& note, const TickRange& range) noexcept
+{
+    return note.isToneNote() ? range : TickRange::empty();
+}
+
+TickRange RiffEditModel::performReported (std::unique_ptr<NoteMoveActionBase> action, bool report)
+{
+    // Ranges are read before performing: a merging manager deletes the action it merged.
+    const auto range = action->affectedRange;
+    perform (std::move (action));
+    if (report)
+        notifyRangeChanged (range);
+    notifyRiffChanged();
+    return range;
+}
