@@ -1,5 +1,6 @@
 #include "tools/demosupport/SampleLibraryWriter.h"
 #include "engine/VTAudioModule.h"
+#include "engine/VTDSVoice.h"
 #include "engine/VTSamplePool.h"
 #include "engine/VTSamplerEngine.h"
 #include "vocabulary/CentsToRatioTable.h"
@@ -13,10 +14,13 @@
 
 namespace
 {
-/** A private pool with one looping stereo sample (group 98, key 60) in memory. */
+/** A private pool with one looping stereo sample (group 98, key 60), loaded whole into
+    memory or for streaming (a head of B = 4096 frames, the rest from disk). */
 struct VoiceBenchLibrary
 {
-    VoiceBenchLibrary()
+    static constexpr int streamBufferFrames = 4096;
+
+    explicit VoiceBenchLibrary (bool streaming)
     {
         buildCentsTable();
         folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("vgk-voice-bench", "", false);
@@ -50,10 +54,10 @@ struct VoiceBenchLibrary
         database.writeTo (folder.getFullPathName().toStdString());
 
         VTSampleLoadOptions options;
-        options.streaming = false;
+        options.streaming = streaming;
         options.instrumentFolder = folder.getFullPathName().toStdString();
         pool.loadInstrument (folder.getChildFile ("BenchInst_DBConfig.cf").getFullPathName().toStdString(),
-                             "BenchInst", 512, options);
+                             "BenchInst", streamBufferFrames, options);
 
         // Envelopes that keep running: a slow attack and decay toward -6 dB.
         if (auto* group = pool.findGroup ("BenchInst", 98))
@@ -72,15 +76,18 @@ struct VoiceBenchLibrary
 };
 } // namespace
 
-// 256 memory voices of a stereo sample, pitch ratio not 1 (a semitone up, 44.1 kHz data at a
-// 48 kHz engine), envelopes in their attack and decay, rendered through the engine in
-// 512-frame blocks. Items are voice-samples.
-static void BM_MemoryVoicesPerVoiceSample (benchmark::State& state)
+// 256 voices of a stereo sample, pitch ratio not 1 (one to three semitones up, 44.1 kHz
+// data at a 48 kHz engine), envelopes in their attack and decay, rendered through the engine
+// in 512-frame blocks. Items are voice-samples. Streaming voices get their refills between
+// blocks, outside the timing (the disk thread's work is not the audio thread's).
+static void renderVoices (benchmark::State& state, bool streaming)
 {
-    static VoiceBenchLibrary library;
+    static VoiceBenchLibrary memoryLibrary (false), streamingLibrary (true);
+    auto& library = streaming ? streamingLibrary : memoryLibrary;
     const int voiceCount = (int) state.range (0);
 
-    VTSamplerEngine engine (2, 512, nullptr, nullptr);
+    VTSamplerEngine engine (2, VoiceBenchLibrary::streamBufferFrames, nullptr, nullptr);
+    engine.streaming = streaming ? 1 : 0;
     engine.setSampleRate (48000.0f);
     engine.setName ("BenchInst");
     VTAudioModule module (engine, library.pool);
@@ -108,6 +115,13 @@ static void BM_MemoryVoicesPerVoiceSample (benchmark::State& state)
 
     for (auto _ : state)
     {
+        if (streaming)
+        {
+            state.PauseTiming();
+            module.refillStreams();
+            state.ResumeTiming();
+        }
+
         engine.render (channels, 2, 512);
         benchmark::DoNotOptimize (left.data());
         benchmark::DoNotOptimize (right.data());
@@ -120,5 +134,25 @@ static void BM_MemoryVoicesPerVoiceSample (benchmark::State& state)
                                                                  | benchmark::Counter::kInvert);
     if (module.getActiveVoiceCount() != voiceCount)
         state.SkipWithError ("voices ended during the run");
+
+    if (streaming)
+    {
+        std::uint64_t underruns = 0;
+        for (int i = 0; i < voiceCount; ++i)
+            if (auto* v = dynamic_cast<VTDSVoice*> (module.getVoice (i)))
+                underruns += v->getUnderruns();
+        state.counters["underruns"] = (double) underruns;
+    }
+}
+
+static void BM_MemoryVoicesPerVoiceSample (benchmark::State& state)
+{
+    renderVoices (state, false);
 }
 BENCHMARK (BM_MemoryVoicesPerVoiceSample)->Arg (256)->Unit (benchmark::kMicrosecond);
+
+static void BM_StreamingVoicesPerVoiceSample (benchmark::State& state)
+{
+    renderVoices (state, true);
+}
+BENCHMARK (BM_StreamingVoicesPerVoiceSample)->Arg (256)->Unit (benchmark::kMicrosecond);

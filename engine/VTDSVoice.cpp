@@ -1,7 +1,7 @@
 #include "engine/VTDSVoice.h"
 
 #include "engine/VTDiskStreamer.h"
-#include "engine/VTMemoryVoice.h"
+#include "engine/VoiceRunKernel.h"
 #include "platform/PlatformTime.h"
 #include "processor/VTPluginExtAPI.h"
 
@@ -338,10 +338,8 @@ void VTDSVoice::waitForBlockIfOffline() noexcept
     diskUnresponsive = true;
 }
 
-void VTDSVoice::advance() noexcept
+void VTDSVoice::afterStep() noexcept
 {
-    position += increment;
-
     if (memoryFallback)
     {
         if (position >= wrapPosition)
@@ -361,6 +359,64 @@ void VTDSVoice::advance() noexcept
     }
 
     enterBlock ((q - preloadFrames) / bufferFrames);
+}
+
+void VTDSVoice::renderBlock (float* const* dry, float* const* send, int n, bool companionMode) noexcept
+{
+    renderBlockWith (*this, dry, send, n, companionMode);
+}
+
+bool VTDSVoice::spanAt (VoiceSpan& span) noexcept
+{
+    span.channels = sampleChannels;
+    const auto q = (std::int64_t) position + sequenceOffset;   // the block path starts at position >= 0
+
+    const auto holdFrames = [] (std::int64_t frames) { return frames >= 4 ? (std::uint64_t) (frames - 3) : 0; };
+
+    if (memoryFallback)
+    {
+        if (head == nullptr)
+            return false;
+
+        span.base = head;
+        span.shift = sequenceOffset;
+        span.innerFrames = holdFrames (headLength);
+        span.limit = wrapPosition;
+        return true;
+    }
+
+    if (q >= preloadFrames)
+    {
+        if (currentBlock < 0 || q < blockStart || q >= blockEnd || ! (currentReady || pollReady()))
+            return false;
+
+        span.base = currentData;
+        span.shift = sequenceOffset - blockStart;
+        span.innerFrames = holdFrames (bufferFrames);
+        span.limit = (double) (blockEnd - sequenceOffset);
+        return true;
+    }
+
+    if (q < headLength)
+    {
+        span.base = head;
+        span.shift = sequenceOffset;
+        span.innerFrames = holdFrames (headLength);
+        span.limit = (double) (headLength - sequenceOffset);
+        return head != nullptr;
+    }
+
+    if (cueFrames <= 0 || (q - headLength) / cueFrames >= cueCount)
+        return false;
+
+    const auto index = (q - headLength) / cueFrames;
+
+    const auto first = headLength + index * cueFrames;
+    span.base = sampleSlot.sample->getCueBlock ((int) index);
+    span.shift = sequenceOffset - first;
+    span.innerFrames = holdFrames (cueFrames);
+    span.limit = (double) (first + cueFrames - sequenceOffset);
+    return true;
 }
 
 void VTDSVoice::wrapBack() noexcept
@@ -474,11 +530,11 @@ void VTDSVoice::readAt (float& left, float& right) noexcept
     if (p != nullptr)
     {
         if (sampleChannels == 1)
-            left = right = VTMemoryVoice::cubic (p[0], p[1], p[2], p[3], z);
+            left = right = CubicInterpolator::cubic (p[0], p[1], p[2], p[3], z);
         else
         {
-            left = VTMemoryVoice::cubic (p[0], p[2], p[4], p[6], z);
-            right = VTMemoryVoice::cubic (p[1], p[3], p[5], p[7], z);
+            left = CubicInterpolator::cubic (p[0], p[2], p[4], p[6], z);
+            right = CubicInterpolator::cubic (p[1], p[3], p[5], p[7], z);
         }
         return;
     }
@@ -489,8 +545,8 @@ void VTDSVoice::readAt (float& left, float& right) noexcept
     frameAt (q + 1, l1, r1);
     frameAt (q + 2, l2, r2);
 
-    left = VTMemoryVoice::cubic (lm, l0, l1, l2, z);
-    right = sampleChannels == 1 ? left : VTMemoryVoice::cubic (rm, r0, r1, r2, z);
+    left = CubicInterpolator::cubic (lm, l0, l1, l2, z);
+    right = sampleChannels == 1 ? left : CubicInterpolator::cubic (rm, r0, r1, r2, z);
 }
 
 // =========================================================================================

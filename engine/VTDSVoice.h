@@ -66,10 +66,10 @@ public:
         return renderSampleWith (*this, left, right);
     }
 
-    void renderBlock (float* const* dry, float* const* send, int n, bool companionMode) noexcept override
-    {
-        renderBlockWith (*this, dry, send, n, companionMode);
-    }
+    /** Runs of frames through the voices' shared block path: a run stays inside the head,
+        one cue block or the stream block being played, and the step that leaves it does
+        what the frame path's step does (enter the next block, ask for a refill). */
+    void renderBlock (float* const* dry, float* const* send, int n, bool companionMode) noexcept override;
 
     /** Disk thread: serves the voice's pending refill requests. */
     void serviceOwnRequest() override;
@@ -80,7 +80,18 @@ public:
     // ---- frame source of the per-sample path (audio thread) ----------------------------
 
     /** position += increment; enters the next stream block when position crosses into it. */
-    void advance() noexcept;
+    void advance() noexcept
+    {
+        position += increment;
+        afterStep();
+    }
+
+    /** What follows a step: the next stream block, or the wait for a late one offline. */
+    void afterStep() noexcept;
+
+    /** The stretch of data in memory at `position`: the head, a cue block, or the stream
+        block being played once it has arrived (false while it is late). */
+    bool spanAt (VoiceSpan& span) noexcept;
 
     /** The frame at `position`, read or interpolated (4-point cubic). */
     void readAt (float& left, float& right) noexcept;

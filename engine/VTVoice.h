@@ -50,10 +50,28 @@ struct SampleSlot
     Sample* sample = nullptr;
 };
 
+/** A stretch of a voice's sample data that lies contiguous in memory, where the block path
+    reads frames straight from the data: frame j of the stretch is at base + channels x j,
+    and position frame i is stretch frame i + shift. A frame j with j - 1 < innerFrames has
+    all four neighbours of the cubic inside. A run leaves the stretch once the position
+    reaches `limit` (a loop's wrap, a stream block's end); the voice then moves on as after
+    any step. Plain data.
+*/
+struct VoiceSpan
+{
+    const float* base = nullptr;
+    std::int64_t shift = 0;
+    std::uint64_t innerFrames = 0;
+    double limit = HUGE_VAL;
+    int channels = 2;
+};
+
 /** One voice of the sampler: plays one sample at a pitch through its envelope and vibrato,
     one stereo frame per output sample. Where the frames come from is the subclass's part
     (memory or disk stream): it supplies `renderSample`, normally by instantiating
-    `renderSampleWith<Self>`, so that the per-sample path makes one virtual call.
+    `renderSampleWith<Self>`, so that the per-sample path makes one virtual call, and
+    `renderBlock` by instantiating `renderBlockWith<Self>`, the block path that every kind
+    of voice shares (engine/VoiceRunKernel.h).
 
     Lifecycle: idle -> start -> attack -> hold/decay -> release (startRelease, choke) -> stop,
     at the end of a sample that does not loop, when the envelope reaches 0, or on a reset.
@@ -200,6 +218,10 @@ public:
 
     bool isReleasing() const noexcept { return envelope.releasing; }
 
+    /** Frames this voice has rendered through the block path's loop since it was built
+        (the rest went frame by frame); audio thread, or while the voice does not render. */
+    std::uint64_t getBlockPathFrames() const noexcept { return blockPathFrames; }
+
 protected:
     /** The per-sample path over a frame source `Self` (non-virtual calls into it):
         Self::readAt (out left, out right) reads the frame at `position`, and
@@ -207,8 +229,22 @@ protected:
     template <class Self>
     bool renderSampleWith (Self& self, float& outLeft, float& outRight) noexcept;
 
+    /** The block path: runs of frames in a steady state (an exponential envelope stage, no
+        vibrato, no per-sample articulation gain, the position inside a stretch of data the
+        voice holds in memory) take a loop that keeps the voice's state in registers and
+        reads the data directly; every other frame goes through the per-sample path. Both
+        compute the same values in the same order. Besides the per-sample operations, Self
+        supplies spanAt (VoiceSpan&), the stretch at `position` (false: none), and
+        afterStep(), what advance() does after moving the position. */
     template <class Self>
     void renderBlockWith (Self& self, float* const* dry, float* const* send, int n, bool companionMode) noexcept;
+
+    /** Frames rendered by the block path's loop from frame k (0 when it does not apply). */
+    template <class Self>
+    int renderRunWith (Self& self, float* const* dry, float* const* send, int k, int n, bool companionMode) noexcept;
+
+    template <class Self, int stage, int numChannels, bool bothSides>
+    int runStage (Self& self, const VoiceSpan& span, float* outLeft, float* outRight, int k, int n) noexcept;
 
     /** Called first thing in stop(), on the thread that stops the voice. */
     virtual void onStop() noexcept {}
@@ -230,6 +266,7 @@ protected:
 
 private:
     VoiceVibrato vibrato;
+    std::uint64_t blockPathFrames = 0;
 
     juce::SpinLock finishedLock;
     std::array<Sample*, 32> finishedSamples {};
@@ -305,29 +342,4 @@ inline bool VTVoice::renderSampleWith (Self& self, float& outLeft, float& outRig
     }
 
     return playing;
-}
-
-template <class Self>
-inline void VTVoice::renderBlockWith (Self& self, float* const* dry, float* const* send, int n, bool companionMode) noexcept
-{
-    for (int k = 0; k < n; ++k)
-    {
-        float left, right;
-        if (! renderSampleWith (self, left, right))
-        {
-            if (! playing)
-                return;
-            continue;   // a stolen voice that has just started its next note
-        }
-
-        float* const* bus = note.sendFlag ? send : dry;
-
-        if (! companionMode)
-        {
-            bus[0][k] += left;
-            bus[1][k] += right;
-        }
-        else
-            bus[companion == 0 ? 0 : 1][k] += left;
-    }
 }

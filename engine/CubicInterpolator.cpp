@@ -1,7 +1,7 @@
-#include "engine/VTMemoryVoice.h"
+#include "engine/CubicInterpolator.h"
 
 #if defined(__SSE2__)
-alignas (16) const float VTMemoryVoice::pairCoefficients[8][4] = {
+alignas (16) const float CubicInterpolator::pairCoefficients[8][4] = {
     { 0.45868972f, 0.45868972f, 0.45868972f, 0.45868972f }, { 0.04131402f, 0.04131402f, 0.04131402f, 0.04131402f },
     { 0.48068026f, 0.48068026f, 0.48068026f, 0.48068026f }, { 0.17577925f, 0.17577925f, 0.17577925f, 0.17577925f },
     { -0.246185f, -0.246185f, -0.246185f, -0.246185f },     { 0.24614027f, 0.24614027f, 0.24614027f, 0.24614027f },

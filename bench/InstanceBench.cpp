@@ -1,0 +1,143 @@
+// One instance from construction to its first block, and an instance at rest: what starting
+// costs (time here, instructions under callgrind) and holds in memory before the first note,
+// and what a block costs once the last note and the effects' tails have died away.
+//
+// Run BM_InstanceStartup alone in a fresh process (--benchmark_filter=BM_InstanceStartup) for
+// its resident-memory counters: "resident_growth_mib" is what the process gained from before
+// the construction to after the first block, "sample_data_mib" the sample data the instance
+// holds (inside that growth), "stream_buffer_mib" its voices' stream buffers. For start-up
+// instructions, run it under callgrind and subtract a run of BM_InstanceStartupBaseline (the
+// same process with everything but the instance).
+
+#include "tools/demosupport/DemoLibrary.h"
+#include "engine/Sample.h"
+#include "platform/UserDocumentsFolder.h"
+#include "processor/LocalAppInfo.h"
+#include "processor/Vgk2AudioProcessor.h"
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr int block = 512;
+
+/** A private Documents folder with the demo library and its settings, made once. */
+void useInstanceDocuments()
+{
+    static const juce::File folder = []
+    {
+        auto dir = juce::File::createTempFile ("vgk_instance_bench");
+        dir.createDirectory();
+        const auto library = dir.getChildFile ("library");
+        vgk::demo::generateDemoLibrary (library.getFullPathName().toStdString());
+        vgk::demo::writeDemoSettings (dir.getFullPathName().toStdString(), library.getFullPathName().toStdString(), 4096, true);
+        ::setenv (vgk::platform::documentsFolderVariable, dir.getFullPathName().toRawUTF8(), 1);
+        LocalAppInfo::getInstance().reloadFolders();
+        static struct Remover { juce::File f; ~Remover() { f.deleteRecursively(); } } remover { dir };
+        return dir;
+    }();
+    (void) folder;
+}
+
+double residentMiB()
+{
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen ("/proc/self/statm", "r"))
+    {
+        if (std::fscanf (f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose (f);
+    }
+    return (double) resident * (double) ::sysconf (_SC_PAGESIZE) / (1024.0 * 1024.0);
+}
+
+/** Construction, the instrument's load, prepareToPlay and one empty block: what a host
+    waits for before the instance plays. Not inlined, so that profiles show it by name. */
+__attribute__ ((noinline)) std::unique_ptr<Vgk2AudioProcessor> startInstance()
+{
+    auto processor = std::make_unique<Vgk2AudioProcessor>();
+    processor->waitForLoader();
+    processor->prepareToPlay (rate, block);
+
+    juce::AudioBuffer<float> buffer (2, block);
+    juce::MidiBuffer midi;
+    buffer.clear();
+    processor->processBlock (buffer, midi);
+    return processor;
+}
+
+void BM_InstanceStartupBaseline (benchmark::State& state)
+{
+    useInstanceDocuments();
+    for (auto _ : state)
+        benchmark::DoNotOptimize (residentMiB());
+}
+
+void BM_InstanceStartup (benchmark::State& state)
+{
+    useInstanceDocuments();
+    double before = 0.0, after = 0.0, sampleData = 0.0, streamBuffers = 0.0;
+    bool loaded = true;
+
+    for (auto _ : state)
+    {
+        before = residentMiB();
+        auto processor = startInstance();
+        after = residentMiB();
+        sampleData = Sample::sampleMemoryMB();
+        streamBuffers = processor->getEngine().streamBufferMB;
+        loaded = loaded && processor->getLoadStatusText() == "Success";
+    }
+
+    if (! loaded)
+        state.SkipWithError ("the demo library did not load");
+
+    state.counters["resident_before_mib"] = before;
+    state.counters["resident_after_mib"] = after;
+    state.counters["resident_growth_mib"] = after - before;
+    state.counters["sample_data_mib"] = sampleData;
+    state.counters["stream_buffer_mib"] = streamBuffers;
+}
+
+/** An instance with the demo library and its effects at their defaults, past its last note
+    and the tails: one host block of silence. Items are output frames. */
+void BM_IdleInstanceBlock (benchmark::State& state)
+{
+    useInstanceDocuments();
+    auto processor = startInstance();
+    juce::AudioBuffer<float> buffer (2, block);
+    juce::MidiBuffer midi;
+
+    // One note, then long enough for it and every tail to die away.
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+    for (int i = 0; i < (int) (30.0 * rate / block); ++i)
+    {
+        if (i == (int) (0.5 * rate / block))
+            midi.addEvent (juce::MidiMessage::noteOff (1, 60), 0);
+        buffer.clear();
+        processor->processBlock (buffer, midi);
+        midi.clear();
+    }
+
+    for (auto _ : state)
+    {
+        processor->processBlock (buffer, midi);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0)[0]);
+    }
+
+    state.SetItemsProcessed ((std::int64_t) state.iterations() * block);
+    state.counters["active_voices"] = processor->getEngine().getActiveVoiceCount();
+}
+} // namespace
+
+BENCHMARK (BM_InstanceStartupBaseline)->Iterations (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_InstanceStartup)->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();
+BENCHMARK (BM_IdleInstanceBlock)->Unit (benchmark::kMicrosecond);

@@ -1,0 +1,318 @@
+#pragma once
+
+// The block path shared by every kind of voice: runs of frames read straight from a stretch
+// of sample data that lies contiguous in memory, with the envelope stepped in registers and
+// two frames interpolated at once. Include it only in the source file of a voice class that
+// instantiates renderBlockWith (the templates are large and meant to be compiled once per
+// voice kind).
+
+#include "engine/CubicInterpolator.h"
+#include "engine/VTVoice.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace VoiceRunDetail
+{
+   #if defined(__SSE2__)
+    // Two adjacent floats of a bus (any alignment) in the low lanes, and back.
+    inline __m128 loadPair (const float* p) noexcept
+    {
+        std::int64_t bits;
+        std::memcpy (&bits, p, sizeof (bits));
+        return _mm_castsi128_ps (_mm_cvtsi64_si128 (bits));
+    }
+
+    inline void storePair (float* p, __m128 v) noexcept
+    {
+        const std::int64_t bits = _mm_cvtsi128_si64 (_mm_castps_si128 (v));
+        std::memcpy (p, &bits, sizeof (bits));
+    }
+   #endif
+
+    constexpr double fractionEpsilon = 2.220446e-16;
+}
+
+template <class Self>
+void VTVoice::renderBlockWith (Self& self, float* const* dry, float* const* send, int n, bool companionMode) noexcept
+{
+    int k = 0;
+
+    while (k < n && playing)
+    {
+        const int done = renderRunWith (self, dry, send, k, n, companionMode);
+        if (done > 0)
+        {
+            k += done;
+            continue;
+        }
+
+        float left, right;
+        if (renderSampleWith (self, left, right))
+        {
+            float* const* bus = note.sendFlag ? send : dry;
+            if (! companionMode)
+            {
+                bus[0][k] += left;
+                bus[1][k] += right;
+            }
+            else
+                bus[companion == 0 ? 0 : 1][k] += left;
+        }
+
+        ++k;
+    }
+}
+
+template <class Self>
+int VTVoice::renderRunWith (Self& self, float* const* dry, float* const* send, int k, int n, bool companionMode) noexcept
+{
+    if (position < 0.0 || perSampleArticulationGain || vibrato.active)
+        return 0;
+
+    VoiceSpan span;
+    if (! self.spanAt (span))
+        return 0;
+
+    const auto& s = envelope.settings;
+    const bool exponentialAttack = s.curveType != 1 && s.curveType != 3 && s.curveType != 4;
+    const bool exponentialRelease = s.curveType < 1 || s.curveType > 5 || s.curveType == 4;
+    const double delay = s.delaySamples;
+
+    int stage;
+    if (envelope.releasing)
+        stage = exponentialRelease && envelope.stagePosition > delay ? 2 : -1;
+    else if (envelope.attacking)
+        stage = exponentialAttack && envelope.stagePosition > delay ? 0 : -1;
+    else
+        stage = s.holdCounter >= (std::uint32_t) s.holdSamples ? 1 : -1;
+
+    if (stage < 0)
+        return 0;
+
+    // The pitch factors of the engine do not change inside a run. When they changed just
+    // before it (an event between two runs), the frame path still steps this one frame with
+    // the increment it had: leave that frame to it.
+    const double previousIncrement = increment;
+    updateIncrement();
+    if (increment != previousIncrement)
+    {
+        increment = previousIncrement;
+        return 0;
+    }
+
+    float* const* bus = note.sendFlag ? send : dry;
+    float* left = companionMode ? bus[companion == 0 ? 0 : 1] : bus[0];
+    float* right = bus[1];
+
+    #define VGK_RUN(st, ch) \
+        (companionMode ? runStage<Self, st, ch, false> (self, span, left, right, k, n) \
+                       : runStage<Self, st, ch, true> (self, span, left, right, k, n))
+
+    int done;
+    if (span.channels == 2)
+        done = stage == 0 ? VGK_RUN (0, 2) : (stage == 1 ? VGK_RUN (1, 2) : VGK_RUN (2, 2));
+    else
+        done = stage == 0 ? VGK_RUN (0, 1) : (stage == 1 ? VGK_RUN (1, 1) : VGK_RUN (2, 1));
+    #undef VGK_RUN
+
+    blockPathFrames += (std::uint64_t) done;
+    return done;
+}
+
+template <class Self, int stage, int numChannels, bool bothSides>
+int VTVoice::runStage (Self& self, const VoiceSpan& span, float* outLeft, float* outRight, int k, int n) noexcept
+{
+    using namespace VoiceRunDetail;
+
+    const auto& s = envelope.settings;
+    const float target = stage == 0 ? VoiceEnvelope::attackTarget : (stage == 1 ? s.sustainGain : VoiceEnvelope::releaseTarget);
+    const float coefficient = stage == 0 ? s.attackCoefficient : (stage == 1 ? s.decayCoefficient : s.releaseCoefficient);
+    const float sampleGain = sampleSlot.sample->getEffectiveGain();
+    const float gainLeft = noteGainLeft * sampleGain, gainRight = noteGainRight * sampleGain;
+    const double step = increment;
+    const double end = stopsAtEnd ? (double) note.endPosition : HUGE_VAL;
+    const double limit = std::min (end, span.limit);
+    const float* const base = span.base;
+    const std::int64_t shift = span.shift;
+    const std::uint64_t innerFrames = span.innerFrames;
+
+   #if defined(__SSE2__)
+    const __m128 gains = _mm_setr_ps (gainLeft, gainRight, 0.0f, 0.0f);
+    const __m128 gainPair = _mm_setr_ps (gainLeft, gainRight, gainLeft, gainRight);
+   #endif
+
+    double pos = position;
+    float level = envelope.level;
+    const int first = k;
+
+   #if defined(__SSE2__)
+    // Where two frames at once may be read: from the first position whose left neighbour
+    // lies in the span, while the step after the pair stays below both the span's last
+    // inner frame and the limit (so both frames of the pair lie inside).
+    const double pairLow = (double) (1 - shift);
+    const double pairLimit = std::min (limit, (double) ((std::int64_t) innerFrames + 1 - shift));
+    const float* const pairBase = base + 2 * (shift - 1);
+   #endif
+
+    for (; k < n; ++k)
+    {
+       #if defined(__SSE2__)
+        if constexpr (numChannels == 2 && bothSides)
+        {
+            // Two frames at once while nothing happens at either: no stage change, no
+            // boundary, both inside the span and between frames.
+            while (k + 1 < n && pos >= pairLow && step > 0.0)
+            {
+                const double posB = pos + step, posC = posB + step;
+                if (! (posC < pairLimit))
+                    break;
+
+                const auto ia = (std::int64_t) pos, ib = (std::int64_t) posB;
+                const double fa = pos - (double) ia, fb = posB - (double) ib;
+                if (! (fa >= fractionEpsilon && fb >= fractionEpsilon))
+                    break;
+
+                const float la = level + (target - level) * coefficient;
+                const float lb = la + (target - la) * coefficient;
+                if (! (stage == 0 ? lb <= 1.0f : lb > 0.0f))
+                    break;
+
+                const __m128 zz = _mm_setr_ps ((float) fa - 0.5f, (float) fa - 0.5f, (float) fb - 0.5f, (float) fb - 0.5f);
+                const __m128 frames2 = CubicInterpolator::stereoPair (pairBase + 2 * ia, pairBase + 2 * ib, zz);
+                const __m128 levels = _mm_setr_ps (la, la, lb, lb);
+                const __m128 out = _mm_mul_ps (frames2, _mm_mul_ps (levels, gainPair));   // La Ra Lb Rb
+                const __m128 sides = _mm_shuffle_ps (out, out, _MM_SHUFFLE (3, 1, 2, 0));  // La Lb Ra Rb
+
+                const __m128 l = _mm_add_ps (loadPair (outLeft + k), sides);
+                const __m128 r = _mm_add_ps (loadPair (outRight + k), _mm_movehl_ps (sides, sides));
+                storePair (outLeft + k, l);
+                storePair (outRight + k, r);
+
+                level = lb;
+                pos = posC;
+                k += 2;
+            }
+
+            if (k >= n)
+                break;
+        }
+       #endif
+
+        const auto i = (std::int64_t) pos;
+        const double f = pos - (double) i;
+        const std::int64_t j = i + shift;
+
+        // The envelope step does not depend on the frame: take it first.
+        level += (target - level) * coefficient;
+
+        if constexpr (stage != 0)
+        {
+            if (level <= 0.0f)
+            {
+                // The frame at which the envelope ends stays silent (a stolen voice starts
+                // its next note on the frame after it).
+                envelope.level = level;
+                position = pos;
+                stop();
+                return k + 1 - first;
+            }
+        }
+
+        bool attackDone = false;
+        if constexpr (stage == 0)
+        {
+            if (level > 1.0f)
+            {
+                level = 1.0f;
+                attackDone = true;
+            }
+        }
+
+        if ((std::uint64_t) (j - 1) < innerFrames && f >= fractionEpsilon)
+        {
+           #if defined(__SSE2__)
+            if constexpr (numChannels == 2)
+            {
+                const __m128 frame = CubicInterpolator::stereo (base + 2 * (j - 1), _mm_set1_ps ((float) f - 0.5f));
+                const __m128 out = _mm_mul_ps (frame, _mm_mul_ps (_mm_set1_ps (level), gains));
+                outLeft[k] += _mm_cvtss_f32 (out);
+                if constexpr (bothSides)
+                    outRight[k] += _mm_cvtss_f32 (_mm_shuffle_ps (out, out, _MM_SHUFFLE (1, 1, 1, 1)));
+            }
+            else
+           #endif
+            {
+                float a, b;
+                if constexpr (numChannels == 2)
+                {
+                    const float* p = base + 2 * (j - 1);
+                    a = CubicInterpolator::cubic (p[0], p[2], p[4], p[6], (float) f - 0.5f);
+                    b = CubicInterpolator::cubic (p[1], p[3], p[5], p[7], (float) f - 0.5f);
+                }
+                else
+                {
+                    const float* p = base + (j - 1);
+                    a = b = CubicInterpolator::cubic (p[0], p[1], p[2], p[3], (float) f - 0.5f);
+                }
+                outLeft[k] += a * (level * gainLeft);
+                if constexpr (bothSides)
+                    outRight[k] += b * (level * gainRight);
+            }
+        }
+        else
+        {
+            // A whole frame, or one whose neighbours lie outside the span: the voice's own read.
+            float a, b;
+            position = pos;
+            self.readAt (a, b);
+            outLeft[k] += a * (level * gainLeft);
+            if constexpr (bothSides)
+                outRight[k] += b * (level * gainRight);
+        }
+
+        pos += step;
+
+        if (pos >= limit)
+        {
+            // Out of the span: the voice moves on (loop, next block) as its frame path
+            // would, and the next run starts from there.
+            envelope.level = level;
+            position = pos;
+            self.afterStep();
+
+            if (stopsAtEnd && position >= (double) note.endPosition)
+            {
+                stop();
+                return k + 1 - first;
+            }
+
+            if constexpr (stage == 0)
+            {
+                if (attackDone)
+                {
+                    envelope.stagePosition = 1.0;
+                    envelope.attacking = false;
+                }
+            }
+
+            return k + 1 - first;
+        }
+
+        if constexpr (stage == 0)
+        {
+            if (attackDone)
+            {
+                envelope.level = level;
+                envelope.stagePosition = 1.0;
+                envelope.attacking = false;
+                position = pos;
+                return k + 1 - first;
+            }
+        }
+    }
+
+    envelope.level = level;
+    position = pos;
+    return k - first;
+}
