@@ -186,7 +186,7 @@ TEST_F (SaveDialogs, EscapeHidesAndBrowseOnlyFillsInFolderAndName)
     const auto elsewhere = files.folder ("elsewhere/deeper");
     ScopedChooserAnswer chooser (elsewhere + "/picked.ext");
     click (*dialog.getBrowseButton());
-    pumpMessages (5);
+    pumpUntil ([&chooser] { return ! chooser.requests.empty(); });
     ASSERT_EQ (chooser.requests.size(), 1u);
     EXPECT_EQ (chooser.requests[0].title, "Save File As");
     EXPECT_EQ (chooser.requests[0].wildcard, "*.fxechostate");
@@ -195,7 +195,7 @@ TEST_F (SaveDialogs, EscapeHidesAndBrowseOnlyFillsInFolderAndName)
     EXPECT_EQ (juce::File (elsewhere).getNumberOfChildFiles (juce::File::findFiles), 0) << "nothing written yet";
 
     EXPECT_TRUE (dialog.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
-    pumpMessages (10);
+    pumpUntil ([&dialog] { return ! dialog.isVisible(); });   // the close button's click is delivered later
     EXPECT_FALSE (dialog.isVisible());
     EXPECT_FALSE (dialog.keyPressed (juce::KeyPress ('a')));
 }
