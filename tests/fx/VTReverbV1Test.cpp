@@ -410,10 +410,14 @@ TEST (VTReverbV1, RendersInTheBackgroundWithoutAllocatingOnTheAudioThread)
         bool loaded = false;
         for (int attempt = 0; attempt < 10000 && ! loaded; ++attempt)
         {
-            vgk::test::AllocationCounter counter;
-            runInto (reverb, block, out);
-            allocations += counter.count();
-            loaded = reverb.getLoadedImpulseLength() == wanted;
+            {
+                vgk::test::AllocationCounter counter;
+                runInto (reverb, block, out);
+                allocations += counter.count();
+                loaded = reverb.getLoadedImpulseLength() == wanted;
+            }
+
+            // The wait belongs to the test, not to the audio thread it stands in for.
             if (! loaded)
                 std::this_thread::sleep_for (std::chrono::milliseconds (2));
         }
