@@ -66,19 +66,9 @@ const PresetTree& presetTree()
 }
 
 /** A host whose settings name the tree for every kind. */
-struct TreeHost final : VTPresetHost
+struct TreeHost final : VTFolderPresetHost
 {
-    juce::String getProductCode() const override { return "VGK"; }
-    PresetContentFolders getContentFolders() const override { return {}; }
-    juce::String readSetting (const juce::String&) const override { return presetTree().root.getFullPathName(); }
-    void writeSetting (const juce::String&, const juce::String&) override {}
-    std::unique_ptr<juce::XmlElement> createStateXml() override { return nullptr; }
-    bool restoreState (const juce::XmlElement&) override { return false; }
-    bool loadEffectPreset (const juce::String&, int) override { return false; }
-    bool saveEffectPreset (const juce::String&, int, const juce::String&, const juce::String&) override { return false; }
-    bool saveChordBank (const ChordBankSaveRecord&) override { return false; }
-    bool saveStrumPattern (const StrumPatternSaveRecord&) override { return false; }
-    bool saveRiff (const RiffSaveRecord&) override { return false; }
+    TreeHost() : VTFolderPresetHost (presetTree().root.getFullPathName()) {}
 };
 
 void BM_PresetScan5000Files (benchmark::State& state)

@@ -42,19 +42,9 @@ const BrowserLibrary& browserLibrary()
 }
 
 /** Every kind's folder is the bench library (the effect kinds list nothing of it). */
-struct BenchHost final : VTPresetHost
+struct BenchHost final : VTFolderPresetHost
 {
-    juce::String getProductCode() const override { return "VGK"; }
-    PresetContentFolders getContentFolders() const override { return {}; }
-    juce::String readSetting (const juce::String&) const override { return browserLibrary().root.getFullPathName(); }
-    void writeSetting (const juce::String&, const juce::String&) override {}
-    std::unique_ptr<juce::XmlElement> createStateXml() override { return nullptr; }
-    bool restoreState (const juce::XmlElement&) override { return false; }
-    bool loadEffectPreset (const juce::String&, int) override { return false; }
-    bool saveEffectPreset (const juce::String&, int, const juce::String&, const juce::String&) override { return false; }
-    bool saveChordBank (const ChordBankSaveRecord&) override { return false; }
-    bool saveStrumPattern (const StrumPatternSaveRecord&) override { return false; }
-    bool saveRiff (const RiffSaveRecord&) override { return false; }
+    BenchHost() : VTFolderPresetHost (browserLibrary().root.getFullPathName()) {}
 };
 
 struct Libraries

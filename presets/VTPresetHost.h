@@ -90,3 +90,31 @@ public:
     virtual bool saveStrumPattern (const StrumPatternSaveRecord& record) = 0;
     virtual bool saveRiff (const RiffSaveRecord& record) = 0;
 };
+
+/** A host that names one folder for every kind and owns no content: nothing loads or saves
+    through it, settings writes are dropped. Listings (the command-line tool, benchmarks,
+    snapshots) need no more; a caller that needs one more answer overrides just that.
+
+    Threads: as VTPresetHost (message thread only).
+*/
+class VTFolderPresetHost : public VTPresetHost
+{
+public:
+    explicit VTFolderPresetHost (juce::String folder = {}, juce::String productCode = "VGK")
+        : root (std::move (folder)), code (std::move (productCode)) {}
+
+    juce::String getProductCode() const override { return code; }
+    PresetContentFolders getContentFolders() const override { return {}; }
+    juce::String readSetting (const juce::String&) const override { return root; }
+    void writeSetting (const juce::String&, const juce::String&) override {}
+    std::unique_ptr<juce::XmlElement> createStateXml() override { return nullptr; }
+    bool restoreState (const juce::XmlElement&) override { return false; }
+    bool loadEffectPreset (const juce::String&, int) override { return false; }
+    bool saveEffectPreset (const juce::String&, int, const juce::String&, const juce::String&) override { return false; }
+    bool saveChordBank (const ChordBankSaveRecord&) override { return false; }
+    bool saveStrumPattern (const StrumPatternSaveRecord&) override { return false; }
+    bool saveRiff (const RiffSaveRecord&) override { return false; }
+
+private:
+    juce::String root, code;
+};

@@ -22,9 +22,9 @@ namespace
 {
 /** The instrument's state document and effects module over one parameter list; the
     libraries' folder is the fuzzer's work folder. */
-struct Host final : VTPresetHost
+struct Host final : VTFolderPresetHost
 {
-    Host()
+    Host() : VTFolderPresetHost (vgk::fuzz::workFolder().getFullPathName())
     {
         list.setFxModule (&fx);
         fx.beginStateRestore();
@@ -32,17 +32,9 @@ struct Host final : VTPresetHost
         fx.endStateRestore();
     }
 
-    juce::String getProductCode() const override { return "VGK"; }
-    PresetContentFolders getContentFolders() const override { return {}; }
-    juce::String readSetting (const juce::String&) const override { return vgk::fuzz::workFolder().getFullPathName(); }
-    void writeSetting (const juce::String&, const juce::String&) override {}
     std::unique_ptr<juce::XmlElement> createStateXml() override { return document.createStateXml(); }
     bool restoreState (const juce::XmlElement& root) override { return document.restoreState (root); }
     bool loadEffectPreset (const juce::String& path, int kind) override { return fx.loadPresetFile (path, kind); }
-    bool saveEffectPreset (const juce::String&, int, const juce::String&, const juce::String&) override { return false; }
-    bool saveChordBank (const ChordBankSaveRecord&) override { return false; }
-    bool saveStrumPattern (const StrumPatternSaveRecord&) override { return false; }
-    bool saveRiff (const RiffSaveRecord&) override { return false; }
 
     VQGParameterList list;
     VTFxParameterBinding binding { list };

@@ -38,23 +38,10 @@ int usage()
 
 /** A host that lists one folder: its settings name ROOT for every kind, and it owns no
     content (nothing loads or saves through it). */
-struct ListingHost final : VTPresetHost
+struct ListingHost final : VTFolderPresetHost
 {
-    explicit ListingHost (juce::String folder) : root (std::move (folder)) {}
-
-    juce::String getProductCode() const override { return LocalAppInfo::getInstance().getProductCode(); }
-    PresetContentFolders getContentFolders() const override { return {}; }
-    juce::String readSetting (const juce::String&) const override { return root; }
-    void writeSetting (const juce::String&, const juce::String&) override {}
-    std::unique_ptr<juce::XmlElement> createStateXml() override { return nullptr; }
-    bool restoreState (const juce::XmlElement&) override { return false; }
-    bool loadEffectPreset (const juce::String&, int) override { return false; }
-    bool saveEffectPreset (const juce::String&, int, const juce::String&, const juce::String&) override { return false; }
-    bool saveChordBank (const ChordBankSaveRecord&) override { return false; }
-    bool saveStrumPattern (const StrumPatternSaveRecord&) override { return false; }
-    bool saveRiff (const RiffSaveRecord&) override { return false; }
-
-    juce::String root;
+    explicit ListingHost (juce::String folder)
+        : VTFolderPresetHost (std::move (folder), LocalAppInfo::getInstance().getProductCode()) {}
 };
 
 std::optional<PresetKindInfo> kindInfo (int kind, const juce::String& productCode)

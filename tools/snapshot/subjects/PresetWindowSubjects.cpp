@@ -81,10 +81,8 @@ const SampleLibrary& sampleLibrary()
 }
 
 /** Every kind's folder in the sample library; nothing is loaded or saved. */
-struct SnapshotHost final : VTPresetHost
+struct SnapshotHost final : VTFolderPresetHost
 {
-    juce::String getProductCode() const override { return "VGK"; }
-    PresetContentFolders getContentFolders() const override { return {}; }
     juce::String readSetting (const juce::String& key) const override
     {
         static const std::map<juce::String, const char*> folders {
@@ -95,14 +93,6 @@ struct SnapshotHost final : VTPresetHost
         return found == folders.end() ? juce::String ("KeyNotFound")
                                       : sampleLibrary().root.getChildFile (found->second).getFullPathName();
     }
-    void writeSetting (const juce::String&, const juce::String&) override {}
-    std::unique_ptr<juce::XmlElement> createStateXml() override { return nullptr; }
-    bool restoreState (const juce::XmlElement&) override { return false; }
-    bool loadEffectPreset (const juce::String&, int) override { return false; }
-    bool saveEffectPreset (const juce::String&, int, const juce::String&, const juce::String&) override { return false; }
-    bool saveChordBank (const ChordBankSaveRecord&) override { return false; }
-    bool saveStrumPattern (const StrumPatternSaveRecord&) override { return false; }
-    bool saveRiff (const RiffSaveRecord&) override { return false; }
 };
 
 struct ProgressRiff final : VTRiffPresetFace
