@@ -15,7 +15,8 @@ std::unique_ptr<FXClickTextButton> makeTextButton (juce::Button::Listener* liste
     b->setWantsKeyboardFocus (true);
     b->setMouseClickGrabsKeyboardFocus (false);
     b->setCommandToTrigger (nullptr, 0, false);
-    b->addShortcut (shortcut);
+    if (shortcut.isValid())
+        b->addShortcut (shortcut);
     b->setButtonText (text);
     b->setTextColour (juce::Colour (0xff3c3c3c));
     return b;
@@ -38,7 +39,9 @@ VTAlertWindow::VTAlertWindow (const juce::String& title, const juce::String& mes
     addAndMakeVisible (*firstButton);
     if (buttonCount >= 2)
     {
-        secondButton = makeTextButton (this, button2Text, juce::KeyPress (juce::KeyPress::escapeKey));
+        // Escape cancels; in a three-button box the second button is a choice, not the cancel.
+        secondButton = makeTextButton (this, button2Text, buttonCount >= 3 ? juce::KeyPress()
+                                                                           : juce::KeyPress (juce::KeyPress::escapeKey));
         addAndMakeVisible (*secondButton);
     }
 
@@ -62,7 +65,12 @@ VTAlertWindow::~VTAlertWindow()
 
 void VTAlertWindow::buttonClicked (juce::Button* button)
 {
-    exitModalState (button == firstButton.get() ? 1 : 0);
+    if (button == firstButton.get())
+        exitModalState (1);
+    else if (button == secondButton.get() && buttonCount >= 3)
+        exitModalState (2);
+    else
+        exitModalState (0);
 }
 
 bool VTAlertWindow::keyPressed (const juce::KeyPress& key)
@@ -70,6 +78,11 @@ bool VTAlertWindow::keyPressed (const juce::KeyPress& key)
     if (firstButton != nullptr && firstButton->isRegisteredForShortcut (key))
     {
         firstButton->triggerClick();
+        return true;
+    }
+    if (buttonCount >= 3 && key.isKeyCode (juce::KeyPress::escapeKey))
+    {
+        exitModalState (0);
         return true;
     }
     if (secondButton != nullptr

@@ -11,7 +11,10 @@
     pill buttons at the bottom right and a close button in the band.
 
     Results: the first button (Return) 1, the second (Escape) 0, the close button 0. With a
-    single button, Escape is left to the caller. Created, run modally and deleted by the
+    single button, Escape is left to the caller. A box asked for three buttons shows the
+    first two and lets the close button stand for the third (the cancel of a
+    "Replace / Merge / Cancel" question): its second button gives 2, and Escape and the close
+    button give 0, so no choice is ever lost to the cancel result. Created, run modally and deleted by the
     framework's message-box machinery. Message thread.
 */
 class VTAlertWindow : public juce::AlertWindow,
@@ -32,6 +35,7 @@ public:
     FXClickTextButton* getSecondButton() const noexcept { return secondButton.get(); }
     FXClickButton* getCloseButton() const noexcept { return closeButton.get(); }
     const juce::String& getMessageText() const noexcept { return messageText; }
+    int getButtonCount() const noexcept { return buttonCount; }
 
     void buttonClicked (juce::Button*) override;
 

@@ -192,9 +192,20 @@ PresetImportQuestions PresetTreeComponent::makeImportQuestions()
         vgk::presetui::showAlert (vgk::presetui::makeFileExistsWarning (self.getComponent()),
                                   [answer] (int result) { answer (result == 1); });
     };
-    questions.confirmReplaceFileByFolder = questions.confirmReplaceFile;
-    // A dropped folder meeting a folder of the same name keeps the existing one: the
-    // message box offers two buttons only, so replace-or-merge is not asked here.
+    questions.confirmReplaceFileByFolder = [self] (const juce::String& target, PresetImportQuestions::YesNo answer)
+    {
+        vgk::presetui::showAlert (vgk::presetui::makeFolderOverFileQuestion (target, self.getComponent()),
+                                  [answer] (int result) { answer (result == 1); });
+    };
+    questions.chooseFolderClash = [self] (const juce::String& target, std::function<void (FolderClashChoice)> answer)
+    {
+        vgk::presetui::showAlert (vgk::presetui::makeFolderClashQuestion (target, self.getComponent()),
+                                  [answer] (int result)
+        {
+            answer (result == 1 ? FolderClashChoice::replace
+                                : result == 2 ? FolderClashChoice::merge : FolderClashChoice::cancel);
+        });
+    };
     return questions;
 }
 

@@ -53,12 +53,31 @@ juce::MessageBoxOptions makePresetUnsavedWarning (juce::Component* associated)
                                 associated);
 }
 
+juce::MessageBoxOptions makeFolderOverFileQuestion (const juce::String& target, juce::Component* associated)
+{
+    return makeOptionsOkCancel (juce::MessageBoxIconType::InfoIcon, TRANS ("Info"),
+                                TRANS ("FileAlreadyExisted") + "\n" + target, associated);
+}
+
+juce::MessageBoxOptions makeFolderClashQuestion (const juce::String& target, juce::Component* associated)
+{
+    return juce::MessageBoxOptions()
+        .withIconType (juce::MessageBoxIconType::NoIcon)
+        .withTitle (TRANS ("Info"))
+        .withMessage (TRANS ("DirAlreadyExisted") + "\n" + target)
+        .withButton (TRANS ("Replace"))
+        .withButton (TRANS ("Merge"))
+        .withButton (TRANS ("Cancel"))
+        .withAssociatedComponent (associated);
+}
+
 void showAlert (const juce::MessageBoxOptions& options, std::function<void (int)> onResult)
 {
-    juce::AlertWindow::showAsync (options, [onResult = std::move (onResult)] (int result)
+    const bool threeChoices = options.getNumButtons() >= 3;
+    juce::AlertWindow::showAsync (options, [onResult = std::move (onResult), threeChoices] (int result)
     {
         if (onResult)
-            onResult (result == 1 ? 1 : 0);
+            onResult (result == 1 || (result == 2 && threeChoices) ? result : 0);
     });
 }
 

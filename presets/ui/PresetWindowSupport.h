@@ -13,7 +13,8 @@ class VTPresetManager;
     a window centred on the main display, the file choosers, and the texts of table cells.
 
     Alerts are asynchronous; the look-and-feel of the associated component draws them (the
-    white dialogs' VTAlertWindow). Their results: 1 for the first button (OK), 0 otherwise.
+    white dialogs' VTAlertWindow). Their results: 1 for the first button (OK), 2 for the
+    second button of a three-button question, 0 otherwise.
 
     Message thread only.
 */
@@ -40,7 +41,15 @@ juce::MessageBoxOptions makeSaveFailedWarning (juce::Component* associated);
 /** Warning, "Warning" / "PresetUnsavedWarning", OK and Cancel. */
 juce::MessageBoxOptions makePresetUnsavedWarning (juce::Component* associated);
 
-/** Shows the box; onResult (may be empty) gets 1 for OK, 0 for anything else. */
+/** Info, "Info" / "FileAlreadyExisted" and the path of the file a dropped folder would
+    replace, OK and Cancel. */
+juce::MessageBoxOptions makeFolderOverFileQuestion (const juce::String& target, juce::Component* associated);
+/** No icon, "Info" / "DirAlreadyExisted" and the path of the folder a dropped folder meets,
+    "Replace" (1), "Merge" (2) and "Cancel" (0). */
+juce::MessageBoxOptions makeFolderClashQuestion (const juce::String& target, juce::Component* associated);
+
+/** Shows the box; onResult (may be empty) gets 1 for OK, 2 for the second choice of a
+    three-button question, 0 for anything else. */
 void showAlert (const juce::MessageBoxOptions& options, std::function<void (int)> onResult);
 
 /** Runs action at once when there is nothing to ask, else after OK in the box. The action

@@ -322,6 +322,49 @@ TEST_F (PresetBrowser, ADropOverASameNamedFileAsksFirst)
     EXPECT_TRUE (target.loadFileAsString().contains ("New"));
 }
 
+TEST_F (PresetBrowser, AFolderDroppedOnASameNamedFolderAsksReplaceMergeOrCancel)
+{
+    TempTree desktop;
+    desktop.write ("Pack/x.vgkstate", "<VQG_STATE Author=\"New\"/>");
+    desktop.write ("Pack/.hidden", "h");
+    const auto pack = desktop.path ("Pack");
+    const juce::File existing (files.folder ("global/Other/Pack"));
+    existing.getChildFile ("x.vgkstate").replaceWithText ("<VQG_STATE Author=\"Old\"/>");
+
+    auto window = openInstrumentBrowser();
+    auto& tree = window->getContent()->getTree();
+    auto* other = dynamic_cast<PresetTreeItem*> (tree.getRootFolderItem()->getSubItem (0));
+    const auto at = other->getItemPosition (true).getCentre();
+    const auto drop = [&]
+    {
+        juce::var paths;
+        paths.append (pack);
+        tree.itemDropped ({ paths, &tree, at });
+    };
+
+    drop();
+    auto* alert = openAlert();
+    ASSERT_NE (alert, nullptr);
+    EXPECT_EQ (alert->getButtonCount(), 3);
+    EXPECT_EQ (alert->getFirstButton()->getButtonText(), "Replace");
+    EXPECT_EQ (alert->getSecondButton()->getButtonText(), "Merge");
+    EXPECT_TRUE (alert->getMessageText().endsWith ("\n" + existing.getFullPathName()));
+    EXPECT_TRUE (answerAlertWith (0));
+    EXPECT_EQ (existing.getNumberOfChildFiles (juce::File::findFiles, "*"), 1) << "Cancel leaves the folder as it was";
+
+    drop();
+    EXPECT_TRUE (answerAlertWith (2));
+    EXPECT_TRUE (existing.getChildFile ("x1.vgkstate").existsAsFile()) << "Merge copies beside the same-named file";
+    EXPECT_TRUE (existing.getChildFile ("x.vgkstate").loadFileAsString().contains ("Old"));
+    EXPECT_FALSE (existing.getChildFile (".hidden").exists());
+
+    drop();
+    EXPECT_TRUE (answerAlertWith (1));
+    EXPECT_FALSE (existing.getChildFile ("x1.vgkstate").exists()) << "Replace takes the dropped folder whole";
+    EXPECT_TRUE (existing.getChildFile ("x.vgkstate").loadFileAsString().contains ("New"));
+    EXPECT_TRUE (juce::File (pack).getChildFile ("x.vgkstate").existsAsFile()) << "folders are copied, not moved";
+}
+
 TEST_F (PresetBrowser, LoadingAModifiedInstrumentAsksAndCancelLoadsNothing)
 {
     auto window = openInstrumentBrowser();

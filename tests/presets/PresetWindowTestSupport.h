@@ -59,20 +59,27 @@ inline VTAlertWindow* openAlert()
     return dynamic_cast<VTAlertWindow*> (juce::Component::getCurrentlyModalComponent());
 }
 
-/** Clicks the first (OK) or second (Cancel) button of the open alert; false without one. */
-inline bool answerAlert (bool ok)
+/** Clicks the open alert's button for `result`: 1 the first (OK, Replace), 2 the second of a
+    three-button question (Merge), 0 the cancel (the second button of two, else the close
+    button). False without an alert. */
+inline bool answerAlertWith (int result)
 {
     auto* alert = openAlert();
     if (alert == nullptr)
         return false;
     pumpUntil ([alert] { return alert->isShowing(); });
-    auto* button = ok ? static_cast<juce::Button*> (alert->getFirstButton())
-                      : static_cast<juce::Button*> (alert->getSecondButton() != nullptr ? alert->getSecondButton()
-                                                                                          : alert->getFirstButton());
+    juce::Button* button = alert->getCloseButton();
+    if (result == 1 || alert->getSecondButton() == nullptr)
+        button = alert->getFirstButton();
+    else if (result == 2 || alert->getButtonCount() == 2)
+        button = alert->getSecondButton();
     click (*button);
     pumpUntil ([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }, 1000);
     return true;
 }
+
+/** Clicks the first (OK) button of the open alert, or cancels it; false without one. */
+inline bool answerAlert (bool ok) { return answerAlertWith (ok ? 1 : 0); }
 
 class PresetWindowTest : public GuiTest
 {

@@ -46,6 +46,21 @@ TEST_F (Dialogs, AlertReturnGivesOneEscapeAndCloseGiveZero)
     EXPECT_EQ (resultOf (1, [] (VTAlertWindow& w) { test::pressKey (w, juce::KeyPress (juce::KeyPress::returnKey)); }), 1);
 }
 
+TEST_F (Dialogs, AThreeButtonAlertGivesEachChoiceItsOwnResultAndCancelsWithTheCloseButton)
+{
+    // "Replace / Merge / Cancel": the second button is a choice, so neither it nor Escape
+    // may fall on the cancel result, and its shortcut is not Escape.
+    EXPECT_EQ (resultOf (3, [] (VTAlertWindow& w) { test::click (*w.getFirstButton()); }), 1);
+    EXPECT_EQ (resultOf (3, [] (VTAlertWindow& w) { test::click (*w.getSecondButton()); }), 2);
+    EXPECT_EQ (resultOf (3, [] (VTAlertWindow& w) { test::click (*w.getCloseButton()); }), 0);
+    EXPECT_EQ (resultOf (3, [] (VTAlertWindow& w) { test::pressKey (w, juce::KeyPress (juce::KeyPress::escapeKey)); }), 0);
+    EXPECT_EQ (resultOf (3, [] (VTAlertWindow& w)
+    {
+        EXPECT_FALSE (w.getSecondButton()->isRegisteredForShortcut (juce::KeyPress (juce::KeyPress::escapeKey)));
+        test::pressKey (w, juce::KeyPress (juce::KeyPress::returnKey));
+    }), 1);
+}
+
 TEST_F (Dialogs, AlertWithOneButtonLeavesEscapeToTheCaller)
 {
     auto alert = std::make_unique<VTAlertWindow> ("Info", "Saved.", "OK", "", juce::MessageBoxIconType::InfoIcon, 1, nullptr);

@@ -98,7 +98,8 @@ bool render (const Row& row, const juce::File& outFolder)
         g.reduceClipRegion (0, frame * frameHeight, row.width, frameHeight);
         g.setOrigin (0, frame * frameHeight);
         g.addTransform (juce::AffineTransform::scale (2.0f));
-        juce::Random random (seed * 1000003 + frame);
+        // Wrapping arithmetic on purpose: the seed is any 64-bit hash.
+        juce::Random random ((juce::int64) ((juce::uint64) seed * 1000003u + (juce::uint64) frame));
         vgk::art::ArtFrame canvas { g, row.width * 0.5f, frameHeight * 0.5f, frame, row.frames, params, random };
         vgk::art::artRecipes()[row.recipe] (canvas);
     }
