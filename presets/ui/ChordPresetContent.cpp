@@ -10,29 +10,13 @@ ChordPresetContent::ChordPresetContent (juce::Component* window, VQGParameterLis
     : PresetContent (window, &list, 7, *vgk::presetui::presetManagerForKind (list, 7))
 {
     buildTableAndTree (vgk::res::WhiteTitleStrummer_png, vgk::res::WhiteTitleStrummer_pngSize,
-                       { { 1, "Name", 130, 130, 0.23f },
-                         { 2, "LMTime", 120, 120, 0.18f },
-                         { 3, "Author", 100, 100, 0.18f },
-                         { 4, "Rat", 85, 85, 0.15f },
-                         { 5, "Key", 20, 20, 0.06f },
-                         { 6, "Cat", 100, 100, 0.14f } },
+                       { { 1, "Name", 130, 130, 0.23f, Field::name },
+                         { 2, "LMTime", 120, 120, 0.18f, Field::lastModified },
+                         { 3, "Author", 100, 100, 0.18f, Field::author },
+                         { 4, "Rat", 85, 85, 0.15f, Field::rating },
+                         { 5, "Key", 20, 20, 0.06f, Field::keyAnyCase },
+                         { 6, "Cat", 100, 100, 0.14f, Field::category } },
                        820, 420);
-}
-
-juce::String ChordPresetContent::getCellText (int row, int columnId)
-{
-    if (! juce::isPositiveAndBelow (row, (int) presets.size()))
-        return {};
-    const auto& r = presets[(size_t) row];
-    switch (columnId)
-    {
-        case 1: return r.name;
-        case 2: return vgk::presetui::formatPresetTime (r.lastModified);
-        case 3: return r.author;
-        case 5: return r.key;
-        case 6: return r.category;
-        default: return {};
-    }
 }
 
 juce::String ChordPresetContent::getColumnName (int columnId)
@@ -53,23 +37,6 @@ void ChordPresetContent::setPresetList (const std::vector<PresetFileInfo>& recor
         presets.push_back (r);
     }
     finishListing (true);
-}
-
-void ChordPresetContent::sortPresetList()
-{
-    sortWith ([] (const PresetFileInfo& a, const PresetFileInfo& b, int column)
-    {
-        switch (column)
-        {
-            case 1: return a.name.compare (b.name);
-            case 2: return compareNumbers ((double) a.lastModified, (double) b.lastModified);
-            case 3: return a.author.compare (b.author);
-            case 4: return compareNumbers (a.rating, b.rating);
-            case 5: return a.key.compareIgnoreCase (b.key);
-            case 6: return a.category.compare (b.category);
-            default: return 0;
-        }
-    });
 }
 
 void ChordPresetContent::loadPreset (const juce::String& path, std::function<void()> onLoaded)

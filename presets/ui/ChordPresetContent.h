@@ -10,10 +10,8 @@ class ChordPresetContent : public PresetContent
 public:
     ChordPresetContent (juce::Component* window, VQGParameterList& context);
 
-    void sortPresetList() override;
     void loadPreset (const juce::String& path, std::function<void()> onLoaded) override;
     int getRatingColumnId() override { return 4; }
-    juce::String getCellText (int row, int columnId) override;
     juce::String getColumnName (int columnId) override;
     void setPresetList (const std::vector<PresetFileInfo>& records) override;
 

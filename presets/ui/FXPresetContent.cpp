@@ -8,27 +8,12 @@ FXPresetContent::FXPresetContent (juce::Component* window, VQGParameterList& lis
     : PresetContent (window, &list, presetKind, *vgk::presetui::presetManagerForKind (list, presetKind))
 {
     buildTableAndTree (vgk::res::WhiteTitleFX_png, vgk::res::WhiteTitleFX_pngSize,
-                       { { 1, "Name", 130, 130, 0.25f },
-                         { 2, "LMTime", 120, 120, 0.2f },
-                         { 3, "Author", 120, 40, 0.18f },
-                         { 4, "Rat", 85, 85, 0.15f },
-                         { 5, "Cat", 100, 40, 0.13f } },
+                       { { 1, "Name", 130, 130, 0.25f, Field::name },
+                         { 2, "LMTime", 120, 120, 0.2f, Field::lastModified },
+                         { 3, "Author", 120, 40, 0.18f, Field::author },
+                         { 4, "Rat", 85, 85, 0.15f, Field::rating },
+                         { 5, "Cat", 100, 40, 0.13f, Field::category } },
                        820, 420);
-}
-
-juce::String FXPresetContent::getCellText (int row, int columnId)
-{
-    if (! juce::isPositiveAndBelow (row, (int) presets.size()))
-        return {};
-    const auto& r = presets[(size_t) row];
-    switch (columnId)
-    {
-        case 1: return r.name;
-        case 2: return vgk::presetui::formatPresetTime (r.lastModified);
-        case 3: return r.author;
-        case 5: return r.category;
-        default: return {};
-    }
 }
 
 juce::String FXPresetContent::getColumnName (int columnId)
@@ -55,22 +40,6 @@ void FXPresetContent::setPresetList (const std::vector<PresetFileInfo>& records)
         presets.push_back (r);
     }
     finishListing (false);
-}
-
-void FXPresetContent::sortPresetList()
-{
-    sortWith ([] (const PresetFileInfo& a, const PresetFileInfo& b, int column)
-    {
-        switch (column)
-        {
-            case 1: return a.name.compare (b.name);
-            case 2: return compareNumbers ((double) a.lastModified, (double) b.lastModified);
-            case 3: return a.author.compare (b.author);
-            case 4: return compareNumbers (a.rating, b.rating);
-            case 5: return a.category.compare (b.category);
-            default: return 0;
-        }
-    });
 }
 
 void FXPresetContent::loadPreset (const juce::String& path, std::function<void()> onLoaded)

@@ -34,13 +34,13 @@ GlobalPresetContent::GlobalPresetContent (juce::Component* window, VQGParameterL
     fillFilterBox (*libraryBox, libraryFilterNames(), "PLLibBox");
 
     buildTableAndTree (nullptr, 0,
-                       { { 1, "Name", 130, 130, 0.18f },
-                         { 2, "LMTime", 120, 120, 0.15f },
-                         { 3, "Type", 80, 80, 0.15f },
-                         { 4, "Lib", 80, 80, 0.11f },
-                         { 5, "Cat", 100, 40, 0.1f },
-                         { 6, "Author", 120, 40, 0.1f },
-                         { 7, "Rat", 85, 85, 0.1f } },
+                       { { 1, "Name", 130, 130, 0.18f, Field::name },
+                         { 2, "LMTime", 120, 120, 0.15f, Field::lastModified },
+                         { 3, "Type", 80, 80, 0.15f, Field::type },
+                         { 4, "Lib", 80, 80, 0.11f, Field::library },
+                         { 5, "Cat", 100, 40, 0.1f, Field::category },
+                         { 6, "Author", 120, 40, 0.1f, Field::author },
+                         { 7, "Rat", 85, 85, 0.1f, Field::rating } },
                        1320, 420);
     // The icon is the lower frame of the editor's main-menu art.
     titleIcon->setImage (getFrame (loadEmbeddedImage (vgk::res::MenuMain_png, vgk::res::MenuMain_pngSize), 1, 2));
@@ -51,23 +51,6 @@ GlobalPresetContent::~GlobalPresetContent()
 {
     libraryBox.reset();
     typeBox.reset();
-}
-
-juce::String GlobalPresetContent::getCellText (int row, int columnId)
-{
-    if (! juce::isPositiveAndBelow (row, (int) presets.size()))
-        return {};
-    const auto& r = presets[(size_t) row];
-    switch (columnId)
-    {
-        case 1: return r.name;
-        case 2: return vgk::presetui::formatPresetTime (r.lastModified);
-        case 3: return r.type;
-        case 4: return r.library;
-        case 5: return r.category;
-        case 6: return r.author;
-        default: return {};
-    }
 }
 
 juce::String GlobalPresetContent::getColumnName (int columnId)
@@ -90,24 +73,6 @@ void GlobalPresetContent::setPresetList (const std::vector<PresetFileInfo>& reco
         presets.push_back (r);
     }
     finishListing (false);
-}
-
-void GlobalPresetContent::sortPresetList()
-{
-    sortWith ([] (const PresetFileInfo& a, const PresetFileInfo& b, int column)
-    {
-        switch (column)
-        {
-            case 1: return a.name.compare (b.name);
-            case 2: return compareNumbers ((double) a.lastModified, (double) b.lastModified);
-            case 3: return a.type.compare (b.type);
-            case 4: return a.library.compare (b.library);
-            case 5: return a.category.compare (b.category);
-            case 6: return a.author.compare (b.author);
-            case 7: return compareNumbers (a.rating, b.rating);
-            default: return 0;
-        }
-    });
 }
 
 void GlobalPresetContent::loadPreset (const juce::String& path, std::function<void()> onLoaded)

@@ -11,11 +11,8 @@ class GlobalPresetContent : public PresetContent
 public:
     GlobalPresetContent (juce::Component* window, VQGParameterList& context);
     ~GlobalPresetContent() override;
-
-    void sortPresetList() override;
     void loadPreset (const juce::String& path, std::function<void()> onLoaded) override;
     int getRatingColumnId() override { return 7; }
-    juce::String getCellText (int row, int columnId) override;
     juce::String getColumnName (int columnId) override;
     void setPresetList (const std::vector<PresetFileInfo>& records) override;
 

@@ -15,38 +15,20 @@ PatternPresetContent::PatternPresetContent (juce::Component* window, VQGParamete
     addAndMakeVisible (box);
 
     buildTableAndTree (vgk::res::WhiteTitleStrummer_png, vgk::res::WhiteTitleStrummer_pngSize,
-                       { { 1, "Name", 130, 130, 0.18f },
-                         { 2, "LMTime", 120, 120, 0.15f },
-                         { 3, "Author", 100, 100, 0.1f },
-                         { 4, "Rat", 85, 85, 0.1f },
-                         { 5, "Quantize", 60, 60, 0.1f },
-                         { 6, "Signature", 80, 80, 0.1f },
-                         { 7, "BPM", 40, 40, 0.1f },
-                         { 8, "Cat", 100, 100, 0.17f } },
+                       { { 1, "Name", 130, 130, 0.18f, Field::name },
+                         { 2, "LMTime", 120, 120, 0.15f, Field::lastModified },
+                         { 3, "Author", 100, 100, 0.1f, Field::author },
+                         { 4, "Rat", 85, 85, 0.1f, Field::rating },
+                         { 5, "Quantize", 60, 60, 0.1f, Field::quantize },
+                         { 6, "Signature", 80, 80, 0.1f, Field::timeSignature },
+                         { 7, "BPM", 40, 40, 0.1f, Field::tempo },
+                         { 8, "Cat", 100, 100, 0.17f, Field::category } },
                        1220, 420);
 }
 
 PatternPresetContent::~PatternPresetContent()
 {
     timeSignatureFilterBox.reset();
-}
-
-juce::String PatternPresetContent::getCellText (int row, int columnId)
-{
-    if (! juce::isPositiveAndBelow (row, (int) presets.size()))
-        return {};
-    const auto& r = presets[(size_t) row];
-    switch (columnId)
-    {
-        case 1: return r.name;
-        case 2: return vgk::presetui::formatPresetTime (r.lastModified);
-        case 3: return r.author;
-        case 5: return r.quantize;
-        case 6: return r.timeSignature;
-        case 7: return juce::String (r.tempo);
-        case 8: return r.category;
-        default: return {};
-    }
 }
 
 juce::String PatternPresetContent::getColumnName (int columnId)
@@ -71,25 +53,6 @@ void PatternPresetContent::setPresetList (const std::vector<PresetFileInfo>& rec
         presets.push_back (r);
     }
     finishListing (true);
-}
-
-void PatternPresetContent::sortPresetList()
-{
-    sortWith ([] (const PresetFileInfo& a, const PresetFileInfo& b, int column)
-    {
-        switch (column)
-        {
-            case 1: return a.name.compare (b.name);
-            case 2: return compareNumbers ((double) a.lastModified, (double) b.lastModified);
-            case 3: return a.author.compare (b.author);
-            case 4: return compareNumbers (a.rating, b.rating);
-            case 5: return a.quantize.compare (b.quantize);
-            case 6: return a.timeSignature.compare (b.timeSignature);
-            case 7: return compareNumbers (a.tempo, b.tempo);
-            case 8: return a.category.compare (b.category);
-            default: return 0;
-        }
-    });
 }
 
 void PatternPresetContent::loadPreset (const juce::String& path, std::function<void()> onLoaded)

@@ -11,11 +11,8 @@ class PatternPresetContent : public PresetContent
 public:
     PatternPresetContent (juce::Component* window, VQGParameterList& context);
     ~PatternPresetContent() override;
-
-    void sortPresetList() override;
     void loadPreset (const juce::String& path, std::function<void()> onLoaded) override;
     int getRatingColumnId() override { return 4; }
-    juce::String getCellText (int row, int columnId) override;
     juce::String getColumnName (int columnId) override;
     void setPresetList (const std::vector<PresetFileInfo>& records) override;
 

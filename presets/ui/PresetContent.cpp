@@ -102,10 +102,12 @@ void PresetContent::buildTableAndTree (const void* iconData, int iconSize, std::
     const int flags = juce::TableHeaderComponent::visible | juce::TableHeaderComponent::resizable
                     | juce::TableHeaderComponent::sortable;
     columnWidthProportions.clear();
+    columnFields.clear();
     for (const auto& column : columns)
     {
         t->getHeader().addColumn (column.header, column.id, column.width, column.minimumWidth, -1, flags);
         columnWidthProportions.push_back (column.proportion);
+        columnFields.emplace_back (column.id, column.field);
     }
 
     addAndMakeVisible (tree);
@@ -279,6 +281,69 @@ void PresetContent::finishListing (bool logCount)
         table->repaint();
     if (logCount)
         juce::Logger::writeToLog ("finishing filtering preset files:" + juce::String ((int) presets.size()));
+}
+
+const juce::String* PresetContent::textOf (const PresetFileInfo& r, Field field)
+{
+    switch (field)
+    {
+        case Field::name:           return &r.name;
+        case Field::author:         return &r.author;
+        case Field::key:
+        case Field::keyAnyCase:     return &r.key;
+        case Field::category:       return &r.category;
+        case Field::type:           return &r.type;
+        case Field::library:        return &r.library;
+        case Field::quantize:       return &r.quantize;
+        case Field::timeSignature:  return &r.timeSignature;
+        case Field::instrumentCode: return &r.instrumentCode;
+        case Field::lastModified:
+        case Field::rating:
+        case Field::tempo:          break;
+    }
+    return nullptr;
+}
+
+juce::String PresetContent::getCellText (int row, int columnId)
+{
+    if (! juce::isPositiveAndBelow (row, (int) presets.size()))
+        return {};
+    const auto& r = presets[(size_t) row];
+    for (const auto& [id, field] : columnFields)
+    {
+        if (id != columnId)
+            continue;
+        switch (field)
+        {
+            case Field::lastModified: return vgk::presetui::formatPresetTime (r.lastModified);
+            case Field::rating:       return {};
+            case Field::tempo:        return juce::String (r.tempo);
+            default:                  return *textOf (r, field);
+        }
+    }
+    return {};
+}
+
+void PresetContent::sortPresetList()
+{
+    const auto fields = columnFields;
+    sortWith ([&fields] (const PresetFileInfo& a, const PresetFileInfo& b, int column)
+    {
+        for (const auto& [id, field] : fields)
+        {
+            if (id != column)
+                continue;
+            switch (field)
+            {
+                case Field::lastModified: return compareNumbers ((double) a.lastModified, (double) b.lastModified);
+                case Field::rating:       return compareNumbers (a.rating, b.rating);
+                case Field::tempo:        return compareNumbers (a.tempo, b.tempo);
+                case Field::keyAnyCase:   return a.key.compareIgnoreCase (b.key);
+                default:                  return textOf (a, field)->compare (*textOf (b, field));
+            }
+        }
+        return 0;
+    });
 }
 
 void PresetContent::sortWith (const std::function<int (const PresetFileInfo&, const PresetFileInfo&, int)>& compare)

@@ -30,8 +30,9 @@ class VTPresetManager;
     edited in the table are written back into the preset file (atomically; a file that
     does not parse stays untouched) and the library reads that file's metadata again.
 
-    Each browser supplies its columns, cell texts, filters, sort order and load action
-    through the six own operations. The library tells the content of changes with its
+    Each browser supplies its columns, filters and load action through the own operations;
+    a column names the record field it shows, which gives its cell text and its sort order
+    unless the browser says otherwise. The library tells the content of changes with its
     action messages ("0", "1:", "3:", "4:", "5:"), the tree with its change message.
 
     Message thread only.
@@ -52,12 +53,16 @@ public:
     //==============================================================================
     // The six own operations of a browser.
 
-    /** Sorts `presets` by sortColumnId and sortForwards; nothing when the column is <= 0. */
-    virtual void sortPresetList() = 0;
+    /** Sorts `presets` by sortColumnId and sortForwards; nothing when the column is <= 0.
+        By default by the column's field: texts by code point (a key of a chord bank
+        ignoring case), times, ratings and tempos by number. */
+    virtual void sortPresetList();
     /** Loads the preset file; onLoaded runs once it is loaded (never after a failure). */
     virtual void loadPreset (const juce::String& path, std::function<void()> onLoaded) = 0;
     virtual int getRatingColumnId() = 0;
-    virtual juce::String getCellText (int row, int columnId) = 0;
+    /** By default the column's field as text: the time formatted, the rating empty (its
+        stars are a component); empty for a row or column that does not exist. */
+    virtual juce::String getCellText (int row, int columnId);
     virtual juce::String getColumnName (int columnId) = 0;
     /** Rebuilds `presets` from records through the browser's filters, then finishListing. */
     virtual void setPresetList (const std::vector<PresetFileInfo>& records) = 0;
@@ -115,13 +120,22 @@ public:
     int getTreeWidth() const noexcept { return treeWidth; }
 
 protected:
-    /** One column of a browser's table: id, header key, width, minimum width, proportion. */
+    /** The record field a column shows. */
+    enum class Field
+    {
+        name, lastModified, author, rating, key, keyAnyCase, category, type, library, quantize,
+        timeSignature, tempo, instrumentCode
+    };
+
+    /** One column of a browser's table: id, header key, width, minimum width, proportion, and
+        the field it shows. */
     struct Column
     {
         int id;
         const char* header;
         int width, minimumWidth;
         float proportion;
+        Field field;
     };
 
     /** What a subclass builds after the base part: its icon, the table with these columns
@@ -180,12 +194,16 @@ protected:
     bool sortForwards = true;
     int treeWidth = 190;
     std::vector<float> columnWidthProportions;
+    std::vector<std::pair<int, Field>> columnFields;   ///< column id and the field it shows
     std::vector<PresetFileInfo> presets;
     int minimumTreeWidth = 190;
     int selectedRow = -1;
     std::unique_ptr<juce::FileChooser> folderChooser;
 
 private:
+    /** The text a field names; null for the number fields. */
+    static const juce::String* textOf (const PresetFileInfo& record, Field field);
+
     void chooseRootFolder();
     void relistFolder();
     void relistAll();

@@ -47,42 +47,22 @@ RiffPresetContent::RiffPresetContent (juce::Component* window, VQGParameterList&
     addAndMakeVisible (box);
 
     buildTableAndTree (vgk::res::WhiteTitleRiffer_png, vgk::res::WhiteTitleRiffer_pngSize,
-                       { { 1, "Name", 130, 130, 0.2f },
-                         { 2, "LMTime", 120, 120, 0.17f },
-                         { 3, "Author", 120, 120, 0.12f },
-                         { 4, "Rat", 85, 85, 0.1f },
-                         { 5, "__Key", 50, 50, 0.05f },
-                         { 6, "RiffTS", 60, 60, 0.05f },
-                         { 7, "RiffBpm", 50, 50, 0.08f },
-                         { 8, "Type", 50, 50, 0.05f },
-                         { 9, "Cat", 80, 80, 0.09f },
-                         { 10, "Inst", 80, 80, 0.09f } },
+                       { { 1, "Name", 130, 130, 0.2f, Field::name },
+                         { 2, "LMTime", 120, 120, 0.17f, Field::lastModified },
+                         { 3, "Author", 120, 120, 0.12f, Field::author },
+                         { 4, "Rat", 85, 85, 0.1f, Field::rating },
+                         { 5, "__Key", 50, 50, 0.05f, Field::key },
+                         { 6, "RiffTS", 60, 60, 0.05f, Field::timeSignature },
+                         { 7, "RiffBpm", 50, 50, 0.08f, Field::tempo },
+                         { 8, "Type", 50, 50, 0.05f, Field::type },
+                         { 9, "Cat", 80, 80, 0.09f, Field::category },
+                         { 10, "Inst", 80, 80, 0.09f, Field::instrumentCode } },
                        1220, 420);
 }
 
 RiffPresetContent::~RiffPresetContent()
 {
     typeBox.reset();
-}
-
-juce::String RiffPresetContent::getCellText (int row, int columnId)
-{
-    if (! juce::isPositiveAndBelow (row, (int) presets.size()))
-        return {};
-    const auto& r = presets[(size_t) row];
-    switch (columnId)
-    {
-        case 1: return r.name;
-        case 2: return vgk::presetui::formatPresetTime (r.lastModified);
-        case 3: return r.author;
-        case 5: return r.key;
-        case 6: return r.timeSignature;
-        case 7: return juce::String (r.tempo);
-        case 8: return r.type;
-        case 9: return r.category;
-        case 10: return r.instrumentCode;
-        default: return {};
-    }
 }
 
 juce::String RiffPresetContent::getColumnName (int columnId)
@@ -108,27 +88,6 @@ void RiffPresetContent::setPresetList (const std::vector<PresetFileInfo>& record
         presets.push_back (r);
     }
     finishListing (false);
-}
-
-void RiffPresetContent::sortPresetList()
-{
-    sortWith ([] (const PresetFileInfo& a, const PresetFileInfo& b, int column)
-    {
-        switch (column)
-        {
-            case 1: return a.name.compare (b.name);
-            case 2: return compareNumbers ((double) a.lastModified, (double) b.lastModified);
-            case 3: return a.author.compare (b.author);
-            case 4: return compareNumbers (a.rating, b.rating);
-            case 5: return a.key.compare (b.key);
-            case 6: return a.timeSignature.compare (b.timeSignature);
-            case 7: return compareNumbers (a.tempo, b.tempo);
-            case 8: return a.type.compare (b.type);
-            case 9: return a.category.compare (b.category);
-            case 10: return a.instrumentCode.compare (b.instrumentCode);
-            default: return 0;
-        }
-    });
 }
 
 void RiffPresetContent::loadPreset (const juce::String& path, std::function<void()> onLoaded)

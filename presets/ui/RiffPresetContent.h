@@ -17,11 +17,8 @@ class RiffPresetContent : public PresetContent
 public:
     RiffPresetContent (juce::Component* window, VQGParameterList& context);
     ~RiffPresetContent() override;
-
-    void sortPresetList() override;
     void loadPreset (const juce::String& path, std::function<void()> onLoaded) override;
     int getRatingColumnId() override { return 4; }
-    juce::String getCellText (int row, int columnId) override;
     juce::String getColumnName (int columnId) override;
     void setPresetList (const std::vector<PresetFileInfo>& records) override;
 

@@ -13,6 +13,7 @@
 #include "presets/ui/GlobalPresetContent.h"
 #include "presets/ui/PatternPresetContent.h"
 #include "presets/ui/PresetComponent.h"
+#include "presets/ui/PresetWindowSupport.h"
 #include "presets/ui/RiffPresetContent.h"
 #include "presets/ui/SamplesComponent.h"
 #include "presets/ui/VTChordFileSaveWindowV1.h"
@@ -294,6 +295,16 @@ std::unique_ptr<juce::Component> alert (const char* title, const char* key)
     return window;
 }
 
+/** The question a dropped folder asks when a folder of its name is already there, built by
+    the look-and-feel from the same options the folder tree shows. */
+std::unique_ptr<juce::Component> folderClashAlert (SnapshotContext&)
+{
+    const auto options = vgk::presetui::makeFolderClashQuestion ("/home/user/Documents/Presets/Factory/Pack", nullptr);
+    return std::unique_ptr<juce::Component> (VTLookAndFeelWhite::getInstance().createAlertWindow (
+        options.getTitle(), options.getMessage(), options.getButtonText (0), options.getButtonText (1),
+        options.getButtonText (2), options.getIconType(), options.getNumButtons(), nullptr));
+}
+
 const SubjectRegistration instrumentSubject ("window/presetBrowser/instrument", 1320, 420, instrumentBrowser,
     "the instrument preset browser with type, library and category filters");
 const SubjectRegistration compSubject ("window/presetBrowser/compressor", 820, 420, effectBrowser<1>, "the compressor preset browser");
@@ -321,6 +332,8 @@ const SubjectRegistration invalidName ("window/alert/InvalidNameWarning", 460, 1
     [] (SnapshotContext&) { return alert<1> ("Info", "InvalidNameWarning"); }, "a save dialog's refused-name message");
 const SubjectRegistration fileExists ("window/alert/FileAlreadyExisted", 460, 180,
     [] (SnapshotContext&) { return alert<2> ("Warning", "FileAlreadyExisted"); }, "the question before a file is replaced");
+const SubjectRegistration folderClash ("window/alert/DirAlreadyExisted", 460, 180, folderClashAlert,
+    "the Replace / Merge question when a dropped folder meets one of its name");
 const SubjectRegistration saveFailed ("window/alert/Failed2SavePreset", 460, 180,
     [] (SnapshotContext&) { return alert<1> ("Warning", "Failed2SavePreset"); }, "a failed save");
 const SubjectRegistration presetUnsaved ("window/alert/PresetUnsavedWarning", 460, 180,
