@@ -175,6 +175,19 @@ void VGKConfigurator::beginSubBlock() noexcept
         vibrato->applyPendingChanges();
 }
 
+int VGKConfigurator::outputTailFrames() noexcept
+{
+    if (outputEffects == nullptr)
+        return 0;
+
+    // The microphone stage's side delay and the doubling delay feed the effects: their
+    // lengths come before the effects' own tails.
+    const int effectsTail = outputEffects->tailFrames();
+    if (effectsTail < 0)
+        return -1;
+    return outputEffects->sideDelay().getLength() + outputEffects->doublingDelay().getLength() + effectsTail;
+}
+
 //==============================================================================
 bool VGKConfigurator::fixedArticulationGain (const Sample* sample, float& g, float& h) const noexcept
 {
