@@ -84,6 +84,15 @@ void VTParam::beginGesture()
     if (hostParameter == nullptr || gestureActive.load())
         return;
 
+    // The host is already inside the gesture the poll opened for a MIDI move: the editor
+    // takes it over, so the host sees one begin and one end.
+    if (pollGestureOpen)
+    {
+        pollGestureOpen = false;
+        gestureActive = true;
+        return;
+    }
+
     if (! gestureActive.exchange (true))
         hostParameter->beginChangeGesture();
 }
@@ -94,6 +103,59 @@ void VTParam::endGesture()
         return;
 
     if (gestureActive.exchange (false))
+        hostParameter->endChangeGesture();
+}
+
+bool VTParam::hostHearsLater() const noexcept
+{
+    return hostParameter != nullptr
+           && ! fromHost.load (std::memory_order_relaxed)
+           && owner != nullptr
+           && owner->isRenderingThread();
+}
+
+void VTParam::markHostPending() noexcept
+{
+    // The value is stored before the flags are raised, so the poll that clears them reads it.
+    hostUpdatePending.store (true, std::memory_order_release);
+    owner->hostUpdatesPending.store (true, std::memory_order_release);
+}
+
+bool VTParam::deliverPendingHostValue()
+{
+    if (hostParameter == nullptr || ! hostUpdatePending.exchange (false, std::memory_order_acq_rel))
+        return false;
+
+    const float current = getValueAsFloat();
+    const float normalised = isBoolKind() ? (current > 0.5f ? 1.0f : 0.0f)
+                                          : hostParameter->convertTo0to1 (current);
+
+    // Only a value that differs on the host's own grid is news to it.
+    if (hostParameter->convertFrom0to1 (normalised) == hostParameter->convertFrom0to1 (hostParameter->getValue()))
+        return true;
+
+    // A host records automation inside a gesture; a MIDI move is one gesture from its first
+    // change until a poll finds it still. Within the editor's own gesture none is needed.
+    if (! gestureActive.load() && ! pollGestureOpen)
+    {
+        hostParameter->beginChangeGesture();
+        pollGestureOpen = true;
+    }
+
+    // busy: the framework calls straight back into valueChanged, which must not echo.
+    busy.store (true, std::memory_order_relaxed);
+    hostParameter->setValueNotifyingHost (normalised);
+    busy.store (false, std::memory_order_relaxed);
+    return true;
+}
+
+void VTParam::closePollGesture()
+{
+    if (! pollGestureOpen)
+        return;
+
+    pollGestureOpen = false;
+    if (hostParameter != nullptr)
         hostParameter->endChangeGesture();
 }
 
@@ -163,15 +225,22 @@ void VTParamFloat::setModifiedFlag (bool isModified)
 
 void VTParamFloat::storeValue (float newValue) noexcept
 {
+    const bool later = hostHearsLater();
     busy.store (true, std::memory_order_relaxed);
 
-    if (hostParameter != nullptr && ! fromHost.load (std::memory_order_relaxed))
+    if (hostParameter != nullptr && ! later && ! fromHost.load (std::memory_order_relaxed))
     {
         // The host holds values on its own grid: tell it only when that value changes.
         auto& host = *static_cast<juce::AudioParameterFloat*> (hostParameter);
         if (host.get() != host.range.snapToLegalValue (newValue))
             host = newValue;
     }
+
+    target->store (newValue, std::memory_order_relaxed);
+    busy.store (false, std::memory_order_relaxed);
+
+    if (later)
+        markHostPending();
 }
 
 void VTParamFloat::updateModified (float newValue, float saved) noexcept
@@ -182,8 +251,6 @@ void VTParamFloat::updateModified (float newValue, float saved) noexcept
 void VTParamFloat::setValue (float newValue) noexcept
 {
     storeValue (newValue);
-    value.store (newValue, std::memory_order_relaxed);
-    busy.store (false, std::memory_order_relaxed);
     updateModified (newValue, savedValue.load (std::memory_order_relaxed));
 }
 
@@ -229,8 +296,6 @@ void VTParamFloatLog::setModifiedFlag (bool isModified)
 void VTParamFloatLog::setValue (float newValue) noexcept
 {
     storeValue (newValue);
-    value.store (newValue, std::memory_order_relaxed);
-    busy.store (false, std::memory_order_relaxed);
     updateModified (newValue, savedValue.load (std::memory_order_relaxed));
 }
 
@@ -254,14 +319,18 @@ void VTParamInt::setModifiedFlag (bool isModified)
 
 void VTParamInt::setValue (std::int32_t newValue) noexcept
 {
+    const bool later = hostHearsLater();
     busy.store (true, std::memory_order_relaxed);
 
-    if (hostInt != nullptr && ! fromHost.load (std::memory_order_relaxed))
+    if (hostInt != nullptr && ! later && ! fromHost.load (std::memory_order_relaxed))
         if (newValue != hostInt->get())
             *static_cast<juce::AudioParameterInt*> (hostInt) = newValue;
 
     value.store (newValue, std::memory_order_relaxed);
     busy.store (false, std::memory_order_relaxed);
+
+    if (later)
+        markHostPending();
     modified.store (newValue != savedValue.load (std::memory_order_relaxed), std::memory_order_relaxed);
 }
 
@@ -293,14 +362,18 @@ void VTParamBool::setModifiedFlag (bool isModified)
 
 void VTParamBool::setValue (bool newValue) noexcept
 {
+    const bool later = hostHearsLater();
     busy.store (true, std::memory_order_relaxed);
 
-    if (hostBool != nullptr && ! fromHost.load (std::memory_order_relaxed))
+    if (hostBool != nullptr && ! later && ! fromHost.load (std::memory_order_relaxed))
         if (newValue != hostBool->get())
             *static_cast<juce::AudioParameterBool*> (hostBool) = newValue;
 
     value.store (newValue, std::memory_order_relaxed);
     busy.store (false, std::memory_order_relaxed);
+
+    if (later)
+        markHostPending();
     modified.store (newValue != savedValue.load (std::memory_order_relaxed), std::memory_order_relaxed);
 }
 

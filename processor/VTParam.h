@@ -29,9 +29,12 @@ namespace juce { class RangedAudioParameter; }
     - `init`, `addControl`, `removeControl`: message thread, before or outside playback.
     - `setValue`, `storeFromFloat`, the getters, `normalisedToValue`, `smoothNext` (float
       kinds) and `notifyAttachedControls`: any thread, including the audio thread. They take
-      no lock, allocate nothing and do no I/O of their own. (Informing the host goes through
-      the framework's parameter listeners, which take the framework's own short lock.)
-    - `beginGesture` / `endGesture`: the thread of the editor (message thread).
+      no lock, allocate nothing and do no I/O of their own. Informing the host goes through
+      the framework's parameter listeners, which take the framework's listener lock: on the
+      thread the owner list marks as rendering, a change therefore only raises
+      `hostUpdatePending`, and the list's message-thread poll tells the host.
+    - `beginGesture` / `endGesture`, `deliverPendingHostValue`, `closePollGesture`: message
+      thread.
 
     Values are relaxed atomics, so a reader on another thread sees either the old or the new
     value, never a torn one. `smoothedValue` belongs to the audio thread alone.
@@ -90,6 +93,15 @@ public:
     void beginGesture();
     void endGesture();
 
+    /** Message thread (the list's poll): when a change made on the rendering thread is
+        still to reach the host, sends the current value, inside a change gesture of its own
+        unless the editor holds one, and keeps that gesture open until a poll finds no new
+        change. Returns whether a change was pending. */
+    bool deliverPendingHostValue();
+
+    /** Message thread: ends the gesture `deliverPendingHostValue` opened, if any. */
+    void closePollGesture();
+
     /** Attaches a control unless it is already attached; removes its first occurrence. */
     void addControl (VTAutomationControl* control);
     void removeControl (VTAutomationControl* control);
@@ -120,6 +132,10 @@ public:
     std::atomic<bool> modified { false };
     juce::String hostParameterId;
     std::atomic<bool> gestureActive { false };
+    /** Raised on the rendering thread after a change the host has not heard of yet. */
+    std::atomic<bool> hostUpdatePending { false };
+    /** Message thread only: the poll holds a change gesture open for this parameter. */
+    bool pollGestureOpen = false;
     juce::RangedAudioParameter* hostParameter = nullptr;
     std::unique_ptr<std::vector<VTAutomationControl*>> attachedControls;
     /** Called when the host changes the parameter; the product list binds it to its
@@ -128,6 +144,13 @@ public:
 
 protected:
     const Kind kind;
+
+    /** Whether a change made now must reach the host through the poll: there is a host
+        parameter, the change did not come from it, and the calling thread renders. */
+    bool hostHearsLater() const noexcept;
+
+    /** After the new value is stored: flags it for the poll. */
+    void markHostPending() noexcept;
 
 private:
     /** Guards `attachedControls`: attach / detach on the message thread take it, the
@@ -185,6 +208,7 @@ protected:
     /** The value member the kind uses: its own, or the logarithmic kind's. */
     std::atomic<float>* target = &value;
 
+    /** Stores a new value in `target` and informs the host (now or through the poll). */
     void storeValue (float newValue) noexcept;
     void updateModified (float newValue, float saved) noexcept;
 };

@@ -199,6 +199,28 @@ void VTParameterList::deliverPendingChangeMessage()
         sendChangeMessage();
 }
 
+void VTParameterList::deliverPendingHostUpdates()
+{
+    const bool pending = hostUpdatesPending.exchange (false, std::memory_order_acq_rel);
+    if (! pending && ! pollGesturesOpen)
+        return;
+
+    bool stillOpen = false;
+    for (int i = firstHostIndex; i <= juce::jmin (lastHostIndex, parameterCount - 1); ++i)
+    {
+        auto* p = getParameter (i);
+        if (p == nullptr)
+            continue;
+
+        if (! p->deliverPendingHostValue())
+            p->closePollGesture();
+
+        stillOpen = stillOpen || p->pollGestureOpen;
+    }
+
+    pollGesturesOpen = stillOpen;
+}
+
 void VTParameterList::setControllerAssignment (int source, int parameterIndex) noexcept
 {
     if (source < 0 || source >= numControllerSources)

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 #include <set>
+#include <thread>
 #include <vector>
 
 class VTPluginExtAPI;
@@ -132,6 +133,41 @@ public:
         last call. */
     void deliverPendingChangeMessage();
 
+    //==============================================================================
+    /** Marks the calling thread as the one rendering for the scope's life (processBlock).
+        A parameter changed on it does not call the host parameter's listeners, which lock:
+        it raises a flag, and `deliverPendingHostUpdates` tells the host afterwards. */
+    class ScopedRenderingThread
+    {
+    public:
+        explicit ScopedRenderingThread (VTParameterList& l) noexcept : list (l)
+        {
+            list.renderingThread.store (std::this_thread::get_id(), std::memory_order_relaxed);
+        }
+
+        ~ScopedRenderingThread() { list.renderingThread.store ({}, std::memory_order_relaxed); }
+
+        ScopedRenderingThread (const ScopedRenderingThread&) = delete;
+        ScopedRenderingThread& operator= (const ScopedRenderingThread&) = delete;
+
+    private:
+        VTParameterList& list;
+    };
+
+    /** Whether the calling thread is inside a `ScopedRenderingThread`. Any thread, no lock. */
+    bool isRenderingThread() const noexcept
+    {
+        return renderingThread.load (std::memory_order_relaxed) == std::this_thread::get_id();
+    }
+
+    /** Message thread (the processor's poll): sends the host every value the rendering
+        thread changed since the last call, and ends the change gestures of moves that have
+        stopped. A change reaches the host one poll interval late at most. */
+    void deliverPendingHostUpdates();
+
+    /** Raised with a parameter's own flag; cleared by `deliverPendingHostUpdates`. */
+    std::atomic<bool> hostUpdatesPending { false };
+
     /** The controller map entry of a MIDI source (-1 when unassigned or out of range). */
     int getControllerAssignment (int source) const noexcept
     {
@@ -177,5 +213,8 @@ protected:
     std::int32_t parameterCount = 0;
 
 private:
+    std::atomic<std::thread::id> renderingThread {};
+    bool pollGesturesOpen = false;   // message thread only
+
     JUCE_DECLARE_NON_COPYABLE (VTParameterList)
 };

@@ -273,6 +273,7 @@ void Vgk2AudioProcessor::deliverMessageThreadWork()
 {
     editorOpen.store (getActiveEditor() != nullptr);
     controller.deliverPendingUpdates();
+    parameterList.deliverPendingHostUpdates();
     parameterList.deliverPendingChangeMessage();
     parameterList.applyPendingSequencerChordNotes();
 }

@@ -46,7 +46,8 @@ class VGKPresetHost;
       loadTuning, setInstrumentDirectory, the file operations of the extension interface.
     - audio thread: processBlock and processBlockBypassed. They allocate nothing, do no I/O
       and take only the keyboard state's, the engine's command and the controller's queue
-      locks, each held for a few instructions.
+      locks, each held for a few instructions. A parameter they move (MIDI learn, the
+      generators) reaches the host through the message-thread poll, never from the block.
     - loader thread: run and applyTuningFiles; it touches the voices only while its
       suspension keeps blocks out, and never waits for the message thread.
     - pool threads ("Pool"): release of a previous instrument.
@@ -258,8 +259,9 @@ private:
         locked query; set by createEditor, followed by the message-thread poll. */
     std::atomic<bool> editorOpen { false };
 
-    /** Message thread: what the audio thread left for it (editor updates, the list's
-        change message, the sequencer's chord notes). */
+    /** Message thread: what the audio thread left for it (editor updates, parameter values
+        the host has yet to hear of, the list's change message, the sequencer's chord
+        notes). */
     void deliverMessageThreadWork();
     MessageThreadPoll messageThreadPoll;
     VQGParameterList parameterList;

@@ -57,6 +57,9 @@ bool Vgk2AudioProcessor::enterBlock (juce::AudioBuffer<float>& buffer, juce::Mid
 
 void Vgk2AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
+    // MIDI-learned and generator-driven parameter moves reach the host through the poll.
+    const VTParameterList::ScopedRenderingThread rendering (parameterList);
+
     if (! enterBlock (buffer, midi))
         return;
 
@@ -264,6 +267,8 @@ void Vgk2AudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer,
 {
     // Time goes on for the control module; nothing sounds, no MIDI is taken, no generator
     // ticks. Never waits: a bypassed block has nothing to keep.
+    const VTParameterList::ScopedRenderingThread rendering (parameterList);
+
     if (! gate.tryEnter())
         return;
 

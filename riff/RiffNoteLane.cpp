@@ -3,6 +3,7 @@
 #include "riff/VTRiffStrumBlock.h"
 
 #include <algorithm>
+#include <limits>
 
 RiffNoteLane& RiffNoteLane::operator= (const RiffNoteLane& other)
 {
@@ -217,18 +218,19 @@ void RiffNoteLane::rebuildOverlaps()
         std::stable_sort (spans.begin(), spans.end(), [] (auto a, auto b) { return a.getStart() < b.getStart(); });
     }
 
-    for (size_t i = 0; i < spans.size(); ++i)
+    // In start order, every earlier span overlaps a span from its start to the smaller of the
+    // two ends, so the union of those cuts is the cut with the largest earlier end: one sweep,
+    // linear however many notes sound at once (a file with 100k notes on one tick).
+    int latestEnd = std::numeric_limits<int>::min();
+    for (const auto& b : spans)
     {
-        const auto a = spans[i];
-        for (size_t j = i + 1; j < spans.size() && spans[j].getStart() < a.getEnd(); ++j)
+        if (b.getStart() < latestEnd)
         {
-            const auto b = spans[j];
-            if (! (a.getStart() < b.getEnd()))
-                continue;
-            const juce::Range<int> cut (b.getStart(), std::min (a.getEnd(), b.getEnd()));
+            const juce::Range<int> cut (b.getStart(), std::min (latestEnd, b.getEnd()));
             if (! cut.isEmpty())
                 overlaps.addRange (cut);
         }
+        latestEnd = std::max (latestEnd, b.getEnd());
     }
 }
 

@@ -7,7 +7,7 @@
 #
 # With --displays N it starts N servers. GUI tests move the one pointer of their display, so
 # two tests sharing a display disturb each other's hover and clicks; CTest hands each test a
-# display of its own through a resource specification written for the servers, whose path
+# display of its own through a resource file written for the servers, whose path
 # is exported as VGK_DISPLAY_SPEC (resource "displays", ids "x<number>" for ":<number>",
 # one slot each). DISPLAY names the first server.
 set -u

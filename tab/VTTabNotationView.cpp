@@ -4,7 +4,7 @@
 #include "engine/VTPluginController.h"
 #include "resources/VGKResources.h"
 #include "tab/VTTabPlayer.h"
-#include "widgets/FontSpec.h"
+#include "widgets/FontChoice.h"
 #include "widgets/ImageLoading.h"
 #include "widgets/UiFonts.h"
 

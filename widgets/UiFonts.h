@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/FontSpec.h"
+#include "widgets/FontChoice.h"
 
 /** The interface's fonts by role and language, and the shared font descriptions.
 

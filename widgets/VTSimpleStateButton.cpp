@@ -1,6 +1,6 @@
 #include "widgets/VTSimpleStateButton.h"
 
-#include "widgets/FontSpec.h"
+#include "widgets/FontChoice.h"
 #include "widgets/ImageLoading.h"
 #include "widgets/ParameterBinding.h"
 #include "widgets/UiFonts.h"

@@ -10,7 +10,7 @@
 PatternPresetContent::PatternPresetContent (juce::Component* window, VQGParameterList& list)
     : PresetContent (window, &list, 8, *vgk::presetui::presetManagerForKind (list, 8))
 {
-    auto* box = timeSignatureFilterBox.emplace (this, nullptr, 0, false);
+    auto* box = timeSignatureFilterBox.emplace (this, vgk::res::WhiteIconSelection_png, vgk::res::WhiteIconSelection_pngSize, false);
     fillFilterBox (*box, toStringArray (timeSignatureNames), "PresetSigBox");
     addAndMakeVisible (box);
 

@@ -6,7 +6,7 @@
 #include "processor/XmlContentFile.h"
 #include "resources/VGKResources.h"
 #include "vocabulary/VocabularyTables.h"
-#include "widgets/FontSpec.h"
+#include "widgets/FontChoice.h"
 #include "widgets/UiFonts.h"
 #include "widgets/VTLookAndFeelWhite.h"
 #include "widgets/VTStarsV4.h"

@@ -57,9 +57,9 @@ PresetSaveDialog::PresetSaveDialog (juce::ChangeListener* listener, VQGParameter
     fillBox (*category, toStringArray (musicStyleNames), toStringArray (musicStyleNames).indexOf (current.category), "PLCatBox");
     addAndMakeVisible (category);
 
-    setUpTextField (*authorLabel.emplace (nullptr, nullptr, 0, true), current.author, "AuthorLbl");
+    setUpTextField (*authorLabel.emplace (nullptr, nullptr, 0, false), current.author, "AuthorLbl");
     addAndMakeVisible (authorLabel.get());
-    setUpTextField (*nameLabel.emplace (nullptr, nullptr, 0, true), current.name, "presetNameLbl");
+    setUpTextField (*nameLabel.emplace (nullptr, nullptr, 0, false), current.name, "presetNameLbl");
     addAndMakeVisible (nameLabel.get());
 
     folderPath = paths::folderOfPath (current.path);

@@ -15,7 +15,7 @@ VTChordFileSaveWindowV1::VTChordFileSaveWindowV1 (VQGParameterList& list)
     addAndMakeVisible (iconButton.emplace (nullptr, vgk::res::WhiteTitleStrummer_png, vgk::res::WhiteTitleStrummer_pngSize));
     categoryBox->setSelectedId (bank.categoryIndex + 1, juce::dontSendNotification);
 
-    auto* box = keyBox.emplace (nullptr, nullptr, 0, false);
+    auto* box = keyBox.emplace (nullptr, vgk::res::WhiteIconSelection_png, vgk::res::WhiteIconSelection_pngSize, false);
     fillBox (*box, toStringArray (noteNames), bank.keyIndex, "PSKeyBox");
     addAndMakeVisible (box);
 

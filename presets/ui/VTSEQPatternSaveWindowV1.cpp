@@ -17,12 +17,12 @@ VTSEQPatternSaveWindowV1::VTSEQPatternSaveWindowV1 (VQGParameterList& list, cons
     addAndMakeVisible (iconButton.emplace (nullptr, vgk::res::WhiteTitleStrummer_png, vgk::res::WhiteTitleStrummer_pngSize));
     categoryBox->setSelectedId (pattern.category + 1, juce::dontSendNotification);
 
-    auto* signature = timeSignatureBox.emplace (nullptr, nullptr, 0, false);
+    auto* signature = timeSignatureBox.emplace (nullptr, vgk::res::WhiteIconSelection_png, vgk::res::WhiteIconSelection_pngSize, false);
     fillBox (*signature, toStringArray (timeSignatureNames), timeSignatureIndex, "PSSigBox");
-    auto* quantize = quantizeBox.emplace (nullptr, nullptr, 0, false);
+    auto* quantize = quantizeBox.emplace (nullptr, vgk::res::WhiteIconSelection_png, vgk::res::WhiteIconSelection_pngSize, false);
     fillBox (*quantize, toStringArray (syncRateNames), quantizeIndex, "PSQuanBox");
 
-    auto* tempo = bpmField.emplace (nullptr, nullptr, 0, true);
+    auto* tempo = bpmField.emplace (nullptr, nullptr, 0, false);
     tempo->setEditable (true, false, false);
     tempo->setJustificationType (juce::Justification::centredLeft);
     tempo->setText (juce::String (bpm), juce::dontSendNotification);

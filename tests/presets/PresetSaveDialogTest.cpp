@@ -58,11 +58,11 @@ TEST_F (SaveDialogs, NamesAreCheckedBeforeAnythingIsWritten)
     EXPECT_EQ (dialog.getFolderPath(), files.path ("comp")) << "the library's root before anything was chosen";
 
     saveAs (dialog, "");
-    EXPECT_EQ (takeAlert(), "Info/EmptyNameWarning");
+    EXPECT_EQ (takeAlert(), TRANS ("Info") + "/" + TRANS ("EmptyNameWarning"));
     for (const auto* name : { "a/b", "a\\b", "a:b", "a*b", "a.b", "a?b", "a\"b", "a<b", "a>b", "a|b" })
     {
         saveAs (dialog, name);
-        EXPECT_EQ (takeAlert(), "Info/InvalidNameWarning") << name;
+        EXPECT_EQ (takeAlert(), TRANS ("Info") + "/" + TRANS ("InvalidNameWarning")) << name;
         EXPECT_TRUE (dialog.isVisible()) << name;
     }
     EXPECT_EQ (juce::File (files.path ("comp")).getNumberOfChildFiles (juce::File::findFiles), 1) << "nothing written";
@@ -84,14 +84,14 @@ TEST_F (SaveDialogs, AnExistingFileIsReplacedOnlyAfterOkAndAFailureKeepsTheDialo
     saveAs (dialog, "Existing");
     auto* alert = openAlert();
     ASSERT_NE (alert, nullptr);
-    EXPECT_EQ (alert->getMessageText(), "FileAlreadyExisted");
+    EXPECT_EQ (alert->getMessageText(), TRANS ("FileAlreadyExisted"));
     answerAlert (false);
     EXPECT_EQ (existing.loadFileAsString(), before);
     EXPECT_TRUE (dialog.isVisible());
 
     host.canWrite = false;
     saveAs (dialog, "Fresh");
-    EXPECT_EQ (takeAlert(), "Warning/Failed2SavePreset");
+    EXPECT_EQ (takeAlert(), TRANS ("Warning") + "/" + TRANS ("Failed2SavePreset"));
     EXPECT_TRUE (dialog.isVisible());
 
     host.canWrite = true;
@@ -186,7 +186,7 @@ TEST_F (SaveDialogs, EscapeHidesAndBrowseOnlyFillsInFolderAndName)
     const auto elsewhere = files.folder ("elsewhere/deeper");
     ScopedChooserAnswer chooser (elsewhere + "/picked.ext");
     click (*dialog.getBrowseButton());
-    pumpMessages (5);
+    pumpUntil ([&chooser] { return ! chooser.requests.empty(); });
     ASSERT_EQ (chooser.requests.size(), 1u);
     EXPECT_EQ (chooser.requests[0].title, "Save File As");
     EXPECT_EQ (chooser.requests[0].wildcard, "*.fxechostate");
@@ -195,7 +195,7 @@ TEST_F (SaveDialogs, EscapeHidesAndBrowseOnlyFillsInFolderAndName)
     EXPECT_EQ (juce::File (elsewhere).getNumberOfChildFiles (juce::File::findFiles), 0) << "nothing written yet";
 
     EXPECT_TRUE (dialog.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
-    pumpMessages (10);
+    pumpUntil ([&dialog] { return ! dialog.isVisible(); });   // the close button's click is delivered later
     EXPECT_FALSE (dialog.isVisible());
     EXPECT_FALSE (dialog.keyPressed (juce::KeyPress ('a')));
 }

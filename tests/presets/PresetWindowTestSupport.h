@@ -90,6 +90,14 @@ protected:
     void TearDown() override
     {
         while (answerAlert (false)) {}
+        // Any other modal window a failed test left open would take the next test's clicks.
+        while (auto* modal = juce::Component::getCurrentlyModalComponent())
+        {
+            modal->exitModalState (0);
+            pumpMessages (5);
+            if (modal == juce::Component::getCurrentlyModalComponent())
+                break;
+        }
         GuiTest::TearDown();
     }
 

@@ -2,6 +2,7 @@
 #include "processor/VTAutomationControl.h"
 #include "processor/VTHostParameters.h"
 
+#include "HostParameterRecorder.h"
 #include "ScopedDocumentsFolder.h"
 #include "support/AllocationCounter.h"
 
@@ -252,4 +253,101 @@ TEST_F (HostFixture, HostAutomationWhileTheEditorBindsAndSetsControls)
     const float v = static_cast<VTParamFloat*> (list.getParameter (0))->getValue();
     EXPECT_GE (v, 0.0f);
     EXPECT_LE (v, 2.0f);
+}
+
+using vgk::test::HostParameterRecorder;
+
+TEST_F (HostFixture, RenderingThreadChangesReachTheHostThroughThePollOnly)
+{
+    // One row of each kind: linear float, logarithmic float, int, bool.
+    struct Case { int index; float value; };
+    const Case cases[] = { { 0, 1.25f }, { 69, 2000.0f }, { 211, 3.0f }, { 6, 1.0f } };
+
+    for (const auto& c : cases)
+    {
+        HostParameterRecorder listener;
+        auto& h = host (c.index);
+        h.addListener (&listener);
+        const float hostBefore = h.getValue();
+        list.changes = 0;
+
+        // The block's thread: no host call, no lock, no allocation (a real-time context under
+        // make rtsan), only the flag.
+        std::thread rendering ([&]
+        {
+            const VTParameterList::ScopedRenderingThread marker (list);
+            vgk::test::AllocationCounter counter;
+            list.setParameterNotifying (c.index, c.value, true, true);
+            EXPECT_EQ (counter.count(), 0u) << c.index;
+        });
+        rendering.join();
+
+        EXPECT_EQ (listener.values, 0) << c.index;
+        EXPECT_FLOAT_EQ (h.getValue(), hostBefore) << c.index;
+        EXPECT_FLOAT_EQ (list.getParameterValue (c.index), c.value) << c.index;
+
+        // The poll sends it once, inside a gesture, without echoing it into the instrument.
+        list.deliverPendingHostUpdates();
+        EXPECT_EQ (listener.values, 1) << c.index;
+        EXPECT_FALSE (listener.onOtherThread);
+        EXPECT_NEAR (h.convertFrom0to1 (h.getValue()), c.value, 0.01f) << c.index;
+        EXPECT_EQ (list.changes, 1) << c.index;
+        EXPECT_EQ (listener.begins, 1) << c.index;
+        EXPECT_EQ (listener.ends, 0) << c.index;
+
+        // The move has stopped: the next poll ends the gesture, later ones do nothing.
+        list.deliverPendingHostUpdates();
+        list.deliverPendingHostUpdates();
+        EXPECT_EQ (listener.ends, 1) << c.index;
+        EXPECT_EQ (listener.values, 1) << c.index;
+        EXPECT_FLOAT_EQ (list.getParameterValue (c.index), c.value) << c.index;
+
+        h.removeListener (&listener);
+    }
+}
+
+TEST_F (HostFixture, AContinuingMoveIsOneGestureAndTheEditorCanTakeItOver)
+{
+    HostParameterRecorder listener;
+    host (0).addListener (&listener);
+
+    const auto moveOnRenderingThread = [this] (float value)
+    {
+        std::thread rendering ([&]
+        {
+            const VTParameterList::ScopedRenderingThread marker (list);
+            list.setParameterNotifying (0, value, true, false);
+        });
+        rendering.join();
+    };
+
+    // Three polls with news: one gesture, three values, the last one is the host's.
+    for (float v : { 0.5f, 0.75f, 1.0f })
+    {
+        moveOnRenderingThread (v);
+        list.deliverPendingHostUpdates();
+    }
+    EXPECT_EQ (listener.begins, 1);
+    EXPECT_EQ (listener.values, 3);
+    EXPECT_FLOAT_EQ (host (0).convertFrom0to1 (host (0).getValue()), 1.0f);
+
+    // The editor grabs the knob while the gesture is open: the host still sees one gesture.
+    list.beginGesture (0);
+    list.setParameterFromSource (0, 0.25f, nullptr);
+    list.deliverPendingHostUpdates();
+    list.endGesture (0);
+    list.deliverPendingHostUpdates();
+    EXPECT_EQ (listener.begins, 1);
+    EXPECT_EQ (listener.ends, 1);
+    EXPECT_EQ (listener.values, 4);
+    EXPECT_FLOAT_EQ (host (0).convertFrom0to1 (host (0).getValue()), 0.25f);
+
+    // The same value moved to again on the rendering thread is no news to the host.
+    moveOnRenderingThread (0.25f);
+    list.deliverPendingHostUpdates();
+    list.deliverPendingHostUpdates();
+    EXPECT_EQ (listener.values, 4);
+    EXPECT_EQ (listener.begins, listener.ends);
+
+    host (0).removeListener (&listener);
 }

@@ -1,3 +1,4 @@
+#include "HostParameterRecorder.h"
 #include "ProcessorLibraryFixture.h"
 
 #include "support/AllocationCounter.h"
@@ -127,4 +128,46 @@ TEST (Vgk2Processor, DenseMidiWithEveryParameterAutomatedStaysRealTimeSafe)
 
     EXPECT_EQ (allocations, 0u);
     EXPECT_TRUE (finite);
+}
+
+TEST (Vgk2Processor, MidiLearnedMovesReachTheHostThroughTheMessageThreadPoll)
+{
+    ProcessorWithLibrary p;
+    auto& list = p->getParameterList();
+    list.setControllerAssignment (4 + 7, 2);   // controller 7 -> master volume
+    auto* host = list.getParameter (2)->hostParameter;
+    ASSERT_NE (host, nullptr);
+    HostParameterRecorder recorder;
+    host->addListener (&recorder);
+    const float before = list.getParameterValue (2);
+
+    // The block runs on an audio thread of its own; the controller moves the parameter there.
+    std::thread audioThread ([&]
+    {
+        juce::AudioBuffer<float> buffer (2, 512);
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::controllerEvent (1, 7, 20), 0);
+        p->processBlock (buffer, midi);
+    });
+    audioThread.join();
+    const float moved = list.getParameterValue (2);
+    ASSERT_NE (moved, before);
+
+    // A state saved before the host has heard of the move holds it.
+    juce::MemoryBlock chunk;
+    p->getStateInformation (chunk);
+
+    // The poll tells the host, on the message thread, inside one gesture, with no echo.
+    EXPECT_TRUE (pumpUntil ([&] { return recorder.ends.load() > 0; }, 5000));
+    EXPECT_EQ (recorder.values.load(), 1);
+    EXPECT_EQ (recorder.begins.load(), 1);
+    EXPECT_FALSE (recorder.onOtherThread.load());
+    EXPECT_NEAR (host->convertFrom0to1 (host->getValue()), moved, 0.01f);
+    EXPECT_FLOAT_EQ (list.getParameterValue (2), moved);
+    host->removeListener (&recorder);
+
+    p->setParameterFromSource (2, before, nullptr);
+    p->setStateInformation (chunk.getData(), (int) chunk.getSize());
+    p->waitForLoader();
+    EXPECT_FLOAT_EQ (list.getParameterValue (2), moved);
 }

@@ -222,6 +222,43 @@ TEST_F (RifferFixture, ControllerValuesAndCurves)
     EXPECT_EQ (curveLane.getValueAt (1000), 127);
 }
 
+TEST_F (RifferFixture, LaneOverlapsAreEveryPairsCommonSpanAndStayLinearForAChordOfThousands)
+{
+    // Pseudo-random notes on one string: the lane's overlap set is the union of the common
+    // spans of every pair, worked out here pair by pair.
+    std::vector<RiffNotePtr> notes;
+    std::uint32_t seed = 12345;
+    auto next = [&seed] (int range) { seed = seed * 1664525u + 1013904223u; return (int) ((seed >> 8) % (std::uint32_t) range); };
+    for (int i = 0; i < 300; ++i)
+    {
+        const int start = next (20000);
+        notes.push_back (tone (start, start + next (3) * next (400), 1, 0));
+    }
+    riff.addNotes (notes);
+
+    juce::SparseSet<int> expected;
+    for (size_t i = 0; i < notes.size(); ++i)
+        for (size_t j = i + 1; j < notes.size(); ++j)
+        {
+            const juce::Range<int> a (notes[i]->startTick, notes[i]->endTick), b (notes[j]->startTick, notes[j]->endTick);
+            const auto common = a.getIntersectionWith (b);
+            if (! common.isEmpty())
+                expected.addRange (common);
+        }
+    const auto& lane = riff.getLane (riffLanes::firstStringLane + 1);
+    EXPECT_TRUE (lane.getOverlaps() == expected);
+
+    // 50,000 notes on one tick (a hostile file): one overlap span, built in one sweep.
+    riff.clear();
+    std::vector<RiffNotePtr> chord;
+    for (int i = 0; i < 50000; ++i)
+        chord.push_back (tone (100, 200 + i % 7, 3, 0));
+    riff.addNotes (chord);
+    const auto& crowded = riff.getLane (riffLanes::firstStringLane + 3);
+    ASSERT_EQ (crowded.getOverlaps().getNumRanges(), 1);
+    EXPECT_EQ (crowded.getOverlaps().getRange (0), juce::Range<int> (100, 206));
+}
+
 TEST_F (RifferFixture, DocumentLanesOverlapsAndStrings)
 {
     auto a = tone (0, 480, 2, 0);

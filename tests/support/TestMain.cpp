@@ -12,7 +12,7 @@ namespace
 int ignoreXErrors (Display*, XErrorEvent*) { return 0; }
 
 /** When CTest hands this test a display of its own ("id:x<number>,slots:1" in
-    CTEST_RESOURCE_GROUP_0_DISPLAYS, from the specification scripts/with-xvfb.sh writes), the
+    CTEST_RESOURCE_GROUP_0_DISPLAYS, from the resource file scripts/with-xvfb.sh writes), the
     process and every child it starts use that display: a GUI test moves the display's one
     pointer, so it must not share it with a test running beside it. */
 void useTheDisplayCTestAllocated()

@@ -2,7 +2,7 @@
 #include "support/GuiTestSupport.h"
 
 #include "tab/VTTabNotationView.h"
-#include "widgets/FontSpec.h"
+#include "widgets/FontChoice.h"
 
 using namespace vgk::test;
 using namespace vgk::test::tab;

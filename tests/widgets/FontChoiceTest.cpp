@@ -2,7 +2,7 @@
 
 #include "processor/LocalAppInfo.h"
 #include "widgets/EmbeddedTypefaces.h"
-#include "widgets/FontSpec.h"
+#include "widgets/FontChoice.h"
 #include "widgets/UiFonts.h"
 
 #include "tests/support/GuiTestSupport.h"

@@ -1,4 +1,4 @@
-#include "widgets/FontSpec.h"
+#include "widgets/FontChoice.h"
 
 #include "platform/SystemFontNames.h"
 #include "widgets/EmbeddedTypefaces.h"
