@@ -61,6 +61,11 @@ public:
         not rest; the default. */
     virtual int outputTailFrames() noexcept { return -1; }
 
+    /** Called at rest instead of the output stage, for n frames of silence: moves on what the
+        stage steps once per frame whatever it hears (its gain smoothers) as n silent frames
+        would have, so a change made during the rest has settled when the next note plays. */
+    virtual void skipSilentFrames (int /*numChannels*/, int /*numFrames*/) noexcept {}
+
     // ----- voice-level hooks (audio thread, from the audio module and the voices) -----------
 
     /** Shapes the start point and envelope of a voice that is about to start. */

@@ -571,11 +571,13 @@ void VTSamplerEngine::rest (float* const* channels, int numChannels, int n) noex
     // What the sample loop would have left behind, without the work: the clocks and
     // counters move on, the output is silence, and the output stage and the effects keep
     // their state (below the threshold) until the next note.
-    currentSample = n - 1;
     sampleCounter = (int) (((std::int64_t) sampleCounter + n) % 1000001);
 
     for (int c = 0; c < numChannels; ++c)
         std::fill (channels[c], channels[c] + n, 0.0f);
+
+    if (configurator != nullptr)
+        configurator->skipSilentFrames (numChannels, n);
 
     if (numChannels == 2)
     {
@@ -589,6 +591,11 @@ void VTSamplerEngine::rest (float* const* channels, int numChannels, int n) noex
 
     if (controlModule != nullptr)
         controlModule->advanceSampleClock (n);
+
+    // Later sub-blocks of the host block stamp their MIDI after this one, as after a
+    // rendered sub-block.
+    blockPosition += n;
+    currentSample = 0;
 }
 
 float VTSamplerEngine::peakOf (const float* const* channels, int numChannels, int n) noexcept

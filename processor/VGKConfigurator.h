@@ -85,6 +85,7 @@ public:
     void onVoiceReleased (VTVoice* voice) noexcept override;
     void beginSubBlock() noexcept override;
     int outputTailFrames() noexcept override;
+    void skipSilentFrames (int numChannels, int numFrames) noexcept override;
 
     const std::vector<VTVoice*>& getReleaseList() const noexcept { return releaseList; }
     const std::vector<VTVoice*>& getResonanceList() const noexcept { return resonanceList; }

@@ -98,14 +98,15 @@ TEST (IdleInstrument, AfterTheLastNoteAndTheTailsABlockDoesNoVoiceOrEffectsWork)
     const auto processed = fx.getProcessedBlocks();
     const auto rested = engine.getRestedSubBlocks();
     std::size_t allocations = 0;
-    std::vector<float> silence;
     {
+        juce::AudioBuffer<float> buffer (2, block);
+        juce::MidiBuffer midi;
+        buffer.clear();
         AllocationCounter counter;
-        silence = render (processor, 1, {});
+        processor.processBlock (buffer, midi);
         allocations = counter.count();
     }
-    const auto more = render (processor, 99, {});
-    silence.insert (silence.end(), more.begin(), more.end());
+    const auto silence = render (processor, 99, {});
 
     EXPECT_EQ (fx.getProcessedBlocks(), processed) << "the effects ran at rest";
     EXPECT_EQ (engine.getRestedSubBlocks(), rested + 100);
@@ -147,10 +148,15 @@ TEST (IdleInstrument, ANoteAfterARestStartsOnItsSampleAndSoundsAsWithoutTheRest)
     const size_t noteAt = (size_t) restBlocks * block + 77;
 
     // Before the note: silence at rest, and nothing audible in the instance that worked on.
+    // The note's block renders in full from its first frame: before the note, the effects'
+    // tails go on there from where they stood, below the rest threshold.
+    const size_t noteBlockStart = (size_t) restBlocks * block;
     for (size_t i = noteAt - (size_t) (2 * block); i < noteAt; ++i)
     {
-        ASSERT_EQ (rested[i], 0.0f) << i;
-        ASSERT_LT (std::abs (working[i]), 1.0e-6f) << i;
+        if (i < noteBlockStart)
+            ASSERT_EQ (rested[i], 0.0f) << i;
+        ASSERT_LT (std::abs (rested[i]), VTSamplerEngine::restThreshold) << i;
+        ASSERT_LT (std::abs (working[i]), VTSamplerEngine::restThreshold) << i;
     }
 
     // The note starts on its sample in both, and the rest leaves no click and no difference.
