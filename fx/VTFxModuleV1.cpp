@@ -3,6 +3,7 @@
 #include "fx/RBJFilter.h"
 #include "fx/VTFxParameterAccess.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -72,7 +73,7 @@ VTFxModuleV1::VTFxModuleV1 (VTFxParameterAccess* parametersToUse)
 
 VTFxModuleV1::~VTFxModuleV1() = default;
 
-void VTFxModuleV1::prepare (double rate)
+void VTFxModuleV1::prepare (double rate, bool buildReverbIfOn)
 {
     if (! (rate >= 1000.0 && rate <= 1.0e6))
         return;
@@ -85,7 +86,7 @@ void VTFxModuleV1::prepare (double rate)
     compressor.setSampleRate (rate);
     echo.setSampleRate (rate);
     equaliser.setSampleRate (fs);
-    reverb.prepare (fs);
+    reverb.prepare (fs, buildReverbIfOn);
 
     // Off the audio thread: any storage growth for the new rate happens here.
     stereoDelayA.setSampleRate (fs);
@@ -106,6 +107,40 @@ bool VTFxModuleV1::isActive() const noexcept
     // The equaliser's and the reverb's own fades end under the master crossfade, which
     // covers the whole output: once it has reached the dry signal nothing of them is heard.
     return effectsOn.load (std::memory_order_relaxed) || masterFadeRunning.load (std::memory_order_relaxed);
+}
+
+int VTFxModuleV1::getTailFrames() noexcept
+{
+    // A crossfade or fade still running must run to its end first.
+    if (masterFadeRunning.load (std::memory_order_relaxed) || equaliser.isFadingOut() || reverb.isFadingOut())
+        return -1;
+
+    if (! isActive())
+        return 0;
+
+    // An editor reading the meters sees their histories move on with time, silence included.
+    if (compressor.areMetersEnabled() || echo.areMetersEnabled() || reverb.areMetersEnabled())
+        return -1;
+
+    int tail = 0;
+    if (echoOn.load (std::memory_order_relaxed) && echo.getEnabledCount() > 0)
+        tail += echo.getTailSamples();
+    if (reverb.isEnabled() || reverb.isFadingOut())
+        tail += reverb.getLoadedImpulseLength();
+
+    // The compressor's gain recovers from its last reduction over its release: a rest before
+    // it has (ten release times; the longest adaptive release, or the automatic make-up's
+    // ten-second average, for those) would start the next note at a gain the working chain
+    // no longer has.
+    if (compressorOn.load (std::memory_order_relaxed))
+    {
+        double seconds = compressor.isAutoRelease() ? VTCompV1::maxReleaseMs / 100.0 : compressor.getReleaseTime() / 100.0;
+        if (compressor.isAutoGain())
+            seconds = std::max (seconds, 30.0);
+        tail += (int) std::ceil (seconds * sampleRate);
+    }
+
+    return tail + maxBlockSize;
 }
 
 void VTFxModuleV1::processBlock (const juce::dsp::ProcessContextReplacing<float>& context) noexcept
@@ -149,6 +184,7 @@ void VTFxModuleV1::processBlock (float* const* channels, int numChannels, int nu
     const juce::ScopedNoDenormals noDenormals;
     const int ch = juce::jmin (2, numChannels);
     const int n = juce::jmin (maxBlockSize, numFrames);
+    processedBlocks.fetch_add (1, std::memory_order_relaxed);
 
     const bool on = effectsOn.load (std::memory_order_relaxed);
     const float target = on ? 1.0f : 0.0f;

@@ -45,7 +45,13 @@ public:
     static constexpr float pointsPerSecond = 20.0f;
     static constexpr float meterFloorDb = -60.0f;
 
-    VTReverbV1();
+    /** When the impulse responses are built: at once (construction renders and loads the
+        hall, ready at 44100 Hz), or when used: nothing is decoded, rendered or handed to
+        the convolution until the reverb is on (the effects chain's choice, so an instance
+        with its reverb off never builds a response). Until then it sounds silent. */
+    enum class Loading { atOnce, whenUsed };
+
+    explicit VTReverbV1 (Loading loading = Loading::atOnce);
     ~VTReverbV1();
 
     VTReverbV1 (const VTReverbV1&) = delete;
@@ -53,8 +59,12 @@ public:
 
     //==============================================================================
     /** Sets the processing rate, prepares the convolution and loads the active response
-        synchronously (rendered on the calling thread), so the next block already uses it. */
-    void prepare (float sampleRate);
+        synchronously (rendered on the calling thread), so the next block already uses it.
+        Built when used: only once in use, which a prepare with the reverb on and
+        `buildIfOn` starts (a prepare at construction, before the settings are known, passes
+        false), as does the first block that runs the reverb (its response is then built in
+        the background and fades in). Until then only the rate and the silent convolution. */
+    void prepare (float sampleRate, bool buildIfOn = true);
 
     /** Grows the block buffers when n exceeds the prepared block size, or prepares again
         for another rate. */
@@ -189,6 +199,10 @@ private:
     void takeFromMailbox() noexcept;
     void applyRequests() noexcept;
     void prepareConvolution();
+    /** Whether responses are built now: always when loaded at once, else once in use. */
+    bool buildsResponses() const noexcept;
+    /** Audio thread, on a block that runs the reverb: puts it in use. */
+    void markUsed() noexcept;
     void meter (const float* inL, const float* inR, const float* outL, const float* outR, int n) noexcept;
     static int preDelayInSamples (int milliseconds, double rate) noexcept;
 
@@ -226,6 +240,8 @@ private:
     std::atomic<bool> bassOn { false }, trebleOn { false };
     std::atomic<bool> enabled { false };
     const int headroom = defaultHeadroom;
+    const Loading loading;
+    std::atomic<bool> used { false };   // built when used: in use from now on
 
     // Requests from the setters to the audio thread.
     enum FadeRequest { noFadeRequest = 0, startFadeRequest = 1, cancelFadeRequest = 2 };
