@@ -9,9 +9,8 @@
 // instructions, run it under callgrind and subtract a run of BM_InstanceStartupBaseline with
 // the same argument (the same process with everything but the instance).
 
-#include "tools/demosupport/DemoLibrary.h"
+#include "BenchDocuments.h"
 #include "engine/Sample.h"
-#include "platform/UserDocumentsFolder.h"
 #include "processor/LocalAppInfo.h"
 #include "processor/Vgk2AudioProcessor.h"
 
@@ -29,26 +28,12 @@ namespace
 constexpr double rate = 48000.0;
 constexpr int block = 512;
 
-/** A private Documents folder with the demo library and its settings, made once; with
-    `reverbOff`, a second one whose default preset has the reverb switched off. */
+/** A private Documents folder with the demo library and its settings; with `reverbOff`, a
+    second one whose default preset has the reverb switched off. */
 void useInstanceDocuments (bool reverbOff = false)
 {
-    static const juce::File library = []
-    {
-        auto dir = juce::File::createTempFile ("vgk_instance_bench");
-        dir.createDirectory();
-        vgk::demo::generateDemoLibrary (dir.getChildFile ("library").getFullPathName().toStdString());
-        static struct Remover { juce::File f; ~Remover() { f.deleteRecursively(); } } remover { dir };
-        return dir.getChildFile ("library");
-    }();
-
-    const auto documents = library.getParentDirectory().getChildFile (reverbOff ? "documents-reverb-off" : "documents");
-    const bool fresh = ! documents.isDirectory();
-    documents.createDirectory();
-    vgk::demo::writeDemoSettings (documents.getFullPathName().toStdString(), library.getFullPathName().toStdString(), 4096, true);
-    ::setenv (vgk::platform::documentsFolderVariable, documents.getFullPathName().toRawUTF8(), 1);
-    LocalAppInfo::getInstance().reloadFolders();
-
+    const bool fresh = vgk::bench::useDemoDocuments (vgk::bench::demoLibrary ("instance"),
+                                                     reverbOff ? "documents-reverb-off" : "documents");
     if (fresh && reverbOff)
     {
         Vgk2AudioProcessor source;

@@ -6,9 +6,7 @@
 // time of the rendering thread over wall time: near 1 when the render never sits idle
 // waiting for the disk) and "peak_voices".
 
-#include "tools/demosupport/DemoLibrary.h"
-#include "platform/UserDocumentsFolder.h"
-#include "processor/LocalAppInfo.h"
+#include "BenchDocuments.h"
 #include "processor/Vgk2AudioProcessor.h"
 
 #include <benchmark/benchmark.h>
@@ -27,21 +25,9 @@ constexpr int noteCount = 256;
 /** A private Documents folder with the demo library (long decays) and its settings. */
 void useBenchLibrary()
 {
-    static const juce::File folder = []
-    {
-        auto dir = juce::File::createTempFile ("vgk_offline_bench");
-        dir.createDirectory();
-        const auto library = dir.getChildFile ("library");
-        vgk::demo::DemoLibraryOptions options;
-        options.durationScale = 3.0;
-        vgk::demo::generateDemoLibrary (library.getFullPathName().toStdString(), options);
-        vgk::demo::writeDemoSettings (dir.getFullPathName().toStdString(), library.getFullPathName().toStdString(), 4096, true);
-        ::setenv (vgk::platform::documentsFolderVariable, dir.getFullPathName().toRawUTF8(), 1);
-        LocalAppInfo::getInstance().reloadFolders();
-        static struct Remover { juce::File f; ~Remover() { f.deleteRecursively(); } } remover { dir };
-        return dir;
-    }();
-    (void) folder;
+    vgk::demo::DemoLibraryOptions options;
+    options.durationScale = 3.0;
+    vgk::bench::useDemoDocuments (vgk::bench::demoLibrary ("offline", options));
 }
 
 /** 256 notes, one every 8 ms across five octaves and both instruments' articulations, held

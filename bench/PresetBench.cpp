@@ -2,13 +2,12 @@
 // folders over three levels. Scanning (warm disk cache), rebuilding the flat list, folder
 // lookups, and the instrument's construction with that library plus the demo content.
 
-#include "platform/UserDocumentsFolder.h"
 #include "presets/PresetTables.h"
 #include "presets/VTPresetManager.h"
 #include "processor/FactoryStrummerContent.h"
 #include "processor/LocalAppInfo.h"
 #include "processor/Vgk2AudioProcessor.h"
-#include "tools/demosupport/DemoLibrary.h"
+#include "BenchDocuments.h"
 
 #include <benchmark/benchmark.h>
 
@@ -119,27 +118,22 @@ BENCHMARK (BM_PresetFindFolderNode5000Files);
 
 /** A Documents folder with the demo library, its settings and the factory strummer content,
     and (when withTree) the 5,000 presets in the instrument's preset folder. */
-juce::File instrumentDocuments (bool withTree)
+void useInstrumentDocuments (bool withTree)
 {
-    auto dir = juce::File::createTempFile ("vgk_bench_documents");
-    dir.createDirectory();
-    const auto library = dir.getChildFile ("library");
-    vgk::demo::generateDemoLibrary (library.getFullPathName().toStdString());
-    vgk::demo::writeDemoSettings (dir.getFullPathName().toStdString(), library.getFullPathName().toStdString(), 4096, true);
-    ::setenv (vgk::platform::documentsFolderVariable, dir.getFullPathName().toRawUTF8(), 1);
-    LocalAppInfo::getInstance().reloadFolders();
+    const auto library = vgk::bench::demoLibrary ("preset");
+    const auto documents = library.getParentDirectory().getChildFile (withTree ? "documents-tree" : "documents");
+    vgk::bench::useDemoDocuments (library, documents.getFileName());
     vgk::factory::writeStrummerContent (true);
     if (withTree)
     {
         juce::StringArray folders;
         writePresetTree (juce::File (LocalAppInfo::getInstance().getPresetFolder()), folders);
     }
-    return dir;
 }
 
 void BM_ProcessorConstructionWithPresetTree (benchmark::State& state)
 {
-    const auto documents = instrumentDocuments (state.range (0) != 0);
+    useInstrumentDocuments (state.range (0) != 0);
     { Vgk2AudioProcessor warmUp; warmUp.waitForLoader(); }
 
     for (auto _ : state)
@@ -150,8 +144,6 @@ void BM_ProcessorConstructionWithPresetTree (benchmark::State& state)
         instrument.reset();
         state.ResumeTiming();
     }
-
-    documents.deleteRecursively();
 }
 BENCHMARK (BM_ProcessorConstructionWithPresetTree)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond)->Iterations (10);
 } // namespace

@@ -3,10 +3,8 @@
 // wall-clock time on the one rendering thread; a plain number).
 
 #include "SectionTimer.h"
-#include "tools/demosupport/DemoLibrary.h"
-#include "platform/UserDocumentsFolder.h"
+#include "BenchDocuments.h"
 #include "tools/demosupport/DemoPerformance.h"
-#include "processor/LocalAppInfo.h"
 #include "processor/Vgk2AudioProcessor.h"
 
 #include <benchmark/benchmark.h>
@@ -17,22 +15,10 @@
 
 namespace
 {
-/** A private Documents folder with the demo library and its settings, made once. */
-const juce::File& benchDocuments()
+/** A private Documents folder with the demo library and its settings. */
+void benchDocuments()
 {
-    static const juce::File folder = []
-    {
-        auto dir = juce::File::createTempFile ("vgk_bench_documents");
-        dir.createDirectory();
-        const auto library = dir.getChildFile ("library");
-        vgk::demo::generateDemoLibrary (library.getFullPathName().toStdString());
-        vgk::demo::writeDemoSettings (dir.getFullPathName().toStdString(), library.getFullPathName().toStdString(), 4096, true);
-        ::setenv (vgk::platform::documentsFolderVariable, dir.getFullPathName().toRawUTF8(), 1);
-        LocalAppInfo::getInstance().reloadFolders();
-        static struct Remover { juce::File f; ~Remover() { f.deleteRecursively(); } } remover { dir };
-        return dir;
-    }();
-    return folder;
+    vgk::bench::useDemoDocuments (vgk::bench::demoLibrary ("processor"));
 }
 
 /** The performance cut into host blocks (made before timing). */

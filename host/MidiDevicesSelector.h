@@ -81,10 +81,12 @@ public:
 
 private:
     std::unique_ptr<MidiInputSource> source;
-    VTTableListBox table;
+    // The lists come before the table: the table asks its model for the row count while it
+    // is being built.
     juce::StringArray deviceIdentifiers;
     juce::StringArray deviceNames;
     std::vector<bool> deviceEnabled;
+    VTTableListBox table;
 };
 
 } // namespace tesselon
