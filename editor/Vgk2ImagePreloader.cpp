@@ -3,12 +3,16 @@
 #include "resources/VGKResources.h"
 #include "widgets/ImageLoading.h"
 
+// The lists name images by their picture names; the resource is the name with "_png". They
+// also name the pictures of pages that are not part of the instrument yet: a name the
+// resources lack is skipped.
+
 const std::vector<const char*>& productImageNames()
 {
     static const std::vector<const char*> names {
-        "VGKBody01_png", "VGKHead_png", "VGKNH01_png", "VGKStr01_png", "VGKStr02_png", "VGKStr03_png",
-        "VGKStr04_png", "VGKStr05_png", "VGKStr06_png", "VGKTuner1_png", "VGKTuner2_png", "VGKTuner3_png",
-        "VGKTuner4_png", "TitleVGK_png"
+        "VGKBody01", "VGKHead", "VGKNH01", "VGKStr01", "VGKStr02", "VGKStr03",
+        "VGKStr04", "VGKStr05", "VGKStr06", "VGKTuner1", "VGKTuner2", "VGKTuner3",
+        "VGKTuner4", "TitleVGK"
     };
     return names;
 }
@@ -16,10 +20,10 @@ const std::vector<const char*>& productImageNames()
 const std::vector<const char*>& familyImageNames()
 {
     static const std::vector<const char*> names {
-        "GlobalBGVG01_png", "MainTextVG01CN_png", "MainTextVG01EN_png", "DetectBG01_png", "FingerBoard6str_png",
-        "SEQGuitar01_png", "StrummerBG01_png", "StrummerTitle01CN_png", "StrummerTitle01EN_png",
-        "StrummerTitle02CN_png", "StrummerTitle02EN_png", "StrummerTitle03CN_png", "StrummerTitle03EN_png",
-        "CapoGuitar_png"
+        "GlobalBGVG01", "MainTextVG01CN", "MainTextVG01EN", "DetectBG01", "FingerBoard6str",
+        "SEQGuitar01", "StrummerBG01", "StrummerTitle01CN", "StrummerTitle01EN",
+        "StrummerTitle02CN", "StrummerTitle02EN", "StrummerTitle03CN", "StrummerTitle03EN",
+        "CapoGuitar"
     };
     return names;
 }
@@ -27,15 +31,20 @@ const std::vector<const char*>& familyImageNames()
 const std::vector<const char*>& commonImageNames()
 {
     static const std::vector<const char*> names {
-        "MenuMain_png", "MenuRiffer_png", "MenuSettings_png", "MenuStrummer_png", "MenuTab_png", "MenuEdit_png",
-        "MenuFX_png", "RifferInsBG01_png", "TabBG01_png", "Knob01_png", "Knob02_png", "MainBG01_png",
-        "StringAssignment_png", "FXBGCompressor_png", "FXBGEcho_png", "FXBGEQ_png", "FXBGReverb_png", "ArtSus_png",
-        "ArtNH_png", "ArtPM_png", "ArtSliIBOD_png", "ArtSliU_png", "ArtSliD_png", "ArtHP_png", "ArtSG_png",
-        "Slider02_png", "FXSwitch01_png", "Wheel01_png", "ButtonHoldpedal_png", "ButtonModesGt_png",
-        "ButtonLegato_png", "ButtonStroke_png", "MicModeMAB_png", "MicModeSAB_png", "MicModeMS_png",
-        "MicModeMono1_png", "Scale01_png"
+        "MenuMain", "MenuRiffer", "MenuSettings", "MenuStrummer", "MenuTab", "MenuEdit",
+        "MenuFX", "RifferInsBG01", "TabBG01", "Knob01", "Knob02", "MainBG01",
+        "StringAssignment", "FXBGCompressor", "FXBGEcho", "FXBGEQ", "FXBGReverb", "ArtSus",
+        "ArtNH", "ArtPM", "ArtSliIBOD", "ArtSliU", "ArtSliD", "ArtHP", "ArtSG",
+        "Slider02", "FXSwitch01", "Wheel01", "ButtonHoldpedal", "ButtonModesGt",
+        "ButtonLegato", "ButtonStroke", "MicModeMAB", "MicModeSAB", "MicModeMS",
+        "MicModeMono1", "Scale01"
     };
     return names;
+}
+
+juce::String preloadResourceName (const char* imageName)
+{
+    return juce::String (imageName) + "_png";
 }
 
 void loadImageResources()
@@ -45,7 +54,7 @@ void loadImageResources()
         for (const char* name : *list)
         {
             int size = 0;
-            if (const char* data = vgk::res::getNamedResource (name, size))
+            if (const char* data = vgk::res::getNamedResource (preloadResourceName (name).toRawUTF8(), size))
                 preloadImage (data, size);
         }
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <juce_core/juce_core.h>
+
 #include <vector>
 
 /** Decodes the editor's large and frequently drawn images ahead of time, so that opening the
@@ -13,7 +15,9 @@
 */
 void loadImageResources();
 
-/** The three lists in preload order (tests). */
+/** The three lists in preload order, as picture names ("VGKBody01"); the resource of a
+    name is `preloadResourceName` of it ("VGKBody01_png"). */
 const std::vector<const char*>& productImageNames();
 const std::vector<const char*>& familyImageNames();
 const std::vector<const char*>& commonImageNames();
+juce::String preloadResourceName (const char* imageName);

@@ -83,9 +83,10 @@ TEST (EditorImagePreloader, LooksUpTheThreeListsByNameAndSkipsMissingOnes)
 {
     EXPECT_EQ (vgk::res::hashResourceName ("abc"), 96354u);
     EXPECT_EQ (productImageNames().size(), 14u);
-    EXPECT_STREQ (productImageNames().front(), "VGKBody01_png");
-    EXPECT_STREQ (familyImageNames().front(), "GlobalBGVG01_png");
-    EXPECT_STREQ (commonImageNames().back(), "Scale01_png");
+    EXPECT_STREQ (productImageNames().front(), "VGKBody01");
+    EXPECT_STREQ (familyImageNames().front(), "GlobalBGVG01");
+    EXPECT_STREQ (commonImageNames().back(), "Scale01");
+    EXPECT_EQ (preloadResourceName ("TitleVGK"), "TitleVGK_png");
 
     loadImageResources();   // names the resources lack are skipped
     const auto cached = juce::ImageCache::getFromHashCode ((juce::int64) (juce::pointer_sized_int) vgk::res::GlobalBGVG01_png);
