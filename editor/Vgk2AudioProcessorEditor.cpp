@@ -118,6 +118,9 @@ Vgk2AudioProcessorEditor::~Vgk2AudioProcessorEditor()
 
     spinner.reset();
     instrumentView.reset();
+    for (juce::Component* window : { (juce::Component*) sampleEditorWindow.get(), (juce::Component*) settingsWindow.get() })
+        if (window != nullptr)
+            animator->cancelAnimation (window, false);
     sampleEditorWindow.reset();
     settingsWindow.reset();
     currentPage = previousPage = nullptr;
@@ -346,6 +349,8 @@ void Vgk2AudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster* 
             previousPage->setVisible (false);
             previousPage = nullptr;
         }
+        if (settingsClosing && ! animator->isAnimating (settingsWindow.get()))
+            finishSettingsClose();
         return;
     }
     if (settingsWindow.get() != nullptr && source == settingsWindow.get())

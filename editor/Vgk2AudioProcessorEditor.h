@@ -122,7 +122,8 @@ public:
     TabPage* getTabPage() const noexcept { return tabPage.get(); }
     EffectsPage* getEffectsPage() const noexcept { return effectsPage.get(); }
     RiffPage* getRiffPage() const noexcept { return riffPage.get(); }
-    SettingsWindow* getSettingsWindow() const noexcept { return settingsWindow.get(); }
+    /** The open settings window; null when closed or fading out after closing. */
+    SettingsWindow* getSettingsWindow() const noexcept { return settingsClosing ? nullptr : settingsWindow.get(); }
     SampleEditorWindow* getSampleEditorWindow() const noexcept { return sampleEditorWindow.get(); }
     VTSpinner* getSpinner() const noexcept { return spinner.get(); }
     CornerResizer* getCornerResizer() const noexcept { return cornerResizer.get(); }
@@ -148,6 +149,7 @@ private:
     void toggleSettingsWindow();
     void toggleSampleEditorWindow();
     void closeSettingsWindow (bool fade);
+    void finishSettingsClose();
     void closeSampleEditorWindow();
     void showToolWindow (juce::Component& window, EditorTooltipWindow& tips, bool fadeIn);
     void loadLibrary (int index);
@@ -180,6 +182,7 @@ private:
     EditorTooltipWindow tooltipWindow { this };
     VQGParameterList* parameterList = nullptr;
     bool openGLEnabled = true;
+    bool settingsClosing = false;
     float scale = 1.0f;
     juce::ComponentBoundsConstrainer resizeLimits;
     std::unique_ptr<CornerResizer> cornerResizer;

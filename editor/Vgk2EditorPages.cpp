@@ -204,8 +204,12 @@ void Vgk2AudioProcessorEditor::toggleSettingsWindow()
 {
     if (settingsWindow.get() != nullptr)
     {
-        closeSettingsWindow (true);
-        return;
+        if (! settingsClosing)
+        {
+            closeSettingsWindow (true);
+            return;
+        }
+        finishSettingsClose();   // still fading out: gone at once, a fresh one opens
     }
     auto* window = settingsWindow.emplace ("Settings", 620, 605);
     window->addChangeListener (this);
@@ -215,15 +219,33 @@ void Vgk2AudioProcessorEditor::toggleSettingsWindow()
 void Vgk2AudioProcessorEditor::closeSettingsWindow (bool fade)
 {
     auto* window = settingsWindow.get();
-    if (window == nullptr)
+    if (window == nullptr || settingsClosing)
         return;
+    window->removeChangeListener (this);
+    menuButtons.element (settingsButton)->setToggleState (false, juce::dontSendNotification);
     animator->cancelAnimation (window, false);
     if (fade && window->isShowing() && ! parameterList->animationDisabled)
-        animator->fadeOut (window, 250);
-    window->setVisible (false);
-    window->removeFromDesktop();
+    {
+        // The window fades itself out and is destroyed when the fade ends (the animator's
+        // change message), so nothing of it outlives the editor.
+        settingsClosing = true;
+        window->setInterceptsMouseClicks (false, false);
+        animator->animateComponent (window, window->getBounds(), 0.0f, 250, false, 1.0, 1.0);
+        return;
+    }
+    finishSettingsClose();
+}
+
+void Vgk2AudioProcessorEditor::finishSettingsClose()
+{
+    if (auto* window = settingsWindow.get())
+    {
+        animator->cancelAnimation (window, false);
+        window->setVisible (false);
+        window->removeFromDesktop();
+    }
     settingsWindow.reset();
-    menuButtons.element (settingsButton)->setToggleState (false, juce::dontSendNotification);
+    settingsClosing = false;
 }
 
 void Vgk2AudioProcessorEditor::toggleSampleEditorWindow()

@@ -41,6 +41,14 @@ protected:
 
     ProcessorWithLibrary p;
     VQGParameterList& list = p->getParameterList();
+    /** Tool windows open centred on the display, maybe over the menu row: moved off it so the
+        next click reaches the button. */
+    static void moveAside (juce::Component* toolWindow)
+    {
+        if (toolWindow != nullptr)
+            toolWindow->setTopLeftPosition (1880, 1160);
+    }
+
     std::unique_ptr<Vgk2AudioProcessorEditor> editor;
     std::unique_ptr<ScopedDesktopWindow> window;
 };
@@ -239,6 +247,7 @@ TEST_F (EditorShell, SettingsAndEditorButtonsOpenAndCloseTheirWindows)
     EXPECT_EQ (settings->getHeight(), 605);
     EXPECT_FLOAT_EQ (settings->getAlpha(), 1.0f) << "animation off: no fade";
     EXPECT_TRUE (e.getMenuButton (5)->getToggleState());
+    moveAside (settings);
     click (*e.getMenuButton (5));
     EXPECT_EQ (e.getSettingsWindow(), nullptr);
     EXPECT_FALSE (e.getMenuButton (5)->getToggleState());
@@ -254,12 +263,19 @@ TEST_F (EditorShell, SettingsAndEditorButtonsOpenAndCloseTheirWindows)
     click (*e.getMenuButton (5));
     EXPECT_LT (e.getSettingsWindow()->getAlpha(), 1.0f) << "fades in";
     EXPECT_TRUE (pumpUntil ([&e] { return e.getSettingsWindow()->getAlpha() >= 1.0f; }));
+    moveAside (e.getSettingsWindow());
     click (*e.getMenuButton (5));
-    EXPECT_EQ (e.getSettingsWindow(), nullptr);
+    EXPECT_EQ (e.getSettingsWindow(), nullptr) << "closed; it fades out and is then destroyed";
+    EXPECT_FALSE (e.getMenuButton (5)->getToggleState());
+    click (*e.getMenuButton (5));
+    EXPECT_NE (e.getSettingsWindow(), nullptr) << "a click during the fade opens a fresh window";
+    moveAside (e.getSettingsWindow());
+    click (*e.getMenuButton (5));
 
     click (*e.getMenuButton (6));
     ASSERT_NE (e.getSampleEditorWindow(), nullptr);
     EXPECT_EQ (e.getSampleEditorWindow()->getWidth(), 916);
+    moveAside (e.getSampleEditorWindow());
     // A new instrument part closes the sample editor: the load has happened.
     p->getController().requestUpdate (20);
     p->getController().deliverPendingUpdates();
