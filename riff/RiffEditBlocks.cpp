@@ -93,6 +93,18 @@ TickRange RiffEditModel::setStrumBlocksChord (const std::vector<StrumBlockPtr>& 
     return range;
 }
 
+TickRange RiffEditModel::setStrumBlockChordWithVoicing (const StrumBlockPtr& block, const GuitarChord& chord,
+                                                        int voicingRoot, int voicingVariant)
+{
+    if (block == nullptr)
+        return TickRange::empty();
+    GuitarChord voiced;
+    voiced.copyFrom (chord);
+    if (voicingVariant >= 0 && voicingVariant < 3 && voiced.type != userChordType)
+        voiced.setAll (voiced.root, voiced.type, voicingVariant, voicingRoot < 0 ? -1 : voicingRoot % 12);
+    return performReported (std::make_unique<StrumBlockChordChangeAction> (riffer, block, voiced), true);
+}
+
 TickRange RiffEditModel::setStrumBlockProperty (const StrumBlockPtr& block, int propertyId, int value)
 {
     return performReported (std::make_unique<StrumBlockPropertyChangeAction> (riffer, block, propertyId, value),

@@ -130,6 +130,10 @@ public:
     /** Chord strums take the chord of the chord block under their end of strum. */
     TickRange updateStrumBlockChords (const std::vector<StrumBlockPtr>& blocks);
     TickRange setStrumBlocksChord (const std::vector<StrumBlockPtr>& blocks, const GuitarChord& chord);
+    /** The block takes the chord voiced for a bass note (the voicing root) in a table variant
+        (0..2; other values keep the chord's frets as they are), in one undoable step. */
+    TickRange setStrumBlockChordWithVoicing (const StrumBlockPtr& block, const GuitarChord& chord,
+                                             int voicingRoot, int voicingVariant);
     TickRange setStrumBlockProperty (const StrumBlockPtr& block, int propertyId, int value);
     /** A delta (truncated) for several blocks; nothing, and the empty range, when no block changes. */
     TickRange setStrumBlocksValueProperty (const std::vector<StrumBlockPtr>& blocks, int propertyId, float value);

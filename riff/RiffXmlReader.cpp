@@ -83,20 +83,6 @@ int typeOfSelectors (int triad, int extension, int alteration) noexcept
 }
 } // namespace
 
-int naturalHarmonicPitch (const VTRiffer& riffer, int string, int fret) noexcept
-{
-    const int open = openPitchOf (riffer, string);
-    switch (fret)
-    {
-        case 12: return open;
-        case 7:  return open + 7;
-        case 5:  return open + 12;
-        case 9:  return open + 16;
-        case 3:  return open + 19;
-        default: return open - 12;
-    }
-}
-
 //==============================================================================
 int RiffXmlReader::riffKindForExtension (const juce::String& extension)
 {
@@ -381,7 +367,7 @@ void RiffXmlReader::readToneNote (VTRiffer& riffer, const juce::XmlElement& e, i
     }
     else
     {
-        const int pitch = e.hasAttribute ("NoteID") ? intAttr (e, "NoteID", 0) : naturalHarmonicPitch (riffer, s, (int) fret);
+        const int pitch = e.hasAttribute ("NoteID") ? intAttr (e, "NoteID", 0) : riffer.getNaturalHarmonicPitch (s, (int) fret);
         if (pitch < 40 || pitch > 72)
             return;
         const int index = pitch - riffLanes::lowestPitch;

@@ -108,6 +108,3 @@ private:
     std::array<std::vector<ControlPointPtr>, VTRiff::numControllerLanes> pendingPoints;
 };
 
-/** The sounding key of a natural harmonic on a string and fret: the open pitch plus 0 (fret
-    12), 7 (7), 12 (5), 16 (9), 19 (3), else -12. */
-int naturalHarmonicPitch (const VTRiffer& riffer, int string, int fret) noexcept;

@@ -241,6 +241,36 @@ public:
     virtual bool isPlayablePosition (int string, int fret, bool harmonic) const = 0;
     static bool shiftChordShape (GuitarChord& chord, int frets);
     static void identifyChord (GuitarChord& chord) { chord.identifyFromFrets(); }
+    /** The sounding pitch of a natural harmonic: the open string (40 above string 5) plus 19
+        at fret 3, 12 at 5, 7 at 7, 16 at 9, 0 at 12 and -12 at any other fret. */
+    int getNaturalHarmonicPitch (int string, int harmonicFret) const noexcept;
+    /** From a string, walking up (or down) one string at a time, the first string that can
+        play a MIDI pitch; -1 when none can. */
+    int findStringFrom (bool upwards, int startString, int pitch) const;
+
+    // ----- transposition (message thread; every change is an action of the current transaction)
+    /** Moves the riff from one key (0..11 major, 12..23 minor; negative: the riff's own) to
+        another: chord blocks are re-rooted (diatonic types follow a change of mode) and
+        re-fingered, the notes under them follow their chord, the other notes follow the key
+        chord measure by measure, strum blocks take the chord above them (or the key chord). */
+    void transposeKey (int oldKey, int newKey);
+    /** Re-pitches tone notes from one chord (root, type, bass) to another: chord tones that
+        differ between the types, then the root move, then the lowest notes onto the new bass
+        (a negative new bass keeps it). Notes stay on strings that can play them. */
+    void transposeChordNotes (const std::vector<RiffNotePtr>& notes, int oldRoot, int newRoot,
+                              int oldType, int newType, int oldBass, int newBass);
+    /** The tone notes of the six string lanes starting inside the block's range, each marked. */
+    std::vector<RiffNotePtr> collectChordBlockNotes (const ChordBlock& block);
+    void clearChordMarks();
+    /** One string per note for a shift in semitones (-1: none; FX, legato and natural
+        harmonics get -1). Larger shifts prefer strings further away (one string per 5
+        semitones). Origins default to the notes' strings, targets to their pitch + shift. */
+    std::vector<int> chooseStringsForTransposition (const std::vector<RiffNotePtr>& notes, int shift,
+                                                    const std::vector<int>& originStrings = {},
+                                                    const std::vector<int>& targetPitches = {}) const;
+    /** Deletes, in the current transaction, what starts in a measure: the legato, FX and
+        string-lane notes, the bend, modulation, pan and sustain points, and the strum blocks. */
+    void clearMeasure (int measure);
 
     // ----- export -----------------------------------------------------------------------------
     /** Writes the current sequence as a standard MIDI file into the export folder. */
