@@ -67,6 +67,21 @@ void BM_RiffQuantize10kNotes (benchmark::State& state)
 }
 BENCHMARK (BM_RiffQuantize10kNotes)->Unit (benchmark::kMillisecond);
 
+void BM_RiffUndoQuantize10kNotes (benchmark::State& state)
+{
+    BigRiff big;
+    auto& model = big.riffer.getEditModel();
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        model.beginNewTransaction ("Quantize", true);
+        model.quantizeNotes (big.notes, true, {});
+        state.ResumeTiming();
+        model.undo();
+    }
+}
+BENCHMARK (BM_RiffUndoQuantize10kNotes)->Unit (benchmark::kMillisecond);
+
 void BM_RiffStretch10kNotes (benchmark::State& state)
 {
     BigRiff big;

@@ -3,6 +3,7 @@
 #include "riff/VTRiffer.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace riffEdit
 {
@@ -49,13 +50,35 @@ bool RiffEditModel::perform (std::unique_ptr<juce::UndoableAction> action)
     return action != nullptr && undoManager.perform (action.release());
 }
 
+RiffEditModel::BulkEdit::BulkEdit (RiffEditModel& m) : model (m)
+{
+    ++model.bulkDepth;
+    upkeep.emplace (model.riff);
+}
+
+RiffEditModel::BulkEdit::~BulkEdit()
+{
+    upkeep.reset();   // lanes in order (and string links made) before anyone hears of it
+    if (--model.bulkDepth > 0)
+        return;
+    const auto held = std::exchange (model.heldReports, {});
+    for (const auto& range : held)
+        model.notifyRangeChanged (range);
+    // The generator may have rendered from lanes that were still out of order.
+    model.riffer.markDirty (riffElementNone);
+}
+
 bool RiffEditModel::undo()
 {
     if (! canUndo())
         return false;
     std::vector<const VTUndoableAction*> applied;
     VTUndoableAction::appliedLog = &applied;
-    const bool ok = undoManager.undo();
+    bool ok = false;
+    {
+        const BulkEdit bulk (*this);
+        ok = undoManager.undo();
+    }
     VTUndoableAction::appliedLog = nullptr;
     finishUndoRedo (applied, true, ok);
     return ok;
@@ -67,7 +90,11 @@ bool RiffEditModel::redo()
         return false;
     std::vector<const VTUndoableAction*> applied;
     VTUndoableAction::appliedLog = &applied;
-    const bool ok = undoManager.redo();
+    bool ok = false;
+    {
+        const BulkEdit bulk (*this);
+        ok = undoManager.redo();
+    }
     VTUndoableAction::appliedLog = nullptr;
     finishUndoRedo (applied, false, ok);
     return ok;
@@ -128,6 +155,11 @@ void RiffEditModel::clearUndoHistory()
 //==============================================================================
 void RiffEditModel::notifyRangeChanged (TickRange range)
 {
+    if (bulkDepth > 0)
+    {
+        heldReports.push_back (range);
+        return;
+    }
     if (onRangeChanged)
         onRangeChanged (range.begin, range.end);
 }

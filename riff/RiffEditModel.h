@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class VTRiffer;
@@ -219,6 +220,22 @@ public:
     void changeTuning (int string, int oldValue, int newValue, std::function<void (int)> setter);
 
 private:
+    /** Many edits as one pass (quantize, undo, redo): the lanes are sorted once at the end,
+        range reports are held back until the lanes are in order again, and one rebuild of
+        the sequence is asked for then. Scopes nest. */
+    class BulkEdit
+    {
+    public:
+        explicit BulkEdit (RiffEditModel& m);
+        ~BulkEdit();
+        BulkEdit (const BulkEdit&) = delete;
+        BulkEdit& operator= (const BulkEdit&) = delete;
+
+    private:
+        RiffEditModel& model;
+        std::optional<VTRiff::DeferredLaneUpkeep> upkeep;
+    };
+
     TickRange rechordStrumBlock (const StrumBlockPtr& block);
     void performPointAction (std::unique_ptr<VTUndoableAction> action);
     TickRange roundLaneNoteOffs (int lane);
@@ -237,6 +254,8 @@ private:
     VTRiffer& riffer;
     VTRiff& riff;
     std::vector<TickRange> undoRanges;
+    int bulkDepth = 0;
+    std::vector<TickRange> heldReports;
     std::function<void (int, int)> onRangeChanged;
     juce::String lastTransactionName;
     juce::UndoManager undoManager { 30000, 30 };

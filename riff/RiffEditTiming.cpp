@@ -32,6 +32,7 @@ TickRange RiffEditModel::quantizeNote (const RiffNotePtr& note, bool starts, con
 TickRange RiffEditModel::quantizeNotes (const std::vector<RiffNotePtr>& notes, bool starts, const std::vector<int>& groove)
 {
     auto range = TickRange::empty();
+    const BulkEdit bulk (*this);   // one note at a time, but one lane sort for all of them
     if (starts)
     {
         for (const auto& n : notes)
@@ -42,6 +43,9 @@ TickRange RiffEditModel::quantizeNotes (const std::vector<RiffNotePtr>& notes, b
         for (auto it = notes.rbegin(); it != notes.rend(); ++it)
             range.unite (quantizeNote (*it, false, groove));
     }
+    // As undo and redo do after it: the moved notes' string links (made when the lanes are in order).
+    if (! range.isEmpty())
+        riff.linkAllStringNotes (range.begin, range.end);
     return range;
 }
 

@@ -116,21 +116,34 @@ void RiffNoteLane::setNoteStart (Iterator position, int newStart)
     }
     {
         const juce::ScopedWriteLock sl (lock);
-        auto pos = notes.begin() + (position - notes.cbegin());
-        auto& note = **pos;
-        const int oldStart = note.startTick;
-        note.startTick = newStart;
+        (*position)->startTick = newStart;
+    }
+    reposition (position);
+}
 
-        if (newStart < oldStart)
+void RiffNoteLane::reposition (Iterator position)
+{
+    if (position == notes.end())
+        return;
+    if (deferDepth > 0)
+    {
+        sortPending = overlapsPending = true;
+        return;
+    }
+    {
+        const juce::ScopedWriteLock sl (lock);
+        auto pos = notes.begin() + (position - notes.cbegin());
+        const auto& note = **pos;
+        auto target = pos;
+        while (target != notes.begin() && keyLess (note, **(target - 1)))
+            --target;
+        if (target != pos)
         {
-            auto target = pos;
-            while (target != notes.begin() && keyLess (note, **(target - 1)))
-                --target;
             std::rotate (target, pos, pos + 1);
         }
         else
         {
-            auto target = pos + 1;
+            target = pos + 1;
             while (target != notes.end() && keyLess (**target, note))
                 ++target;
             std::rotate (pos, pos + 1, target);

@@ -43,6 +43,9 @@ public:
     void insertMany (const std::vector<RiffNotePtr>& newNotes);
     void remove (const RiffNotePtr& note);
     void setNoteStart (Iterator position, int newStart);
+    /** The note at `position` (found before its keys changed) has a new start or pitch: it
+        moves to its sorted place and the overlap set is rebuilt. */
+    void reposition (Iterator position);
     /** Stable re-sort by the lane's keys; the overlap set is not rebuilt. */
     void sort();
     void clear();

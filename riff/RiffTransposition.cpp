@@ -245,8 +245,8 @@ int VTRiffer::getNaturalHarmonicPitch (int string, int harmonicFret) const noexc
 
 int VTRiffer::findStringFrom (bool upwards, int startString, int pitch) const
 {
-    const int step = upwards ? 1 : -1;
-    for (int s = juce::jlimit (0, 5, startString); s >= 0 && s <= 5; s += step)
+    const int direction = upwards ? 1 : -1;
+    for (int s = juce::jlimit (0, 5, startString); s >= 0 && s <= 5; s += direction)
         if (isPlayablePosition (s, pitch - getOpenStringPitch (s), false))
             return s;
     return -1;

@@ -137,12 +137,14 @@ public:
 
     /** While one lives, every note lane defers its re-sort and overlap rebuild to the end
         (RiffNoteLane::beginDeferredUpkeep): an edit of many notes sorts each lane once, not
-        once per note. Message thread; scopes nest. */
+        once per note. String links asked for meanwhile (they follow lane order) are made
+        once, after the lanes are in order again. Message thread; scopes nest. */
     class DeferredLaneUpkeep
     {
     public:
         explicit DeferredLaneUpkeep (VTRiff& r) noexcept : riff (r)
         {
+            ++riff.upkeepDepth;
             for (auto& lane : riff.noteLanes)
                 lane.beginDeferredUpkeep();
         }
@@ -150,6 +152,8 @@ public:
         {
             for (auto& lane : riff.noteLanes)
                 lane.endDeferredUpkeep();
+            if (--riff.upkeepDepth == 0)
+                riff.linkDeferredStringNotes();
         }
         DeferredLaneUpkeep (const DeferredLaneUpkeep&) = delete;
         DeferredLaneUpkeep& operator= (const DeferredLaneUpkeep&) = delete;
@@ -222,6 +226,7 @@ private:
     void moveFrom (VTRiff& other);
     void copyHeaderFrom (const VTRiff& other);
     void unlinkToneNote (VTRiffToneNote& note);
+    void linkDeferredStringNotes();
 
     std::int32_t key = 0;
     std::array<RiffNoteLane, numNoteLanes> noteLanes;
@@ -236,4 +241,6 @@ private:
     StrumBlockList strumBlocks;
     mutable juce::ReadWriteLock strumBlockLock;
     std::int32_t numMeasures = 16;
+    int upkeepDepth = 0;                 ///< open DeferredLaneUpkeep scopes (never copied)
+    std::array<std::pair<int, int>, 6> pendingLinks {};   ///< string links asked for meanwhile
 };

@@ -113,6 +113,15 @@ void VTRiff::setNoteStart (const RiffNotePtr& note, int startTick)
         if (! hasStringLane (*note))
             return;
         auto& stringLane = noteLanes[(size_t) stringLaneOf (*note)];
+        // Found while the pitch lane is still in order; one note then moves, no full re-sort.
+        auto* pitchLane = hasPitchLane (*note) ? &noteLanes[(size_t) note->getPitchIndex()] : nullptr;
+        RiffNoteLane::Iterator pitchPosition;
+        bool pitchFound = false;
+        if (pitchLane != nullptr && ! pitchLane->isDeferringUpkeep())
+        {
+            pitchPosition = pitchLane->find (note.get());
+            pitchFound = pitchPosition != pitchLane->end();
+        }
         if (stringLane.isDeferringUpkeep())
         {
             stringLane.setNoteStartDeferred (*note, startTick);
@@ -124,11 +133,15 @@ void VTRiff::setNoteStart (const RiffNotePtr& note, int startTick)
                 return;
             stringLane.setNoteStart (it, startTick);
         }
-        if (hasPitchLane (*note))
+        if (pitchLane != nullptr)
         {
-            auto& pitchLane = noteLanes[(size_t) note->getPitchIndex()];
-            pitchLane.sort();
-            pitchLane.rebuildOverlaps();
+            if (! pitchFound)
+            {
+                pitchLane->sort();
+                pitchLane->rebuildOverlaps();
+            }
+            else
+                pitchLane->reposition (pitchPosition);
         }
         return;
     }
@@ -364,6 +377,14 @@ void VTRiff::linkStringNotes (int s, int from, int to)
 {
     if (s < 0 || s > 5)
         return;
+    if (upkeepDepth > 0)
+    {
+        // The lanes may be out of order until the deferral ends: link then.
+        auto& pending = pendingLinks[(size_t) s];
+        pending = pending.second > pending.first ? std::make_pair (std::min (pending.first, from), std::max (pending.second, to))
+                                                 : std::make_pair (from, to);
+        return;
+    }
 
     std::vector<VTRiffToneNote*> notes;
     for (const auto& n : noteLanes[(size_t) (riffLanes::firstStringLane + s)].getNotes())
@@ -425,6 +446,16 @@ void VTRiff::linkStringNotes (int s, int from, int to)
             }
         }
         current = next;
+    }
+}
+
+void VTRiff::linkDeferredStringNotes()
+{
+    for (int s = 0; s < 6; ++s)
+    {
+        const auto range = std::exchange (pendingLinks[(size_t) s], std::make_pair (0, 0));
+        if (range.second > range.first)
+            linkStringNotes (s, range.first, range.second);
     }
 }
 

@@ -1,3 +1,4 @@
+#include "RiffLaneChecks.h"
 #include "RiffTestRiffer.h"
 
 #include "riffeditor/maps/actions/NotePropertyActions.h"
@@ -135,6 +136,76 @@ TEST_F (EditOps, QuantizeStartsMoveNotesAndEndsKeepHalfAStep)
         EXPECT_EQ (n->endTick, c.newEnd) << c.start << "-" << c.end;
         riff.removeNote (n);
     }
+}
+
+/** What a riff's lanes hold, in order, with each tone note's string links. */
+std::vector<std::string> laneSnapshot (const VTRiff& riff)
+{
+    std::vector<std::string> lines;
+    for (int index = 0; index < riffLanes::numLanes; ++index)
+    {
+        juce::String line;
+        for (const auto& n : riff.getLane (index).getNotes())
+        {
+            line << juce::String::toHexString ((juce::pointer_sized_int) n.get()) << ":" << n->startTick << "-" << n->endTick;
+            if (n->isToneNote())
+            {
+                const auto& t = static_cast<const VTRiffToneNote&> (*n);
+                line << "<" << juce::String::toHexString ((juce::pointer_sized_int) t.previousOnString)
+                     << ">" << juce::String::toHexString ((juce::pointer_sized_int) t.nextOnString);
+            }
+            line << " ";
+        }
+        lines.push_back (line.toStdString());
+    }
+    return lines;
+}
+
+TEST_F (EditOps, BulkQuantizeLeavesConsistentLanesAndUndoesToTheSameRiff)
+{
+    std::vector<RiffNotePtr> notes;
+    for (int i = 0; i < 400; ++i)
+    {
+        const int start = (i * 53) % 7000;
+        const int end = start + 30 + (i % 9) * 45;
+        if (i % 10 == 0)
+            notes.push_back (addFx (start, end, i % 11));
+        else if (i % 10 == 1)
+            notes.push_back (addLegato (start, end));
+        else
+            notes.push_back (addTone (start, end, i % 6, i % 13));
+    }
+    riff.linkAllStringNotes (0, riffer.getLengthTicks());
+    const auto original = laneSnapshot (riff);
+
+    int reports = 0;
+    bool reportedWhileDeferring = false;
+    model.setRangeCallback ([&] (int, int)
+    {
+        ++reports;
+        reportedWhileDeferring |= riff.getLane (riffLanes::firstStringLane).isDeferringUpkeep();
+    });
+    model.quantizeNotes (notes, true, {});
+    model.beginNewTransaction ("Quantize Note Off", true);
+    model.quantizeNotes (notes, false, {});
+    EXPECT_GT (reports, 300);
+    EXPECT_FALSE (reportedWhileDeferring);
+    expectLanesInOrderWithRebuiltOverlaps (riff, "quantized");
+    for (const auto& n : notes)
+        EXPECT_EQ (n->startTick % 120, 0) << n->startTick;
+    const auto quantized = laneSnapshot (riff);
+
+    // String links as a fresh link pass gives them.
+    riff.linkAllStringNotes (0, riffer.getLengthTicks());
+    EXPECT_EQ (laneSnapshot (riff), quantized);
+
+    ASSERT_TRUE (model.undo());
+    ASSERT_TRUE (model.undo());
+    expectLanesInOrderWithRebuiltOverlaps (riff, "undone");
+    EXPECT_EQ (laneSnapshot (riff), original);
+    ASSERT_TRUE (model.redo());
+    ASSERT_TRUE (model.redo());
+    EXPECT_EQ (laneSnapshot (riff), quantized);
 }
 
 TEST_F (EditOps, QuantizedPointsThatMeetKeepTheLastOne)

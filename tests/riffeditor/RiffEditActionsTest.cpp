@@ -1,3 +1,4 @@
+#include "../riff/RiffLaneChecks.h"
 #include "riff/VQGRiffer.h"
 #include "riffeditor/maps/actions/ChordBlockActions.h"
 #include "riffeditor/maps/actions/ControlPointActions.h"
@@ -386,25 +387,7 @@ TEST_F (EditFixture, GroupMovesLeaveEveryLaneSortedWithTheOverlapsARebuildGives)
         notes.push_back (tone ((i * 37) % 2000, (i * 37) % 2000 + 60 + (i % 5) * 40, 1 + i % 4, i % 12));
     const std::vector<RiffNotePtr> moved (notes.begin(), notes.begin() + 200);
 
-    auto checkLanes = [this] (const char* step)
-    {
-        for (int index = 0; index < riffLanes::numLanes; ++index)
-        {
-            const auto& lane = riff.getLane (index);
-            RiffNoteLane rebuilt;
-            rebuilt.setLaneIndex (index);
-            if (lane.isOrderedByPitch())
-                rebuilt.setOrderByPitch();
-            rebuilt.insertMany (lane.getNotes());
-            std::vector<std::pair<int, int>> keys, rebuiltKeys;
-            for (const auto& n : lane.getNotes())
-                keys.emplace_back (n->startTick, lane.isOrderedByPitch() ? n->getPitchIndex() : 0);
-            for (const auto& n : rebuilt.getNotes())
-                rebuiltKeys.emplace_back (n->startTick, lane.isOrderedByPitch() ? n->getPitchIndex() : 0);
-            EXPECT_EQ (keys, rebuiltKeys) << step << " lane " << index;
-            EXPECT_TRUE (lane.getOverlaps() == rebuilt.getOverlaps()) << step << " lane " << index;
-        }
-    };
+    auto checkLanes = [this] (const char* step) { expectLanesInOrderWithRebuiltOverlaps (riff, step); };
 
     std::vector<ActionPtr> actions;
     actions.push_back (std::make_unique<GroupNotesMoveXAction> (riffer, moved, 333, false));
