@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <deque>
 #include <set>
 
 namespace
@@ -432,7 +431,10 @@ std::vector<WorkEvent> makeWorkingList (const juce::MidiMessageSequence& track)
     std::stable_sort (ordered.begin(), ordered.end(), [] (const auto* a, const auto* b) { return a->getTimeStamp() < b->getTimeStamp(); });
 
     std::vector<WorkEvent> work;
-    std::vector<std::deque<size_t>> open (16 * 128);
+    work.reserve (ordered.size());
+    // Per channel and key, the note-ons still waiting for their note-off, first come first served.
+    std::vector<std::vector<size_t>> open (16 * 128);
+    std::vector<size_t> firstOpen (open.size(), 0);
     for (const auto* m : ordered)
     {
         if (m->isPitchWheel() || m->isController())
@@ -446,11 +448,10 @@ std::vector<WorkEvent> makeWorkingList (const juce::MidiMessageSequence& track)
         }
         else if (m->isNoteOff())
         {
-            auto& waiting = open[(size_t) ((m->getChannel() - 1) * 128 + m->getNoteNumber())];
-            if (waiting.empty())
+            const auto key = (size_t) ((m->getChannel() - 1) * 128 + m->getNoteNumber());
+            if (firstOpen[key] == open[key].size())
                 continue;
-            auto& on = work[waiting.front()];
-            waiting.pop_front();
+            auto& on = work[open[key][firstOpen[key]++]];
             on.offTime = m->getTimeStamp();
             on.offVelocity = m->getVelocity();
             if (isKeptKey (m->getNoteNumber()))
