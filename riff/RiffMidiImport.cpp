@@ -419,6 +419,17 @@ struct WorkEvent
     int offVelocity = 0;
 };
 
+/** Whether a channel message's data bytes are all below 128, as the standard requires; the
+    file reader passes bytes of 128 and above through. */
+bool hasPlainDataBytes (const juce::MidiMessage& m) noexcept
+{
+    const auto* data = m.getRawData();
+    for (int i = 1; i < m.getRawDataSize() && i < 3; ++i)
+        if (data[i] >= 0x80)
+            return false;
+    return true;
+}
+
 /** The kept events in time order, note-ons matched to note-offs: each note-on takes the next
     note-off of its key and channel that no earlier note-on took (linear time, whatever the
     file holds). */
@@ -437,6 +448,8 @@ std::vector<WorkEvent> makeWorkingList (const juce::MidiMessageSequence& track)
     std::vector<size_t> firstOpen (open.size(), 0);
     for (const auto* m : ordered)
     {
+        if (! hasPlainDataBytes (*m))
+            continue;   // a damaged event: its key or controller number could lie outside every table
         if (m->isPitchWheel() || m->isController())
         {
             work.push_back ({ *m });
