@@ -6,8 +6,8 @@
 // its resident-memory counters: "resident_growth_mib" is what the process gained from before
 // the construction to after the first block, "sample_data_mib" the sample data the instance
 // holds (inside that growth), "stream_buffer_mib" its voices' stream buffers. For start-up
-// instructions, run it under callgrind and subtract a run of BM_InstanceStartupBaseline (the
-// same process with everything but the instance).
+// instructions, run it under callgrind and subtract a run of BM_InstanceStartupBaseline with
+// the same argument (the same process with everything but the instance).
 
 #include "tools/demosupport/DemoLibrary.h"
 #include "engine/Sample.h"
@@ -29,22 +29,35 @@ namespace
 constexpr double rate = 48000.0;
 constexpr int block = 512;
 
-/** A private Documents folder with the demo library and its settings, made once. */
-void useInstanceDocuments()
+/** A private Documents folder with the demo library and its settings, made once; with
+    `reverbOff`, a second one whose default preset has the reverb switched off. */
+void useInstanceDocuments (bool reverbOff = false)
 {
-    static const juce::File folder = []
+    static const juce::File library = []
     {
         auto dir = juce::File::createTempFile ("vgk_instance_bench");
         dir.createDirectory();
-        const auto library = dir.getChildFile ("library");
-        vgk::demo::generateDemoLibrary (library.getFullPathName().toStdString());
-        vgk::demo::writeDemoSettings (dir.getFullPathName().toStdString(), library.getFullPathName().toStdString(), 4096, true);
-        ::setenv (vgk::platform::documentsFolderVariable, dir.getFullPathName().toRawUTF8(), 1);
-        LocalAppInfo::getInstance().reloadFolders();
+        vgk::demo::generateDemoLibrary (dir.getChildFile ("library").getFullPathName().toStdString());
         static struct Remover { juce::File f; ~Remover() { f.deleteRecursively(); } } remover { dir };
-        return dir;
+        return dir.getChildFile ("library");
     }();
-    (void) folder;
+
+    const auto documents = library.getParentDirectory().getChildFile (reverbOff ? "documents-reverb-off" : "documents");
+    const bool fresh = ! documents.isDirectory();
+    documents.createDirectory();
+    vgk::demo::writeDemoSettings (documents.getFullPathName().toStdString(), library.getFullPathName().toStdString(), 4096, true);
+    ::setenv (vgk::platform::documentsFolderVariable, documents.getFullPathName().toRawUTF8(), 1);
+    LocalAppInfo::getInstance().reloadFolders();
+
+    if (fresh && reverbOff)
+    {
+        Vgk2AudioProcessor source;
+        source.waitForLoader();
+        source.setParameterNotifying (191, 0.0f, false);
+        const juce::File presets (LocalAppInfo::getInstance().getPresetFolder());
+        presets.createDirectory();
+        source.saveStateToFile (presets.getChildFile ("Default.vgkpreset").getFullPathName());
+    }
 }
 
 double residentMiB()
@@ -76,14 +89,14 @@ __attribute__ ((noinline)) std::unique_ptr<Vgk2AudioProcessor> startInstance()
 
 void BM_InstanceStartupBaseline (benchmark::State& state)
 {
-    useInstanceDocuments();
+    useInstanceDocuments (state.range (0) != 0);
     for (auto _ : state)
         benchmark::DoNotOptimize (residentMiB());
 }
 
 void BM_InstanceStartup (benchmark::State& state)
 {
-    useInstanceDocuments();
+    useInstanceDocuments (state.range (0) != 0);
     double before = 0.0, after = 0.0, sampleData = 0.0, streamBuffers = 0.0;
     bool loaded = true;
 
@@ -138,6 +151,7 @@ void BM_IdleInstanceBlock (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (BM_InstanceStartupBaseline)->Iterations (1)->Unit (benchmark::kMillisecond);
-BENCHMARK (BM_InstanceStartup)->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();
+// Argument: 0 the default chain (reverb on), 1 a default preset with the reverb off.
+BENCHMARK (BM_InstanceStartupBaseline)->Arg (0)->Arg (1)->Iterations (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_InstanceStartup)->Arg (0)->Arg (1)->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();
 BENCHMARK (BM_IdleInstanceBlock)->Unit (benchmark::kMicrosecond);

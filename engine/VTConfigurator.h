@@ -54,6 +54,18 @@ public:
     /** Called before the samples of every sub-block (applies pending vibrato changes). */
     virtual void beginSubBlock() noexcept {}
 
+    /** How long, in engine frames, the output stage may go on sounding after its input fell
+        silent (the effects' tails, its delay lines): the engine rests only after its output
+        has stayed below the rest threshold for at least this long. Negative: it cannot tell
+        now (a transition runs, or the stage does not know its tails), and the engine does
+        not rest; the default. */
+    virtual int outputTailFrames() noexcept { return -1; }
+
+    /** Called at rest instead of the output stage, for n frames of silence: moves on what the
+        stage steps once per frame whatever it hears (its gain smoothers) as n silent frames
+        would have, so a change made during the rest has settled when the next note plays. */
+    virtual void skipSilentFrames (int /*numChannels*/, int /*numFrames*/) noexcept {}
+
     // ----- voice-level hooks (audio thread, from the audio module and the voices) -----------
 
     /** Shapes the start point and envelope of a voice that is about to start. */

@@ -46,8 +46,10 @@ VTDSVoice::VTDSVoice (VTSamplerEngine* engine_, Listener* listener_, int frames,
     bufferFrames = frames < 1 ? defaultStreamBufferFrames
                               : std::clamp (frames, minimumStreamBufferFrames, maximumStreamBufferFrames);
 
-    for (auto& buffer : buffers)
-        buffer.reset (new float[(size_t) bufferFrames * bufferChannels]());
+    const auto floatsPerBuffer = (size_t) bufferFrames * bufferChannels;
+    bufferPages = vgk::platform::ZeroedPages (2 * floatsPerBuffer);
+    buffers[0] = bufferPages.data();
+    buffers[1] = bufferPages.data() + floatsPerBuffer;
 
     for (auto& tag : blockTag)
         tag.store (0);
@@ -214,7 +216,7 @@ bool VTDSVoice::pollReady() noexcept
         return false;
 
     const auto b = (size_t) (currentBlock & 1);
-    currentData = buffers[b].get();
+    currentData = buffers[b];
     currentTail = bufferTails[b];
     currentReady = true;
     return true;
@@ -581,7 +583,7 @@ std::int64_t VTDSVoice::refill (int buffer, Sample& sample, std::uint32_t gen, s
     const auto b = (size_t) buffer;
     blockTag[b].store (0, std::memory_order_release);
 
-    const auto next = sample.readBlock (fileFrame, bufferFrames, buffers[b].get(), bufferTails[b], true);
+    const auto next = sample.readBlock (fileFrame, bufferFrames, buffers[b], bufferTails[b], true);
     const auto& record = sample.getRecord();
     const auto delivered = next >= fileFrame ? next - fileFrame
                                              : (record.loopEnd - fileFrame) + (next - record.loopStart);
@@ -599,7 +601,7 @@ std::int64_t VTDSVoice::refill (int buffer, Sample& sample, std::uint32_t gen, s
 
     // Nothing was preloaded: the first block from frame 0 becomes the sample's head.
     if (capture && block == 0 && fileFrame == 0 && next >= fileFrame && sample.getState() == 1)
-        sample.captureHead (buffers[b].get(), bufferFrames, next);
+        sample.captureHead (buffers[b], bufferFrames, next);
 
     return next;
 }

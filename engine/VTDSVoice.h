@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/VTVoice.h"
+#include "platform/ZeroedPages.h"
 
 #include <atomic>
 #include <cmath>
@@ -54,7 +55,8 @@ public:
     static std::uint64_t totalOfflineWaitTimeouts() noexcept;
 
     /** Message thread: two zeroed buffers of 2 x B floats, counted in the engine's
-        streamBufferMB. B below 1 takes the default; B is kept within 64 .. 65536. */
+        streamBufferMB. B below 1 takes the default; B is kept within 64 .. 65536. Their
+        memory becomes resident only when the voice first streams. */
     VTDSVoice (VTSamplerEngine* engine, Listener* listener, int streamBufferFrames, VTDiskStreamer* streamer);
     ~VTDSVoice() override;
 
@@ -146,7 +148,8 @@ private:
 
     VTDiskStreamer* streamer = nullptr;
     int bufferFrames = defaultStreamBufferFrames;   // B
-    std::unique_ptr<float[]> buffers[2];
+    vgk::platform::ZeroedPages bufferPages;   // both buffers; resident once the voice first streams
+    float* buffers[2] {};
     float bufferTails[2][Sample::tailFrames * bufferChannels] {};
     std::atomic<std::uint64_t> blockTag[2];
     std::atomic<std::int64_t> playBlock { 0 };

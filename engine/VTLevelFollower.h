@@ -27,6 +27,30 @@ struct VTLevelFollower
         state = 0;
     }
 
+    /** n samples of silence at once, as n calls of process (0) would leave the display
+        (the release and the peak decay over n samples). */
+    void decayOverSilence (int n) noexcept
+    {
+        if (n <= 0)
+            return;
+
+        if (level > 0.0f)
+        {
+            if (state == 0)
+                peak = std::max (peak, level);
+            state = 1;
+            current = release;
+            level *= std::pow (1.0f - release, (float) n);
+        }
+        else
+        {
+            state = 0;
+            current = 0.0f;
+        }
+
+        peak *= std::pow (1.0f - peakDecay, (float) n);
+    }
+
     void process (float x) noexcept
     {
         const float ax = std::abs (x);

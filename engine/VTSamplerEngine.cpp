@@ -6,6 +6,7 @@
 #include "processor/VTPluginExtAPI.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 VTSamplerEngine::VTSamplerEngine (int numChannels, int bufferFrames, VTPluginExtAPI* owner, const int* channels)
@@ -78,6 +79,15 @@ void VTSamplerEngine::renderSubBlock (float* const* channels, int numChannels, i
     prepareMessageCursor();
     const size_t messagesAtStart = controlMessages.size();
 
+    if (canRest (n))
+    {
+        rest (channels, numChannels, n);
+        return;
+    }
+
+    const bool voicesAtStart = voices != nullptr && voices->getActiveVoiceCount() > 0;
+    bool messagesFired = false;
+
     float* staging[2] = { mix.staging[0], mix.staging[1] };
     insideSubBlock = true;
 
@@ -104,6 +114,7 @@ void VTSamplerEngine::renderSubBlock (float* const* channels, int numChannels, i
 
         while (messageCursor < messagesAtStart && controlMessages[messageCursor].sampleOffset == i)
         {
+            messagesFired = true;
             const ControlMessage message = controlMessages[messageCursor++];
             const GuitarEvent produced = handleControlMessage (message);
 
@@ -138,6 +149,15 @@ void VTSamplerEngine::renderSubBlock (float* const* channels, int numChannels, i
         configurator->processOutput (channels, numChannels, n);
         configurator->processOutputBlock (channels, numChannels, n, fxModule);
     }
+
+    // Silence in, and what comes out (the effects' tails) below the rest threshold: the
+    // quiet time the engine needs before it may rest.
+    const bool silentInput = ! voicesAtStart && ! messagesFired && generators.empty()
+                             && (voices == nullptr || voices->getActiveVoiceCount() == 0);
+    if (silentInput && peakOf (channels, numChannels, n) < restThreshold)
+        quietFrames = std::min (quietFrames + n, std::numeric_limits<int>::max() / 2);
+    else
+        quietFrames = 0;
 
     if (numChannels == 2)
     {
@@ -533,11 +553,73 @@ int VTSamplerEngine::getSelectedLayer (const GuitarEvent* event)
     return configurator != nullptr ? configurator->getSelectedLayer (event) : 0;
 }
 
+bool VTSamplerEngine::canRest (int n) const noexcept
+{
+    if (! restingAllowed || ! generators.empty() || (voices != nullptr && voices->getActiveVoiceCount() > 0))
+        return false;
+
+    // A message due inside the sub-block plays from its own sample: render the whole block.
+    if (messageCursor < controlMessages.size() && controlMessages[messageCursor].sampleOffset < n)
+        return false;
+
+    const int tail = configurator != nullptr ? configurator->outputTailFrames() : 0;
+    return tail >= 0 && quietFrames >= tail + (int) (restMarginSeconds * sampleRate);
+}
+
+void VTSamplerEngine::rest (float* const* channels, int numChannels, int n) noexcept
+{
+    // What the sample loop would have left behind, without the work: the clocks and
+    // counters move on, the output is silence, and the output stage and the effects keep
+    // their state (below the threshold) until the next note.
+    sampleCounter = (int) (((std::int64_t) sampleCounter + n) % 1000001);
+
+    for (int c = 0; c < numChannels; ++c)
+        std::fill (channels[c], channels[c] + n, 0.0f);
+
+    if (configurator != nullptr)
+        configurator->skipSilentFrames (numChannels, n);
+
+    if (numChannels == 2)
+    {
+        outputLevel[0].decayOverSilence (n);
+        outputLevel[1].decayOverSilence (n);
+    }
+
+    activeVoiceCount = 0;
+    quietFrames = std::min (quietFrames + n, std::numeric_limits<int>::max() / 2);
+    restedSubBlocks.fetch_add (1, std::memory_order_relaxed);
+
+    if (controlModule != nullptr)
+        controlModule->advanceSampleClock (n);
+
+    // Later sub-blocks of the host block stamp their MIDI after this one, as after a
+    // rendered sub-block.
+    blockPosition += n;
+    currentSample = 0;
+}
+
+float VTSamplerEngine::peakOf (const float* const* channels, int numChannels, int n) noexcept
+{
+    float peak = 0.0f;
+    for (int c = 0; c < numChannels; ++c)
+        for (int i = 0; i < n; ++i)
+            peak = std::max (peak, std::abs (channels[c][i]));
+    return peak;
+}
+
 void VTSamplerEngine::renderVoiceSpan (float* const* staging, int from, int to) noexcept
 {
     const int count = to - from;
     if (count <= 0)
         return;
+
+    if (voices == nullptr || voices->getActiveVoiceCount() == 0)
+    {
+        // No voice: nothing to mix.
+        std::fill (staging[0] + from, staging[0] + to, 0.0f);
+        std::fill (staging[1] + from, staging[1] + to, 0.0f);
+        return;
+    }
 
     float* dry[2] = { mix.dry[0] + from, mix.dry[1] + from };
     float* send[2] = { mix.send[0] + from, mix.send[1] + from };

@@ -153,6 +153,21 @@ public:
     int getSampleCounter() const noexcept { return sampleCounter; }
     void resetSampleCounter() noexcept { sampleCounter = 0; }
     int getActiveVoiceCount() const noexcept { return activeVoiceCount; }
+
+    /** Resting: a sub-block with no voice sounding, no generator running and no message
+        due, after the output has stayed below -120 dBFS for the output stage's tail time
+        (configurator's outputTailFrames, plus 0.1 s), renders nothing: the output is
+        silence, the voices and the output stage (effects included) are not called, and the
+        clocks move on. The next note's sub-block renders in full from its first sample, so
+        the note starts on its own sample and the effects go on from where they stood. */
+    static constexpr float restThreshold = 1.0e-6f;
+    static constexpr double restMarginSeconds = 0.1;
+
+    /** Sub-blocks rendered at rest so far (any thread reads it). */
+    std::uint64_t getRestedSubBlocks() const noexcept { return restedSubBlocks.load (std::memory_order_relaxed); }
+
+    /** Switches resting off (on by default), to compare with an engine that always works. */
+    void setRestingAllowed (bool allowed) noexcept { restingAllowed = allowed; }
     int getChannelCount() const noexcept { return channelCount; }
     int getStreamBufferFrames() const noexcept { return streamBufferFrames; }
     const VTLevelFollower& getOutputLevel (int channel) const noexcept { return outputLevel[channel & 1]; }
@@ -173,6 +188,9 @@ private:
     void tickGenerators();
     void fireMessagesAt (int index);
     void renderVoiceSpan (float* const* staging, int from, int to) noexcept;
+    bool canRest (int n) const noexcept;
+    void rest (float* const* channels, int numChannels, int n) noexcept;
+    static float peakOf (const float* const* channels, int numChannels, int n) noexcept;
     void prepareMessageCursor();
     void sortMessagesByOffset();
     void writeMidi (const GuitarEvent& event);
@@ -210,6 +228,11 @@ private:
     int sampleCounter = 0;
     float positionScale = 1.0f;
     const Sample* lastSpecialZone = nullptr;
+
+    // Resting (audio thread; the count is read anywhere).
+    bool restingAllowed = true;
+    int quietFrames = 0;
+    std::atomic<std::uint64_t> restedSubBlocks { 0 };
 
     // Cursor over the block's messages, kept sorted by offset (stable, so messages of one
     // sample fire in the order they were added).

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -43,7 +44,7 @@ int DelayTap::storageSamplesFor (double fs) noexcept
 DelayTap::Storage DelayTap::makeStorage (double fs)
 {
     const auto n = (size_t) storageSamplesFor (fs);
-    return { std::vector<float> (n, 0.0f), std::vector<float> (n, 0.0f) };
+    return { vgk::platform::ZeroedPages (n), vgk::platform::ZeroedPages (n) };
 }
 
 void DelayTap::setSampleRate (double fs)
@@ -58,8 +59,8 @@ void DelayTap::setSampleRate (double fs)
 void DelayTap::adoptSampleRate (double fs, Storage& storage) noexcept
 {
     sampleRate.store ((float) fs, std::memory_order_relaxed);
-    bufferLeft.swap (storage.left);
-    bufferRight.swap (storage.right);
+    std::swap (bufferLeft, storage.left);
+    std::swap (bufferRight, storage.right);
 
     if (const float f = getLowCutFrequency(); f > 0.0f)
         installLowCut (designLowCut (fs, f));
@@ -114,8 +115,8 @@ void DelayTap::updateLength() noexcept
 void DelayTap::resizeBuffers() noexcept
 {
     const auto n = (size_t) std::min (length, (int) bufferLeft.size());
-    std::fill_n (bufferLeft.begin(), n, 0.0f);
-    std::fill_n (bufferRight.begin(), std::min (n, bufferRight.size()), 0.0f);
+    std::fill_n (bufferLeft.data(), n, 0.0f);
+    std::fill_n (bufferRight.data(), std::min (n, bufferRight.size()), 0.0f);
     position = 0;
 }
 
@@ -203,7 +204,7 @@ void DelayTap::process (const float* inLeft, const float* inRight, int n,
                         float* sumLeft, float* sumRight, float* scratchLeft, float* scratchRight) noexcept
 {
     n = std::min (n, maxChunk);
-    if (n <= 0 || length <= 0 || bufferLeft.empty())
+    if (n <= 0 || length <= 0 || bufferLeft.size() == 0)
         return;
 
     const bool stereo = inRight != nullptr && sumRight != nullptr;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ZeroedPages.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
@@ -41,10 +43,11 @@ public:
     /** The most samples `process` takes in one call. */
     static constexpr int maxChunk = 512;
 
-    /** Left and right delay storage for one sample rate. */
+    /** Left and right delay storage for one sample rate, zeros until written: only the
+        part an echo's length reaches ever takes memory. */
     struct Storage
     {
-        std::vector<float> left, right;
+        vgk::platform::ZeroedPages left, right;
     };
 
     /** A tap with the construction values, ready at 44100 Hz. */
@@ -157,7 +160,7 @@ private:
     double bpm = 60.0;
     int beatUnit = 1;
     float delaySeconds = 0.0f;
-    std::vector<float> bufferLeft, bufferRight;
+    vgk::platform::ZeroedPages bufferLeft, bufferRight;
     std::atomic<float> sampleRate { 0.0f };
 
     std::atomic<float> feedback { 0.5f }, volume { 1.0f };

@@ -392,3 +392,12 @@ void VTDelayV1::resetMeters() noexcept
                              (VTWaveSimple*) &sendLeftHistory, (VTWaveSimple*) &sendRightHistory })
         h->resetIndices();
 }
+
+int VTDelayV1::getTailSamples() noexcept
+{
+    const juce::SpinLock::ScopedLockType lock (tapLock);
+    int longest = 0;
+    for (int i = 0; i < numActiveTaps; ++i)
+        longest = std::max (longest, activeTaps[(size_t) i]->getLength());
+    return longest + rightDelay.getLength();
+}

@@ -129,6 +129,10 @@ public:
 
     /** Taps both activated and enabled; the effects module runs the echo only above 0. */
     int getEnabledCount() const noexcept        { return enabledCount.load (std::memory_order_relaxed); }
+    /** The longest delay of the running taps plus the right input's delay, in samples: how
+        long an echo goes on after its input fell silent before it repeats (audio thread;
+        takes the tap lock for the count). */
+    int getTailSamples() noexcept;
     int getActivatedCount() const noexcept      { return activatedCount.load (std::memory_order_relaxed); }
     float getTapNormaliser() const noexcept     { return tapNormaliser.load (std::memory_order_relaxed); }
     /** The gains applied to the tap sum: level × tap normaliser. */

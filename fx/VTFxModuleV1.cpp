@@ -108,6 +108,23 @@ bool VTFxModuleV1::isActive() const noexcept
     return effectsOn.load (std::memory_order_relaxed) || masterFadeRunning.load (std::memory_order_relaxed);
 }
 
+int VTFxModuleV1::getTailFrames() noexcept
+{
+    // A crossfade or fade still running must run to its end first.
+    if (masterFadeRunning.load (std::memory_order_relaxed) || equaliser.isFadingOut() || reverb.isFadingOut())
+        return -1;
+
+    if (! isActive())
+        return 0;
+
+    int tail = 0;
+    if (echoOn.load (std::memory_order_relaxed) && echo.getEnabledCount() > 0)
+        tail += echo.getTailSamples();
+    if (reverb.isEnabled() || reverb.isFadingOut())
+        tail += reverb.getLoadedImpulseLength();
+    return tail + maxBlockSize;
+}
+
 void VTFxModuleV1::processBlock (const juce::dsp::ProcessContextReplacing<float>& context) noexcept
 {
     auto& block = context.getOutputBlock();
@@ -149,6 +166,7 @@ void VTFxModuleV1::processBlock (float* const* channels, int numChannels, int nu
     const juce::ScopedNoDenormals noDenormals;
     const int ch = juce::jmin (2, numChannels);
     const int n = juce::jmin (maxBlockSize, numFrames);
+    processedBlocks.fetch_add (1, std::memory_order_relaxed);
 
     const bool on = effectsOn.load (std::memory_order_relaxed);
     const float target = on ? 1.0f : 0.0f;

@@ -101,6 +101,15 @@ public:
 
     int getBlockSize() const noexcept { return maxBlockSize; }
 
+    /** How long the chain may go on sounding after its input fell silent, in frames at
+        its rate: the running echo's longest delay and the loaded reverb response (the echo
+        feeds the reverb, so both add up), plus one block; 0 while the chain is out, -1
+        while a crossfade or fade runs. Audio thread. */
+    int getTailFrames() noexcept;
+
+    /** Blocks the chain has processed (tests, diagnostics; any thread reads it). */
+    std::uint64_t getProcessedBlocks() const noexcept { return processedBlocks.load (std::memory_order_relaxed); }
+
     /** Stereo-imaging parts for the output stage's microphone and doubling modes. */
     void highPass (float* samples, int numSamples) noexcept;
     void firstBiquad (float* samples, int numSamples) noexcept;
@@ -191,6 +200,8 @@ public:
 private:
     struct PresetSection;
 
+    std::atomic<std::uint64_t> processedBlocks { 0 };
+
     void setMasterOn (bool on) noexcept;
     /** The effects proper: compressor, equaliser, the two sends and their mix. */
     void runChain (float* const* channels, int numChannels, int numFrames) noexcept;
@@ -210,7 +221,7 @@ private:
 
     VTCompV1 compressor;
     VTDelayV1 echo;
-    VTReverbV1 reverb;
+    VTReverbV1 reverb { VTReverbV1::Loading::whenUsed };
     VTEQV1 equaliser;
 
     // Built long enough for 5 ms at 192 kHz, so no rate change grows them on the audio thread.

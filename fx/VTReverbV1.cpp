@@ -51,19 +51,15 @@ private:
 };
 
 //==============================================================================
-VTReverbV1::VTReverbV1()
+VTReverbV1::VTReverbV1 (Loading loadingToUse)
     : inputLeftHistory (pointsPerSecond, meterFloorDb, 44100.0),
       inputRightHistory (pointsPerSecond, meterFloorDb, 44100.0),
       outputLeftHistory (pointsPerSecond, meterFloorDb, 44100.0),
-      outputRightHistory (pointsPerSecond, meterFloorDb, 44100.0)
+      outputRightHistory (pointsPerSecond, meterFloorDb, 44100.0),
+      loading (loadingToUse)
 {
-    for (const auto* name : builtInResources)
-    {
-        int bytes = 0;
-        const void* data = vgk::getReverbImpulseResource (name, bytes);
-        slots.push_back (std::make_unique<ReverbImpulseChain> (data, (std::size_t) juce::jmax (0, bytes), headroom));
-        jassert (slots.back()->isLoaded());
-    }
+    // The built-in responses are decoded when first used (most instances use one).
+    slots.resize (numBuiltInSlots);
     numSlots = (int) slots.size();
 
     if (! sendLocked)
@@ -71,6 +67,18 @@ VTReverbV1::VTReverbV1()
     updateOutputGain();
 
     scratch.setSize (2, (int) blockSize);
+
+    if (loading == Loading::whenUsed)
+    {
+        // A silent response until the first real one, so the convolution never passes its
+        // input through (its own default) and the first response fades in from silence.
+        juce::AudioBuffer<float> silence (2, 1);
+        silence.clear();
+        convolution.loadImpulseResponse (std::move (silence), 44100.0, juce::dsp::Convolution::Stereo::yes,
+                                         juce::dsp::Convolution::Trim::no, juce::dsp::Convolution::Normalise::no);
+        requested = 1;   // the response for the settings, built once the reverb is on
+    }
+
     prepare (44100.0f);
 
     renderThread = std::make_unique<RenderThread> (*this);
@@ -108,6 +116,13 @@ void VTReverbV1::prepare (float fs)
     if (scratch.getNumSamples() < (int) blockSize)
         scratch.setSize (2, (int) blockSize);
 
+    if (! buildsResponses())
+    {
+        prepareConvolution();
+        ready = true;
+        return;
+    }
+
     // Render the active response here, hand it to the convolution before preparing it: the
     // preparation builds the engine from it at once, so no block runs with a stale response.
     {
@@ -116,8 +131,11 @@ void VTReverbV1::prepare (float fs)
         double rate = 44100.0;
         auto buffer = renderActive (snapshot(), rate);
         if (buffer.getNumSamples() > 0)
+        {
             convolution.loadImpulseResponse (std::move (buffer), rate, juce::dsp::Convolution::Stereo::yes,
                                              juce::dsp::Convolution::Trim::no, juce::dsp::Convolution::Normalise::yes);
+            responseBuilt = true;
+        }
 
         // Whatever waits in the mailbox is older than what was just loaded.
         int expected = mailboxFull;
@@ -132,6 +150,11 @@ void VTReverbV1::prepare (float fs)
 
     prepareConvolution();
     ready = true;
+}
+
+bool VTReverbV1::buildsResponses() const noexcept
+{
+    return loading == Loading::atOnce || responseBuilt.load() || isActive();
 }
 
 void VTReverbV1::prepareConvolution()
@@ -311,6 +334,10 @@ void VTReverbV1::setEnabled (bool on) noexcept
         // Back on while the fade-out still runs: the fade is cancelled, not left to silence
         // the reverb at its end.
         reset();
+
+        // Built when used: the first switch-on builds the response, in the background.
+        if (requested.load() != rendered.load() && renderThread != nullptr)
+            renderThread->wakeUp();
     }
     else
     {
@@ -443,13 +470,16 @@ void VTReverbV1::renderPending()
     while (! stopping.load())
     {
         const auto target = requested.load();
-        if (target == rendered.load())
+        if (target == rendered.load() || ! buildsResponses())
             return;
 
         double rate = 44100.0;
         auto buffer = renderActive (snapshot(), rate);
         if (buffer.getNumSamples() > 0)
+        {
             postToAudioThread (std::move (buffer), rate);
+            responseBuilt = true;
+        }
         rendered = target;
     }
 }
@@ -459,9 +489,19 @@ juce::AudioBuffer<float> VTReverbV1::renderActive (const Settings& wanted, doubl
     if (wanted.irType < 0 || wanted.irType >= (int) slots.size())
         return {}; // no such slot (the user slot before a file is loaded): keep the current response
 
-    auto& chain = *slots[(size_t) wanted.irType];
-    if (! chain.isLoaded())
+    auto& slot = slots[(size_t) wanted.irType];
+    if (slot == nullptr && wanted.irType < numBuiltInSlots)
+    {
+        int bytes = 0;
+        const void* data = vgk::getReverbImpulseResource (builtInResources[wanted.irType], bytes);
+        slot = std::make_unique<ReverbImpulseChain> (data, (std::size_t) juce::jmax (0, bytes), headroom);
+        jassert (slot->isLoaded());
+    }
+
+    if (slot == nullptr || ! slot->isLoaded())
         return {};
+
+    auto& chain = *slot;
 
     // The response is loaded at its own rate and resampled by the convolution, so the
     // pre-delay and the shelves are laid out at the file's rate, not the processing rate.
@@ -521,7 +561,7 @@ bool VTReverbV1::waitForRendering (int timeoutMs, bool taken) const
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds (timeoutMs);
     for (;;)
     {
-        const bool done = rendered.load() == requested.load()
+        const bool done = (rendered.load() == requested.load() || ! buildsResponses())
                           && (! taken || takenSerial.load() == postedSerial.load());
         if (done)
             return true;
@@ -541,7 +581,7 @@ bool VTReverbV1::setThirdPartyPath (const juce::String& path)
 juce::String VTReverbV1::getLoadedThirdPartyPath() const
 {
     std::lock_guard<std::mutex> lock (renderLock);
-    return (int) slots.size() > userSlot ? slots[(size_t) userSlot]->path : juce::String();
+    return (int) slots.size() > userSlot && slots[(size_t) userSlot] != nullptr ? slots[(size_t) userSlot]->path : juce::String();
 }
 
 bool VTReverbV1::loadThirdPartyImpulse()

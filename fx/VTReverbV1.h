@@ -45,7 +45,13 @@ public:
     static constexpr float pointsPerSecond = 20.0f;
     static constexpr float meterFloorDb = -60.0f;
 
-    VTReverbV1();
+    /** When the impulse responses are built: at once (construction renders and loads the
+        hall, ready at 44100 Hz), or when used: nothing is decoded, rendered or handed to
+        the convolution until the reverb is on (the effects chain's choice, so an instance
+        with its reverb off never builds a response). Until then it sounds silent. */
+    enum class Loading { atOnce, whenUsed };
+
+    explicit VTReverbV1 (Loading loading = Loading::atOnce);
     ~VTReverbV1();
 
     VTReverbV1 (const VTReverbV1&) = delete;
@@ -53,7 +59,8 @@ public:
 
     //==============================================================================
     /** Sets the processing rate, prepares the convolution and loads the active response
-        synchronously (rendered on the calling thread), so the next block already uses it. */
+        synchronously (rendered on the calling thread), so the next block already uses it.
+        Built when used and never on so far: only the rate and the convolution (silent). */
     void prepare (float sampleRate);
 
     /** Grows the block buffers when n exceeds the prepared block size, or prepares again
@@ -189,6 +196,8 @@ private:
     void takeFromMailbox() noexcept;
     void applyRequests() noexcept;
     void prepareConvolution();
+    /** Whether responses are built now: always when loaded at once, else once in use. */
+    bool buildsResponses() const noexcept;
     void meter (const float* inL, const float* inR, const float* outL, const float* outR, int n) noexcept;
     static int preDelayInSamples (int milliseconds, double rate) noexcept;
 
@@ -226,6 +235,8 @@ private:
     std::atomic<bool> bassOn { false }, trebleOn { false };
     std::atomic<bool> enabled { false };
     const int headroom = defaultHeadroom;
+    const Loading loading;
+    std::atomic<bool> responseBuilt { false };   // a response has been handed to the convolution
 
     // Requests from the setters to the audio thread.
     enum FadeRequest { noFadeRequest = 0, startFadeRequest = 1, cancelFadeRequest = 2 };

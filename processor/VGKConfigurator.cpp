@@ -175,6 +175,51 @@ void VGKConfigurator::beginSubBlock() noexcept
         vibrato->applyPendingChanges();
 }
 
+int VGKConfigurator::outputTailFrames() noexcept
+{
+    if (outputEffects == nullptr)
+        return 0;
+
+    // The microphone stage's side delay and the doubling delay feed the effects: their
+    // lengths come before the effects' own tails.
+    const int effectsTail = outputEffects->tailFrames();
+    if (effectsTail < 0)
+        return -1;
+    return outputEffects->sideDelay().getLength() + outputEffects->doublingDelay().getLength() + effectsTail;
+}
+
+namespace
+{
+/** n steps of a parameter's one-pole smoother at once: s(n) = f + (s(0) - f) a^n, with f the
+    smoother's fixed point for the current target and a its pole. */
+void stepSmoother (VTParamFloat* p, int n) noexcept
+{
+    if (p == nullptr || n <= 0)
+        return;
+
+    const double a = -(double) p->feedbackCoefficient;
+    const double f = (double) p->getValue() * (double) p->smoothingCoefficient / (1.0 - a);
+    p->resetSmoother ((float) (f + ((double) p->getSmoothedValue() - f) * std::pow (a, (double) n)));
+}
+} // namespace
+
+void VGKConfigurator::skipSilentFrames (int numChannels, int numFrames) noexcept
+{
+    // The microphone stage reads the first gain once per frame (twice in the wide mode) and
+    // the side gain in the modes that use it; the last stage pan and master once per frame.
+    const int mode = isOn (6) ? -1 : intValue (202);
+    stepSmoother (floats[0], mode == 3 ? 2 * numFrames : numFrames);
+    if (mode >= 1 && mode <= 3)
+        stepSmoother (floats[1], numFrames);
+
+    if (numChannels == 2)
+    {
+        stepSmoother (panLeft, numFrames);
+        stepSmoother (panRight, numFrames);
+        stepSmoother (floats[2], numFrames);
+    }
+}
+
 //==============================================================================
 bool VGKConfigurator::fixedArticulationGain (const Sample* sample, float& g, float& h) const noexcept
 {

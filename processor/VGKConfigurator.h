@@ -36,6 +36,8 @@ public:
     virtual int getBlockSize() const noexcept { return 512; }
     /** The effects chain over one stereo chunk of at most getBlockSize() frames. */
     virtual void processBlock (float* const* channels, int numFrames) noexcept = 0;
+    /** Frames the effects may go on sounding after their input fell silent (0: none). */
+    virtual int tailFrames() noexcept { return 0; }
 };
 
 /** The guitar's configurator: per-articulation start points, envelopes and gains, the
@@ -82,6 +84,8 @@ public:
     void onVoiceFinished (VTVoice* voice) noexcept override;
     void onVoiceReleased (VTVoice* voice) noexcept override;
     void beginSubBlock() noexcept override;
+    int outputTailFrames() noexcept override;
+    void skipSilentFrames (int numChannels, int numFrames) noexcept override;
 
     const std::vector<VTVoice*>& getReleaseList() const noexcept { return releaseList; }
     const std::vector<VTVoice*>& getResonanceList() const noexcept { return resonanceList; }

@@ -30,6 +30,7 @@ public:
     bool isActive() const noexcept override { return module.isActive(); }
     int getBlockSize() const noexcept override { return module.getBlockSize(); }
     void processBlock (float* const* channels, int numFrames) noexcept override { module.processBlock (channels, 2, numFrames); }
+    int tailFrames() noexcept override { return module.getTailFrames(); }
 
     void prepare (bool useDefaultRate) override;
     void setDelayTempo (double bpm, int denominator) noexcept override { module.setHostTempo (bpm, denominator); }

@@ -17,7 +17,12 @@ struct ClockFixture : ::testing::Test
     double beatsPerMillisecond = 0.002;
     std::vector<float> left = std::vector<float> (4096), right = std::vector<float> (4096);
 
-    ClockFixture() { engine.setVoices (&voices); }
+    ClockFixture()
+    {
+        // The recorder's time is the frames mixed; the engine mixes only while a voice sounds.
+        voices.activeVoices = 1;
+        engine.setVoices (&voices);
+    }
 
     void start (VTClock& clock, double intervalMs, bool fireAtStart)
     {

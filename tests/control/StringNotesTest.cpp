@@ -111,6 +111,7 @@ TEST_F (StringNotes, ReleaseNoisesFollowTheNoteOff)
     render (100);
     takeLog();
     voices.frame = 0;
+    voices.activeVoices = 1;   // the note sounds on: the engine mixes, and the recorder counts, every frame
 
     off (60);
     render (samplesForMs (80));

@@ -501,3 +501,36 @@ TEST (VTReverbV1, GoldenRenderOfShapedRoom)
     }
     vgk::test::expectMatchesGolden ("reverb_shaped_room", interleaved, 2e-5f);
 }
+
+TEST (VTReverbV1, BuiltWhenUsedItBuildsNoResponseUntilSwitchedOnThenFadesIn)
+{
+    VTReverbV1 reverb { VTReverbV1::Loading::whenUsed };
+    reverb.setIRType (1);
+    reverb.setSize (80);
+    reverb.prepare (48000.0f);
+
+    // Off: nothing rendered or loaded, and nothing waits for it.
+    EXPECT_TRUE (reverb.waitForRendering (1000));
+    EXPECT_LE (reverb.getLoadedImpulseLength(), 1);
+
+    // On before any response: silent, never the input passed through.
+    reverb.setEnabled (true);
+    const auto first = run (reverb, noise (512));
+    EXPECT_EQ (peak (first[0]), 0.0f);
+
+    // The response is built in the background and fades in from silence.
+    ASSERT_TRUE (reverb.waitForRendering (30000));
+    Stereo out;
+    for (int block = 0; block < 400 && reverb.getLoadedImpulseLength() <= 1; ++block)
+    {
+        out = run (reverb, noise (512, (std::uint32_t) block + 2));
+        std::this_thread::sleep_for (std::chrono::milliseconds (5));
+    }
+    EXPECT_GT (reverb.getLoadedImpulseLength(), 48000);
+    out = run (reverb, noise (48000, 7));
+    EXPECT_GT (peak (out[0]), 0.01f);
+
+    // From now on a rate change prepares the response at once, as a reverb loaded at once.
+    reverb.prepare (44100.0f);
+    EXPECT_GT (reverb.getLoadedImpulseLength(), 44100);
+}

@@ -1,0 +1,70 @@
+#include "platform/ZeroedPages.h"
+
+#include <sys/mman.h>
+
+#include <cstdlib>
+#include <new>
+#include <utility>
+
+namespace vgk::platform
+{
+
+ZeroedPages::ZeroedPages (std::size_t n) : count (n)
+{
+    if (n == 0)
+        return;
+
+    const std::size_t bytes = n * sizeof (float);
+    void* pages = ::mmap (nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (pages != MAP_FAILED)
+    {
+        floats = static_cast<float*> (pages);
+        mappedBytes = bytes;
+        return;
+    }
+
+    floats = static_cast<float*> (std::calloc (n, sizeof (float)));
+    if (floats == nullptr)
+        throw std::bad_alloc();
+}
+
+ZeroedPages::~ZeroedPages()
+{
+    release();
+}
+
+ZeroedPages::ZeroedPages (ZeroedPages&& other) noexcept
+    : floats (std::exchange (other.floats, nullptr)),
+      count (std::exchange (other.count, 0)),
+      mappedBytes (std::exchange (other.mappedBytes, 0))
+{
+}
+
+ZeroedPages& ZeroedPages::operator= (ZeroedPages&& other) noexcept
+{
+    if (this != &other)
+    {
+        release();
+        floats = std::exchange (other.floats, nullptr);
+        count = std::exchange (other.count, 0);
+        mappedBytes = std::exchange (other.mappedBytes, 0);
+    }
+    return *this;
+}
+
+void ZeroedPages::release() noexcept
+{
+    if (floats == nullptr)
+        return;
+
+    if (mappedBytes > 0)
+        ::munmap (floats, mappedBytes);
+    else
+        std::free (floats);
+
+    floats = nullptr;
+    count = 0;
+    mappedBytes = 0;
+}
+
+} // namespace vgk::platform

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstddef>
+
+namespace vgk::platform
+{
+
+/** A block of floats that reads as zeros from the start but takes memory only as it is
+    written: the pages come straight from the system (the stand-in for VirtualAlloc with
+    MEM_COMMIT), so the large buffers an instance builds at once (stream buffers for every
+    voice, echo lines for the longest echo) stay out of its resident memory until a voice or
+    an echo first uses them. The first write to each page costs the thread that makes it
+    one page fault.
+
+    Threads: build and free off the audio thread (a system call each); reading and writing
+    the floats is plain memory access from any thread. A failed mapping falls back to the
+    heap (zeroed, resident at once); `data` is null only for a count of 0.
+*/
+class ZeroedPages
+{
+public:
+    ZeroedPages() noexcept = default;
+    explicit ZeroedPages (std::size_t count);
+    ~ZeroedPages();
+
+    ZeroedPages (ZeroedPages&& other) noexcept;
+    ZeroedPages& operator= (ZeroedPages&& other) noexcept;
+    ZeroedPages (const ZeroedPages&) = delete;
+    ZeroedPages& operator= (const ZeroedPages&) = delete;
+
+    float* data() const noexcept { return floats; }
+    std::size_t size() const noexcept { return count; }
+    float& operator[] (std::size_t i) const noexcept { return floats[i]; }
+
+private:
+    void release() noexcept;
+
+    float* floats = nullptr;
+    std::size_t count = 0;
+    std::size_t mappedBytes = 0;   // 0: from the heap
+};
+
+} // namespace vgk::platform

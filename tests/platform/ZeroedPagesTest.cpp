@@ -1,0 +1,74 @@
+// Zeroed pages: a large buffer reads as zeros and takes memory only where it is written.
+
+#include "platform/ZeroedPages.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace
+{
+/** Pages of the buffer that are in memory. */
+std::size_t residentPages (const vgk::platform::ZeroedPages& pages)
+{
+    const auto pageSize = (std::size_t) ::sysconf (_SC_PAGESIZE);
+    const auto bytes = pages.size() * sizeof (float);
+    std::vector<unsigned char> map ((bytes + pageSize - 1) / pageSize);
+    if (::mincore (pages.data(), bytes, map.data()) != 0)
+        return (std::size_t) -1;
+
+    std::size_t n = 0;
+    for (auto m : map)
+        n += (m & 1) != 0;
+    return n;
+}
+} // namespace
+
+TEST (ZeroedPages, TakeMemoryOnlyWhereWrittenAndReadAsZeros)
+{
+    constexpr std::size_t count = 4 * 1024 * 1024;   // 16 MB
+    vgk::platform::ZeroedPages pages (count);
+    ASSERT_NE (pages.data(), nullptr);
+    ASSERT_EQ (pages.size(), count);
+
+    EXPECT_EQ (residentPages (pages), 0u);
+
+    pages[0] = 1.0f;
+    pages[count / 2] = 2.0f;
+    const auto resident = residentPages (pages);
+    EXPECT_GE (resident, 2u);
+    EXPECT_LE (resident, 1024u);   // a few pages (or one huge page each), never the whole block
+
+    EXPECT_EQ (pages[0], 1.0f);
+    EXPECT_EQ (pages[count / 2], 2.0f);
+    for (std::size_t i = 1; i < count; i += 4099)
+        if (i != count / 2)
+            ASSERT_EQ (pages[i], 0.0f) << i;
+}
+
+TEST (ZeroedPages, MoveHandsTheBlockOverAndEmptyIsNull)
+{
+    vgk::platform::ZeroedPages empty;
+    EXPECT_EQ (empty.data(), nullptr);
+    EXPECT_EQ (vgk::platform::ZeroedPages (0).data(), nullptr);
+
+    vgk::platform::ZeroedPages a (1000);
+    a[999] = 3.0f;
+    float* const block = a.data();
+
+    vgk::platform::ZeroedPages b (std::move (a));
+    EXPECT_EQ (a.data(), nullptr);
+    EXPECT_EQ (a.size(), 0u);
+    EXPECT_EQ (b.data(), block);
+    EXPECT_EQ (b[999], 3.0f);
+
+    vgk::platform::ZeroedPages c (10);
+    c = std::move (b);
+    EXPECT_EQ (c.data(), block);
+    EXPECT_EQ (c.size(), 1000u);
+}
