@@ -411,10 +411,10 @@ std::pair<double, std::pair<int, int>> readTiming (const juce::MidiFile& file)
 }
 
 /** One event of the working list: a controller, a pitch bend, a note-on with its note-off's
-    time and velocity, or a note-off of such a note-on. */
+    time and velocity, or a note-off of such a note-on. The message stays in the track. */
 struct WorkEvent
 {
-    juce::MidiMessage message;
+    const juce::MidiMessage* message = nullptr;
     double offTime = -1.0;
     int offVelocity = 0;
 };
@@ -452,12 +452,12 @@ std::vector<WorkEvent> makeWorkingList (const juce::MidiMessageSequence& track)
             continue;   // a damaged event: its key or controller number could lie outside every table
         if (m->isPitchWheel() || m->isController())
         {
-            work.push_back ({ *m });
+            work.push_back ({ m });
         }
         else if (m->isNoteOn())
         {
             open[(size_t) ((m->getChannel() - 1) * 128 + m->getNoteNumber())].push_back (work.size());
-            work.push_back ({ *m });
+            work.push_back ({ m });
         }
         else if (m->isNoteOff())
         {
@@ -468,11 +468,11 @@ std::vector<WorkEvent> makeWorkingList (const juce::MidiMessageSequence& track)
             on.offTime = m->getTimeStamp();
             on.offVelocity = m->getVelocity();
             if (isKeptKey (m->getNoteNumber()))
-                work.push_back ({ *m });
+                work.push_back ({ m });
         }
     }
     work.erase (std::remove_if (work.begin(), work.end(), [] (const WorkEvent& e)
-                                { return e.message.isNoteOn() && (e.offTime < 0.0 || ! isKeptKey (e.message.getNoteNumber())); }),
+                                { return e.message->isNoteOn() && (e.offTime < 0.0 || ! isKeptKey (e.message->getNoteNumber())); }),
                 work.end());
     return work;
 }
@@ -500,7 +500,7 @@ void convertTrack (VTRiffer& riffer, VTRiff& target, const juce::MidiMessageSequ
 
     for (const auto& event : working)
     {
-        const auto& msg = event.message;
+        const auto& msg = *event.message;
         const double m = msg.getTimeStamp();
         c.advanceTo (m);
         if (msg.isPitchWheel())
