@@ -120,38 +120,54 @@ void BM_InstanceStartup (benchmark::State& state)
     state.counters["stream_buffer_mib"] = streamBuffers;
 }
 
-/** An instance with the demo library and its effects at their defaults, past its last note
-    and the tails: one host block of silence. Items are output frames. */
+/** An instance with the demo library and its effects at their defaults, one host block:
+    argument 0, past its last note and the tails (idle); 1, with one note held (what one
+    sounding voice and the effects cost, to set the idle cost against). Items are output
+    frames. */
 void BM_IdleInstanceBlock (benchmark::State& state)
 {
+    const bool oneVoice = state.range (0) != 0;
     useInstanceDocuments();
     auto processor = startInstance();
     juce::AudioBuffer<float> buffer (2, block);
     juce::MidiBuffer midi;
 
-    // One note, then long enough for it and every tail to die away.
+    // One note, then long enough for it and every tail to die away; or held throughout.
     midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
     for (int i = 0; i < (int) (30.0 * rate / block); ++i)
     {
-        if (i == (int) (0.5 * rate / block))
+        if (i == (int) (0.5 * rate / block) && ! oneVoice)
             midi.addEvent (juce::MidiMessage::noteOff (1, 60), 0);
+        if (oneVoice && i == (int) (0.5 * rate / block))
+            break;
         buffer.clear();
         processor->processBlock (buffer, midi);
         midi.clear();
     }
 
+    int restarts = 0;
     for (auto _ : state)
     {
+        // The held note's sample has ended: a new one, so that one voice always sounds.
+        midi.clear();
+        if (oneVoice && processor->getEngine().getActiveVoiceCount() == 0)
+        {
+            midi.addEvent (juce::MidiMessage::noteOff (1, 60), 0);
+            midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 1);
+            ++restarts;
+        }
         processor->processBlock (buffer, midi);
         benchmark::DoNotOptimize (buffer.getReadPointer (0)[0]);
     }
 
     state.SetItemsProcessed ((std::int64_t) state.iterations() * block);
+    state.counters["note_restarts"] = restarts;
     state.counters["active_voices"] = processor->getEngine().getActiveVoiceCount();
+    state.counters["rested_blocks"] = (double) processor->getEngine().getRestedSubBlocks();
 }
 } // namespace
 
 // Argument: 0 the default chain (reverb on), 1 a default preset with the reverb off.
 BENCHMARK (BM_InstanceStartupBaseline)->Arg (0)->Arg (1)->Iterations (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_InstanceStartup)->Arg (0)->Arg (1)->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();
-BENCHMARK (BM_IdleInstanceBlock)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_IdleInstanceBlock)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);

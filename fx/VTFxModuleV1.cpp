@@ -3,6 +3,7 @@
 #include "fx/RBJFilter.h"
 #include "fx/VTFxParameterAccess.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -72,7 +73,7 @@ VTFxModuleV1::VTFxModuleV1 (VTFxParameterAccess* parametersToUse)
 
 VTFxModuleV1::~VTFxModuleV1() = default;
 
-void VTFxModuleV1::prepare (double rate)
+void VTFxModuleV1::prepare (double rate, bool buildReverbIfOn)
 {
     if (! (rate >= 1000.0 && rate <= 1.0e6))
         return;
@@ -85,7 +86,7 @@ void VTFxModuleV1::prepare (double rate)
     compressor.setSampleRate (rate);
     echo.setSampleRate (rate);
     equaliser.setSampleRate (fs);
-    reverb.prepare (fs);
+    reverb.prepare (fs, buildReverbIfOn);
 
     // Off the audio thread: any storage growth for the new rate happens here.
     stereoDelayA.setSampleRate (fs);
@@ -117,11 +118,28 @@ int VTFxModuleV1::getTailFrames() noexcept
     if (! isActive())
         return 0;
 
+    // An editor reading the meters sees their histories move on with time, silence included.
+    if (compressor.areMetersEnabled() || echo.areMetersEnabled() || reverb.areMetersEnabled())
+        return -1;
+
     int tail = 0;
     if (echoOn.load (std::memory_order_relaxed) && echo.getEnabledCount() > 0)
         tail += echo.getTailSamples();
     if (reverb.isEnabled() || reverb.isFadingOut())
         tail += reverb.getLoadedImpulseLength();
+
+    // The compressor's gain recovers from its last reduction over its release: a rest before
+    // it has (ten release times; the longest adaptive release, or the automatic make-up's
+    // ten-second average, for those) would start the next note at a gain the working chain
+    // no longer has.
+    if (compressorOn.load (std::memory_order_relaxed))
+    {
+        double seconds = compressor.isAutoRelease() ? VTCompV1::maxReleaseMs / 100.0 : compressor.getReleaseTime() / 100.0;
+        if (compressor.isAutoGain())
+            seconds = std::max (seconds, 30.0);
+        tail += (int) std::ceil (seconds * sampleRate);
+    }
+
     return tail + maxBlockSize;
 }
 

@@ -77,8 +77,10 @@ public:
     VTFxModuleV1& operator= (const VTFxModuleV1&) = delete;
 
     /** Sample-rate set-up of the whole chain and the stereo-imaging parts (message thread,
-        not while a block runs). Renders the reverb's active response on this thread. */
-    void prepare (double sampleRate);
+        not while a block runs). Renders the reverb's active response on this thread when
+        the reverb is on (not with `buildReverbIfOn` false: a set-up before the settings
+        are known, which would build a response the settings may switch off). */
+    void prepare (double sampleRate, bool buildReverbIfOn = true);
 
     /** Does nothing: every member is ready after construction and `prepare`. */
     virtual void reset() {}
@@ -103,8 +105,9 @@ public:
 
     /** How long the chain may go on sounding after its input fell silent, in frames at
         its rate: the running echo's longest delay and the loaded reverb response (the echo
-        feeds the reverb, so both add up), plus one block; 0 while the chain is out, -1
-        while a crossfade or fade runs. Audio thread. */
+        feeds the reverb, so both add up), the compressor's recovery while it is on, plus
+        one block; 0 while the chain is out, -1 while a crossfade or fade runs or an editor
+        reads the meters. Audio thread. */
     int getTailFrames() noexcept;
 
     /** Blocks the chain has processed (tests, diagnostics; any thread reads it). */

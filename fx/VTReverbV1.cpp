@@ -103,10 +103,13 @@ int VTReverbV1::preDelayInSamples (int milliseconds, double rate) noexcept
     return samples < 1 ? 0 : samples;
 }
 
-void VTReverbV1::prepare (float fs)
+void VTReverbV1::prepare (float fs, bool buildIfOn)
 {
     if (! (fs > 0.0f))
         return;
+
+    if (buildIfOn && isActive())
+        used = true;
 
     fadeOut.setSampleRate (fs);
     sampleRate = fs;
@@ -134,7 +137,6 @@ void VTReverbV1::prepare (float fs)
         {
             convolution.loadImpulseResponse (std::move (buffer), rate, juce::dsp::Convolution::Stereo::yes,
                                              juce::dsp::Convolution::Trim::no, juce::dsp::Convolution::Normalise::yes);
-            responseBuilt = true;
         }
 
         // Whatever waits in the mailbox is older than what was just loaded.
@@ -154,7 +156,19 @@ void VTReverbV1::prepare (float fs)
 
 bool VTReverbV1::buildsResponses() const noexcept
 {
-    return loading == Loading::atOnce || responseBuilt.load() || isActive();
+    return loading == Loading::atOnce || used.load();
+}
+
+void VTReverbV1::markUsed() noexcept
+{
+    // Built when used: the first block that runs the reverb switched on asks for its
+    // response (not a fade-out of one switched off before it was ever used).
+    if (used.load (std::memory_order_relaxed) || ! enabled.load (std::memory_order_relaxed))
+        return;
+
+    used.store (true);
+    if (renderThread != nullptr)
+        renderThread->wakeUp();
 }
 
 void VTReverbV1::prepareConvolution()
@@ -240,6 +254,8 @@ void VTReverbV1::processStereo (const juce::dsp::AudioBlock<const float>& input,
         return;
     }
 
+    markUsed();
+
     // The send, volume and normalisation scale the input.
     const float gain = outputGain.load (std::memory_order_relaxed);
     for (int ch = 0; ch < 2; ++ch)
@@ -275,6 +291,8 @@ void VTReverbV1::processMono (const juce::dsp::AudioBlock<const float>& input,
         out.clear();
         return;
     }
+
+    markUsed();
 
     const float gain = outputGain.load (std::memory_order_relaxed);
     juce::FloatVectorOperations::multiply (scratch.getWritePointer (0), input.getChannelPointer (0), gain, n);
@@ -476,10 +494,7 @@ void VTReverbV1::renderPending()
         double rate = 44100.0;
         auto buffer = renderActive (snapshot(), rate);
         if (buffer.getNumSamples() > 0)
-        {
             postToAudioThread (std::move (buffer), rate);
-            responseBuilt = true;
-        }
         rendered = target;
     }
 }

@@ -60,8 +60,11 @@ public:
     //==============================================================================
     /** Sets the processing rate, prepares the convolution and loads the active response
         synchronously (rendered on the calling thread), so the next block already uses it.
-        Built when used and never on so far: only the rate and the convolution (silent). */
-    void prepare (float sampleRate);
+        Built when used: only once in use, which a prepare with the reverb on and
+        `buildIfOn` starts (a prepare at construction, before the settings are known, passes
+        false), as does the first block that runs the reverb (its response is then built in
+        the background and fades in). Until then only the rate and the silent convolution. */
+    void prepare (float sampleRate, bool buildIfOn = true);
 
     /** Grows the block buffers when n exceeds the prepared block size, or prepares again
         for another rate. */
@@ -198,6 +201,8 @@ private:
     void prepareConvolution();
     /** Whether responses are built now: always when loaded at once, else once in use. */
     bool buildsResponses() const noexcept;
+    /** Audio thread, on a block that runs the reverb: puts it in use. */
+    void markUsed() noexcept;
     void meter (const float* inL, const float* inR, const float* outL, const float* outR, int n) noexcept;
     static int preDelayInSamples (int milliseconds, double rate) noexcept;
 
@@ -236,7 +241,7 @@ private:
     std::atomic<bool> enabled { false };
     const int headroom = defaultHeadroom;
     const Loading loading;
-    std::atomic<bool> responseBuilt { false };   // a response has been handed to the convolution
+    std::atomic<bool> used { false };   // built when used: in use from now on
 
     // Requests from the setters to the audio thread.
     enum FadeRequest { noFadeRequest = 0, startFadeRequest = 1, cancelFadeRequest = 2 };

@@ -840,8 +840,10 @@ void VQGParameterList::applyAllParameters (juce::AudioProcessor* processorToRegi
             parameterChanged (i, p->defaultValue);
 
     pointStrummerAtCurrentChord();
+    // The defaults switch the reverb on; a preset may switch it off again before the host
+    // prepares: its response is built then, or when a block first runs it.
     if (fxModule != nullptr)
-        fxModule->prepare (44100.0);
+        fxModule->prepare (44100.0, false);
 
     if (processorToRegisterWith != nullptr)
         createHostParameters (*processorToRegisterWith);

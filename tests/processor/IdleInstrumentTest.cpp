@@ -28,9 +28,16 @@ struct Note
     bool on;
 };
 
-/** Renders `blocks` host blocks with the notes given (left channel), in non-realtime mode so
-    that the streaming voices never miss a block from disk. */
-std::vector<float> render (Vgk2AudioProcessor& processor, int blocks, const std::vector<Note>& notes)
+/** A parameter set to a value before the block's render. */
+struct Change
+{
+    int block, index;
+    float value;
+};
+
+/** Renders `blocks` host blocks with the notes and changes given (left channel). */
+std::vector<float> render (Vgk2AudioProcessor& processor, int blocks, const std::vector<Note>& notes,
+                           const std::vector<Change>& changes = {})
 {
     juce::AudioBuffer<float> buffer (2, block);
     juce::MidiBuffer midi;
@@ -39,6 +46,10 @@ std::vector<float> render (Vgk2AudioProcessor& processor, int blocks, const std:
 
     for (int b = 0; b < blocks; ++b)
     {
+        for (const auto& c : changes)
+            if (c.block == b)
+                processor.setParameterNotifying (c.index, c.value, false);
+
         midi.clear();
         for (const auto& n : notes)
             if (n.block == b)
@@ -123,53 +134,86 @@ TEST (IdleInstrument, AfterTheLastNoteAndTheTailsABlockDoesNoVoiceOrEffectsWork)
 
 TEST (IdleInstrument, ANoteAfterARestStartsOnItsSampleAndSoundsAsWithoutTheRest)
 {
-    // Every 64-frame block of the second note's first second, and the quiet before it.
+    // A note, its release and tails, twenty seconds of quiet, and a second note on frame 77
+    // of its block: in an instance that rests and in one that works on throughout.
     const int restBlocks = (int) (20.0 * rate / block);
     const std::vector<Note> notes { { 0, 10, 48, true }, { 40, 0, 48, false }, { restBlocks, 77, 55, true } };
     const int total = restBlocks + (int) (1.0 * rate / block);
 
-    std::vector<float> rested, working;
-    std::uint64_t restedSubBlocks = 0;
+    struct Case
     {
-        ProcessorWithLibrary p (rate, block);
-        startFromTheSameState (*p);
-        rested = render (*p, total, notes);
-        restedSubBlocks = p->getEngine().getRestedSubBlocks();
-    }
-    {
-        ProcessorWithLibrary p (rate, block);
-        startFromTheSameState (*p);
-        p->getEngine().setRestingAllowed (false);
-        working = render (*p, total, notes);
-        EXPECT_EQ (p->getEngine().getRestedSubBlocks(), 0u);
-    }
+        const char* name;
+        std::vector<Change> changes;
+    };
+    const Case cases[] = {
+        { "default chain", {} },
+        // Set during the rest: the output gains' smoothers have settled when the note plays.
+        { "master volume and pan moved at rest", { { restBlocks - 60, 2, 0.5f }, { restBlocks - 60, 3, 40.0f } } },
+        // Its gain recovered from the first note before the rest.
+        { "compressor on", { { 0, 47, 1.0f }, { 0, 51, -40.0f }, { 0, 52, 8.0f } } },
+    };
 
-    ASSERT_GT (restedSubBlocks, 100u);
-    const size_t noteAt = (size_t) restBlocks * block + 77;
-
-    // Before the note: silence at rest, and nothing audible in the instance that worked on.
-    // The note's block renders in full from its first frame: before the note, the effects'
-    // tails go on there from where they stood, below the rest threshold.
-    const size_t noteBlockStart = (size_t) restBlocks * block;
-    for (size_t i = noteAt - (size_t) (2 * block); i < noteAt; ++i)
+    for (const auto& c : cases)
     {
-        if (i < noteBlockStart)
-            ASSERT_EQ (rested[i], 0.0f) << i;
-        ASSERT_LT (std::abs (rested[i]), VTSamplerEngine::restThreshold) << i;
-        ASSERT_LT (std::abs (working[i]), VTSamplerEngine::restThreshold) << i;
-    }
+        SCOPED_TRACE (c.name);
+        std::vector<float> rested, working;
+        std::uint64_t restedSubBlocks = 0;
+        {
+            ProcessorWithLibrary p (rate, block);
+            startFromTheSameState (*p);
+            rested = render (*p, total, notes, c.changes);
+            restedSubBlocks = p->getEngine().getRestedSubBlocks();
+        }
+        {
+            ProcessorWithLibrary p (rate, block);
+            startFromTheSameState (*p);
+            p->getEngine().setRestingAllowed (false);
+            working = render (*p, total, notes, c.changes);
+            EXPECT_EQ (p->getEngine().getRestedSubBlocks(), 0u);
+        }
 
-    // The note starts on its sample in both, and the rest leaves no click and no difference.
-    bool sounds = false;
-    for (size_t i = noteAt; i < noteAt + 64; ++i)
-        sounds = sounds || rested[i] != 0.0f;
-    EXPECT_TRUE (sounds);
-    float largest = 0.0f, difference = 0.0f;
-    for (size_t i = noteAt; i < rested.size(); ++i)
-    {
-        largest = std::max (largest, std::abs (working[i]));
-        difference = std::max (difference, std::abs (rested[i] - working[i]));
+        ASSERT_GT (restedSubBlocks, 100u);
+        const size_t noteAt = (size_t) restBlocks * block + 77;
+
+        // Before the note: silence at rest, and nothing audible in the instance that worked
+        // on. The note's block renders in full from its first frame: before the note, the
+        // effects' tails go on there from where they stood, below the rest threshold.
+        const size_t noteBlockStart = (size_t) restBlocks * block;
+        for (size_t i = noteAt - (size_t) (2 * block); i < noteAt; ++i)
+        {
+            if (i < noteBlockStart)
+                ASSERT_EQ (rested[i], 0.0f) << i;
+            ASSERT_LT (std::abs (rested[i]), VTSamplerEngine::restThreshold) << i;
+            ASSERT_LT (std::abs (working[i]), VTSamplerEngine::restThreshold) << i;
+        }
+
+        // The note starts on its sample in both, and the rest leaves no click and no difference.
+        bool sounds = false;
+        for (size_t i = noteAt; i < noteAt + 64; ++i)
+            sounds = sounds || rested[i] != 0.0f;
+        EXPECT_TRUE (sounds);
+        float largest = 0.0f, difference = 0.0f;
+        for (size_t i = noteAt; i < rested.size(); ++i)
+        {
+            largest = std::max (largest, std::abs (working[i]));
+            difference = std::max (difference, std::abs (rested[i] - working[i]));
+        }
+        EXPECT_GT (largest, 0.01f);
+        EXPECT_LT (difference, 1.0e-5f);
     }
-    EXPECT_GT (largest, 0.01f);
-    EXPECT_LT (difference, 1.0e-5f);
+}
+
+TEST (IdleInstrument, AnEditorReadingTheEffectsMetersKeepsTheEngineWorking)
+{
+    ProcessorWithLibrary p (rate, block);
+    startFromTheSameState (*p);
+    auto& fx = effectsOf (*p);
+    fx.getReverb().setMetersEnabled (true);
+
+    render (*p, (int) (30.0 * rate / block), { { 0, 0, 52, true }, { 20, 0, 52, false } });
+    EXPECT_EQ (p->getEngine().getRestedSubBlocks(), 0u);
+
+    fx.getReverb().setMetersEnabled (false);
+    render (*p, 2, {});
+    EXPECT_GT (p->getEngine().getRestedSubBlocks(), 0u);
 }
