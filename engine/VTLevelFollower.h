@@ -31,8 +31,8 @@ struct VTLevelFollower
         (the release and the peak decay over n samples). */
     void decayOverSilence (int n) noexcept
     {
-        if (n <= 0)
-            return;
+        if (n <= 0 || (level == 0.0f && peak == 0.0f && state == 0))
+            return;   // decayed to nothing: stays so
 
         if (level > 0.0f)
         {
