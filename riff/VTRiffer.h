@@ -186,6 +186,24 @@ public:
     void locateTo (int tick) noexcept { pendingLocate.store (tick); }
     bool isFollowingHost() const noexcept { return active && holding.load(); }
 
+    // ----- the editor's play position ---------------------------------------------------------
+    /** Whether playback runs or is about to (the play wish; any thread). */
+    bool isPlaying() const noexcept { return isPlayRequested(); }
+    /** While playing with the position lock on, the editor leaves the play position alone. */
+    bool isPositionLocked() const noexcept { return isPlayRequested() && positionLockOn.load(); }
+    void setPositionLock (bool on) noexcept { positionLockOn.store (on); }
+    /** Set by every seek of playback (audio thread); the time ruler follows and clears it. */
+    bool isRepositioned() const noexcept { return repositioned.load(); }
+    void clearRepositioned() noexcept { repositioned.store (false); }
+    /** The play position as of the audio thread's latest block, or the user's latest move. */
+    int getPlayPositionInTicks() const noexcept { return playPositionTicks.load(); }
+    /** A play position chosen in the editor (message thread), clamped to the riff. It is
+        written under the position spin lock, which the audio thread takes to read it at its
+        next block (there it seeks: chase, resync); the published position shows it at once. */
+    void setUserPlayPosition (int tick) noexcept;
+    /** The pending user position in ticks, or -1 (any thread; tests). */
+    int getPendingUserPosition() noexcept;
+
     /** Audio thread, once per block: takes the generator's lists and chase snapshot over,
         performs a pending locate and applies the play wish. */
     void updateForBlock() override;
@@ -339,6 +357,17 @@ private:
     std::atomic<int> ownNumerator { 4 }, ownDenominator { 4 };
     std::atomic<bool> strumTimingStale { false };
     std::atomic<int> pendingLocate { -1 };
+    std::atomic<bool> positionLockOn { false };
+    std::atomic<bool> repositioned { false };
+    std::atomic<int> playPositionTicks { 0 };
+    /** The editor's position move, guarded by positionLock: the tick, the same in quarter
+        notes, and whether the audio thread still has to take it. */
+    struct UserPosition
+    {
+        bool changed = false;
+        double ticks = 0.0;
+        double quarterNotes = 0.0;
+    } userPosition;
     std::atomic<int> rebuildCount { 0 };
 
     RiffChaseSnapshotExchange chase;

@@ -245,17 +245,28 @@ void VTRiffer::chaseNotesAt (int tick)
 
 void VTRiffer::placeAtTick (int tick) noexcept
 {
-    const juce::SpinLock::ScopedLockType sl (positionLock);
-    resyncRequested = true;
-    placeAt ((double) tick);
-    startTick = chaseStart = tick;
+    {
+        const juce::SpinLock::ScopedLockType sl (positionLock);
+        resyncRequested = true;
+        placeAt ((double) tick);
+        startTick = chaseStart = tick;
+    }
+    repositioned.store (true);
 }
 
 void VTRiffer::updateForBlock()
 {
     const bool newSnapshot = chase.takeOver();
 
-    const int locate = pendingLocate.exchange (-1);
+    int locate = pendingLocate.exchange (-1);
+    {
+        const juce::SpinLock::ScopedLockType sl (positionLock);
+        if (userPosition.changed)
+        {
+            locate = (int) userPosition.ticks;
+            userPosition.changed = false;
+        }
+    }
     if (locate >= 0)
         locateFromHost (clampToLength ((double) locate));
     else if (newSnapshot && ! active)
@@ -265,6 +276,25 @@ void VTRiffer::updateForBlock()
         chaseNotesAt (getCurrentTick());
 
     applyPendingAndResume();
+    playPositionTicks.store (getCurrentTick());
+}
+
+void VTRiffer::setUserPlayPosition (int tick) noexcept
+{
+    const int t = juce::jlimit (0, juce::jmax (0, (int) getLengthTicks() - 1), tick);
+    {
+        const juce::SpinLock::ScopedLockType sl (positionLock);
+        userPosition.changed = true;
+        userPosition.ticks = (double) t;
+        userPosition.quarterNotes = t / 480.0;
+    }
+    playPositionTicks.store (t);
+}
+
+int VTRiffer::getPendingUserPosition() noexcept
+{
+    const juce::SpinLock::ScopedLockType sl (positionLock);
+    return userPosition.changed ? (int) userPosition.ticks : -1;
 }
 
 void VTRiffer::locateFromHost (int tick) noexcept

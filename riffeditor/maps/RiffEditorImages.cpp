@@ -1,0 +1,79 @@
+#include "riffeditor/maps/RiffEditorImages.h"
+
+#include "resources/VGKResources.h"
+#include "widgets/ImageLoading.h"
+
+namespace
+{
+const juce::Image& inGroup (const RiffEditorImages& set, int first, int count, int index) noexcept
+{
+    return index >= 0 && index < count ? set.getSlot (first + index) : set.getSlot (-1);
+}
+
+#define VGK_RIFF_IMAGE(name) vgk::res::name##_png, vgk::res::name##_pngSize
+
+RiffEditorImages buildImages()
+{
+    struct Slot { int index; const char* data; int size; };
+    // Slot 7 is the legato transition of type 1 (slot 6 + type); release type 0 has no mark.
+    const Slot table[] = {
+        { 0, VGK_RIFF_IMAGE (ArticulationSus) }, { 1, VGK_RIFF_IMAGE (ArticulationPop) },
+        { 2, VGK_RIFF_IMAGE (ArticulationNH) }, { 3, VGK_RIFF_IMAGE (ArticulationPM) },
+        { 4, VGK_RIFF_IMAGE (ArticulationSliIB) }, { 5, VGK_RIFF_IMAGE (ArticulationSG) },
+        { 6, VGK_RIFF_IMAGE (ArticulationSliIA) }, { 7, VGK_RIFF_IMAGE (ArticulationLegatoB) },
+        { 8, VGK_RIFF_IMAGE (ArticulationSliU) }, { 9, VGK_RIFF_IMAGE (ArticulationHO) },
+        { 22, VGK_RIFF_IMAGE (WhiteIconUndo) }, { 23, VGK_RIFF_IMAGE (WhiteIconRedo) },
+        { 24, VGK_RIFF_IMAGE (WhiteIconCut) }, { 25, VGK_RIFF_IMAGE (WhiteIconCopy) },
+        { 26, VGK_RIFF_IMAGE (WhiteIconDuplicate) }, { 27, VGK_RIFF_IMAGE (WhiteIconPaste) },
+        { 28, VGK_RIFF_IMAGE (WhiteIconDelete) }, { 29, VGK_RIFF_IMAGE (WhiteIconRemove) },
+        { 30, VGK_RIFF_IMAGE (WhiteIconNew) }, { 31, VGK_RIFF_IMAGE (WhiteIconSelectAll1) },
+        { 32, VGK_RIFF_IMAGE (WhiteIconDeoverlap) }, { 33, VGK_RIFF_IMAGE (WhiteIconRounding) },
+        { 34, VGK_RIFF_IMAGE (WhiteIconRounding) }, { 35, VGK_RIFF_IMAGE (WhiteIconRounding) },
+        { 36, VGK_RIFF_IMAGE (WhiteIconRounding) }, { 37, VGK_RIFF_IMAGE (WhiteIconUnGroup) },
+        { 38, VGK_RIFF_IMAGE (WhiteIconRefresh) }, { 39, VGK_RIFF_IMAGE (WhiteIconLegato) },
+        { 40, VGK_RIFF_IMAGE (WhiteIconRestrict) }, { 41, VGK_RIFF_IMAGE (ArticulationSliU) },
+        { 43, VGK_RIFF_IMAGE (AuxFX) }, { 44, VGK_RIFF_IMAGE (AuxLegato) },
+    };
+    RiffEditorImages set;
+    for (const auto& slot : table)
+    {
+        auto image = loadEmbeddedImage (slot.data, slot.size);
+        // A menu icon is the top-left 52 x 52 pixels of its image (the first frame of a strip).
+        if (slot.index >= 21 && slot.index <= 40 && image.isValid())
+            image = image.getClippedImage ({ 0, 0, juce::jmin (52, image.getWidth()), juce::jmin (52, image.getHeight()) });
+        set.slots[(size_t) slot.index] = image;
+    }
+    return set;
+}
+
+#undef VGK_RIFF_IMAGE
+} // namespace
+
+const juce::Image& RiffEditorImages::getSlot (int slot) const noexcept
+{
+    static const juce::Image none;
+    return slot >= 0 && slot < numSlots ? slots[(size_t) slot] : none;
+}
+
+const juce::Image& RiffEditorImages::getArticulationImage (int a) const noexcept { return inGroup (*this, 0, numArticulations, a); }
+const juce::Image& RiffEditorImages::getLegatoImage (int type) const noexcept { return inGroup (*this, 6, numLegatoTypes, type); }
+const juce::Image& RiffEditorImages::getReleaseTypeImage (int type) const noexcept { return inGroup (*this, 7, numReleaseTypes, type); }
+const juce::Image& RiffEditorImages::getToolImage (int tool) const noexcept { return inGroup (*this, 10, numTools, tool); }
+const juce::Image& RiffEditorImages::getMenuIcon (int id) const noexcept { return inGroup (*this, 21, numMenuIcons, id); }
+
+const juce::Image& RiffEditorImages::getAuxLaneImage (int laneType) const noexcept
+{
+    return inGroup (*this, 42, 3, 2 - laneType);
+}
+
+const RiffEditorImages& getRiffEditorImages()
+{
+    static const RiffEditorImages set = buildImages();
+    return set;
+}
+
+void drawRiffIcon (juce::Graphics& g, const juce::Image& icon, int x, int y)
+{
+    if (icon.isValid())
+        g.drawImage (icon, x, y, 10, 10, 0, 0, icon.getWidth(), icon.getHeight());
+}

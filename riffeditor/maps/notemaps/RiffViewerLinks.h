@@ -1,0 +1,31 @@
+#pragma once
+
+#include "riffeditor/maps/selection/EditToolManagers.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** What the note maps ask of the riff viewer that holds them: the riff-edited callback, the
+    viewer's own edit commands and tool selection, and the repaints of the views it lays out.
+    The riff viewer implements it; a map finds it among its parents (findParentRiffViewer), so
+    maps built without a viewer (tools, tests without one) simply skip these calls.
+    Message thread. */
+class RiffViewerLinks
+{
+public:
+    virtual ~RiffViewerLinks() = default;
+
+    /** Runs the viewer's riff-edited callback (the riff panel refreshes its note controls). */
+    virtual void notifyRiffEdited() = 0;
+    /** 1 undo, 2 redo, 3 cut, 4 copy, 5 duplicate, 6 paste, 7 delete, 8 clear, 10 select all. */
+    virtual void performEditCommand (int commandId) = 0;
+    /** Forces a tool on every tool manager, then runs the viewer's tool-changed callback. */
+    virtual void setEditTool (EditToolState tool) = 0;
+    virtual void repaintCurrentMap() = 0;
+    virtual void repaintScoreHead() = 0;
+    /** Repaints the controller lane when it is on screen (the velocity lane shows the notes). */
+    virtual void repaintControllerMap() = 0;
+    virtual bool isControllerMapShowing() const = 0;
+};
+
+/** The first of up to four parents of a component that is a riff viewer, or null. */
+RiffViewerLinks* findParentRiffViewer (const juce::Component* component);
