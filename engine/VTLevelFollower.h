@@ -41,6 +41,8 @@ struct VTLevelFollower
             state = 1;
             current = release;
             level *= std::pow (1.0f - release, (float) n);
+            if (level < silenceFloor)
+                level = 0.0f;   // far below what any display shows: settled
         }
         else
         {
@@ -48,8 +50,10 @@ struct VTLevelFollower
             current = 0.0f;
         }
 
-        peak *= std::pow (1.0f - peakDecay, (float) n);
+        peak = peak < silenceFloor ? 0.0f : peak * std::pow (1.0f - peakDecay, (float) n);
     }
+
+    static constexpr float silenceFloor = 1.0e-30f;   // -600 dB
 
     void process (float x) noexcept
     {
