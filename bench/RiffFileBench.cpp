@@ -52,63 +52,46 @@ void BM_RiffRead10kNotes (benchmark::State& state)
 }
 BENCHMARK (BM_RiffRead10kNotes)->Unit (benchmark::kMillisecond);
 
-void BM_RiffQuantize10kNotes (benchmark::State& state)
+/** An edit of the big riff in a transaction of its own, undone after it: either the edit
+    or its undo is timed. */
+template <typename Edit>
+void editAndUndo (benchmark::State& state, const char* transaction, bool timeTheUndo, Edit&& edit)
 {
     BigRiff big;
     auto& model = big.riffer.getEditModel();
     for (auto _ : state)
     {
-        model.beginNewTransaction ("Quantize", true);
-        model.quantizeNotes (big.notes, true, {});
-        state.PauseTiming();
+        if (timeTheUndo)
+            state.PauseTiming();
+        model.beginNewTransaction (transaction, true);
+        edit (big);
+        if (timeTheUndo)
+            state.ResumeTiming();
+        else
+            state.PauseTiming();
         model.undo();
-        state.ResumeTiming();
+        if (! timeTheUndo)
+            state.ResumeTiming();
     }
 }
+
+void quantizeAll (BigRiff& big) { big.riffer.getEditModel().quantizeNotes (big.notes, true, {}); }
+
+void BM_RiffQuantize10kNotes (benchmark::State& state) { editAndUndo (state, "Quantize", false, quantizeAll); }
 BENCHMARK (BM_RiffQuantize10kNotes)->Unit (benchmark::kMillisecond);
 
-void BM_RiffUndoQuantize10kNotes (benchmark::State& state)
-{
-    BigRiff big;
-    auto& model = big.riffer.getEditModel();
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        model.beginNewTransaction ("Quantize", true);
-        model.quantizeNotes (big.notes, true, {});
-        state.ResumeTiming();
-        model.undo();
-    }
-}
+void BM_RiffUndoQuantize10kNotes (benchmark::State& state) { editAndUndo (state, "Quantize", true, quantizeAll); }
 BENCHMARK (BM_RiffUndoQuantize10kNotes)->Unit (benchmark::kMillisecond);
 
 void BM_RiffStretch10kNotes (benchmark::State& state)
 {
-    BigRiff big;
-    auto& model = big.riffer.getEditModel();
-    for (auto _ : state)
-    {
-        model.beginNewTransaction ("Time-Stretch", true);
-        model.timeStretch (3, 4);
-        state.PauseTiming();
-        model.undo();
-        state.ResumeTiming();
-    }
+    editAndUndo (state, "Time-Stretch", false, [] (BigRiff& big) { big.riffer.getEditModel().timeStretch (3, 4); });
 }
 BENCHMARK (BM_RiffStretch10kNotes)->Unit (benchmark::kMillisecond);
 
 void BM_RiffUndo10kNoteTransaction (benchmark::State& state)
 {
-    BigRiff big;
-    auto& model = big.riffer.getEditModel();
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        model.beginNewTransaction ("Move Notes", true);
-        model.moveNotes (big.notes, 30);
-        state.ResumeTiming();
-        model.undo();
-    }
+    editAndUndo (state, "Move Notes", true, [] (BigRiff& big) { big.riffer.getEditModel().moveNotes (big.notes, 30); });
 }
 BENCHMARK (BM_RiffUndo10kNoteTransaction)->Unit (benchmark::kMillisecond);
 

@@ -3,6 +3,7 @@
 #include "control/GuitarNoteList.h"
 #include "control/VTControlClocks.h"
 #include "control/VTControlModule.h"
+#include "vocabulary/RelaxedAtomic.h"
 
 #include <array>
 #include <atomic>
@@ -97,15 +98,16 @@ public:
         int doubledNote;
     };
 
-    /** One cell of the fretboard display (string 0..5, fret 0..20). */
+    /** One cell of the fretboard display (string 0..5, fret 0..20). The audio thread writes
+        it, the editor reads it while painting: each field is a relaxed atomic. */
     struct FretCell
     {
-        int transpose = 0;
-        int auxId = -1;
-        int articulation = -1;
-        int key = -1;
-        std::uint32_t litAtMs = 0;
-        bool lit = false;
+        RelaxedAtomic<int> transpose { 0 };
+        RelaxedAtomic<int> auxId { -1 };
+        RelaxedAtomic<int> articulation { -1 };
+        RelaxedAtomic<int> key { -1 };
+        RelaxedAtomic<std::uint32_t> litAtMs { 0 };
+        RelaxedAtomic<bool> lit { false };
     };
 
     static constexpr int maxDoublingPairs = 128;
@@ -270,10 +272,10 @@ private:
     VQGGeneratorSeam* generators = nullptr;
     std::vector<float> fallbackValues;
 
-    // Values that the editor reads through the getters.
-    int playModeCode = sustain;
-    int effectiveCapo = 0;
-    int forcedString = -1;
+    // Values that the editor reads through the getters while the audio thread changes them.
+    RelaxedAtomic<int> playModeCode { sustain };
+    RelaxedAtomic<int> effectiveCapo { 0 };
+    RelaxedAtomic<int> forcedString { -1 };
     bool capoByKeyArmed = false;
     int strumState = 0;
 

@@ -214,13 +214,6 @@ public:
     /** Smoothed like float parameters; parameter 3 drives them. */
     VTParamFloat panGainLeft, panGainRight;
 
-    struct FretState
-    {
-        bool sounding = false;
-        int index = -1;
-    };
-    std::array<std::array<FretState, 21>, 6> fretStateTable {};
-
     juce::String editorPageName { "main" };
     juce::String chordBankFolder, strumPatternFolder, riffPath, tabFilePath, tuningFilePath;
     int riffMetronomeSound = 0;

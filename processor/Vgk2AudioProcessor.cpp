@@ -264,7 +264,7 @@ void Vgk2AudioProcessor::construct()
     if (wrapperType == wrapperType_Standalone)
         prepareToPlay (44100.0, 512);
 
-    imageLoader = std::make_unique<ImagePreloader>();
+    preloadVgk2EditorImages();
 
     messageThreadPoll.start ([this] { deliverMessageThreadWork(); });
 }

@@ -282,9 +282,6 @@ private:
     std::unique_ptr<VTPresetManagerSet> presetManagers;
     Links links;
     std::unique_ptr<VTRenderer> renderer;
-    /** Loads the editor's embedded images when built; empty until the editor has images. */
-    struct ImagePreloader {};
-    std::unique_ptr<ImagePreloader> imageLoader;
     juce::ThreadPool jobPool;
 
     // Block-processing state.

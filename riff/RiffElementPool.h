@@ -5,7 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <iterator>
 #include <list>
+#include <map>
 #include <memory>
 #include <new>
 #include <utility>
@@ -37,7 +39,7 @@ class RiffElementPool
 public:
     static constexpr int slotsPerBlock = 64;
 
-    RiffElementPool() { freeBlocks.push_back (new Block()); }
+    RiffElementPool() { freeBlocks.push_back (newBlock()); }
 
     ~RiffElementPool()
     {
@@ -61,10 +63,11 @@ public:
 
         if (b->isFull())
         {
-            fullBlocks.push_back (b);
+            b->fullPosition = fullBlocks.insert (fullBlocks.end(), b);
+            b->inFullList = true;
             freeBlocks.pop_front();
             if (freeBlocks.empty())
-                freeBlocks.push_back (new Block());
+                freeBlocks.push_back (newBlock());
         }
         return b->slot (slot);
     }
@@ -77,28 +80,12 @@ public:
             return;
 
         const juce::SpinLock::ScopedLockType sl (lock);
-        for (auto it = fullBlocks.begin(); it != fullBlocks.end(); ++it)
-        {
-            Block* b = *it;
-            const int s = b->indexOf (element);
-            if (s < 0)
-                continue;
-            if (b->release (s))
-                element->~T();
-            fullBlocks.erase (it);
-            freeBlocks.push_front (b);
+        Block* b = blockOf (element);
+        if (b == nullptr)
             return;
-        }
-
-        for (Block* b : freeBlocks)
-        {
-            const int s = b->indexOf (element);
-            if (s < 0)
-                continue;
-            if (b->release (s))
-                element->~T();
-            return;
-        }
+        if (b->release (b->indexOf (element)))
+            element->~T();
+        moveToFreeFront (b);
     }
 
     /** Constructs an element in a new slot and wraps it in a shared pointer whose deleter
@@ -163,13 +150,8 @@ public:
     int slotIndexOf (const T* element) const
     {
         const juce::SpinLock::ScopedLockType sl (lock);
-        for (auto* b : fullBlocks)
-            if (const int s = b->indexOf (element); s >= 0)
-                return s;
-        for (auto* b : freeBlocks)
-            if (const int s = b->indexOf (element); s >= 0)
-                return s;
-        return -1;
+        const Block* b = blockOf (element);
+        return b != nullptr ? b->indexOf (element) : -1;
     }
 
     /** Whether the element lies in the block at the front of the free list. */
@@ -184,6 +166,9 @@ private:
     {
         alignas (T) unsigned char storage[sizeof (T) * slotsPerBlock];
         std::uint8_t mask[8] {};
+
+        typename std::list<Block*>::iterator fullPosition;   ///< valid while inFullList
+        bool inFullList = false;
 
         T* slot (int s) noexcept { return reinterpret_cast<T*> (storage + sizeof (T) * (size_t) s); }
 
@@ -247,19 +232,41 @@ private:
     void freeRawSlot (T* raw)
     {
         const juce::SpinLock::ScopedLockType sl (lock);
-        for (auto it = fullBlocks.begin(); it != fullBlocks.end(); ++it)
+        if (Block* b = blockOf (raw))
         {
-            if (const int s = (*it)->indexOf (raw); s >= 0)
-            {
-                (*it)->release (s);
-                freeBlocks.push_front (*it);
-                fullBlocks.erase (it);
-                return;
-            }
+            b->release (b->indexOf (raw));
+            moveToFreeFront (b);
         }
-        for (Block* b : freeBlocks)
-            if (const int s = b->indexOf (raw); s >= 0)
-                b->release (s);
+    }
+
+    Block* newBlock()
+    {
+        auto* b = new Block;   // slots stay uninitialised: elements are constructed in them
+        blocksByAddress.emplace (reinterpret_cast<std::uintptr_t> (b->storage), b);
+        return b;
+    }
+
+    /** The block holding an address (a slot's start), by address order: freeing stays cheap
+        with many thousands of blocks (a large import frees its notes when it is replaced). */
+    Block* blockOf (const T* element) const noexcept
+    {
+        if (element == nullptr)
+            return nullptr;
+        auto it = blocksByAddress.upper_bound (reinterpret_cast<std::uintptr_t> (element));
+        if (it == blocksByAddress.begin())
+            return nullptr;
+        Block* b = std::prev (it)->second;
+        return b->indexOf (element) >= 0 ? b : nullptr;
+    }
+
+    /** A block that was full has a free slot again: it serves the next allocation. */
+    void moveToFreeFront (Block* b)
+    {
+        if (! b->inFullList)
+            return;
+        fullBlocks.erase (b->fullPosition);
+        b->inFullList = false;
+        freeBlocks.push_front (b);
     }
 
     static void destroyBlock (Block* b)
@@ -272,5 +279,6 @@ private:
 
     std::list<Block*> fullBlocks;
     std::deque<Block*> freeBlocks;
+    std::map<std::uintptr_t, Block*> blocksByAddress;
     mutable juce::SpinLock lock;
 };

@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <deque>
 #include <set>
 
 namespace
@@ -412,13 +411,24 @@ std::pair<double, std::pair<int, int>> readTiming (const juce::MidiFile& file)
 }
 
 /** One event of the working list: a controller, a pitch bend, a note-on with its note-off's
-    time and velocity, or a note-off of such a note-on. */
+    time and velocity, or a note-off of such a note-on. The message stays in the track. */
 struct WorkEvent
 {
-    juce::MidiMessage message;
+    const juce::MidiMessage* message = nullptr;
     double offTime = -1.0;
     int offVelocity = 0;
 };
+
+/** Whether a channel message's data bytes are all below 128, as the standard requires; the
+    file reader passes bytes of 128 and above through. */
+bool hasPlainDataBytes (const juce::MidiMessage& m) noexcept
+{
+    const auto* data = m.getRawData();
+    for (int i = 1; i < m.getRawDataSize() && i < 3; ++i)
+        if (data[i] >= 0x80)
+            return false;
+    return true;
+}
 
 /** The kept events in time order, note-ons matched to note-offs: each note-on takes the next
     note-off of its key and channel that no earlier note-on took (linear time, whatever the
@@ -432,33 +442,37 @@ std::vector<WorkEvent> makeWorkingList (const juce::MidiMessageSequence& track)
     std::stable_sort (ordered.begin(), ordered.end(), [] (const auto* a, const auto* b) { return a->getTimeStamp() < b->getTimeStamp(); });
 
     std::vector<WorkEvent> work;
-    std::vector<std::deque<size_t>> open (16 * 128);
+    work.reserve (ordered.size());
+    // Per channel and key, the note-ons still waiting for their note-off, first come first served.
+    std::vector<std::vector<size_t>> open (16 * 128);
+    std::vector<size_t> firstOpen (open.size(), 0);
     for (const auto* m : ordered)
     {
+        if (! hasPlainDataBytes (*m))
+            continue;   // a damaged event: its key or controller number could lie outside every table
         if (m->isPitchWheel() || m->isController())
         {
-            work.push_back ({ *m });
+            work.push_back ({ m });
         }
         else if (m->isNoteOn())
         {
             open[(size_t) ((m->getChannel() - 1) * 128 + m->getNoteNumber())].push_back (work.size());
-            work.push_back ({ *m });
+            work.push_back ({ m });
         }
         else if (m->isNoteOff())
         {
-            auto& waiting = open[(size_t) ((m->getChannel() - 1) * 128 + m->getNoteNumber())];
-            if (waiting.empty())
+            const auto key = (size_t) ((m->getChannel() - 1) * 128 + m->getNoteNumber());
+            if (firstOpen[key] == open[key].size())
                 continue;
-            auto& on = work[waiting.front()];
-            waiting.pop_front();
+            auto& on = work[open[key][firstOpen[key]++]];
             on.offTime = m->getTimeStamp();
             on.offVelocity = m->getVelocity();
             if (isKeptKey (m->getNoteNumber()))
-                work.push_back ({ *m });
+                work.push_back ({ m });
         }
     }
     work.erase (std::remove_if (work.begin(), work.end(), [] (const WorkEvent& e)
-                                { return e.message.isNoteOn() && (e.offTime < 0.0 || ! isKeptKey (e.message.getNoteNumber())); }),
+                                { return e.message->isNoteOn() && (e.offTime < 0.0 || ! isKeptKey (e.message->getNoteNumber())); }),
                 work.end());
     return work;
 }
@@ -486,7 +500,7 @@ void convertTrack (VTRiffer& riffer, VTRiff& target, const juce::MidiMessageSequ
 
     for (const auto& event : working)
     {
-        const auto& msg = event.message;
+        const auto& msg = *event.message;
         const double m = msg.getTimeStamp();
         c.advanceTo (m);
         if (msg.isPitchWheel())

@@ -34,21 +34,16 @@ public:
     T* emplace (Args&&... args)
     {
         if (constructed)
-            pointer->~T();
-        else
-            constructed = true;
-
-        // The old child is gone: until the new one is built the slot reads as empty.
-        pointer = nullptr;
-        try
         {
-            pointer = ::new (static_cast<void*> (&storage)) T (std::forward<Args> (args)...);
-        }
-        catch (...)
-        {
+            // The old child is gone: until the new one is built the slot reads as empty, and
+            // a constructor that throws leaves it empty rather than "built" over dead bytes.
             constructed = false;
-            throw;
+            pointer = nullptr;
+            std::launder (reinterpret_cast<T*> (&storage))->~T();
         }
+        auto* built = ::new (static_cast<void*> (&storage)) T (std::forward<Args> (args)...);
+        constructed = true;
+        pointer = built;
         return pointer;
     }
 

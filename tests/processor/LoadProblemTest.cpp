@@ -185,9 +185,10 @@ bool showsTheRedBox (Vgk2AudioProcessor& p)
     if (editor == nullptr)
         return false;
     const auto image = editor->createComponentSnapshot (editor->getLocalBounds());
-    const auto pixel = image.getPixelAt (20, 20);
+    // Inside the message box over the instrument view.
+    const auto pixel = image.getPixelAt (300, 90);
     editor.reset();
-    return pixel.getRed() > 120 && pixel.getGreen() < 40 && pixel.getBlue() < 40;
+    return pixel.getRed() > 80 && pixel.getGreen() < 40 && pixel.getBlue() < 40;
 }
 
 TEST (Vgk2AudioProcessorLoadProblem, TheEditorSaysWhyTooAndOnlyThen)

@@ -2,6 +2,7 @@
 // thread, the cents table, state chunks and documents, block processing and the extension
 // interface.
 
+#include "editor/Vgk2AudioProcessorEditor.h"
 #include "ProcessorLibraryFixture.h"
 
 #include "engine/VTSamplePool.h"
@@ -800,7 +801,7 @@ TEST (Vgk2AudioProcessor, TabFollowingTheHostRelocatesAfterABackwardJump)
     EXPECT_GT (list.getParameterValue (318), 0.5f);
 }
 
-TEST (Vgk2AudioProcessor, EditorIsTheGenericOneUntilTheInstrumentsOwn)
+TEST (Vgk2AudioProcessor, EditorIsTheInstrumentsOwn)
 {
     ScopedDocumentsFolder documents;
     Vgk2AudioProcessor processor;
@@ -808,6 +809,7 @@ TEST (Vgk2AudioProcessor, EditorIsTheGenericOneUntilTheInstrumentsOwn)
     EXPECT_TRUE (processor.hasEditor());
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
     ASSERT_NE (editor, nullptr);
+    EXPECT_NE (dynamic_cast<Vgk2AudioProcessorEditor*> (editor.get()), nullptr);
     EXPECT_EQ (processor.getActiveEditor(), editor.get());
     processor.setParameterNotifying (2, 0.4f, true);   // refreshes the bound controls too
     EXPECT_FLOAT_EQ (processor.getParameterList().getParameterValue (2), 0.4f);

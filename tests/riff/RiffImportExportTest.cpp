@@ -120,6 +120,25 @@ TEST_F (ImportExport, HostileTimingFallsBackToFourFourAndOneTwenty)
     EXPECT_FLOAT_EQ (riff().tempo, 120.0f);
 }
 
+TEST_F (ImportExport, EventsWithDataBytesAbove127AreIgnored)
+{
+    // A damaged file: controller 208, a controller value of 200, key 200 and a bend of
+    // bytes 255 (the file reader passes such bytes through).
+    auto raw = [] (std::initializer_list<juce::uint8> bytes, double t)
+    {
+        const std::vector<juce::uint8> data (bytes);
+        return juce::MidiMessage (data.data(), (int) data.size(), t);
+    };
+    auto file = fileOf ({ raw ({ 0xb0, 0xd0, 0x40 }, 0), raw ({ 0xb0, 7, 0xc8 }, 0), raw ({ 0xe0, 0xff, 0xff }, 0),
+                          raw ({ 0x9f, 0xc8, 0x64 }, 0), raw ({ 0x8f, 0xc8, 0 }, 100), on (52, 100, 0), off (52, 480) }, 480);
+    ASSERT_TRUE (player->importMidiFile ("Damaged", &file));
+    const auto notes = riff().collectNotes (true, true, { riffLanes::fxLane, riffLanes::legatoLane });
+    ASSERT_EQ (notes.size(), 1u);
+    EXPECT_EQ (notes[0]->getMidiNote(), 52);
+    for (int lane = 0; lane < VTRiff::numControllerLanes; ++lane)
+        EXPECT_TRUE (riff().getControllerLane (lane)->isEmpty()) << lane;
+}
+
 TEST_F (ImportExport, ExportThenImportKeepsTimingStringsFretsAndArticulations)
 {
     for (auto metre : { std::make_pair (4, 4), std::make_pair (6, 8) })

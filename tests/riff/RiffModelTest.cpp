@@ -44,6 +44,30 @@ TEST (RiffElementPool, SlotFreedFromAFullBlockIsReusedAndADoubleFreeDestroysOnce
     EXPECT_EQ (pool.allocate(), slots[10]);
 }
 
+TEST (RiffElementPool, FreesAmongManyBlocksFindTheirOwnBlock)
+{
+    // Blocks are found by address: with many blocks, a freed slot of any of them is the next
+    // one handed out, and pointers of no block (or between slots) change nothing.
+    RiffElementPool<Counted> pool;
+    std::vector<Counted*> slots;
+    for (int i = 0; i < 64 * 40; ++i)
+        slots.push_back (new (pool.allocate()) Counted (i));
+    Counted outside;
+    pool.free (&outside);
+    pool.free (reinterpret_cast<Counted*> (reinterpret_cast<char*> (slots[5]) + 1));
+    EXPECT_EQ (pool.getNumLiveElements(), 64 * 40);
+
+    for (const int index : { 64 * 17 + 3, 0, 64 * 39 + 63, 64 * 25 + 40 })
+    {
+        Counted::destroyed = 0;
+        pool.free (slots[(size_t) index]);
+        EXPECT_EQ (Counted::destroyed.load(), 1) << index;
+        EXPECT_EQ (pool.slotIndexOf (slots[(size_t) index]), index % 64);
+        EXPECT_EQ (pool.allocate(), slots[(size_t) index]) << index;
+    }
+    EXPECT_EQ (pool.slotIndexOf (&outside), -1);
+}
+
 TEST (RiffElementPool, SharedPointersGiveTheirSlotBackAndBlocksAreKept)
 {
     RiffElementPool<Counted> pool;

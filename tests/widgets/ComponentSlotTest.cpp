@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 namespace
 {
 
@@ -69,4 +71,35 @@ TEST (ComponentSlotArray, FillsFrontToBackAndDestroysTheBuiltOnes)
         EXPECT_EQ (buttons.element (7), nullptr);
     }
     EXPECT_EQ (Counted::destroyed, 5);
+}
+
+namespace
+{
+struct ThrowsOnZero
+{
+    static inline int destroyed = 0;
+    explicit ThrowsOnZero (int v) : value (v)
+    {
+        if (v == 0)
+            throw std::runtime_error ("refused");
+    }
+    ~ThrowsOnZero() { ++destroyed; }
+    int value;
+};
+} // namespace
+
+TEST (ComponentSlot, IsMarkedBuiltOnlyOnceTheConstructorHasReturned)
+{
+    ThrowsOnZero::destroyed = 0;
+    {
+        ComponentSlot<ThrowsOnZero> slot;
+        slot.emplace (1);
+        EXPECT_THROW (slot.emplace (0), std::runtime_error);
+        EXPECT_EQ (ThrowsOnZero::destroyed, 1) << "the old child was destroyed once";
+        EXPECT_EQ (slot.get(), nullptr) << "a failed build leaves the slot empty";
+        slot.reset();
+        EXPECT_EQ (ThrowsOnZero::destroyed, 1) << "no destructor for the child that was never built";
+        slot.emplace (2);
+    }
+    EXPECT_EQ (ThrowsOnZero::destroyed, 2);
 }

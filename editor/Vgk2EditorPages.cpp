@@ -1,0 +1,321 @@
+// The editor's menu: building the pages, switching between them (the Riffer page takes the
+// whole editor), the effects page's delayed OpenGL attach, the two tool windows and the
+// library selector.
+
+#include "editor/Vgk2AudioProcessorEditor.h"
+
+#include "presets/ui/PresetWindowSupport.h"
+#include "processor/LocalAppInfo.h"
+#include "processor/Vgk2AudioProcessor.h"
+
+juce::Image Vgk2AudioProcessorEditor::pageGround() const
+{
+    // The page area of the 2x background, y 330 to 640.
+    if (backgroundImage.getWidth() < 2560 || backgroundImage.getHeight() < 1280)
+        return {};
+    return backgroundImage.getClippedImage ({ 0, 660, 2560, 620 }).createCopy();
+}
+
+void Vgk2AudioProcessorEditor::showMainPage()
+{
+    if (mainPage.get() == nullptr)
+        addChildComponent (mainPage.emplace ("Main", pageGround(), 1280, 310));
+}
+
+void Vgk2AudioProcessorEditor::showStrumPage()
+{
+    if (strumPage.get() == nullptr)
+        addChildComponent (strumPage.emplace ("Strummer", pageGround(), 1280, 310));
+}
+
+void Vgk2AudioProcessorEditor::showRiffPage()
+{
+    if (riffPage.get() != nullptr)
+        return;
+    auto* page = riffPage.emplace ("Riffer", juce::Image(), parameterList->riffPanelWidth, parameterList->riffPanelHeight);
+    // Behind the menu buttons, which stay in front of the Riffer page.
+    addChildComponent (page, getIndexOfChildComponent (menuButtons.element (mainButton)));
+}
+
+void Vgk2AudioProcessorEditor::showTabPage()
+{
+    if (tabPage.get() == nullptr)
+        addChildComponent (tabPage.emplace ("Tab", pageGround(), 1280, 310));
+}
+
+Vgk2AudioProcessorEditor::EffectsPage* Vgk2AudioProcessorEditor::showEffectsPage()
+{
+    if (effectsPage.get() == nullptr)
+    {
+        // The page band of the background with the lower part of the guitar body over its top.
+        auto ground = pageGround();
+        if (ground.isValid() && bodyImage.getWidth() >= 2560 && bodyImage.getHeight() >= 840)
+        {
+            juce::Graphics g (ground);
+            g.drawImageAt (bodyImage.getClippedImage ({ 0, 660, 2560, 180 }), 0, 0);
+        }
+        addChildComponent (effectsPage.emplace ("FX", ground, 1280, 310));
+    }
+    return effectsPage.get();
+}
+
+juce::Component* Vgk2AudioProcessorEditor::buildPage (int menuIndex)
+{
+    switch (menuIndex)
+    {
+        case rifferButton:   showRiffPage(); return riffPage.get();
+        case strummerButton: showStrumPage(); return strumPage.get();
+        case tabButton:      showTabPage(); return tabPage.get();
+        case fxButton:       return showEffectsPage();
+        default:             showMainPage(); return mainPage.get();
+    }
+}
+
+void Vgk2AudioProcessorEditor::selectStrumPage()
+{
+    if (auto* button = menuButtons.element (strummerButton))
+        button->triggerClick();
+}
+
+//==============================================================================
+void Vgk2AudioProcessorEditor::buttonClicked (juce::Button* button)
+{
+    if (librarySelector.get() != nullptr && button == librarySelector.get())
+    {
+        selectLibrary (librarySelector->getIndex());
+        return;
+    }
+    for (int i = 0; i < 7; ++i)
+    {
+        if (button != menuButtons.element (i))
+            continue;
+        if (i < 5)
+            switchToPage (i);
+        else if (i == settingsButton)
+            toggleSettingsWindow();
+        else
+            toggleSampleEditorWindow();
+        return;
+    }
+}
+
+void Vgk2AudioProcessorEditor::switchToPage (int menuIndex)
+{
+    auto* page = buildPage (menuIndex);
+    parameterList->editorPageName = pageName (menuIndex);
+    if (page == currentPage)
+        return;
+
+    auto* leaving = currentPage;
+    previousPage = leaving;
+
+    if (leaving != nullptr && leaving == riffPage.get())
+        leaveRiffPage (*page);
+
+    if (leaving != nullptr && leaving == effectsPage.get())
+    {
+        // A pending attach must not run on a page that is no longer shown.
+        stopTimer();
+        if (openGLEnabled)
+            effectsPage->stopRendering();
+    }
+
+    if (page != mainPage.get())
+        stopMainMeter();
+
+    if (page == riffPage.get())
+    {
+        enterRiffPage (leaving);
+        return;
+    }
+
+    instrumentView->setVisible (true);
+    if (auto* riff = riffPage.get())
+        riff->setVisible (false);
+    page->setVisible (true);
+    currentPage = page;
+    page->setBounds (0, 330, 1280, 310);
+    if (previousPage != nullptr)
+    {
+        previousPage->setVisible (false);
+        previousPage = nullptr;
+    }
+    if (page == effectsPage.get() && openGLEnabled)
+        startTimer (300);
+}
+
+void Vgk2AudioProcessorEditor::leaveRiffPage (juce::Component& next)
+{
+    next.setTopLeftPosition (0, 330);
+    riffPage->setVisible (false);
+    cornerResizer->setVisible (false);
+    repaint();
+    setBounds (getX(), getY(), 1280, 640);
+}
+
+void Vgk2AudioProcessorEditor::enterRiffPage (juce::Component* leaving)
+{
+    instrumentView->setVisible (false);
+    if (leaving != nullptr)
+        leaving->setVisible (false);
+    previousPage = nullptr;
+    currentPage = riffPage.get();
+    setSize (parameterList->riffPanelWidth, parameterList->riffPanelHeight);
+    riffPage->setBounds (0, 0, getWidth(), getHeight());
+    riffPage->setVisible (true);
+    cornerResizer->setVisible (true);
+    cornerResizer->toFront (false);
+    repaint();
+}
+
+void Vgk2AudioProcessorEditor::timerCallback()
+{
+    stopTimer();
+    if (auto* fx = effectsPage.get())
+        fx->startRendering();
+}
+
+void Vgk2AudioProcessorEditor::stopMainMeter()
+{
+    // The main page's level meter runs only while the page is shown (the meter comes with
+    // the main page itself).
+}
+
+//==============================================================================
+void Vgk2AudioProcessorEditor::showToolWindow (juce::Component& window, EditorTooltipWindow& tips, bool fadeIn)
+{
+    window.centreWithSize (window.getWidth(), window.getHeight());
+    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    if (display != nullptr)
+        window.setCentrePosition (display->userArea.getCentre());
+    window.addToDesktop (juce::ComponentPeer::windowHasCloseButton);
+    window.toFront (true);
+    window.setAlwaysOnTop (parameterList->dlgAlwaysOnTop);
+    window.setVisible (true);
+    tips.setTipsEnabled (! parameterList->tooltipsDisabled);
+    if (fadeIn)
+    {
+        window.setAlpha (0.0f);
+        animator->animateComponent (&window, window.getBounds(), 1.0f, 250, false, 1.0, 1.0);
+    }
+}
+
+void Vgk2AudioProcessorEditor::toggleSettingsWindow()
+{
+    if (settingsWindow.get() != nullptr)
+    {
+        if (! settingsClosing)
+        {
+            closeSettingsWindow (true);
+            return;
+        }
+        finishSettingsClose();   // still fading out: gone at once, a fresh one opens
+    }
+    auto* window = settingsWindow.emplace ("Settings", 620, 605);
+    window->addChangeListener (this);
+    showToolWindow (*window, window->getTooltipWindow(), ! parameterList->animationDisabled);
+}
+
+void Vgk2AudioProcessorEditor::closeSettingsWindow (bool fade)
+{
+    auto* window = settingsWindow.get();
+    if (window == nullptr || settingsClosing)
+        return;
+    window->removeChangeListener (this);
+    menuButtons.element (settingsButton)->setToggleState (false, juce::dontSendNotification);
+    animator->cancelAnimation (window, false);
+    if (fade && window->isShowing() && ! parameterList->animationDisabled)
+    {
+        // The window fades itself out and is destroyed when the fade ends (the animator's
+        // change message), so nothing of it outlives the editor.
+        settingsClosing = true;
+        window->setInterceptsMouseClicks (false, false);
+        animator->animateComponent (window, window->getBounds(), 0.0f, 250, false, 1.0, 1.0);
+        return;
+    }
+    finishSettingsClose();
+}
+
+void Vgk2AudioProcessorEditor::finishSettingsClose()
+{
+    if (auto* window = settingsWindow.get())
+    {
+        animator->cancelAnimation (window, false);
+        window->setVisible (false);
+        window->removeFromDesktop();
+    }
+    settingsWindow.reset();
+    settingsClosing = false;
+}
+
+void Vgk2AudioProcessorEditor::toggleSampleEditorWindow()
+{
+    if (sampleEditorWindow.get() != nullptr)
+    {
+        // Unsaved sample edits: the window asks first and stays open on Cancel.
+        if (! parameterList->tuningSaved)
+        {
+            menuButtons.element (editorButton)->setToggleState (true, juce::dontSendNotification);
+            juce::Component::SafePointer<Vgk2AudioProcessorEditor> self (this);
+            vgk::presetui::runAfterConfirmation (
+                true,
+                vgk::presetui::makeOptionsOkCancel (juce::MessageBoxIconType::WarningIcon, TRANS ("Warning"),
+                                                    TRANS ("EditUnsavedWarning"), this),
+                this, [self] { if (self != nullptr) self->closeSampleEditorWindow(); });
+            return;
+        }
+        closeSampleEditorWindow();
+        return;
+    }
+    auto* window = sampleEditorWindow.emplace ("Edit", 916, 792);
+    window->addChangeListener (this);
+    showToolWindow (*window, window->getTooltipWindow(), false);
+}
+
+void Vgk2AudioProcessorEditor::closeSampleEditorWindow()
+{
+    if (auto* window = sampleEditorWindow.get())
+    {
+        window->removeChangeListener (this);
+        window->setVisible (false);
+        window->removeFromDesktop();
+        sampleEditorWindow.reset();
+    }
+    menuButtons.element (editorButton)->setToggleState (false, juce::dontSendNotification);
+}
+
+//==============================================================================
+void Vgk2AudioProcessorEditor::selectLibrary (int index)
+{
+    // Switching the part discards the sample editor's edits: ask first when there are any.
+    const bool ask = sampleEditorWindow.get() != nullptr && ! parameterList->tuningSaved;
+    if (! ask)
+    {
+        closeSampleEditorWindow();
+        loadLibrary (index);
+        return;
+    }
+    juce::Component::SafePointer<Vgk2AudioProcessorEditor> self (this);
+    vgk::presetui::showAlert (vgk::presetui::makeOptionsOkCancel (juce::MessageBoxIconType::WarningIcon, TRANS ("Warning"),
+                                                                  TRANS ("EditUnsavedWarning"), this),
+                              [self, index] (int result)
+                              {
+                                  if (self == nullptr)
+                                      return;
+                                  if (result != 1)
+                                  {
+                                      self->showLoadedLibrary();
+                                      return;
+                                  }
+                                  self->closeSampleEditorWindow();
+                                  self->loadLibrary (index);
+                              });
+}
+
+void Vgk2AudioProcessorEditor::loadLibrary (int index)
+{
+    const auto& info = LocalAppInfo::getInstance();
+    if (index < 0 || index >= info.getPartCount())
+        return;
+    processor->loadTuning (juce::String (info.getPartId (index)), true);
+}

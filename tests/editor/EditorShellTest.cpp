@@ -1,0 +1,396 @@
+// The instrument's editor shell over a real processor playing the demo library: the size
+// limits and scale, opening on the stored page, the menu buttons with real clicks, the
+// Riffer page taking over the editor, the effects page's delayed OpenGL attach, the tool
+// windows, the keys and the update flags.
+
+#include "editor/Vgk2AudioProcessorEditor.h"
+#include "editor/Vgk2ImagePreloader.h"
+#include "processor/Vgk2AudioProcessor.h"
+#include "resources/VGKResources.h"
+
+#include "tests/processor/ProcessorLibraryFixture.h"
+#include "tests/support/GuiTestSupport.h"
+
+using namespace vgk::test;
+
+namespace
+{
+class EditorShell : public GuiTest
+{
+protected:
+    void TearDown() override
+    {
+        editor.reset();
+        juce::Desktop::getInstance().setGlobalScaleFactor (1.0f);
+        GuiTest::TearDown();
+    }
+
+    Vgk2AudioProcessorEditor& open()
+    {
+        editor.reset (dynamic_cast<Vgk2AudioProcessorEditor*> (p->createEditorIfNeeded()));
+        EXPECT_NE (editor, nullptr) << "the processor's editor is the instrument's own";
+        window = std::make_unique<ScopedDesktopWindow> (*editor);
+        return *editor;
+    }
+
+    void close()
+    {
+        window.reset();
+        editor.reset();
+    }
+
+    ProcessorWithLibrary p;
+    VQGParameterList& list = p->getParameterList();
+    /** Tool windows open centred on the display, maybe over the menu row: moved off it so the
+        next click reaches the button. */
+    static void moveAside (juce::Component* toolWindow)
+    {
+        if (toolWindow != nullptr)
+            toolWindow->setTopLeftPosition (1880, 1160);
+    }
+
+    std::unique_ptr<Vgk2AudioProcessorEditor> editor;
+    std::unique_ptr<ScopedDesktopWindow> window;
+};
+
+struct PageCase
+{
+    int button;
+    const char* name;
+};
+} // namespace
+
+TEST (EditorSizeLimits, FollowTheLargestDisplayAndNeverFallBelowTheMinimum)
+{
+    struct Case
+    {
+        int w, h;
+        bool rightPanel;
+        int minW, maxW, minH, maxH;
+    };
+    const EditorSizeLimits none;
+    const Case cases[] = {
+        { 1920, 1040, false, 1280, 1670, 748, 936 },
+        { 1366, 768, false, 1280, 1280, 748, 748 },   // 0.87 W and 0.9 H would lie below the minimum
+        { 1920, 1040, true, 1440, 1670, 748, 936 },
+        { 1000, 700, false, 1280, none.maxWidth, 748, none.maxHeight },   // no room: no maximum
+    };
+    for (const auto& c : cases)
+    {
+        const auto l = EditorSizeLimits::compute (c.w, c.h, c.rightPanel, none);
+        EXPECT_EQ (l.minWidth, c.minW) << c.w;
+        EXPECT_EQ (l.maxWidth, c.maxW) << c.w;
+        EXPECT_EQ (l.minHeight, c.minH) << c.h;
+        EXPECT_EQ (l.maxHeight, c.maxH) << c.h;
+        EXPECT_GE (l.maxWidth, l.minWidth);
+        EXPECT_GE (l.maxHeight, l.minHeight);
+    }
+}
+
+TEST (EditorImagePreloader, LooksUpTheThreeListsByNameAndSkipsMissingOnes)
+{
+    EXPECT_EQ (vgk::res::hashResourceName ("abc"), 96354u);
+    EXPECT_EQ (productImageNames().size(), 14u);
+    EXPECT_STREQ (productImageNames().front(), "VGKBody01");
+    EXPECT_STREQ (familyImageNames().front(), "GlobalBGVG01");
+    EXPECT_STREQ (commonImageNames().back(), "Scale01");
+    EXPECT_EQ (preloadResourceName ("TitleVGK"), "TitleVGK_png");
+
+    loadImageResources();   // names the resources lack are skipped
+    const auto cached = juce::ImageCache::getFromHashCode ((juce::int64) (juce::pointer_sized_int) vgk::res::GlobalBGVG01_png);
+    EXPECT_TRUE (cached.isValid()) << "the background is decoded ahead of the editor";
+}
+
+TEST_F (EditorShell, OpensOnTheMainPageWithTheMenuRowLaidOut)
+{
+    list.editorPageName = "main";
+    auto& e = open();
+    EXPECT_EQ (e.getWidth(), 1280);
+    EXPECT_EQ (e.getHeight(), 640);
+    ASSERT_NE (e.getMainPage(), nullptr);
+    EXPECT_EQ (e.getCurrentPage(), e.getMainPage());
+    EXPECT_TRUE (e.getMainPage()->isVisible());
+    EXPECT_EQ (e.getMainPage()->getBounds(), juce::Rectangle<int> (0, 330, 1280, 310));
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ (e.getMenuButton (i)->getBounds(), juce::Rectangle<int> (10 + 47 * i, 11, 27, 27)) << i;
+    EXPECT_TRUE (e.getMenuButton (0)->getToggleState());
+    EXPECT_EQ (e.getLibrarySelector()->getBounds(), juce::Rectangle<int> (339, 11, 44, 27));
+    EXPECT_EQ (e.getPresetBar()->getBounds(), juce::Rectangle<int> (484, 11, 312, 26));
+    EXPECT_EQ (e.getInstrumentView()->getBounds(), juce::Rectangle<int> (0, 0, 1280, 532));
+    EXPECT_EQ (e.getSpinner()->getBounds(), juce::Rectangle<int> (615, 167, 50, 50));
+    EXPECT_FALSE (e.getSpinner()->isVisible());
+    EXPECT_FALSE (e.getCornerResizer()->isVisible());
+    EXPECT_EQ (e.getStrumPage(), nullptr) << "pages are built on first use";
+    EXPECT_EQ (e.getLibrarySelector()->getIndex(), 0) << "the demo plays the first part";
+    EXPECT_EQ (e.getResizeLimits().getMinimumWidth(), 1280);
+}
+
+TEST_F (EditorShell, AStoredPageOfNoNameOpensTheMainPageAndRifferOpensAtItsSize)
+{
+    list.editorPageName = "nowhere";
+    auto& e = open();
+    EXPECT_EQ (e.getCurrentPage(), e.getMainPage());
+    EXPECT_EQ (list.editorPageName, "main");
+    close();
+
+    list.editorPageName = "riff";
+    list.riffPanelWidth = 1500;
+    list.riffPanelHeight = 800;
+    auto& riffer = open();
+    EXPECT_EQ (riffer.getCurrentPage(), riffer.getRiffPage());
+    EXPECT_EQ (riffer.getWidth(), 1500);
+    EXPECT_EQ (riffer.getHeight(), 800);
+    EXPECT_TRUE (riffer.getCornerResizer()->isVisible());
+    EXPECT_FALSE (riffer.getInstrumentView()->isVisible());
+    close();
+    list.editorPageName = "main";
+}
+
+TEST_F (EditorShell, EveryMenuButtonShowsItsPageAndStoresItsName)
+{
+    list.editorPageName = "main";
+    auto& e = open();
+    e.setOpenGLEnabled (false);
+    const PageCase cases[] = { { 2, "strum" }, { 3, "tab" }, { 4, "fx" }, { 0, "main" }, { 2, "strum" } };
+    for (const auto& c : cases)
+    {
+        click (*e.getMenuButton (c.button));
+        EXPECT_EQ (list.editorPageName, c.name);
+        auto* page = e.getCurrentPage();
+        ASSERT_NE (page, nullptr);
+        EXPECT_TRUE (page->isVisible()) << c.name;
+        EXPECT_EQ (page->getBounds(), juce::Rectangle<int> (0, 330, 1280, 310)) << c.name;
+        EXPECT_TRUE (e.getMenuButton (c.button)->getToggleState());
+        int visiblePages = 0;
+        for (juce::Component* other : { (juce::Component*) e.getMainPage(), (juce::Component*) e.getStrumPage(),
+                                        (juce::Component*) e.getTabPage(), (juce::Component*) e.getEffectsPage() })
+            visiblePages += other != nullptr && other->isVisible() ? 1 : 0;
+        EXPECT_EQ (visiblePages, 1) << c.name;
+    }
+    auto* strum = e.getStrumPage();
+    click (*e.getMenuButton (2));
+    EXPECT_EQ (e.getStrumPage(), strum) << "a page is built once";
+}
+
+TEST_F (EditorShell, RifferTakesTheWholeEditorAndLeavingItRestoresTheSize)
+{
+    list.editorPageName = "main";
+    list.riffPanelWidth = 1600;
+    list.riffPanelHeight = 900;
+    auto& e = open();
+    click (*e.getMenuButton (1));
+    EXPECT_EQ (e.getWidth(), 1600);
+    EXPECT_EQ (e.getHeight(), 900);
+    EXPECT_EQ (e.getRiffPage()->getBounds(), juce::Rectangle<int> (0, 0, 1600, 900));
+    EXPECT_TRUE (e.getCornerResizer()->isVisible());
+    EXPECT_LT (e.getIndexOfChildComponent (e.getRiffPage()), e.getIndexOfChildComponent (e.getMenuButton (0)))
+        << "the menu buttons stay in front of the Riffer page";
+
+    click (*e.getMenuButton (2));
+    EXPECT_EQ (e.getWidth(), 1280);
+    EXPECT_EQ (e.getHeight(), 640);
+    EXPECT_EQ (e.getStrumPage()->getPosition(), juce::Point<int> (0, 330));
+    EXPECT_FALSE (e.getCornerResizer()->isVisible());
+    EXPECT_TRUE (e.getInstrumentView()->isVisible());
+
+    click (*e.getMenuButton (1));
+    EXPECT_EQ (e.getWidth(), 1600);
+    EXPECT_EQ (e.getHeight(), 900);
+    click (*e.getMenuButton (0));
+}
+
+TEST_F (EditorShell, TheEffectsPageAttachesItsRenderingOnce300MillisecondsAfterShowing)
+{
+    list.editorPageName = "main";
+    auto& e = open();
+
+    // OpenGL on: shown at once, attached once about 300 ms later.
+    e.setOpenGLEnabled (true);
+    click (*e.getMenuButton (4));
+    auto* fx = e.getEffectsPage();
+    ASSERT_NE (fx, nullptr);
+    EXPECT_TRUE (fx->isVisible());
+    EXPECT_TRUE (e.isTimerRunning());
+    EXPECT_EQ (fx->getRenderingStarts(), 0);
+    EXPECT_TRUE (pumpUntil ([fx] { return fx->getRenderingStarts() > 0; }, 2000));
+    pumpMessages (400);
+    EXPECT_EQ (fx->getRenderingStarts(), 1) << "one shot";
+
+    // Left within 100 ms: the pending attach is cancelled.
+    click (*e.getMenuButton (0));
+    EXPECT_EQ (fx->getRenderingStops(), 1);
+    click (*e.getMenuButton (4));
+    pumpMessages (100);
+    click (*e.getMenuButton (0));
+    EXPECT_FALSE (e.isTimerRunning());
+    pumpMessages (400);
+    EXPECT_EQ (fx->getRenderingStarts(), 1);
+
+    // OpenGL off: no timer at all.
+    e.setOpenGLEnabled (false);
+    click (*e.getMenuButton (4));
+    EXPECT_FALSE (e.isTimerRunning());
+    click (*e.getMenuButton (0));
+}
+
+TEST_F (EditorShell, SettingsAndEditorButtonsOpenAndCloseTheirWindows)
+{
+    list.editorPageName = "main";
+    list.animationDisabled = true;
+    auto& e = open();
+
+    click (*e.getMenuButton (5));
+    auto* settings = e.getSettingsWindow();
+    ASSERT_NE (settings, nullptr);
+    EXPECT_TRUE (settings->isOnDesktop());
+    EXPECT_EQ (settings->getWidth(), 620);
+    EXPECT_EQ (settings->getHeight(), 605);
+    EXPECT_FLOAT_EQ (settings->getAlpha(), 1.0f) << "animation off: no fade";
+    EXPECT_TRUE (e.getMenuButton (5)->getToggleState());
+    moveAside (settings);
+    click (*e.getMenuButton (5));
+    EXPECT_EQ (e.getSettingsWindow(), nullptr);
+    EXPECT_FALSE (e.getMenuButton (5)->getToggleState());
+
+    // The window closing itself (its close button) destroys it and switches the button off.
+    click (*e.getMenuButton (5));
+    ASSERT_NE (e.getSettingsWindow(), nullptr);
+    e.getSettingsWindow()->closeButtonPressed();
+    EXPECT_TRUE (pumpUntil ([&e] { return e.getSettingsWindow() == nullptr; }));
+    EXPECT_FALSE (e.getMenuButton (5)->getToggleState());
+
+    list.animationDisabled = false;
+    click (*e.getMenuButton (5));
+    EXPECT_LT (e.getSettingsWindow()->getAlpha(), 1.0f) << "fades in";
+    EXPECT_TRUE (pumpUntil ([&e] { return e.getSettingsWindow()->getAlpha() >= 1.0f; }));
+    moveAside (e.getSettingsWindow());
+    click (*e.getMenuButton (5));
+    EXPECT_EQ (e.getSettingsWindow(), nullptr) << "closed; it fades out and is then destroyed";
+    EXPECT_FALSE (e.getMenuButton (5)->getToggleState());
+    click (*e.getMenuButton (5));
+    EXPECT_NE (e.getSettingsWindow(), nullptr) << "a click during the fade opens a fresh window";
+    moveAside (e.getSettingsWindow());
+    click (*e.getMenuButton (5));
+
+    click (*e.getMenuButton (6));
+    ASSERT_NE (e.getSampleEditorWindow(), nullptr);
+    EXPECT_EQ (e.getSampleEditorWindow()->getWidth(), 916);
+    moveAside (e.getSampleEditorWindow());
+    // A new instrument part closes the sample editor: the load has happened.
+    p->getController().requestUpdate (20);
+    p->getController().deliverPendingUpdates();
+    EXPECT_EQ (e.getSampleEditorWindow(), nullptr);
+    EXPECT_FALSE (e.getMenuButton (6)->getToggleState());
+}
+
+TEST_F (EditorShell, PlainSIsConsumedCtrlShiftSOpensTheSaveDialogOtherKeysPass)
+{
+    list.editorPageName = "main";
+    auto& e = open();
+    EXPECT_TRUE (e.keyPressed (juce::KeyPress ('s')));
+    EXPECT_EQ (e.getPresetBar()->getSaveDialog(), nullptr) << "plain S does nothing";
+    EXPECT_FALSE (e.keyPressed (juce::KeyPress ('a')));
+    EXPECT_FALSE (e.keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));
+    EXPECT_TRUE (pressKey (e, juce::KeyPress ('S', juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier, 0)));
+    EXPECT_NE (e.getPresetBar()->getSaveDialog(), nullptr);
+}
+
+TEST_F (EditorShell, HostScaleTimesTheScaleSettingGivesTheDesktopScale)
+{
+    list.editorPageName = "main";
+    list.scalingFactor = 3;   // 125 %
+    auto& e = open();
+    EXPECT_FLOAT_EQ (juce::Desktop::getInstance().getGlobalScaleFactor(), 1.25f);
+    e.setScaleFactor (1.5f);
+    EXPECT_FLOAT_EQ (juce::Desktop::getInstance().getGlobalScaleFactor(), 1.875f);
+    EXPECT_FLOAT_EQ (e.getInstrumentView()->getNoteLabel()->getScale(), 1.875f);
+    close();
+    list.scalingFactor = 2;
+}
+
+TEST_F (EditorShell, UpdateFlagsReachTheOpenEditorOnlyAndAreNeverReplayed)
+{
+    auto& controller = p->getController();
+    list.tooltipsDisabled = true;
+    controller.requestUpdate (12);
+    controller.deliverPendingUpdates();   // no editor: consumed without effect
+    EXPECT_FALSE (controller.isUpdatePending (12));
+    list.tooltipsDisabled = false;
+
+    list.editorPageName = "main";
+    auto& e = open();
+    EXPECT_TRUE (e.getTooltipWindow().areTipsEnabled());
+    controller.requestUpdate (22);
+    controller.requestUpdate (-1);
+    for (int flag = 0; flag < VGLocalPluginController::numUpdateFlags; ++flag)
+        EXPECT_FALSE (controller.isUpdatePending (flag));
+
+    list.tooltipsDisabled = true;
+    controller.requestUpdate (12);
+    controller.deliverPendingUpdates();
+    EXPECT_FALSE (e.getTooltipWindow().areTipsEnabled());
+    list.tooltipsDisabled = false;
+    controller.requestUpdate (12);
+    controller.deliverPendingUpdates();
+    EXPECT_TRUE (e.getTooltipWindow().areTipsEnabled());
+}
+
+TEST_F (EditorShell, SoundingStringsFollowTheLitFretCells)
+{
+    list.editorPageName = "main";
+    auto& e = open();
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 40, (juce::uint8) 100), 0);
+    midi.addEvent (juce::MidiMessage::noteOn (1, 64, (juce::uint8) 100), 0);
+    p->processBlock (buffer, midi);
+
+    bool expected[6] {};
+    const auto& module = p->getControlModule();
+    for (int s = 0; s < 6; ++s)
+        for (int f = 0; f < 21; ++f)
+            expected[s] = expected[s] || module.getFretCell (s, f).lit;
+    EXPECT_TRUE (expected[0]);
+    EXPECT_TRUE (expected[5]);
+
+    p->getController().requestUpdate (14);
+    p->getController().deliverPendingUpdates();
+    for (int s = 0; s < 6; ++s)
+        EXPECT_EQ (e.getInstrumentView()->isStringActive (s), expected[s]) << s;
+
+    midi.clear();
+    midi.addEvent (juce::MidiMessage::allNotesOff (1), 0);
+    midi.addEvent (juce::MidiMessage::noteOff (1, 40), 1);
+    midi.addEvent (juce::MidiMessage::noteOff (1, 64), 2);
+    p->processBlock (buffer, midi);
+}
+
+TEST_F (EditorShell, ShowsTheLoadMessageOnlyWhileTheLastLoadFailed)
+{
+    list.editorPageName = "main";
+    auto& e = open();
+    const auto image = snapshot (e);
+    EXPECT_FALSE (pixelNear (image, 300, 90, juce::Colour (0xff980000), 60)) << "the demo library loaded";
+}
+
+TEST_F (EditorShell, OpensAndClosesRepeatedlyWhileTheInstrumentPlays)
+{
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer midi;
+    for (int round = 0; round < 20; ++round)
+    {
+        list.editorPageName = round % 3 == 0 ? "fx" : (round % 3 == 1 ? "strum" : "main");
+        auto& e = open();
+        midi.clear();
+        midi.addEvent (juce::MidiMessage::noteOn (1, 45 + round % 12, (juce::uint8) 90), 0);
+        p->processBlock (buffer, midi);
+        p->getController().requestUpdate (14);
+        p->getController().requestUpdate (16);
+        pumpMessages (5);
+        click (*e.getMenuButton ((round + 1) % 5 == 1 ? 0 : (round + 1) % 5));
+        close();
+        p->getController().requestUpdate (14);
+        p->getController().deliverPendingUpdates();
+    }
+    list.editorPageName = "main";
+}
