@@ -124,6 +124,7 @@ void BM_PianoRollPaint (benchmark::State& state)
 {
     vgk::bench::ensureGuiRunning();
     MapsBench b (state.range (1) != 0 ? 0.05f : 1.0f);
+    vgk::bench::paintComponent (*b.pianoView, (float) state.range (0));   // fonts and images load once
     for (auto _ : state)
         benchmark::DoNotOptimize (vgk::bench::paintComponent (*b.pianoView, (float) state.range (0)));
 }
@@ -177,10 +178,12 @@ void BM_MapHoverTest (benchmark::State& state)
     MapsBench b (1.0f);
     auto& map = *b.pianoRoll;
     const auto source = juce::Desktop::getInstance().getMainMouseSource();
-    float x = (float) map.getWidth() / 3.0f + 20.0f;
+    const float first = (float) map.getWidth() / 3.0f + 20.0f;
+    float x = first;
     for (auto _ : state)
     {
-        x += 3.0f;
+        // Across the visible part of the view, over notes and gaps.
+        x = x + 3.0f > first + (float) viewWidth ? first : x + 3.0f;
         map.mouseMove (juce::MouseEvent (source, { x, 300.0f }, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &map, &map,
                                          juce::Time(), { x, 300.0f }, juce::Time(), 1, false));
     }

@@ -276,7 +276,7 @@ private:
     RelaxedAtomic<int> playModeCode { sustain };
     RelaxedAtomic<int> effectiveCapo { 0 };
     RelaxedAtomic<int> forcedString { -1 };
-    bool capoByKeyArmed = false;
+    RelaxedAtomic<bool> capoByKeyArmed { false };
     int strumState = 0;
 
     std::array<int, 6> openStringNotes { 40, 45, 50, 55, 59, 64 };

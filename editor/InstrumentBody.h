@@ -1,13 +1,18 @@
 #pragma once
 
+#include "editor/VQGFretBoard.h"
+#include "editor/VTPick.h"
 #include "widgets/ComponentSlot.h"
+#include "widgets/VTSliderAndKnob.h"
+#include "widgets/VTViewport.h"
+
+#include <functional>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class VQGParameterList;
 class VTPluginExtAPI;
 class VGLocalPluginController;
-class VTPick;
 
 /** The label under the fretboard that names the last played position ("String 5, Fret 3,
     C3") or a tuner's new tuning. 150 x 30, a stroked rounded outline at the editor's scale.
@@ -44,38 +49,66 @@ private:
     in the Riffer page): body and headstock, the fretboard, six tuning pegs, the pick, the
     string marker and the note label.
 
-    Message thread only. It reads the audio side (sounding cells, hand position, articulation)
-    only when the editor's update flags ask it to repaint.
+    Message thread only. It reads the audio side (sounding cells, hand position, play-mode
+    code, current string) only when the editor's update flags ask it to repaint.
 */
-class InstrumentBody : public juce::Component
+class InstrumentBody : public juce::Component,
+                       public juce::Slider::Listener,
+                       public juce::ChangeListener
 {
 public:
+    /** How a tuner change is applied: string index k (0 the lowest string), the old and the
+        new value, and the setter that writes a value. By default the setter runs at once;
+        the riff editor installs an undoable "Change Tuner" step in its place. */
+    using TunerChange = std::function<void (int k, int oldValue, int newValue, const std::function<void (int)>& setter)>;
+
     InstrumentBody (VQGParameterList& parameterList, VTPluginExtAPI* processor, VGLocalPluginController* controller,
                     bool ownedByEditor);
     ~InstrumentBody() override;
 
     void paint (juce::Graphics&) override;
     void resized() override;
+    void sliderValueChanged (juce::Slider*) override;
+    void sliderDragStarted (juce::Slider*) override;
+    void sliderDragEnded (juce::Slider*) override;
+    void changeListenerCallback (juce::ChangeBroadcaster*) override;
 
     void updateStringMarker();
     void setStringActive (int string, bool on);
     void setFretboardCapo (int fret);
     void repaintFretboard();
     void setPickVisible (bool visible);
-    VTPick* getPick() const noexcept;
+    VTPick* getPick() const noexcept { return pick.get(); }
     NoteLabel* getNoteLabel() const noexcept { return noteLabel.get(); }
+    VQGFretBoard* getFretboard() const noexcept { return fretboard.get(); }
+    VTTuner* getTuner (int k) const noexcept { return tuners.element (k); }
+    juce::Component* getStringMarker() const noexcept { return stringMarker.get(); }
+    void addFretboardActionListener (juce::ActionListener* listener);
+
+    static void setTunerChange (TunerChange change);
+
+    /** The label text for tuner k at value v (-2..0): "String 6, Tune -1, D#1". */
+    static juce::String tunerText (int k, int value);
 
     bool isOwnedByEditor() const noexcept { return ownedByEditor; }
-    bool isStringActive (int string) const noexcept { return string >= 0 && string < 6 && stringActive[string]; }
-    int getCapoFret() const noexcept { return capoFret; }
+    bool isStringActive (int string) const noexcept;
+    int getCapoFret() const noexcept;
 
 private:
+    void buildTunersAndImages();
+    void tunerChanged (int k);
+    void refreshTuner (int k);
+    int tunerIndexOf (const void* control) const noexcept;
+
     bool ownedByEditor;
-    juce::Image backgroundImage, bodyImage, headImage;
+    juce::Image backgroundImage, bodyImage;
     VQGParameterList* parameterList;
     VTPluginExtAPI* processor;
     VGLocalPluginController* controller;
+    ComponentSlot<VQGFretBoard> fretboard;
+    ComponentSlotArray<VTTuner, 6> tuners;
     ComponentSlot<NoteLabel> noteLabel;
-    bool stringActive[6] {};
-    int capoFret = 0;
+    ComponentSlot<VTSimpleImageComponent> stringMarker;
+    ComponentSlot<VTSimpleImageComponent> headImage;
+    ComponentSlot<VTPick> pick;
 };

@@ -367,6 +367,8 @@ void Vgk2AudioProcessorEditor::parameterChanged (int index)
     if (index == 17)
     {
         const bool strumOn = parameterList->getParameterValue (17) > 0.5f;
+        if (auto* page = mainPage.get())
+            page->updateArticulationButtons();
         if (auto* view = instrumentView.get())
             view->setPickVisible (strumOn);
     }

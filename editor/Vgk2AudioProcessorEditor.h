@@ -2,6 +2,7 @@
 
 #include "editor/EditorPlaceholders.h"
 #include "editor/InstrumentBody.h"
+#include "editor/VQGMainPanel.h"
 #include "presets/ui/GlobalPresetComponent.h"
 #include "processor/VTAutomationControl.h"
 #include "widgets/ComponentSlot.h"
@@ -57,7 +58,7 @@ class Vgk2AudioProcessorEditor : public juce::AudioProcessorEditor,
 public:
     enum MenuIndex { mainButton, rifferButton, strummerButton, tabButton, fxButton, settingsButton, editorButton };
 
-    using MainPage = EditorPlaceholderPage;
+    using MainPage = VQGMainPanel;
     using StrumPage = EditorPlaceholderPage;
     using TabPage = EditorPlaceholderPage;
     using EffectsPage = EditorPlaceholderPage;

@@ -7,6 +7,7 @@
 #include "presets/ui/PresetWindowSupport.h"
 #include "processor/LocalAppInfo.h"
 #include "processor/Vgk2AudioProcessor.h"
+#include "resources/VGKResources.h"
 
 juce::Image Vgk2AudioProcessorEditor::pageGround() const
 {
@@ -19,7 +20,11 @@ juce::Image Vgk2AudioProcessorEditor::pageGround() const
 void Vgk2AudioProcessorEditor::showMainPage()
 {
     if (mainPage.get() == nullptr)
-        addChildComponent (mainPage.emplace ("Main", pageGround(), 1280, 310));
+        addChildComponent (mainPage.emplace (vgk::res::MainBG01_png, vgk::res::MainBG01_pngSize, processor, parameterList,
+                                             &processor->getEngine()));
+    // The output meter runs while the page is shown.
+    if (auto* meter = mainPage->getMeter(); meter != nullptr && ! meter->isTimerRunning())
+        meter->startTimer (20);
 }
 
 void Vgk2AudioProcessorEditor::showStrumPage()
@@ -177,8 +182,9 @@ void Vgk2AudioProcessorEditor::timerCallback()
 
 void Vgk2AudioProcessorEditor::stopMainMeter()
 {
-    // The main page's level meter runs only while the page is shown (the meter comes with
-    // the main page itself).
+    if (auto* page = mainPage.get())
+        if (auto* meter = page->getMeter(); meter != nullptr && meter->isTimerRunning())
+            meter->stopTimer();
 }
 
 //==============================================================================

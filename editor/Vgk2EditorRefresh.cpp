@@ -20,8 +20,22 @@ void Vgk2AudioProcessorEditor::handleUpdateFlag (int flag)
         case 11: setDialogsAlwaysOnTop (parameterList->dlgAlwaysOnTop); break;
         case 12: setTooltipsEnabled (! parameterList->tooltipsDisabled); break;
         case 14: refreshSoundingStrings(); break;
+        case 1:
+            if (auto* page = mainPage.get())
+                if (auto* keys = page->getKeyboardViewport())
+                    keys->reloadSkin();
+            break;
+        case 8:  if (auto* page = mainPage.get()) page->updatePlayControls(); break;
         case 15:
+            processor->getController().updateKeyboardColourMode();
+            if (auto* page = mainPage.get())
+                page->updateArticulationButtons();
             repaintInstrumentBody();
+            break;
+        case 18:
+            processor->getController().updateKeyboardColourMode();
+            if (auto* page = mainPage.get())
+                page->repaintKeyboard();
             break;
         case 16: repaintInstrumentBody(); break;
         case 17: updateStringMarkers(); break;
@@ -33,7 +47,7 @@ void Vgk2AudioProcessorEditor::handleUpdateFlag (int flag)
             showLoadedLibrary();
             repaint();
             break;
-        default: break;   // 0, 1, 6, 8, 9, 10, 13, 18: pages that are stand-ins for now
+        default: break;   // 0, 6, 9, 10, 13: pages that are stand-ins for now
     }
 }
 
@@ -74,9 +88,46 @@ VTPick* Vgk2AudioProcessorEditor::getVisiblePick()
     return view != nullptr ? view->getPick() : nullptr;
 }
 
-void Vgk2AudioProcessorEditor::showStroke (bool) {}
+void Vgk2AudioProcessorEditor::showStroke (bool down)
+{
+    auto* pick = getVisiblePick();
+    if (pick == nullptr)
+        return;
+    const int duration = VTPick::strokeDuration ((int) parameterList->getParameterValue (19),
+                                                 (int) parameterList->getParameterValue (18));
+    if (down)
+        pick->animateToTop (duration);
+    else
+        pick->animateToBottom (duration);
+}
 
-void Vgk2AudioProcessorEditor::followLastNoteWithPick() {}
+void Vgk2AudioProcessorEditor::followLastNoteWithPick()
+{
+    auto* pick = getVisiblePick();
+    if (pick == nullptr)
+        return;
+    const auto& module = processor->getControlModule();
+    const auto now = juce::Time::getMillisecondCounter();
+    int latestString = -1;
+    std::uint32_t latestAge = 60000;
+    for (int s = 0; s < 6; ++s)
+    {
+        for (int f = 0; f < 21; ++f)
+        {
+            const auto& cell = module.getFretCell (s, f);
+            if (! cell.lit)
+                continue;
+            const std::uint32_t age = now - cell.litAtMs;   // wraps like the counter
+            if (age < latestAge)
+            {
+                latestAge = age;
+                latestString = s;
+            }
+        }
+    }
+    if (latestString >= 0)
+        pick->setPosition (latestString);
+}
 
 void Vgk2AudioProcessorEditor::setTooltipsEnabled (bool on)
 {

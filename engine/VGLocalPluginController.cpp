@@ -1,6 +1,7 @@
 #include "engine/VGLocalPluginController.h"
 
 #include "engine/VTSamplerEngine.h"
+#include "processor/VTMidiKeyboardState.h"
 #include "processor/VTPluginExtAPI.h"
 
 VGLocalPluginController::VGLocalPluginController (VTPluginExtAPI* owner, VTSamplerEngine* e)
@@ -37,6 +38,14 @@ void VGLocalPluginController::deliverPendingUpdates()
         if (updateFlags[(size_t) i].compare_exchange_strong (expected, 0))
             dispatchUpdate (i);
     }
+}
+
+void VGLocalPluginController::updateKeyboardColourMode()
+{
+    if (processor == nullptr || ! keyColourModeSource)
+        return;
+    if (auto* state = processor->getKeyboardState())
+        state->chooseKeyColourMode (keyColourModeSource());
 }
 
 void VGLocalPluginController::dispatchUpdate (int flag)

@@ -55,6 +55,15 @@ public:
 
     bool isUpdatePending (int flag) const noexcept;
 
+    /** Chooses the key-colour mode of the on-screen keyboard: 1 in strum mode, 3 while the
+        key window is armed, 2 in natural-harmonics mode, else 0 (the processor installs it,
+        as the controller knows neither the parameters nor the control module). */
+    void setKeyColourModeSource (std::function<int()> source) { keyColourModeSource = std::move (source); }
+
+    /** Message thread (update flags 15 and 18): gives the keyboard state the mode the source
+        chooses; the state recomputes its colours only when something changed. */
+    void updateKeyboardColourMode();
+
     /** Message thread: dispatches every raised flag in flag order and lowers it. */
     void deliverPendingUpdates() override;
 
@@ -70,4 +79,5 @@ private:
     std::array<std::atomic<std::uint8_t>, numUpdateFlags> updateFlags;
     TabTransport* tabTransport = nullptr;
     std::function<void (int)> editorRefresh;
+    std::function<int()> keyColourModeSource;
 };

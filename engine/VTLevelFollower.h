@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "vocabulary/RelaxedAtomic.h"
+
 /** Output level follower of one engine channel: a 10 ms attack, 300 ms release envelope of
     |x| and a peak that decays over 800 ms. The settings page shows it.
 
-    Threads: audio thread writes; readers elsewhere take a torn-free float snapshot at best
-    (display only). No allocation.
+    Threads: audio thread writes; the editor reads `shownPeak` (a relaxed atomic the block
+    publishes once at its end). No allocation.
 */
 struct VTLevelFollower
 {
@@ -18,6 +20,11 @@ struct VTLevelFollower
     float peakDecay = 0.0f;
     float peak = 0.0f;
     int state = 0; // 0 rising, 1 falling
+    /** The peak as of the end of the last block, for the editor's meter to read from the
+        message thread (`publish`, audio thread). */
+    RelaxedAtomic<float> shownPeak { 0.0f };
+
+    void publish() noexcept { shownPeak = peak; }
 
     void setSampleRate (float rate) noexcept
     {

@@ -172,6 +172,8 @@ void VTSamplerEngine::renderSubBlock (float* const* channels, int numChannels, i
             outputLevel[0].process (left[i]);
             outputLevel[1].process (right[i]);
         }
+        outputLevel[0].publish();
+        outputLevel[1].publish();
     }
 
     activeVoiceCount = voices != nullptr ? voices->getActiveVoiceCount() : 0;
@@ -583,6 +585,8 @@ void VTSamplerEngine::rest (float* const* channels, int numChannels, int n) noex
     {
         outputLevel[0].decayOverSilence (n);
         outputLevel[1].decayOverSilence (n);
+        outputLevel[0].publish();
+        outputLevel[1].publish();
     }
 
     activeVoiceCount = 0;

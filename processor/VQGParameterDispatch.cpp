@@ -83,8 +83,13 @@ inline void rifferMetre (VTMidiPlayerV1* player, int numerator, int denominator,
 }
 /** Sample pool's disk-streaming thread: pause (true) / resume (false) around a voice rebuild. */
 inline void pauseDiskThread (bool) noexcept {}
-/** Plug-in controller: `updateKeyboardColourMode` after a strum-mode change. */
-inline void updateKeyboardColourMode (VTPluginController*) noexcept {}
+/** Plug-in controller: the keyboard's colours follow a strum-mode change. Any thread: the
+    controller recomputes them on the message thread (update flag 18 recolours and repaints). */
+inline void updateKeyboardColourMode (VTPluginController* controller) noexcept
+{
+    if (controller != nullptr)
+        controller->requestUpdate (18);
+}
 /** Tab player: selects a track it can play (a track it cannot play keeps the current one). */
 inline void selectTabTrack (VTClock* tab, int track)
 {

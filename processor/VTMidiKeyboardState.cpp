@@ -1,11 +1,15 @@
 #include "processor/VTMidiKeyboardState.h"
 
+#include "control/GuitarArticulations.h"
+
 VTMidiKeyboardState::VTMidiKeyboardState()
 {
     for (auto& n : noteChannels)
         n.store (0, std::memory_order_relaxed);
 
     keyColours.fill (plainKey);
+    const auto window = KeyColours::mapForMode (3);
+    keyWindowStart = window.numEntries > 0 && window.entries[0].numRanges > 0 ? window.entries[0].ranges[0].low : lowestKey;
     updateKeyColours();
 }
 
@@ -95,9 +99,97 @@ bool VTMidiKeyboardState::isNoteOnForChannels (int channelMask, int note) const 
 
 void VTMidiKeyboardState::updateKeyColours()
 {
-    keyColours.fill (plainKey);
-    recomputeRequested.store (false);
+    for (int i = 0; i < numColouredKeys; ++i)
+        keyColours[(size_t) i] = computeKeyColour (lowestKey + i);
+    ++recomputeCount;
+}
+
+int VTMidiKeyboardState::computeKeyColour (int key) const noexcept
+{
+    switch (keyColourMode)
+    {
+        case 0:
+        case 1:
+            return KeyColours::codeFor (keyColourMode, key);
+
+        case 2:
+        {
+            const auto map = KeyColours::mapForMode (2);
+            if (selectedEntry >= 0 && selectedEntry < map.numEntries)
+            {
+                const auto& entry = map.entries[selectedEntry];
+                for (int r = 0; r < entry.numRanges; ++r)
+                    if (key >= entry.ranges[r].low && key <= entry.ranges[r].high)
+                        return entry.code;
+            }
+            // The key switches stay coloured; the plain notes of list 0 are left plain.
+            const int code = KeyColours::lookup (0, key);
+            return code < 0 || code == 1 ? plainKey : code;
+        }
+
+        case 3:
+        {
+            if (isInKeyWindow (key))
+            {
+                const auto map = KeyColours::mapForMode (3);
+                return map.numEntries > 0 ? map.entries[0].code : plainKey;
+            }
+            return KeyColours::codeFor (0, key);
+        }
+
+        default:
+            return plainKey;
+    }
+}
+
+int VTMidiKeyboardState::getKeyColourCode (int key) const noexcept
+{
+    if (key < lowestKey || key > highestKey)
+        return plainKey;
+    return keyColours[(size_t) (key - lowestKey)];
+}
+
+bool VTMidiKeyboardState::isInKeyWindow (int key) const noexcept
+{
+    return key >= keyWindowStart && key <= keyWindowStart + keyWindowWidth;
+}
+
+void VTMidiKeyboardState::setKeyColourMode (int mode)
+{
+    if (mode == keyColourMode && selectedEntry == 0)
+        return;
+    keyColourMode = mode;
+    selectedEntry = 0;
+    updateKeyColours();
     coloursChanged.store (true);
+}
+
+void VTMidiKeyboardState::chooseKeyColourMode (int mode)
+{
+    if (mode == keyColourMode && selectedEntry == 0)
+        return;
+    keyColourMode = mode;
+    updateKeyColours();
+}
+
+void VTMidiKeyboardState::setKeyWindowWidth (int width)
+{
+    keyWindowWidth = width;
+    if (keyColourMode == 3)
+    {
+        updateKeyColours();
+        coloursChanged.store (true);
+    }
+}
+
+void VTMidiKeyboardState::setKeyWindowStart (int key)
+{
+    keyWindowStart = key;
+    if (keyColourMode == 3)
+    {
+        updateKeyColours();
+        coloursChanged.store (true);
+    }
 }
 
 VTMidiKeyboardState* createMidiKeyboardState()

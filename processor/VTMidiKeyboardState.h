@@ -17,7 +17,8 @@
     - `processNextMidiBuffer`: the audio thread; no lock, no allocation beyond what adding an
       on-screen key to the host's MIDI buffer needs (host buffers hold room for far more).
     - `reset`: while no block runs (prepare).
-    - `isNoteOn`, `isNoteOnForChannels`, the colour fields: any thread.
+    - `isNoteOn`, `isNoteOnForChannels`: any thread.
+    - the key colours: the message thread.
 */
 class VTMidiKeyboardState
 {
@@ -42,17 +43,55 @@ public:
     bool isNoteOn (int midiChannel, int note) const noexcept;
     bool isNoteOnForChannels (int channelMask, int note) const noexcept;
 
-    /** Recomputes every key's colour code from the colour mode. Until the key maps of the
-        editor exist every key is a plain key. */
+    //==============================================================================
+    // Key colours: a code 0..5 per key 24..107 (5 a plain key) from the maps of
+    // KeyColours (control/GuitarArticulations), by mode: 0 key switches, 1 strum mode, 2 the
+    // selected play-mode entry over the key switches, 3 a movable window of keys over the key
+    // switches. Message thread (the controller's flags 15 and 18); the keyboard reads the
+    // codes while painting on the same thread.
+
+    static constexpr int lowestKey = firstColouredKey;
+    static constexpr int highestKey = firstColouredKey + numColouredKeys - 1;
+
+    /** Recomputes every key's code (coloursChanged is left alone). */
     void updateKeyColours();
 
-    std::atomic<int> keyColourMode { 0 };
-    std::atomic<int> movableWindowWidth { 8 };
+    /** A new mode, or the same mode with a selected entry other than 0: stores it, selects
+        entry 0, recomputes and marks the colours changed. */
+    void setKeyColourMode (int mode);
+
+    /** The controller's choice: recomputes only when the mode changes or an entry other than
+        0 is selected; selectedEntry and coloursChanged are left as they are. */
+    void chooseKeyColourMode (int mode);
+
+    /** Keys the window spans after its first key; recomputes in mode 3. */
+    void setKeyWindowWidth (int width);
+    /** The window's first key (mode 3); recomputes in mode 3. */
+    void setKeyWindowStart (int key);
+
+    /** Mode 2: the entry of the play-mode list that applies. */
+    void setSelectedEntry (int entry) { selectedEntry = entry; updateKeyColours(); }
+
+    int getKeyColourCode (int key) const noexcept;
+    int computeKeyColour (int key) const noexcept;
+    bool isInKeyWindow (int key) const noexcept;
+    int getKeyColourMode() const noexcept { return keyColourMode; }
+    int getSelectedEntry() const noexcept { return selectedEntry; }
+    int getKeyWindowWidth() const noexcept { return keyWindowWidth; }
+    int getKeyWindowStart() const noexcept { return keyWindowStart; }
+    /** How many times the codes were recomputed (tests). */
+    int getRecomputeCount() const noexcept { return recomputeCount; }
+
     std::array<int, numColouredKeys> keyColours;
-    std::atomic<bool> recomputeRequested { false };
     std::atomic<bool> coloursChanged { true };
 
 private:
+    int keyColourMode = 0;
+    int selectedEntry = 0;
+    int keyWindowWidth = 8;
+    int keyWindowStart = firstColouredKey;
+    int recomputeCount = 0;
+
     struct KeyEvent
     {
         std::uint8_t channel = 1, note = 0, velocity = 0;   // velocity 0: a release

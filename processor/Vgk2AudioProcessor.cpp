@@ -131,6 +131,17 @@ void Vgk2AudioProcessor::construct()
         parameterList.tabPlayer = tabPlayer.get();
         controller.setTabTransport (tabPlayer.get());
     }
+    controller.setKeyColourModeSource ([this]
+    {
+        // The window width follows the capo logic (the parameter list keeps it).
+        if (auto* state = getKeyboardState(); state != nullptr && state->getKeyWindowWidth() != parameterList.keyWindowWidth.load())
+            state->setKeyWindowWidth (parameterList.keyWindowWidth.load());
+        if (parameterList.getParameterValue (VQGLocalCtrlModule::strumToggleParam) > 0.5f)
+            return 1;
+        if (controlModule.isCapoByKeyArmed())
+            return 3;
+        return controlModule.getPlayModeCode() == VQGLocalCtrlModule::naturalHarmonics ? 2 : 0;
+    });
     engine.setConfigurator (&configurator);
     configurator.setVibratoController (&vibrato);
 

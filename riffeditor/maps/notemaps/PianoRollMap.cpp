@@ -190,7 +190,7 @@ void PianoRollMap::addNoteAt (int x)
     notifyRiffEdited();
 }
 
-std::vector<int> PianoRollMap::rowsForRect() const
+std::vector<int> PianoRollMap::lanesInsideRect() const
 {
     std::vector<int> rows;
     const juce::Range<int> band (selectionRect.getY(), selectionRect.getBottom());
@@ -200,43 +200,11 @@ std::vector<int> PianoRollMap::rowsForRect() const
     return rows;
 }
 
-void PianoRollMap::selectInsideRect()
-{
-    const auto rows = rowsForRect();
-    std::vector<RiffNotePtr> notes;
-    std::vector<StrumBlockPtr> blocks;
-    collectInsideRect (rows, notes, blocks, [&] (const VTRiffStrumBlock& b)
-    {
-        const auto span = strumBlockRows (b);
-        return std::any_of (rows.begin(), rows.end(), [&] (int r) { return span.first <= r && r <= span.second; });
-    });
-    toggleSelectionOf (notes, blocks);
-}
-
-void PianoRollMap::muteInsideRect()
-{
-    const auto rows = rowsForRect();
-    std::vector<RiffNotePtr> notes;
-    std::vector<StrumBlockPtr> blocks;
-    collectInsideRect (rows, notes, blocks, [&] (const VTRiffStrumBlock& b)
-    {
-        const auto span = strumBlockRows (b);
-        return std::any_of (rows.begin(), rows.end(), [&] (int r) { return span.first <= r && r <= span.second; });
-    });
-    toggleMuteOf (notes, blocks);
-}
-
 void PianoRollMap::paint (juce::Graphics& g)
 {
     const bool dark = darkTheme();
-    auto* viewport = getViewport();
-    const int viewX = getViewStart(), viewY = viewport != nullptr ? viewport->getViewPositionY() : 0;
-    const int viewW = getViewWidth(), viewH = viewport != nullptr ? viewport->getHeight() : getHeight();
-    int x0 = 10 * (viewX / 10);
-    if (x0 < 10)
-        x0 = 0;
-    const int x1 = juce::jmin (getWidth(), 10 * ((viewW + viewX) / 10 + 1));
-    const int y0 = 12 * (viewY / 12), y1 = 12 * ((viewH + viewY) / 12 + 1);
+    const auto area = visibleArea();
+    const int x0 = area.x0, x1 = area.x1, y0 = area.y0, y1 = area.y1;
     g.setColour (juce::Colour (dark ? 0xff282828 : 0xffc8cdd0));
     g.fillRect (x0, y0, x1 - x0, y1 - y0);
 
@@ -266,9 +234,7 @@ void PianoRollMap::paint (juce::Graphics& g)
 
     paintGridLines (g, y0, y1);
 
-    const int perMeasure = juce::jmax (1, riffer.getTicksPerMeasure());
-    const int firstTick = juce::jmax (0, xToTick ((float) x0)) / perMeasure * perMeasure;
-    const int lastTick = juce::jmin (riffLength(), (xToTick ((float) x1) / perMeasure + 1) * perMeasure);
+    const int firstTick = area.firstTick, lastTick = area.lastTick;
     if (connectNotesInString)
         paintStringPaths (g, juce::jmax (0, xToTick ((float) x0)), juce::jmin (riffLength(), xToTick ((float) x1)), y0, y1);
 

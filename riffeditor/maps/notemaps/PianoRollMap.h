@@ -53,14 +53,12 @@ public:
     void addNoteAt (int x) override;
     void stepSelection (int) override {}
     bool updateFxArticulation (int y) override { return stepFxTypeByDrag (y, true); }
-    void selectInsideRect() override;
-    void muteInsideRect() override;
+    std::vector<int> lanesInsideRect() const override;
 
     void paint (juce::Graphics& g) override;
     void resized() override {}
 
 private:
-    std::vector<int> rowsForRect() const;
     void paintStringPaths (juce::Graphics& g, int firstTick, int lastTick, int topY, int bottomY);
 
     PianoRollViewLeftPane& pane;

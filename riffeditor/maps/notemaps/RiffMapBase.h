@@ -158,6 +158,10 @@ public:
     void auditionNote (const RiffNotePtr& note, bool armTimer);
     void auditionStrumBlock (const StrumBlockPtr& block, bool chokeAtEnd);
     void timerCallback (int timerID) override;
+    /** The rubber band's release: toggles the selection, or the muting (the Mute tool), of
+        what it holds, as one undo step ("Mute Note", "Mute Strum", "Mute Note & Strum"). */
+    void selectInsideRect() override;
+    void muteInsideRect() override;
     /** The key a busy audition slot will release, or -1 (tests). */
     int getAuditionKey (int slot) const noexcept;
 
@@ -211,11 +215,23 @@ protected:
     void finishAddNote();
     /** The text on a tone note by the label mode (fret, name, velocity ...). */
     juce::String makeNoteLabel (const VTRiffNote& note) const;
-    /** Notes and strum blocks inside the rubber band, from the rows it covers (lanes). */
-    void collectInsideRect (const std::vector<int>& lanes, std::vector<RiffNotePtr>& notes, std::vector<StrumBlockPtr>& blocks,
-                            const std::function<bool (const VTRiffStrumBlock&)>& blockCovered) const;
+    /** The lanes whose rows the rubber band covers (each map's row layout). */
+    virtual std::vector<int> lanesInsideRect() const = 0;
+    /** Notes and strum blocks inside the rubber band: the notes of the covered lanes in its
+        tick span, and the strum blocks over the span with a covered row. */
+    void collectInsideRect (std::vector<RiffNotePtr>& notes, std::vector<StrumBlockPtr>& blocks) const;
+    /** The visible part of the map, rounded outward (10 px across, 12 px down), and the ticks
+        of the whole measures it shows. */
+    struct VisibleArea
+    {
+        int x0, x1, y0, y1, firstTick, lastTick;
+    };
+    VisibleArea visibleArea() const;
     void toggleSelectionOf (const std::vector<RiffNotePtr>& notes, const std::vector<StrumBlockPtr>& blocks);
     void toggleMuteOf (const std::vector<RiffNotePtr>& notes, const std::vector<StrumBlockPtr>& blocks);
+    /** The common end of a move of the lead note: strum blocks follow a time shift, strings
+        are relinked, and a changed, unmuted lead is auditioned. */
+    void finishLeadMove (TickRange range, int tickShift, bool changed, const RiffNotePtr& lead);
     /** The FX-type drag both maps share: true when it took the drag step. */
     bool stepFxTypeByDrag (int y, bool notify);
 

@@ -578,19 +578,7 @@ void RiffMapBase::movePitchOrFxType (int rowDelta, int tickDelta)
     else
         range = editModel.moveNotesPitchOrTime (sel.selectedNotes, 0, b);
 
-    if (b != 0)
-    {
-        refreshVelocityLane();
-        if (! sel.selectedStrumBlocks.empty())
-            range.unite (editModel.moveStrumBlocks (sel.selectedStrumBlocks, b, true));
-    }
-    relinkStrings (range);
-    notifyRiffEdited();
-    notifySelectionChanged();
-    repaint();
-    repaintRuler();
-    if (auditionOn() && changed && ! lead->muted)
-        auditionNote (lead, true);
+    finishLeadMove (range, b, changed, lead);
 }
 
 void RiffMapBase::moveAcrossStrings (int stringDelta, int tickDelta)
@@ -608,11 +596,17 @@ void RiffMapBase::moveAcrossStrings (int stringDelta, int tickDelta)
     const int strings = o.string + stringDelta - lead->getString();
     auto range = strings != 0 ? editModel.moveNotesAcrossStrings (sel.selectedNotes, strings, b)
                               : editModel.moveNotes (sel.selectedNotes, b);
-    if (b != 0)
+    finishLeadMove (range, b, changed, lead);
+}
+
+void RiffMapBase::finishLeadMove (TickRange range, int tickShift, bool changed, const RiffNotePtr& lead)
+{
+    auto& sel = *ctx.selection;
+    if (tickShift != 0)
     {
         refreshVelocityLane();
         if (! sel.selectedStrumBlocks.empty())
-            range.unite (editModel.moveStrumBlocks (sel.selectedStrumBlocks, b, true));
+            range.unite (editModel.moveStrumBlocks (sel.selectedStrumBlocks, tickShift, true));
     }
     relinkStrings (range);
     notifyRiffEdited();

@@ -91,22 +91,65 @@ void RiffMapBase::finishAddNote()
     notifySelectionChanged();
 }
 
-void RiffMapBase::collectInsideRect (const std::vector<int>& lanes, std::vector<RiffNotePtr>& notes,
-                                     std::vector<StrumBlockPtr>& blocks,
-                                     const std::function<bool (const VTRiffStrumBlock&)>& blockCovered) const
+void RiffMapBase::collectInsideRect (std::vector<RiffNotePtr>& notes, std::vector<StrumBlockPtr>& blocks) const
 {
     const float t0 = (selectionRect.getX() - riffScale::leftMargin) / getPixelsPerTick();
     const float t1 = (selectionRect.getRight() - riffScale::leftMargin) / getPixelsPerTick();
     if (t0 + 1.0f > t1)
         return;
     const int from = (int) t0, to = (int) t1;
+    const auto lanes = lanesInsideRect();
     for (const int lane : lanes)
         for (auto& n : riff.getLane (lane).collectInRange (from, to, false))
             notes.push_back (n);
+
+    // A strum block's rows are pitch rows (lanes) in the piano roll and strings in the string map.
+    const int laneOfRow = pianoRoll ? 0 : riffLanes::firstStringLane;
     const juce::ScopedReadLock read (riff.getStrumBlockLock());
     for (const auto& b : riff.getStrumBlocks())
-        if (from < juce::jmax (b->startTick, b->endTick) && b->startTick < juce::jmax (from, to) && blockCovered (*b))
+    {
+        if (! (from < juce::jmax (b->startTick, b->endTick) && b->startTick < juce::jmax (from, to)))
+            continue;
+        const auto rows = strumBlockRows (*b);
+        if (rows.first >= 0
+            && std::any_of (lanes.begin(), lanes.end(),
+                            [&] (int lane) { return rows.first + laneOfRow <= lane && lane <= rows.second + laneOfRow; }))
             blocks.push_back (b);
+    }
+}
+
+void RiffMapBase::selectInsideRect()
+{
+    std::vector<RiffNotePtr> notes;
+    std::vector<StrumBlockPtr> blocks;
+    collectInsideRect (notes, blocks);
+    toggleSelectionOf (notes, blocks);
+}
+
+void RiffMapBase::muteInsideRect()
+{
+    std::vector<RiffNotePtr> notes;
+    std::vector<StrumBlockPtr> blocks;
+    collectInsideRect (notes, blocks);
+    toggleMuteOf (notes, blocks);
+}
+
+RiffMapBase::VisibleArea RiffMapBase::visibleArea() const
+{
+    auto* viewport = getViewport();
+    const int viewX = getViewStart(), viewY = viewport != nullptr ? viewport->getViewPositionY() : 0;
+    const int viewW = getViewWidth(), viewH = viewport != nullptr ? viewport->getHeight() : getHeight();
+    VisibleArea a;
+    a.x0 = 10 * (viewX / 10);
+    if (a.x0 < 10)
+        a.x0 = 0;
+    a.x1 = juce::jmin (getWidth(), 10 * ((viewW + viewX) / 10 + 1));
+    a.y0 = 12 * (viewY / 12);
+    a.y1 = 12 * ((viewH + viewY) / 12 + 1);
+    const int perMeasure = juce::jmax (1, riffer.getTicksPerMeasure());
+    a.firstTick = juce::jmax (0, xToTick ((float) a.x0)) / perMeasure * perMeasure;
+    a.lastTick = juce::jmin (riffLength(), (xToTick ((float) a.x1) / perMeasure + 1) * perMeasure);
+    return a;
 }
 
 void RiffMapBase::toggleSelectionOf (const std::vector<RiffNotePtr>& notes, const std::vector<StrumBlockPtr>& blocks)

@@ -147,7 +147,7 @@ void StringMap::stepSelection (int delta)
     repaint();
 }
 
-std::vector<int> StringMap::lanesForRect() const
+std::vector<int> StringMap::lanesInsideRect() const
 {
     std::vector<int> lanes;
     const juce::Range<int> band (selectionRect.getY(), selectionRect.getBottom());
@@ -155,40 +155,6 @@ std::vector<int> StringMap::lanesForRect() const
         if (getRowYRange (lane).intersects (band))
             lanes.push_back (lane);
     return lanes;
-}
-
-void StringMap::selectInsideRect()
-{
-    const auto lanes = lanesForRect();
-    std::vector<RiffNotePtr> notes;
-    std::vector<StrumBlockPtr> blocks;
-    collectInsideRect (lanes, notes, blocks, [&] (const VTRiffStrumBlock& b)
-    {
-        const auto span = strumBlockRows (b);
-        return span.first >= 0 && std::any_of (lanes.begin(), lanes.end(), [&] (int lane)
-        {
-            const int s = lane - riffLanes::firstStringLane;
-            return s >= span.first && s <= span.second;
-        });
-    });
-    toggleSelectionOf (notes, blocks);
-}
-
-void StringMap::muteInsideRect()
-{
-    const auto lanes = lanesForRect();
-    std::vector<RiffNotePtr> notes;
-    std::vector<StrumBlockPtr> blocks;
-    collectInsideRect (lanes, notes, blocks, [&] (const VTRiffStrumBlock& b)
-    {
-        const auto span = strumBlockRows (b);
-        return span.first >= 0 && std::any_of (lanes.begin(), lanes.end(), [&] (int lane)
-        {
-            const int s = lane - riffLanes::firstStringLane;
-            return s >= span.first && s <= span.second;
-        });
-    });
-    toggleMuteOf (notes, blocks);
 }
 
 void StringMap::paintStringLines (juce::Graphics& g, int x0, int x1) const
@@ -202,20 +168,12 @@ void StringMap::paintStringLines (juce::Graphics& g, int x0, int x1) const
 void StringMap::paint (juce::Graphics& g)
 {
     const bool dark = darkTheme();
-    auto* viewport = getViewport();
-    const int viewX = getViewStart(), viewY = viewport != nullptr ? viewport->getViewPositionY() : 0;
-    const int viewW = getViewWidth(), viewH = viewport != nullptr ? viewport->getHeight() : getHeight();
-    int x0 = 10 * (viewX / 10);
-    if (x0 < 10)
-        x0 = 0;
-    const int x1 = juce::jmin (getWidth(), 10 * ((viewW + viewX) / 10 + 1));
-    const int y0 = 12 * (viewY / 12), y1 = 12 * ((viewH + viewY) / 12 + 1);
+    const auto area = visibleArea();
+    const int x0 = area.x0, x1 = area.x1, y0 = area.y0, y1 = area.y1;
     g.setColour (juce::Colour (dark ? 0xff282828 : 0xffc8cdd0));
     g.fillRect (x0, y0, x1 - x0, y1 - y0);
 
-    const int perMeasure = juce::jmax (1, riffer.getTicksPerMeasure());
-    const int firstTick = juce::jmax (0, xToTick ((float) x0)) / perMeasure * perMeasure;
-    const int lastTick = juce::jmin (riffLength(), (xToTick ((float) x1) / perMeasure + 1) * perMeasure);
+    const int firstTick = area.firstTick, lastTick = area.lastTick;
     const int mx0 = (int) tickToX (firstTick), mx1 = (int) tickToX (lastTick);
 
     g.setColour (juce::Colour (dark ? 0xff646464 : 0xff1c2224));

@@ -22,8 +22,7 @@ public:
     void addNoteAt (int x) override;
     void stepSelection (int delta) override;
     bool updateFxArticulation (int y) override { return stepFxTypeByDrag (y, false); }
-    void selectInsideRect() override;
-    void muteInsideRect() override;
+    std::vector<int> lanesInsideRect() const override;
 
     /** The fret a note drawn on a string at a tick gets: the chord block's fret there, else
         that of the string's latest note or chord strum before it, else 0. */
@@ -33,7 +32,6 @@ public:
     void paintStringLines (juce::Graphics& g, int x0, int x1) const;
 
 private:
-    std::vector<int> lanesForRect() const;
     StringViewLeftPane& pane;
     std::function<void()> onZoomChanged;
 };

@@ -3,7 +3,9 @@
 
 #include "tools/snapshot/SnapshotSubject.h"
 
+#include "editor/VTMidiKeyboardV1.h"
 #include "editor/Vgk2AudioProcessorEditor.h"
+#include "processor/VTMidiKeyboardState.h"
 #include "processor/Vgk2AudioProcessor.h"
 
 namespace vgk::snapshot::editor
@@ -11,9 +13,15 @@ namespace vgk::snapshot::editor
 namespace
 {
 std::unique_ptr<juce::Component> openEditor (SnapshotContext& context, const char* page, int riffWidth = 1280,
-                                             int riffHeight = 748)
+                                             int riffHeight = 748, bool keepPlayState = false)
 {
     auto& processor = context.getProcessor();
+    if (! keepPlayState)
+    {
+        // Whatever an earlier subject played: no capo, no strum mode.
+        processor.setParameterNotifying (14, 0.0f, true);
+        processor.setParameterNotifying (17, 0.0f, true);
+    }
     auto& list = processor.getParameterList();
     list.editorPageName = page;
     list.riffPanelWidth = riffWidth;
@@ -34,5 +42,68 @@ const SubjectRegistration effectsPage ("editor/fx", 1280, 640,
 const SubjectRegistration rifferMode ("editor/riffer", 1400, 800,
     [] (SnapshotContext& context) { return openEditor (context, "riff", 1400, 800); },
     "Riffer mode: the Riffer page fills the resizable editor, the menu row stays in front");
+/** The editor after a chord was played with the capo at 3 and strum mode on: sounding
+    strings, lit cells with their icons, the capo, the hand window, the pick and the label. */
+std::unique_ptr<juce::Component> openAfterChord (SnapshotContext& context)
+{
+    auto& processor = context.getProcessor();
+    processor.setParameterNotifying (14, 3.0f, true);
+    processor.setParameterNotifying (17, 1.0f, true);
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    for (int note : { 45, 52, 57, 61, 64 })
+        midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
+    processor.processBlock (buffer, midi);
+    auto editor = openEditor (context, "main", 1280, 748, true);
+    processor.getController().requestUpdate (14);
+    processor.getController().requestUpdate (17);
+    processor.getController().deliverPendingUpdates();
+    SnapshotContext::pumpMessages (60);
+    return editor;
+}
+
+const SubjectRegistration fretboard ("editor/fretboard", 1280, 640, openAfterChord,
+    "a chord sounding with the capo at fret 3: vibrating strings, icons, capo, hand window, pick");
+
+/** One skin's keyboard in the four colour modes, one row each (key switches, strum mode,
+    natural harmonics, key window). */
+class KeyboardSkinSheet : public juce::Component
+{
+public:
+    explicit KeyboardSkinSheet (int skinIndex) : skin (skinIndex)
+    {
+        for (int mode = 0; mode < 4; ++mode)
+        {
+            auto& state = states[(size_t) mode];
+            state.setKeyColourMode (mode);
+            auto keyboard = std::make_unique<VTMidiKeyboardV1> (state, &skin);
+            keyboard->setTopLeftPosition (0, mode * 110);
+            addAndMakeVisible (keyboard.get());
+            keyboards.push_back (std::move (keyboard));
+        }
+        // Two keys down in each row: a coloured one shows its pressed half, a plain one not.
+        for (auto& keyboard : keyboards)
+            for (int note : { 36, 86 })
+                keyboard->getOnScreenState().noteOn (1, note, 1.0f);
+        setSize (keyboards.front()->getWidth(), 4 * 110 - 8);
+    }
+
+    void paint (juce::Graphics& g) override { g.fillAll (juce::Colour (0xff1d1e21)); }
+
+private:
+    int skin;
+    std::array<VTMidiKeyboardState, 4> states;
+    std::vector<std::unique_ptr<VTMidiKeyboardV1>> keyboards;
+};
+
+const SubjectRegistration skin0 ("editor/keyboard-control", 980, 432,
+    [] (SnapshotContext&) { return std::make_unique<KeyboardSkinSheet> (0); },
+    "\"Control Keys\" in colour modes 0 to 3 (rows), keys 36 and 86 held");
+const SubjectRegistration skin1 ("editor/keyboard-seaboard", 980, 432,
+    [] (SnapshotContext&) { return std::make_unique<KeyboardSkinSheet> (1); },
+    "\"Seaboard Keys\" in colour modes 0 to 3 (rows), keys 36 and 86 held");
+const SubjectRegistration skin2 ("editor/keyboard-dark", 980, 432,
+    [] (SnapshotContext&) { return std::make_unique<KeyboardSkinSheet> (2); },
+    "\"Dark Keys\" in colour modes 0 to 3 (rows), keys 36 and 86 held");
 } // namespace
 } // namespace vgk::snapshot::editor

@@ -90,7 +90,7 @@ public:
         horizontal.setRangeLimits (0.0, map->getWidth(), juce::dontSendNotification);
         horizontal.setCurrentRange (0.0, width - paneWidth, juce::sendNotificationSync);
         vertical.setRangeLimits (0.0, juce::jmax (map->getHeight(), mapHeight), juce::dontSendNotification);
-        vertical.setCurrentRange (pianoRoll ? 150.0 : 0.0, mapHeight, juce::sendNotificationSync);
+        vertical.setCurrentRange (pianoRoll ? (double) juce::jmax (0, map->getHeight() - mapHeight) : 0.0, mapHeight, juce::sendNotificationSync);
         ruler.setSize (map->getWidth(), rulerHeight);
         ruler.updateBarGrid();
         ruler.loadLoopRange();
@@ -138,7 +138,7 @@ private:
             tone (1920 + i * 240, 1920 + i * 240 + 200, 3, (i * 2) % 7, 60 + i * 12);
         tone (3840, 4560, 4, 2, 120);
         tone (4200, 4800, 4, 5, 80);
-        auto muted = tone (5040, 5400, 2, 0, 70);
+        auto muted = tone (5600, 5900, 2, 0, 70);
         muted->muted = true;
         auto harmonic = tone (5400, 5760, 0, 12, 100);
         harmonic->articulation = riffLanes::naturalHarmonic;
@@ -153,14 +153,14 @@ private:
         legato->renderMidi();
         riff.addNote (legato);
 
-        auto strum = riffer.createStrumBlock (0, 30, 100, 0, 0, 1, 6240);
-        strum->setEndTick (7200);
+        auto strum = riffer.createStrumBlock (0, 30, 100, 0, 0, 1, 3360);
+        strum->setEndTick (3780);
         riff.addStrumBlock (strum);
-        auto up = riffer.createStrumBlock (1, 30, 110, 0, 3, 0, 7680);
-        up->setEndTick (8400);
+        auto up = riffer.createStrumBlock (1, 30, 110, 0, 3, 0, 4860);
+        up->setEndTick (5220);
         riff.addStrumBlock (up);
-        auto x2 = riffer.createStrumBlock (2, 15, 90, 0, 0, 0, 8640);
-        x2->setEndTick (9000);
+        auto x2 = riffer.createStrumBlock (2, 15, 90, 0, 0, 0, 5280);
+        x2->setEndTick (5520);
         riff.addStrumBlock (x2);
         riff.linkAllStringNotes (0, riffer.getLengthTicks());
         riffer.setLoopRange (1920, 3840);
