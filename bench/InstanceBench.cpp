@@ -11,6 +11,7 @@
 
 #include "BenchDocuments.h"
 #include "engine/Sample.h"
+#include "fx/VTFxModuleV1.h"
 #include "processor/LocalAppInfo.h"
 #include "processor/Vgk2AudioProcessor.h"
 
@@ -41,7 +42,7 @@ void useInstanceDocuments (bool reverbOff = false)
         source.setParameterNotifying (191, 0.0f, false);
         const juce::File presets (LocalAppInfo::getInstance().getPresetFolder());
         presets.createDirectory();
-        source.saveStateToFile (presets.getChildFile ("Default.vgkpreset").getFullPathName());
+        source.saveStateToFile (presets.getChildFile ("Default.vgkstate").getFullPathName());   // the instrument preset an instance loads at start
     }
 }
 
@@ -83,7 +84,7 @@ void BM_InstanceStartup (benchmark::State& state)
 {
     useInstanceDocuments (state.range (0) != 0);
     double before = 0.0, after = 0.0, sampleData = 0.0, streamBuffers = 0.0;
-    bool loaded = true;
+    bool loaded = true, reverbOn = false;
 
     for (auto _ : state)
     {
@@ -93,6 +94,8 @@ void BM_InstanceStartup (benchmark::State& state)
         sampleData = Sample::sampleMemoryMB();
         streamBuffers = processor->getEngine().streamBufferMB;
         loaded = loaded && processor->getLoadStatusText() == "Success";
+        if (auto* fx = processor->getEngine().getFxModule())
+            reverbOn = fx->getReverb().isEnabled();
     }
 
     if (! loaded)
@@ -103,6 +106,7 @@ void BM_InstanceStartup (benchmark::State& state)
     state.counters["resident_growth_mib"] = after - before;
     state.counters["sample_data_mib"] = sampleData;
     state.counters["stream_buffer_mib"] = streamBuffers;
+    state.counters["reverb_on"] = reverbOn ? 1.0 : 0.0;
 }
 
 /** An instance with the demo library and its effects at their defaults, one host block:

@@ -38,8 +38,8 @@ struct VTLevelFollower
         (the release and the peak decay over n samples). */
     void decayOverSilence (int n) noexcept
     {
-        if (n <= 0)
-            return;
+        if (n <= 0 || (level == 0.0f && peak == 0.0f && state == 0))
+            return;   // decayed to nothing: stays so
 
         if (level > 0.0f)
         {
@@ -48,6 +48,8 @@ struct VTLevelFollower
             state = 1;
             current = release;
             level *= std::pow (1.0f - release, (float) n);
+            if (level < silenceFloor)
+                level = 0.0f;   // far below what any display shows: settled
         }
         else
         {
@@ -55,8 +57,10 @@ struct VTLevelFollower
             current = 0.0f;
         }
 
-        peak *= std::pow (1.0f - peakDecay, (float) n);
+        peak = peak < silenceFloor ? 0.0f : peak * std::pow (1.0f - peakDecay, (float) n);
     }
+
+    static constexpr float silenceFloor = 1.0e-30f;   // -600 dB
 
     void process (float x) noexcept
     {

@@ -44,7 +44,9 @@ public:
     static constexpr int maxChunk = 512;
 
     /** Left and right delay storage for one sample rate, zeros until written: only the
-        part an echo's length reaches ever takes memory. */
+        part an echo's length reaches ever takes memory. A length change clears the part it
+        reaches on the thread that makes it, so pages are committed there (a setter, or the
+        audio thread for host automation and tempo), once per page for the instance's life. */
     struct Storage
     {
         vgk::platform::ZeroedPages left, right;

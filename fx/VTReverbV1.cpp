@@ -108,7 +108,8 @@ void VTReverbV1::prepare (float fs, bool buildIfOn)
     if (! (fs > 0.0f))
         return;
 
-    if (buildIfOn && isActive())
+    // Switched on (not merely fading out after being switched off): in use from now on.
+    if (buildIfOn && enabled.load())
         used = true;
 
     fadeOut.setSampleRate (fs);

@@ -190,33 +190,47 @@ int VGKConfigurator::outputTailFrames() noexcept
 
 namespace
 {
-/** n steps of a parameter's one-pole smoother at once: s(n) = f + (s(0) - f) a^n, with f the
-    smoother's fixed point for the current target and a its pole. */
-void stepSmoother (VTParamFloat* p, int n) noexcept
+/** Steps of a parameter's one-pole smoother at once: s(n) = f + (s(0) - f) a^n, with f the
+    smoother's fixed point for the current target, a its pole and `decay` a^n. A smoother
+    already at its fixed point stays there (the common case at rest: nothing to compute). */
+void stepSmoother (VTParamFloat* p, double decay) noexcept
 {
-    if (p == nullptr || n <= 0)
+    if (p == nullptr)
         return;
 
     const double a = -(double) p->feedbackCoefficient;
     const double f = (double) p->getValue() * (double) p->smoothingCoefficient / (1.0 - a);
-    p->resetSmoother ((float) (f + ((double) p->getSmoothedValue() - f) * std::pow (a, (double) n)));
+    const float s = p->getSmoothedValue();
+    if (s != (float) f)
+        p->resetSmoother ((float) (f + ((double) s - f) * decay));
 }
 } // namespace
 
 void VGKConfigurator::skipSilentFrames (int numChannels, int numFrames) noexcept
 {
+    if (numFrames <= 0)
+        return;
+
+    // One pole for every smoother: a^n, computed again only when the frame count changes.
+    if (numFrames != skippedFrames)
+    {
+        skippedFrames = numFrames;
+        skipDecay = std::pow (-(double) panLeft->feedbackCoefficient, (double) numFrames);
+        skipDecayTwice = skipDecay * skipDecay;
+    }
+
     // The microphone stage reads the first gain once per frame (twice in the wide mode) and
     // the side gain in the modes that use it; the last stage pan and master once per frame.
     const int mode = isOn (6) ? -1 : intValue (202);
-    stepSmoother (floats[0], mode == 3 ? 2 * numFrames : numFrames);
+    stepSmoother (floats[0], mode == 3 ? skipDecayTwice : skipDecay);
     if (mode >= 1 && mode <= 3)
-        stepSmoother (floats[1], numFrames);
+        stepSmoother (floats[1], skipDecay);
 
     if (numChannels == 2)
     {
-        stepSmoother (panLeft, numFrames);
-        stepSmoother (panRight, numFrames);
-        stepSmoother (floats[2], numFrames);
+        stepSmoother (panLeft, skipDecay);
+        stepSmoother (panRight, skipDecay);
+        stepSmoother (floats[2], skipDecay);
     }
 }
 

@@ -133,5 +133,7 @@ private:
     VTParamBool* bools[parameterSlots] {};
     VTParamInt* ints[parameterSlots] {};
     VTParamFloat* panLeft = nullptr;
+    int skippedFrames = 0;   // frames of the last rest step, and its smoother decays
+    double skipDecay = 1.0, skipDecayTwice = 1.0;
     VTParamFloat* panRight = nullptr;
 };
