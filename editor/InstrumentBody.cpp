@@ -79,14 +79,14 @@ void NoteLabel::paint (juce::Graphics& g)
 //==============================================================================
 namespace
 {
-struct TunerSpec
+struct TunerPlace
 {
     const char* image;
     int x, y;
 };
 
 // k = 0 the lowest string (string 6) .. 5 the highest (string 1).
-const TunerSpec tunerSpecs[6] = { { "VGKTuner2_png", 205, 263 }, { "VGKTuner1_png", 149, 269 }, { "VGKTuner2_png", 93, 275 },
+const TunerPlace tunerPlaces[6] = { { "VGKTuner2_png", 205, 263 }, { "VGKTuner1_png", 149, 269 }, { "VGKTuner2_png", 93, 275 },
                                   { "VGKTuner3_png", 94, 150 },  { "VGKTuner4_png", 151, 152 }, { "VGKTuner3_png", 206, 153 } };
 const int markerYs[6] = { 250, 235, 220, 205, 191, 175 };
 const char* const tunedNames[6][3] = { { "E1", "D#1", "D1" }, { "A1", "G#1", "G1" }, { "D2", "C#2", "C2" },
@@ -169,7 +169,7 @@ void InstrumentBody::buildTunersAndImages()
     for (int k = 0; k < 6; ++k)
     {
         int size = 0;
-        const char* data = vgk::res::getNamedResource (tunerSpecs[k].image, size);
+        const char* data = vgk::res::getNamedResource (tunerPlaces[k].image, size);
         auto* tuner = tuners.emplaceBack (this, 1.0, data, size, parameterList, 203 + k);
         tuner->setTooltip (juce::translate ("tuner") + juce::String (6 - k));
         tuner->addChangeListener (this);
@@ -206,7 +206,7 @@ void InstrumentBody::resized()
         board->setBounds (VTFretBoardV4::boardX, VTFretBoardV4::boardY, 972, 147);
     for (int k = 0; k < 6; ++k)
         if (auto* tuner = tuners.element (k))
-            tuner->setBounds (tunerSpecs[k].x, tunerSpecs[k].y, 36, 33);
+            tuner->setBounds (tunerPlaces[k].x, tunerPlaces[k].y, 36, 33);
     if (auto* head = headImage.get())
         head->setTopLeftPosition (52, 177);
     if (auto* p = pick.get())

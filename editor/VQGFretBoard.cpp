@@ -35,14 +35,14 @@ const std::array<std::array<int, 21>, 6> iconRows { {
     { 246, 246, 247, 248, 248, 249, 249, 250, 250, 250, 251, 251, 252, 252, 253, 253, 253, 253, 254, 254, 254 },
 } };
 
-struct StringSpec
+struct StringLine
 {
     const char* image;
     int x, y, w, h;
 };
 
 // Index k from the lowest string (bottom) to the highest, in the instrument view's units.
-const StringSpec stringSpecs[6] = {
+const StringLine stringLines[6] = {
     { "VGKStr06_png", 292, 243, 899, 24 }, { "VGKStr05_png", 292, 232, 899, 21 }, { "VGKStr04_png", 292, 220, 899, 18 },
     { "VGKStr03_png", 292, 209, 899, 14 }, { "VGKStr02_png", 292, 195, 899, 18 }, { "VGKStr01_png", 292, 181, 899, 22 },
 };
@@ -183,10 +183,10 @@ VQGFretBoard::VQGFretBoard (juce::Image backgroundImage, VGLocalPluginController
     for (size_t i = 0; i < icons.size(); ++i)
         icons[i] = namedImage (iconRanges[i].name);
 
-    for (const auto& spec : stringSpecs)
+    for (const auto& line : stringLines)
     {
         int size = 0;
-        const char* data = vgk::res::getNamedResource (spec.image, size);
+        const char* data = vgk::res::getNamedResource (line.image, size);
         addAndMakeVisible (strings.emplaceBack (data, size));
     }
     auto* over = overlay.emplace (*this);
@@ -220,7 +220,7 @@ void VQGFretBoard::resized()
     overlay->setBounds (getLocalBounds());
     for (int k = 0; k < 6; ++k)
         if (auto* s = strings.element (k))
-            s->setBounds (stringSpecs[k].x - boardX, stringSpecs[k].y - boardY, stringSpecs[k].w, stringSpecs[k].h);
+            s->setBounds (stringLines[k].x - boardX, stringLines[k].y - boardY, stringLines[k].w, stringLines[k].h);
 }
 
 void VQGFretBoard::paint (juce::Graphics& g)

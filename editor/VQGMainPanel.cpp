@@ -12,7 +12,7 @@
 
 namespace
 {
-struct ArticulationSpec
+struct ArticulationEntry
 {
     const char* image;
     const char* tooltip;
@@ -20,7 +20,7 @@ struct ArticulationSpec
 };
 
 // In creation order: sustain, palm mute, natural harmonic, SIO, LS, HP, SG.
-constexpr ArticulationSpec articulationSpecs[VQGMainPanel::numArticulations] = {
+constexpr ArticulationEntry articulationButtons[VQGMainPanel::numArticulations] = {
     { "ArtSus_png", "SusC", 24 },     { "ArtPM_png", "PMC", 26 },  { "ArtNH_png", "NHC", 25 },
     { "ArtSliIBOD_png", "SIOC", 27 }, { "ArtSliU_png", "LSC", 28 }, { "ArtHP_png", "HPC", 29 },
     { "ArtSG_png", "SGC", 30 }
@@ -48,7 +48,7 @@ const juce::Font& valueFont()
 
 int VQGMainPanel::articulationNote (int index) noexcept
 {
-    return index >= 0 && index < numArticulations ? articulationSpecs[index].note : -1;
+    return index >= 0 && index < numArticulations ? articulationButtons[index].note : -1;
 }
 
 VQGMainPanel::VQGMainPanel (const void* backgroundData, int backgroundSize, VTPluginExtAPI* ext, VQGParameterList* list,
@@ -104,11 +104,11 @@ VTStateButton* VQGMainPanel::addSwitch (ComponentSlot<VTStateButton>& slot, cons
 
 void VQGMainPanel::buildArticulations()
 {
-    for (const auto& spec : articulationSpecs)
+    for (const auto& entry : articulationButtons)
     {
-        const auto art = named (spec.image);
+        const auto art = named (entry.image);
         auto* button = articulations.emplaceBack (this, art.data, art.size, nullptr, -1, 0, juce::String());
-        button->setTooltip (juce::translate (spec.tooltip));
+        button->setTooltip (juce::translate (entry.tooltip));
         button->setMouseCursor (juce::MouseCursor::PointingHandCursor);
         addAndMakeVisible (button);
     }
