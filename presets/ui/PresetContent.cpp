@@ -326,10 +326,9 @@ juce::String PresetContent::getCellText (int row, int columnId)
 
 void PresetContent::sortPresetList()
 {
-    const auto fields = columnFields;
-    sortWith ([&fields] (const PresetFileInfo& a, const PresetFileInfo& b, int column)
+    sortWith ([this] (const PresetFileInfo& a, const PresetFileInfo& b, int column)
     {
-        for (const auto& [id, field] : fields)
+        for (const auto& [id, field] : columnFields)
         {
             if (id != column)
                 continue;
