@@ -19,6 +19,10 @@ void Vgk2AudioProcessorEditor::handleUpdateFlag (int flag)
         case 21: if (auto* page = riffPage.get()) page->repaint(); break;
         case 11: setDialogsAlwaysOnTop (parameterList->dlgAlwaysOnTop); break;
         case 12: setTooltipsEnabled (! parameterList->tooltipsDisabled); break;
+        case 13:
+            if (auto* window = sampleEditorWindow.get())
+                window->getEditor().showSample (processor->getEngine().getLastSpecialZone());
+            break;
         case 14: refreshSoundingStrings(); break;
         case 1:
             if (auto* page = mainPage.get())
@@ -47,7 +51,7 @@ void Vgk2AudioProcessorEditor::handleUpdateFlag (int flag)
             showLoadedLibrary();
             repaint();
             break;
-        default: break;   // 0, 6, 9, 10, 13: pages that are stand-ins for now
+        default: break;   // 0, 6, 9, 10: pages that are stand-ins for now
     }
 }
 

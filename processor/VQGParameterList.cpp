@@ -214,6 +214,11 @@ void VQGParameterList::setStringAssignmentExport (bool on)
     midiExportChannelMode = ! on;
 }
 
+void VQGParameterList::setMidiExportMode (int index)
+{
+    setStringAssignmentExport (index != 0);
+}
+
 //==============================================================================
 float VQGParameterList::getParameterValue (int index)
 {
