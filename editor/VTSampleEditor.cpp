@@ -123,6 +123,7 @@ VTSampleEditor::VTSampleEditor (juce::Component* dragTarget, VQGParameterList& l
     auto makeFilter = [&] (ComponentSlot<VTSimpleComboBox>& slot, const char* tooltip)
     {
         auto* box = slot.emplace (this, arrow.data, arrow.size, false);
+        box->setLookAndFeel (&VTLookAndFeelWhite::getInstance());
         box->setTooltip (juce::translate (tooltip));
         addAndMakeVisible (box);
         return box;
@@ -151,9 +152,12 @@ VTSampleEditor::~VTSampleEditor()
     rows.clear();
     dragSnapshot.clear();
     companions.clear();
-    pitchFilter.reset();
-    articulationFilter.reset();
-    stringFilter.reset();
+    for (auto* slot : { &pitchFilter, &articulationFilter, &stringFilter })
+    {
+        if (auto* box = slot->get())
+            box->setLookAndFeel (nullptr);
+        slot->reset();
+    }
     table.reset();
     presetStrip.reset();
     deselectAll.reset();

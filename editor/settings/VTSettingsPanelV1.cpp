@@ -45,8 +45,10 @@ VTSettingsPanelV1::VTSettingsPanelV1 (VTPluginExtAPI* processor, VQGParameterLis
     for (const auto& entry : tabButtons)
     {
         const auto a = settingsui::art (entry.image);
-        auto* tab = tabs.emplaceBack (this, a.data, a.size, nullptr, -1, 0, juce::String (entry.name));
+        // The icon says it all: no caption (the tooltip and the title name it).
+        auto* tab = tabs.emplaceBack (this, a.data, a.size, nullptr, -1, 0, juce::String());
         tab->setTooltip (juce::translate (entry.name));
+        tab->setTitle (juce::translate (entry.name));
         tab->setRadioGroupId (10, juce::dontSendNotification);
         tab->setClickingTogglesState (true);
         addAndMakeVisible (tab);
