@@ -19,7 +19,7 @@ std::unique_ptr<juce::Component> openEditor (SnapshotContext& context, const cha
     if (! keepPlayState)
     {
         // Whatever an earlier subject played: no capo, no strum mode.
-        processor.setParameterNotifying (14, 0.0f, true);
+        processor.setParameterNotifying (14, 3.0f, true);
         processor.setParameterNotifying (17, 0.0f, true);
     }
     auto& list = processor.getParameterList();
@@ -47,13 +47,31 @@ const SubjectRegistration rifferMode ("editor/riffer", 1400, 800,
 std::unique_ptr<juce::Component> openAfterChord (SnapshotContext& context)
 {
     auto& processor = context.getProcessor();
+    // The chord only sounds once the library is in and the processor has a rate to play at.
+    processor.waitForLoader();
+    processor.prepareToPlay (48000.0, 512);
     processor.setParameterNotifying (14, 3.0f, true);
     processor.setParameterNotifying (17, 1.0f, true);
     juce::AudioBuffer<float> buffer (2, 512);
     juce::MidiBuffer midi;
-    for (int note : { 45, 52, 57, 61, 64 })
-        midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
-    processor.processBlock (buffer, midi);
+    // A capo or mode change stops whatever sounds, so they settle in blocks of their own,
+    // as do the keys an earlier rendering of this subject left held.
+    midi.addEvent (juce::MidiMessage::noteOff (1, 45), 0);
+    midi.addEvent (juce::MidiMessage::noteOff (1, 60), 0);
+    for (int block = 0; block < 2; ++block)
+    {
+        processor.processBlock (buffer, midi);
+        midi.clear();
+    }
+    // In strum mode the lower keys pick the chord and the red ones strum it; the strum's
+    // strings start one after another, so it gets a few blocks to reach the top string.
+    midi.addEvent (juce::MidiMessage::noteOn (1, 45, (juce::uint8) 100), 0);
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 16);
+    for (int block = 0; block < 8; ++block)
+    {
+        processor.processBlock (buffer, midi);
+        midi.clear();
+    }
     auto editor = openEditor (context, "main", 1280, 748, true);
     processor.getController().requestUpdate (14);
     processor.getController().requestUpdate (17);
