@@ -11,6 +11,9 @@
 #include "tests/processor/ProcessorLibraryFixture.h"
 #include "tests/support/GuiTestSupport.h"
 
+#include <atomic>
+#include <thread>
+
 using namespace vgk::test;
 
 namespace
@@ -393,4 +396,43 @@ TEST_F (EditorShell, OpensAndClosesRepeatedlyWhileTheInstrumentPlays)
         p->getController().deliverPendingUpdates();
     }
     list.editorPageName = "main";
+}
+
+TEST_F (EditorShell, OpensAndClosesAHundredTimesWhileAnAudioThreadPlays)
+{
+    // As in a host: the audio thread plays the demo the whole time while the message thread
+    // builds and tears down the editor on every page. The sanitizer builds run this one to
+    // catch a race or a use after free between the two.
+    std::atomic<bool> stop { false };
+    std::atomic<int> blocks { 0 };
+    std::thread audio ([this, &stop, &blocks]
+    {
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+        for (int n = 0; ! stop.load(); ++n)
+        {
+            midi.clear();
+            const int note = 45 + (n / 16) % 12;
+            if (n % 16 == 0)
+                midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 90), 0);
+            else if (n % 16 == 12)
+                midi.addEvent (juce::MidiMessage::noteOff (1, note), 0);
+            p->processBlock (buffer, midi);
+            blocks.fetch_add (1);
+            std::this_thread::yield();
+        }
+    });
+
+    const char* pages[] = { "main", "fx", "strum", "tab", "riff" };
+    for (int round = 0; round < 100; ++round)
+    {
+        list.editorPageName = pages[round % 5];
+        open();
+        pumpMessages (2);
+        close();
+    }
+    stop = true;
+    audio.join();
+    list.editorPageName = "main";
+    EXPECT_GT (blocks.load(), 100) << "the audio thread played all along";
 }
