@@ -376,6 +376,30 @@ TEST_F (EditorShell, ShowsTheLoadMessageOnlyWhileTheLastLoadFailed)
     EXPECT_FALSE (pixelNear (image, 300, 90, juce::Colour (0xff980000), 60)) << "the demo library loaded";
 }
 
+TEST_F (GuiTest, TheEditorsLoadMessageGrowsToHoldEveryLineOfItsDetail)
+{
+    // No settings at all: the message names the missing file with its whole path, which
+    // wraps to more lines than the 60-pixel banner holds. No other instance is alive here:
+    // instances share what they loaded by name, so another one would lend this one its library.
+    std::unique_ptr<Vgk2AudioProcessor> failed;
+    {
+        ScopedDocumentsFolder empty (false);
+        failed = std::make_unique<Vgk2AudioProcessor>();
+        failed->waitForLoader();
+    }
+    ASSERT_NE (failed->getLoadStatusText(), "Success");
+    failed->getParameterList().editorPageName = "main";
+    std::unique_ptr<juce::AudioProcessorEditor> failedEditor (failed->createEditorIfNeeded());
+    ASSERT_NE (failedEditor, nullptr);
+    {
+        ScopedDesktopWindow shown (*failedEditor);
+        const auto image = snapshot (*failedEditor);
+        EXPECT_TRUE (pixelNear (image, 600, 90, juce::Colour (0xff670d0e), 12)) << "the banner's top";
+        EXPECT_TRUE (pixelNear (image, 600, 175, juce::Colour (0xff680d0e), 12)) << "the banner behind the last line";
+    }
+    failedEditor.reset();
+}
+
 TEST_F (EditorShell, OpensAndClosesRepeatedlyWhileTheInstrumentPlays)
 {
     juce::AudioBuffer<float> buffer (2, 256);

@@ -5,8 +5,12 @@
 
 #include "editor/VTMidiKeyboardV1.h"
 #include "editor/Vgk2AudioProcessorEditor.h"
+#include "platform/UserDocumentsFolder.h"
+#include "processor/LocalAppInfo.h"
 #include "processor/VTMidiKeyboardState.h"
 #include "processor/Vgk2AudioProcessor.h"
+
+#include <cstdlib>
 
 namespace vgk::snapshot::editor
 {
@@ -79,6 +83,47 @@ std::unique_ptr<juce::Component> openAfterChord (SnapshotContext& context)
     SnapshotContext::pumpMessages (60);
     return editor;
 }
+
+/** An editor over a processor of its own whose library could not be loaded: its Documents
+    folder is empty, so the settings are missing and the load message shows over the page. */
+class FailedLoadEditor : public juce::Component
+{
+public:
+    FailedLoadEditor()
+    {
+        const auto* variable = vgk::platform::documentsFolderVariable;
+        const juce::String previous (std::getenv (variable));
+        folder.getFile().createDirectory();
+        ::setenv (variable, folder.getFile().getFullPathName().toRawUTF8(), 1);
+        LocalAppInfo::getInstance().reloadFolders();
+        processor = std::make_unique<Vgk2AudioProcessor>();
+        processor->waitForLoader();
+        ::setenv (variable, previous.toRawUTF8(), 1);
+        LocalAppInfo::getInstance().reloadFolders();
+
+        processor->getParameterList().editorPageName = "main";
+        editor.reset (processor->createEditorIfNeeded());
+        addAndMakeVisible (editor.get());
+        setSize (editor->getWidth(), editor->getHeight());
+    }
+
+    ~FailedLoadEditor() override { editor.reset(); }
+
+private:
+    juce::TemporaryFile folder;
+    std::unique_ptr<Vgk2AudioProcessor> processor;
+    std::unique_ptr<juce::Component> editor;
+};
+
+const SubjectRegistration loadFailed ("editor/load-failed", 1280, 640,
+    [] (SnapshotContext& context)
+    {
+        // Instances share what they loaded by name: with the context's instrument alive this
+        // one would find the demo library already there.
+        context.releaseProcessor();
+        return std::make_unique<FailedLoadEditor>();
+    },
+    "the main page of an editor whose library could not be loaded: the load message over it");
 
 const SubjectRegistration fretboard ("editor/fretboard", 1280, 640, openAfterChord,
     "a chord sounding with the capo at fret 3: vibrating strings, icons, capo, hand window, pick");
