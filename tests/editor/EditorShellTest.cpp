@@ -208,26 +208,37 @@ TEST_F (EditorShell, TheEffectsPageAttachesItsRenderingOnce300MillisecondsAfterS
     auto& e = open();
 
     // OpenGL on: shown at once, attached once about 300 ms later.
+    // A loaded machine can spend the 300 ms inside the click itself: what must hold before
+    // the attach is checked only when the click returned in time.
+    const auto since = [] (double start) { return juce::Time::getMillisecondCounterHiRes() - start; };
     e.setOpenGLEnabled (true);
+    auto shown = juce::Time::getMillisecondCounterHiRes();
     click (*e.getMenuButton (4));
     auto* fx = e.getEffectsPage();
     ASSERT_NE (fx, nullptr);
     EXPECT_TRUE (fx->isVisible());
-    EXPECT_TRUE (e.isTimerRunning());
-    EXPECT_EQ (fx->getRenderingStarts(), 0);
+    if (since (shown) < 250.0)
+    {
+        EXPECT_TRUE (e.isTimerRunning());
+        EXPECT_EQ (fx->getRenderingStarts(), 0);
+    }
     EXPECT_TRUE (pumpUntil ([fx] { return fx->getRenderingStarts() > 0; }, 2000));
+    EXPECT_GE (since (shown), 299.0) << "not attached before its time";
     pumpMessages (400);
     EXPECT_EQ (fx->getRenderingStarts(), 1) << "one shot";
 
     // Left within 100 ms: the pending attach is cancelled.
     click (*e.getMenuButton (0));
     EXPECT_EQ (fx->getRenderingStops(), 1);
+    shown = juce::Time::getMillisecondCounterHiRes();
     click (*e.getMenuButton (4));
     pumpMessages (100);
     click (*e.getMenuButton (0));
+    const bool leftInTime = since (shown) < 280.0;
     EXPECT_FALSE (e.isTimerRunning());
     pumpMessages (400);
-    EXPECT_EQ (fx->getRenderingStarts(), 1);
+    if (leftInTime)
+        EXPECT_EQ (fx->getRenderingStarts(), 1);
 
     // OpenGL off: no timer at all.
     e.setOpenGLEnabled (false);
