@@ -72,7 +72,9 @@ protected:
         GuiTest::SetUp();
         list.tuningSaved = true;
         window = std::make_unique<VTSampleEditorWindowV1> (list, &p->getEngine());
-        window->setTopLeftPosition (screenSlot());
+        // The window is wider than a test's screen slot: it goes where the whole of it is on
+        // the display (each test process has a display of its own).
+        window->setTopLeftPosition (20, 20);
         window->setVisible (true);
         window->toFront (true);
     }
@@ -317,3 +319,35 @@ TEST_F (SampleEditor, NumComsOutsideItsRangeGivesNoCompanions)
     }
 }
 
+
+TEST_F (SampleEditor, Flag13SelectsTheRowOfTheSpecialSamplePlayedLast)
+{
+    window.reset();
+    list.animationDisabled = true;
+    std::unique_ptr<Vgk2AudioProcessorEditor> e (dynamic_cast<Vgk2AudioProcessorEditor*> (p->createEditorIfNeeded()));
+    ScopedDesktopWindow shown (*e, { 20, 20 });
+    click (*e->getMenuButton (Vgk2AudioProcessorEditor::editorButton));
+    auto* opened = e->getSampleEditorWindow();
+    ASSERT_NE (opened, nullptr);
+    opened->setTopLeftPosition (960, 300);   // clear of the menu row
+
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 52, (juce::uint8) 100), 0);
+    p->processBlock (buffer, midi);
+    const auto* played = p->getEngine().getLastSpecialZone();
+    ASSERT_NE (played, nullptr);
+    p->getController().requestUpdate (13);
+    p->getController().deliverPendingUpdates();
+
+    auto& shownTable = *opened->getEditor().getTable();
+    ASSERT_EQ (shownTable.getNumSelectedRows(), 1);
+    const int row = shownTable.getSelectedRow (0);
+    EXPECT_EQ (opened->getEditor().getRows()[(size_t) row].sample, played);
+    const auto position = shownTable.getRowPosition (row, true);
+    EXPECT_GE (position.getY(), 0);
+    EXPECT_LE (position.getBottom(), shownTable.getHeight());
+
+    click (*e->getMenuButton (Vgk2AudioProcessorEditor::editorButton));
+    EXPECT_TRUE (pumpUntil ([&e] { return e->getSampleEditorWindow() == nullptr; })) << "saved: closes at once";
+}
