@@ -1,6 +1,7 @@
 #include "editor/VTSampleEditor.h"
 
 #include "editor/SampleTableConversions.h"
+#include "editor/settings/SettingsPageKit.h"
 #include "engine/Sample.h"
 #include "engine/VTSamplePool.h"
 #include "engine/VTSamplerEngine.h"
@@ -9,7 +10,6 @@
 #include "processor/LocalAppInfo.h"
 #include "processor/VQGParameterList.h"
 #include "processor/VTPropertyV3.h"
-#include "resources/VGKResources.h"
 #include "vocabulary/MusicHelpers.h"
 #include "widgets/FXLabel.h"
 #include "widgets/UiFonts.h"
@@ -20,19 +20,6 @@
 
 namespace
 {
-struct Resource
-{
-    const char* data = nullptr;
-    int size = 0;
-};
-
-Resource named (const char* name)
-{
-    Resource r;
-    r.data = vgk::res::getNamedResource (name, r.size);
-    return r;
-}
-
 struct ColumnEntry
 {
     int id;
@@ -90,13 +77,13 @@ VTSampleEditor::VTSampleEditor (juce::Component* dragTarget, VQGParameterList& l
 {
     setLookAndFeel (&VTLookAndFeelWhite::getInstance());
 
-    const auto title = named ("WhiteTitleEdit_png");
+    const auto title = settingsui::art ("WhiteTitleEdit_png");
     addAndMakeVisible (titleIcon.emplace (nullptr, title.data, title.size));
-    const auto all = named ("WhiteIconSelectRows_png");
+    const auto all = settingsui::art ("WhiteIconSelectRows_png");
     auto* selectButton = selectAll.emplace (this, all.data, all.size);
     selectButton->setTooltip (juce::translate ("SelAll"));
     addAndMakeVisible (selectButton);
-    const auto none = named ("WhiteIconDeselectRows_png");
+    const auto none = settingsui::art ("WhiteIconDeselectRows_png");
     auto* deselectButton = deselectAll.emplace (this, none.data, none.size);
     deselectButton->setTooltip (juce::translate ("DeselAll"));
     addAndMakeVisible (deselectButton);
@@ -119,7 +106,7 @@ VTSampleEditor::VTSampleEditor (juce::Component* dragTarget, VQGParameterList& l
     list_->setMultipleSelectionEnabled (true);
     addAndMakeVisible (list_);
 
-    const auto arrow = named ("WhiteIconSelection_png");
+    const auto arrow = settingsui::art ("WhiteIconSelection_png");
     auto makeFilter = [&] (ComponentSlot<VTSimpleComboBox>& slot, const char* tooltip)
     {
         auto* box = slot.emplace (this, arrow.data, arrow.size, false);

@@ -35,9 +35,7 @@ MidiPage::MidiPage (juce::Component* dragTarget, VTPluginExtAPI* ext, VQGParamet
 
     const auto pill = settingsui::art ("WhiteControlButton01_png");
     auto* button = invert.emplace (this, pill.data, pill.size);
-    button->setLookAndFeel (&VTLookAndFeelWhite::getInstance());
-    button->setTextColour (juce::Colours::black);
-    button->setButtonText (juce::translate ("MIDIInvert"));
+    settingsui::styleTextButton (*button, "MIDIInvert");
     addAndMakeVisible (button);
 
     const auto arrow = settingsui::art ("WhiteIconSelection_png");

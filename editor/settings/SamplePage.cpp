@@ -30,9 +30,7 @@ SamplePage::SamplePage (juce::Component* dragTarget, VTPluginExtAPI* ext, VQGPar
 
     const auto pill = settingsui::art ("WhiteControlButton01_png");
     auto* button = reset.emplace (this, pill.data, pill.size);
-    button->setLookAndFeel (&VTLookAndFeelWhite::getInstance());
-    button->setTextColour (juce::Colours::black);
-    button->setButtonText (juce::translate ("CycleReset"));
+    settingsui::styleTextButton (*button, "CycleReset");
     addAndMakeVisible (button);
 
     const auto radio = settingsui::art ("WhiteControlRatio_png");

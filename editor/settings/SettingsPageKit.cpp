@@ -4,7 +4,9 @@
 #include "processor/VTPluginExtAPI.h"
 #include "processor/VTPropertyV3.h"
 #include "resources/VGKResources.h"
+#include "widgets/FXClickTextButton.h"
 #include "widgets/UiFonts.h"
+#include "widgets/VTLookAndFeelWhite.h"
 
 namespace settingsui
 {
@@ -30,6 +32,13 @@ void paintPage (juce::Graphics& g, juce::Component&, std::initializer_list<juce:
         g.setFont (fontForText (text, font));
         g.drawText (text, c.x, c.y, c.w, c.h, juce::Justification (c.justification), true);
     }
+}
+
+void styleTextButton (FXClickTextButton& button, const char* key)
+{
+    button.setLookAndFeel (&VTLookAndFeelWhite::getInstance());
+    button.setTextColour (juce::Colours::black);
+    button.setButtonText (juce::translate (key));
 }
 
 void storeOption (const char* key, const juce::String& value)

@@ -6,6 +6,7 @@
 
 class VTPluginExtAPI;
 class VTAutomationControl;
+class FXClickTextButton;
 
 /** What the pages of the settings window share: their grey ground with rounded group
     outlines, their translated captions, the art lookup, the switches' values and the store
@@ -37,6 +38,10 @@ void paintPage (juce::Graphics& g, juce::Component& page, std::initializer_list<
 /** The value a switch of these pages sends: 1 on, -1 off (the parameter list's toggles read
     anything at or below 0.5 as off). */
 inline float switchValue (bool on) noexcept { return on ? 1.0f : -1.0f; }
+
+/** The pages' text button: the white look, black caption translate(key). The owner resets
+    its look-and-feel before destroying it. */
+void styleTextButton (FXClickTextButton& button, const char* key);
 
 /** Stores an option in section "info" of the product's settings. */
 void storeOption (const char* key, const juce::String& value);

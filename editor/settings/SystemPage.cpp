@@ -29,9 +29,7 @@ SystemPage::SystemPage (juce::Component* dragTarget, VTPluginExtAPI* ext, VQGPar
 
     const auto pill = settingsui::art ("WhiteControlButton01_png");
     auto* button = browse.emplace (this, pill.data, pill.size);
-    button->setLookAndFeel (&VTLookAndFeelWhite::getInstance());
-    button->setTextColour (juce::Colours::black);
-    button->setButtonText (juce::translate ("Browse"));
+    settingsui::styleTextButton (*button, "Browse");
     button->setTooltip (juce::translate ("instPathBrowseC"));
     addAndMakeVisible (button);
 

@@ -8,8 +8,6 @@
 //   the accent with a dot.
 // Recipe "iconBadge", parameters: shape=NAME, a registered icon shape drawn in white on the
 //   round accent badge of the dialog titles.
-// Recipe "makerMark": the maker's mark on light ground, a tessellated band; frame 0 normal,
-//   frame 1 pressed (the accent deepened).
 
 #include "tools/artwork/ArtKit.h"
 #include "tools/artwork/ArtRecipe.h"
@@ -72,19 +70,15 @@ const IconShapeRegistration about ("about", [] (juce::Rectangle<float> f)
 
 const IconShapeRegistration deselectAll ("deselectAll", [] (juce::Rectangle<float> f)
 {
-    juce::Path p;
-    for (const auto& c : { juce::Point<float> (7, 7), { 19, 7 }, { 19, 19 }, { 7, 19 } })
-    {
-        const float dx = c.x < 13 ? 3.0f : -3.0f, dy = c.y < 13 ? 3.0f : -3.0f;
-        p.startNewSubPath (c.x + dx, c.y);
-        p.lineTo (c.x, c.y);
-        p.lineTo (c.x, c.y + dy);
-    }
-    p.startNewSubPath (10.0f, 10.0f);
-    p.lineTo (16.0f, 16.0f);
-    p.startNewSubPath (16.0f, 10.0f);
-    p.lineTo (10.0f, 16.0f);
-    return onGrid (f, p);
+    // The select-all square, crossed out.
+    juce::Path cross;
+    cross.startNewSubPath (10.0f, 10.0f);
+    cross.lineTo (16.0f, 16.0f);
+    cross.startNewSubPath (16.0f, 10.0f);
+    cross.lineTo (10.0f, 16.0f);
+    auto p = iconShapes().at ("selectAll") (f);
+    p.addPath (onGrid (f, cross));
+    return p;
 });
 
 const IconShapeRegistration people ("people", [] (juce::Rectangle<float> f)
@@ -184,33 +178,8 @@ void drawIconBadge (ArtFrame& a)
     strokeIcon (a.g, path, juce::Colours::white, 1.5f);
 }
 
-void drawMakerMark (ArtFrame& a)
-{
-    auto& g = a.g;
-    const bool pressed = a.frame == 1;
-    const float side = a.height * 0.8f, top = a.height * 0.1f;
-    for (int i = 0; i * side * 0.5f + side <= a.width; ++i)
-    {
-        const float x = (float) i * side * 0.5f;
-        juce::Path t;
-        if (i % 2 == 0)
-            t.addTriangle (x, top + side * 0.866f, x + side * 0.5f, top, x + side, top + side * 0.866f);
-        else
-            t.addTriangle (x, top, x + side, top, x + side * 0.5f, top + side * 0.866f);
-        const float shade = 0.35f + 0.5f * (float) (i % 3) / 2.0f;
-        g.setColour (palette::dialogText.withAlpha (shade));
-        g.fillPath (t);
-        if (i == 2)
-        {
-            g.setColour (pressed ? palette::accentPressed : palette::accent);
-            g.strokePath (t, juce::PathStrokeType (1.5f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
-        }
-    }
-}
-
 const ArtRecipeRegistration radioDot ("radioDot", drawRadioDot);
 const ArtRecipeRegistration iconBadge ("iconBadge", drawIconBadge);
-const ArtRecipeRegistration makerMark ("makerMark", drawMakerMark);
 
 } // namespace
 } // namespace vgk::art
