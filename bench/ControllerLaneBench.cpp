@@ -86,17 +86,19 @@ struct LaneBench : juce::Component, RiffViewerLinks
                                  map.get(), map.get(), juce::Time(), down, juce::Time(), 1, dragged);
     }
 
-    /** Selects 1,000 points of the current lane starting in the view, and presses on the first. */
+    /** Hovers a point in the view, selects it and the 999 points after it, and presses on it.
+        (Points lie about 4 px apart, so the hovered one may be the neighbour of the aimed one.) */
     juce::Point<float> pressOnAThousandPoints()
     {
         const int lane = riffer.getRiff().getSlotLanes()[(size_t) currentRow];
-        const auto& points = riffer.getRiff().getControllerLane (lane)->getPoints();
-        auto first = riffer.getRiff().getControllerLane (lane)->lowerBound (map->xToTick (firstVisibleX() + 100.0f));
-        auto& list = selection.getControlPointSelection (lane);
-        std::vector<ControlPointPtr> chosen (first, std::min (first + 1000, points.end()));
-        selectControlPoints (list, chosen);
-        const auto at = map->positionToScreen (lane, { chosen.front()->tick, chosen.front()->value });
+        const auto& controller = *riffer.getRiff().getControllerLane (lane);
+        const auto& points = controller.getPoints();
+        const auto aimed = controller.lowerBound (map->xToTick (firstVisibleX() + 100.0f));
+        const auto at = map->positionToScreen (lane, { (*aimed)->tick, (*aimed)->value });
         map->mouseMove (event (at, at, false));
+        const auto hovered = controller.findPoint (map->getHoveredPoint().get());
+        std::vector<ControlPointPtr> chosen (hovered, std::min (hovered + 1000, points.end()));
+        selectControlPoints (selection.getControlPointSelection (lane), chosen);
         map->mouseDown (event (at, at, false));
         return at;
     }

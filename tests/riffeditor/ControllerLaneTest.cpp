@@ -291,12 +291,17 @@ TEST_F (ControllerLane, TheLaneMenuAnswerAfterItsButtonIsGoneDoesNothing)
 {
     vgk::test::ScopedDesktopWindow window (h.viewer);
     auto& button = h.pane->getButton (0);
+    button.laneMenuCallback() (2 + 5);   // while the button lives, the answer is taken
+    EXPECT_EQ (riff.getSlotLanes()[0], 5);
+    const auto late = button.laneMenuCallback();
+    // A right click opens the menu (asynchronously); the pane goes before any answer.
     button.mouseDown (mouseEventAt (button, { 10.0f, 10.0f }, juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier)));
-    vgk::test::pumpMessages (50);
+    vgk::test::pumpMessages (20);
     h.pane.reset();
-    EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());   // the menu was open
+    late (2 + 7);
+    juce::PopupMenu::dismissAllActiveMenus();
     vgk::test::pumpMessages (50);
-    EXPECT_EQ (riff.getSlotLanes(), (std::array<int, 5> { 0, 2, -1, 65, 8 }));
+    EXPECT_EQ (riff.getSlotLanes(), (std::array<int, 5> { 5, 2, -1, 65, 8 }));
 }
 
 //==============================================================================

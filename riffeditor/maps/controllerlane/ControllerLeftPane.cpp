@@ -28,15 +28,10 @@ void ControllerButton::mouseDown (const juce::MouseEvent& e)
     if (e.mods.isRightButtonDown())
     {
         buildLaneMenu();
-        juce::Component::SafePointer<ControllerButton> safe (this);
         laneMenu.showMenuAsync (juce::PopupMenu::Options()
                                     .withTargetScreenArea (juce::Rectangle<int> (e.getScreenX(), e.getScreenY(), 1, 1))
                                     .withMinimumNumColumns (4),
-                                [safe] (int id)
-                                {
-                                    if (safe != nullptr)
-                                        safe->onLaneMenuResult (id);
-                                });
+                                laneMenuCallback());
         return;
     }
     if (e.getNumberOfClicks() == 2)
@@ -61,6 +56,16 @@ void ControllerButton::mouseDown (const juce::MouseEvent& e)
             onChange();
         repaint();
     }
+}
+
+std::function<void (int)> ControllerButton::laneMenuCallback()
+{
+    juce::Component::SafePointer<ControllerButton> safe (this);
+    return [safe] (int id)
+    {
+        if (safe != nullptr)
+            safe->onLaneMenuResult (id);
+    };
 }
 
 void ControllerButton::buildLaneMenu()

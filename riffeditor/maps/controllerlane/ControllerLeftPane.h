@@ -32,6 +32,9 @@ public:
     void buildLaneMenu();
     /** The menu's answer: 0 dismissed; otherwise the row shows lane id - 2. */
     void onLaneMenuResult (int id);
+    /** What the asynchronous menu calls with its answer: onLaneMenuResult while this button
+        exists, nothing after it is gone. */
+    std::function<void (int)> laneMenuCallback();
     const juce::PopupMenu& getLaneMenu() const noexcept { return laneMenu; }
     int getRow() const noexcept { return row; }
 

@@ -18,7 +18,7 @@ namespace
 {
 constexpr int paneWidth = 89, presetsHeight = 36, rulerHeight = MapHeadComponent::preferredHeight, laneTop = presetsHeight + rulerHeight;
 
-enum class LaneState { controllerRow, velocityRow, groupDrag, drawStroke };
+enum class LaneState { controllerRow, velocityRow, groupDrag, drawStroke, laneMenu };
 
 class ControllerLaneView : public juce::Component, public RiffViewerLinks
 {
@@ -71,6 +71,8 @@ public:
 
     ~ControllerLaneView() override
     {
+        juce::PopupMenu::dismissAllActiveMenus();
+        SnapshotContext::pumpMessages (0);
         map.reset();
         horizontal.removeListener (rulerViewport.get());
         horizontal.removeListener (laneViewport.get());
@@ -180,6 +182,19 @@ private:
                 }
                 break;
             }
+            case LaneState::laneMenu:
+            {
+                // The row's lane menu, opened inside this view so the snapshot shows it.
+                auto& button = pane->getButton (1);
+                button.buildLaneMenu();
+                laneMenu = button.getLaneMenu();
+                laneMenu.showMenuAsync (juce::PopupMenu::Options()
+                                                        .withParentComponent (this)
+                                                        .withTargetComponent (&button)
+                                                        .withMinimumNumColumns (4));
+                SnapshotContext::pumpMessages (50);
+                break;
+            }
         }
     }
 
@@ -191,15 +206,16 @@ private:
     SortedSelectedElements selection { {}, {}, {}, {} };
     ScoreHeadComponent ruler { riffer, &ppt, &zoom, &iconMinZoom, &linked, nullptr, &playPosition, [] {} };
     CCPresetComponent presets { [] (int) {} };
+    juce::PopupMenu laneMenu;
     juce::ScrollBar horizontal { false };
     std::unique_ptr<ControllerMap> map;
     std::unique_ptr<ControllerLeftPane> pane;
     std::unique_ptr<VTViewport> rulerViewport, laneViewport;
 };
 
-SubjectFactory make (LaneState state)
+SubjectFactory make (LaneState state, int height = 272)
 {
-    return [state] (SnapshotContext&) { return std::make_unique<ControllerLaneView> (state, 1000, 272); };
+    return [state, height] (SnapshotContext&) { return std::make_unique<ControllerLaneView> (state, 1000, height); };
 }
 
 const SubjectRegistration controllerRow ("riffmaps/controllerlane-cc", 1000, 272, make (LaneState::controllerRow),
@@ -210,5 +226,7 @@ const SubjectRegistration groupDrag ("riffmaps/controllerlane-drag", 1000, 272, 
                                      "a group drag of three modulation points under way");
 const SubjectRegistration drawStroke ("riffmaps/controllerlane-draw", 1000, 272, make (LaneState::drawStroke),
                                       "a Draw stroke under way over the modulation row");
+const SubjectRegistration laneMenu ("riffmaps/controllerlane-menu", 1000, 620, make (LaneState::laneMenu, 620),
+                                   "the lane menu of the modulation row: Velocity and the 129 controller lanes, lanes with points marked");
 } // namespace
 } // namespace vgk::snapshot
