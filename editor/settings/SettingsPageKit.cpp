@@ -3,7 +3,7 @@
 #include "processor/LocalAppInfo.h"
 #include "processor/VTPluginExtAPI.h"
 #include "processor/VTPropertyV3.h"
-#include "resources/VGKResources.h"
+#include "widgets/ImageLoading.h"
 #include "widgets/FXClickTextButton.h"
 #include "widgets/UiFonts.h"
 #include "widgets/VTLookAndFeelWhite.h"
@@ -12,9 +12,8 @@ namespace settingsui
 {
 Art art (const char* resourceName)
 {
-    Art a;
-    a.data = vgk::res::getNamedResource (resourceName, a.size);
-    return a;
+    const auto found = namedResource (resourceName);
+    return { found.data, found.size };
 }
 
 void paintPage (juce::Graphics& g, juce::Component&, std::initializer_list<juce::Rectangle<float>> outlines,
