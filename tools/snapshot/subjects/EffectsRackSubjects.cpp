@@ -42,14 +42,14 @@ public:
             return;
         for (int i = 46; i <= 124; ++i)
             saved.emplace_back (i, p.getParameterList().getParameterValue (i));
-        // A warm low cut, a presence peak, a soft high shelf, a band-pass and a disabled notch.
+        // A warm low cut, a presence peak, a soft high shelf, a notch and a disabled band-pass.
         const std::pair<int, float> settings[] = {
             { 59, 1.0f },
             { 61, 2.0f }, { 69, 2500.0f }, { 85, 7.5f }, { 77, 1.4f },
             { 62, 0.0f }, { 70, 70.0f }, { 94, 3.0f }, { 110, 1.0f }, { 102, 1.0f },
             { 63, 3.0f }, { 71, 7000.0f }, { 87, -5.0f }, { 79, 0.8f }, { 111, 1.0f }, { 103, 1.0f },
-            { 64, 5.0f }, { 72, 300.0f }, { 120, 700.0f }, { 96, 2.0f }, { 112, 1.0f }, { 104, 1.0f },
-            { 65, 2.0f }, { 73, 180.0f }, { 89, -9.0f }, { 81, 4.0f }, { 113, -1.0f }, { 105, 1.0f },
+            { 64, 5.0f }, { 72, 300.0f }, { 120, 700.0f }, { 96, 2.0f }, { 112, -1.0f }, { 104, 1.0f },
+            { 65, 2.0f }, { 73, 180.0f }, { 89, -9.0f }, { 81, 4.0f }, { 113, 1.0f }, { 105, 1.0f },
         };
         for (auto [index, value] : settings)
             p.setParameterFromSource (index, value, nullptr);
@@ -224,7 +224,7 @@ const SubjectRegistration reverbTab ("fx/rack-reverb", 1280, 310,
     "the effects rack on its reverb tab (module art only so far)");
 const SubjectRegistration equaliserSoftware ("fx/eq-software", 1280, 310,
     [] (SnapshotContext& c) { return std::make_unique<RackSubject> (c.getProcessor(), 1, true); },
-    "the equaliser page in software mode: five bands (one disabled), band 1 soloed, synthetic spectra");
+    "the equaliser page in software mode: five bands (the band-pass disabled), band 1 soloed, synthetic spectra");
 const SubjectRegistration equaliserGL ("fx/eq-gl", 1280, 310,
     [] (SnapshotContext& c) { return std::make_unique<GLRackSubject> (c.getProcessor()); },
     "the same equaliser page rendered by OpenGL (read back) with its controls over it");
