@@ -9,6 +9,7 @@
 #include "processor/Vgk2AudioProcessor.h"
 
 #include "tests/processor/ScopedDocumentsFolder.h"
+#include "tools/snapshot/GalleryKit.h"
 #include "tests/support/GuiTestSupport.h"
 
 #include <memory>
@@ -69,24 +70,9 @@ public:
         VTFXPanelV1::renderOpenGL();
         if (! wanted.load())
             return;
-        using namespace juce::gl;
-        GLint viewport[4] = {};
-        glGetIntegerv (GL_VIEWPORT, viewport);
-        const int w = viewport[2], h = viewport[3];
-        if (w <= 0 || h <= 0)
+        const auto frame = vgk::snapshot::readOpenGLViewport();
+        if (! frame.isValid())
             return;
-        std::vector<juce::uint8> rgba ((size_t) (w * h * 4));
-        glReadPixels (0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-        juce::Image frame (juce::Image::ARGB, w, h, false);
-        {
-            const juce::Image::BitmapData data (frame, juce::Image::BitmapData::writeOnly);
-            for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x)
-                {
-                    const auto* px = rgba.data() + ((size_t) (h - 1 - y) * (size_t) w + (size_t) x) * 4;
-                    data.setPixelColour (x, y, juce::Colour (px[0], px[1], px[2], (juce::uint8) 255));
-                }
-        }
         const juce::ScopedLock sl (lock);
         captured = frame;
         wanted = false;

@@ -2,6 +2,7 @@
 // equaliser page with several bands, a soloed band and synthetic spectra, once painted in
 // software and once rendered by OpenGL and read back from the frame buffer.
 
+#include "tools/snapshot/GalleryKit.h"
 #include "tools/snapshot/SnapshotSubject.h"
 
 #include "fx/VTFxModuleV1.h"
@@ -16,7 +17,6 @@ namespace vgk::snapshot
 {
 namespace
 {
-using namespace juce::gl;
 
 juce::Image rackGround()
 {
@@ -126,23 +126,9 @@ public:
         VTFXPanelV1::renderOpenGL();
         if (++frames < 4 || captured.load())
             return;
-        GLint viewport[4] = {};
-        glGetIntegerv (GL_VIEWPORT, viewport);
-        const int w = viewport[2], h = viewport[3];
-        if (w <= 0 || h <= 0)
+        const auto frame = readOpenGLViewport();
+        if (! frame.isValid())
             return;
-        std::vector<juce::uint8> rgba ((size_t) (w * h * 4));
-        glReadPixels (0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-        juce::Image frame (juce::Image::ARGB, w, h, false);
-        {
-            const juce::Image::BitmapData data (frame, juce::Image::BitmapData::writeOnly);
-            for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x)
-                {
-                    const auto* px = rgba.data() + ((size_t) (h - 1 - y) * (size_t) w + (size_t) x) * 4;
-                    data.setPixelColour (x, y, juce::Colour (px[0], px[1], px[2], (juce::uint8) 255));
-                }
-        }
         const juce::ScopedLock sl (lock);
         image = frame;
         captured = true;
