@@ -5,6 +5,7 @@
 #include "editor/VQGMainPanel.h"
 #include "editor/VTSampleEditor.h"
 #include "editor/settings/VTSettingsPanelV1.h"
+#include "fxui/VTFXPanelV1.h"
 #include "presets/ui/GlobalPresetComponent.h"
 #include "processor/VTAutomationControl.h"
 #include "tab/VTTabPanelV1.h"
@@ -65,7 +66,7 @@ public:
     using MainPage = VQGMainPanel;
     using StrumPage = EditorPlaceholderPage;
     using TabPage = VTTabPanelV1;
-    using EffectsPage = EditorPlaceholderPage;
+    using EffectsPage = FXPanelWrapped;
     using RiffPage = EditorPlaceholderPage;
     using SettingsWindow = VTSettingsPanelV1;
     using SampleEditorWindow = VTSampleEditorWindowV1;
