@@ -2,6 +2,7 @@
 
 #include "editor/EditorPlaceholders.h"
 #include "editor/InstrumentBody.h"
+#include "editor/VGStrumPanelV2.h"
 #include "editor/VQGMainPanel.h"
 #include "presets/ui/GlobalPresetComponent.h"
 #include "processor/VTAutomationControl.h"
@@ -59,7 +60,7 @@ public:
     enum MenuIndex { mainButton, rifferButton, strummerButton, tabButton, fxButton, settingsButton, editorButton };
 
     using MainPage = VQGMainPanel;
-    using StrumPage = EditorPlaceholderPage;
+    using StrumPage = VGStrumPanelV2;
     using TabPage = EditorPlaceholderPage;
     using EffectsPage = EditorPlaceholderPage;
     using RiffPage = EditorPlaceholderPage;
