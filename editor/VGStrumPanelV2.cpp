@@ -158,7 +158,12 @@ void VGStrumPanelV2::paint (juce::Graphics& g)
 {
     drawImageAtHalfScale (g, 0, 0, backgroundImage);
     if (auto* map = grid.get())
+    {
+        // The ground spans 16 steps; a shorter pattern shows only its own columns.
+        juce::Graphics::ScopedSaveState state (g);
+        g.reduceClipRegion (map->getBounds());
         drawImageAtHalfScale (g, map->getX(), map->getY(), gridImage);
+    }
 
     // The section titles are words: drawn in the interface font, in the user's language.
     g.setColour (juce::Colour (0xffdcdcdc));
