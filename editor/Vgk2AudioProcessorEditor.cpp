@@ -252,16 +252,22 @@ void Vgk2AudioProcessorEditor::paintOverChildren (juce::Graphics& g)
     if (processor->isThreadRunning() || processor->getLoadStatusText() == "Success")
         return;
 
-    g.setColour (juce::Colour (0x99980000));
-    g.fillRect (290, 85, 650, 60);
-    g.setColour (juce::Colours::white);
     const auto font = getTextFont().withHeight (16.0f);
     juce::String message = juce::translate ("LoadSamplesFailed");
     // What went wrong, in the musician's words, when the processor knows more.
     if (const auto detail = processor->getLoadStatusMessage(); detail.isNotEmpty() && detail != message)
         message << "\n" << detail;
-    g.setFont (fontForText (message, font));
-    g.drawMultiLineText (message, 290, 105, 440, juce::Justification (33), 2.0f);
+
+    // The banner is 60 high for the short message; a longer one with its detail (a path,
+    // say) grows it downwards so no line is left on the bare page.
+    juce::GlyphArrangement lines;
+    lines.addJustifiedText (fontForText (message, font), message, 290.0f, 105.0f, 440.0f,
+                            juce::Justification (33), 2.0f);
+    const int textBottom = (int) std::ceil (lines.getBoundingBox (0, -1, true).getBottom());
+    g.setColour (juce::Colour (0x99980000));
+    g.fillRect (290, 85, 650, juce::jmax (60, textBottom + 10 - 85));
+    g.setColour (juce::Colours::white);
+    lines.draw (g);
 }
 
 bool Vgk2AudioProcessorEditor::keyPressed (const juce::KeyPress& key)

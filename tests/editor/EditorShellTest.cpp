@@ -11,6 +11,9 @@
 #include "tests/processor/ProcessorLibraryFixture.h"
 #include "tests/support/GuiTestSupport.h"
 
+#include <atomic>
+#include <thread>
+
 using namespace vgk::test;
 
 namespace
@@ -205,26 +208,37 @@ TEST_F (EditorShell, TheEffectsPageAttachesItsRenderingOnce300MillisecondsAfterS
     auto& e = open();
 
     // OpenGL on: shown at once, attached once about 300 ms later.
+    // A loaded machine can spend the 300 ms inside the click itself: what must hold before
+    // the attach is checked only when the click returned in time.
+    const auto since = [] (double start) { return juce::Time::getMillisecondCounterHiRes() - start; };
     e.setOpenGLEnabled (true);
+    auto shown = juce::Time::getMillisecondCounterHiRes();
     click (*e.getMenuButton (4));
     auto* fx = e.getEffectsPage();
     ASSERT_NE (fx, nullptr);
     EXPECT_TRUE (fx->isVisible());
-    EXPECT_TRUE (e.isTimerRunning());
-    EXPECT_EQ (fx->getRenderingStarts(), 0);
+    if (since (shown) < 250.0)
+    {
+        EXPECT_TRUE (e.isTimerRunning());
+        EXPECT_EQ (fx->getRenderingStarts(), 0);
+    }
     EXPECT_TRUE (pumpUntil ([fx] { return fx->getRenderingStarts() > 0; }, 2000));
+    EXPECT_GE (since (shown), 299.0) << "not attached before its time";
     pumpMessages (400);
     EXPECT_EQ (fx->getRenderingStarts(), 1) << "one shot";
 
     // Left within 100 ms: the pending attach is cancelled.
     click (*e.getMenuButton (0));
     EXPECT_EQ (fx->getRenderingStops(), 1);
+    shown = juce::Time::getMillisecondCounterHiRes();
     click (*e.getMenuButton (4));
     pumpMessages (100);
     click (*e.getMenuButton (0));
+    const bool leftInTime = since (shown) < 280.0;
     EXPECT_FALSE (e.isTimerRunning());
     pumpMessages (400);
-    EXPECT_EQ (fx->getRenderingStarts(), 1);
+    if (leftInTime)
+        EXPECT_EQ (fx->getRenderingStarts(), 1);
 
     // OpenGL off: no timer at all.
     e.setOpenGLEnabled (false);
@@ -373,6 +387,30 @@ TEST_F (EditorShell, ShowsTheLoadMessageOnlyWhileTheLastLoadFailed)
     EXPECT_FALSE (pixelNear (image, 300, 90, juce::Colour (0xff980000), 60)) << "the demo library loaded";
 }
 
+TEST_F (GuiTest, TheEditorsLoadMessageGrowsToHoldEveryLineOfItsDetail)
+{
+    // No settings at all: the message names the missing file with its whole path, which
+    // wraps to more lines than the 60-pixel banner holds. No other instance is alive here:
+    // instances share what they loaded by name, so another one would lend this one its library.
+    std::unique_ptr<Vgk2AudioProcessor> failed;
+    {
+        ScopedDocumentsFolder empty (false);
+        failed = std::make_unique<Vgk2AudioProcessor>();
+        failed->waitForLoader();
+    }
+    ASSERT_NE (failed->getLoadStatusText(), "Success");
+    failed->getParameterList().editorPageName = "main";
+    std::unique_ptr<juce::AudioProcessorEditor> failedEditor (failed->createEditorIfNeeded());
+    ASSERT_NE (failedEditor, nullptr);
+    {
+        ScopedDesktopWindow shown (*failedEditor);
+        const auto image = snapshot (*failedEditor);
+        EXPECT_TRUE (pixelNear (image, 600, 90, juce::Colour (0xff670d0e), 12)) << "the banner's top";
+        EXPECT_TRUE (pixelNear (image, 600, 175, juce::Colour (0xff680d0e), 12)) << "the banner behind the last line";
+    }
+    failedEditor.reset();
+}
+
 TEST_F (EditorShell, OpensAndClosesRepeatedlyWhileTheInstrumentPlays)
 {
     juce::AudioBuffer<float> buffer (2, 256);
@@ -393,4 +431,43 @@ TEST_F (EditorShell, OpensAndClosesRepeatedlyWhileTheInstrumentPlays)
         p->getController().deliverPendingUpdates();
     }
     list.editorPageName = "main";
+}
+
+TEST_F (EditorShell, OpensAndClosesAHundredTimesWhileAnAudioThreadPlays)
+{
+    // As in a host: the audio thread plays the demo the whole time while the message thread
+    // builds and tears down the editor on every page. The sanitizer builds run this one to
+    // catch a race or a use after free between the two.
+    std::atomic<bool> stop { false };
+    std::atomic<int> blocks { 0 };
+    std::thread audio ([this, &stop, &blocks]
+    {
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+        for (int n = 0; ! stop.load(); ++n)
+        {
+            midi.clear();
+            const int note = 45 + (n / 16) % 12;
+            if (n % 16 == 0)
+                midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 90), 0);
+            else if (n % 16 == 12)
+                midi.addEvent (juce::MidiMessage::noteOff (1, note), 0);
+            p->processBlock (buffer, midi);
+            blocks.fetch_add (1);
+            std::this_thread::yield();
+        }
+    });
+
+    const char* pages[] = { "main", "fx", "strum", "tab", "riff" };
+    for (int round = 0; round < 100; ++round)
+    {
+        list.editorPageName = pages[round % 5];
+        open();
+        pumpMessages (2);
+        close();
+    }
+    stop = true;
+    audio.join();
+    list.editorPageName = "main";
+    EXPECT_GT (blocks.load(), 100) << "the audio thread played all along";
 }

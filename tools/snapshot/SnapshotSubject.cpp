@@ -34,6 +34,11 @@ Vgk2AudioProcessor& SnapshotContext::getProcessor()
     return *processor;
 }
 
+void SnapshotContext::releaseProcessor()
+{
+    processor.reset();
+}
+
 void SnapshotContext::pumpMessages (int milliseconds)
 {
     const auto end = juce::Time::currentTimeMillis() + milliseconds;

@@ -38,6 +38,10 @@ public:
         (VGK_DOCUMENTS_DIR), so with the demo library when that folder holds it. */
     Vgk2AudioProcessor& getProcessor();
 
+    /** Lets the instrument go (the next getProcessor builds a new one), so a subject can show
+        an instrument of its own that shares no loaded library with it. */
+    void releaseProcessor();
+
     /** Runs pending messages for about `milliseconds` (0: only what is queued). The
     framework's modal loops are compiled out of the product, so tools, tests and benchmarks
     that need the message loop to run use this. */

@@ -5,8 +5,12 @@
 
 #include "editor/VTMidiKeyboardV1.h"
 #include "editor/Vgk2AudioProcessorEditor.h"
+#include "platform/UserDocumentsFolder.h"
+#include "processor/LocalAppInfo.h"
 #include "processor/VTMidiKeyboardState.h"
 #include "processor/Vgk2AudioProcessor.h"
+
+#include <cstdlib>
 
 namespace vgk::snapshot::editor
 {
@@ -19,7 +23,7 @@ std::unique_ptr<juce::Component> openEditor (SnapshotContext& context, const cha
     if (! keepPlayState)
     {
         // Whatever an earlier subject played: no capo, no strum mode.
-        processor.setParameterNotifying (14, 0.0f, true);
+        processor.setParameterNotifying (14, 3.0f, true);
         processor.setParameterNotifying (17, 0.0f, true);
     }
     auto& list = processor.getParameterList();
@@ -47,13 +51,31 @@ const SubjectRegistration rifferMode ("editor/riffer", 1400, 800,
 std::unique_ptr<juce::Component> openAfterChord (SnapshotContext& context)
 {
     auto& processor = context.getProcessor();
+    // The chord only sounds once the library is in and the processor has a rate to play at.
+    processor.waitForLoader();
+    processor.prepareToPlay (48000.0, 512);
     processor.setParameterNotifying (14, 3.0f, true);
     processor.setParameterNotifying (17, 1.0f, true);
     juce::AudioBuffer<float> buffer (2, 512);
     juce::MidiBuffer midi;
-    for (int note : { 45, 52, 57, 61, 64 })
-        midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
-    processor.processBlock (buffer, midi);
+    // A capo or mode change stops whatever sounds, so they settle in blocks of their own,
+    // as do the keys an earlier rendering of this subject left held.
+    midi.addEvent (juce::MidiMessage::noteOff (1, 45), 0);
+    midi.addEvent (juce::MidiMessage::noteOff (1, 60), 0);
+    for (int block = 0; block < 2; ++block)
+    {
+        processor.processBlock (buffer, midi);
+        midi.clear();
+    }
+    // In strum mode the lower keys pick the chord and the red ones strum it; the strum's
+    // strings start one after another, so it gets a few blocks to reach the top string.
+    midi.addEvent (juce::MidiMessage::noteOn (1, 45, (juce::uint8) 100), 0);
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 16);
+    for (int block = 0; block < 8; ++block)
+    {
+        processor.processBlock (buffer, midi);
+        midi.clear();
+    }
     auto editor = openEditor (context, "main", 1280, 748, true);
     processor.getController().requestUpdate (14);
     processor.getController().requestUpdate (17);
@@ -61,6 +83,47 @@ std::unique_ptr<juce::Component> openAfterChord (SnapshotContext& context)
     SnapshotContext::pumpMessages (60);
     return editor;
 }
+
+/** An editor over a processor of its own whose library could not be loaded: its Documents
+    folder is empty, so the settings are missing and the load message shows over the page. */
+class FailedLoadEditor : public juce::Component
+{
+public:
+    FailedLoadEditor()
+    {
+        const auto* variable = vgk::platform::documentsFolderVariable;
+        const juce::String previous (std::getenv (variable));
+        folder.getFile().createDirectory();
+        ::setenv (variable, folder.getFile().getFullPathName().toRawUTF8(), 1);
+        LocalAppInfo::getInstance().reloadFolders();
+        processor = std::make_unique<Vgk2AudioProcessor>();
+        processor->waitForLoader();
+        ::setenv (variable, previous.toRawUTF8(), 1);
+        LocalAppInfo::getInstance().reloadFolders();
+
+        processor->getParameterList().editorPageName = "main";
+        editor.reset (processor->createEditorIfNeeded());
+        addAndMakeVisible (editor.get());
+        setSize (editor->getWidth(), editor->getHeight());
+    }
+
+    ~FailedLoadEditor() override { editor.reset(); }
+
+private:
+    juce::TemporaryFile folder;
+    std::unique_ptr<Vgk2AudioProcessor> processor;
+    std::unique_ptr<juce::Component> editor;
+};
+
+const SubjectRegistration loadFailed ("editor/load-failed", 1280, 640,
+    [] (SnapshotContext& context)
+    {
+        // Instances share what they loaded by name: with the context's instrument alive this
+        // one would find the demo library already there.
+        context.releaseProcessor();
+        return std::make_unique<FailedLoadEditor>();
+    },
+    "the main page of an editor whose library could not be loaded: the load message over it");
 
 const SubjectRegistration fretboard ("editor/fretboard", 1280, 640, openAfterChord,
     "a chord sounding with the capo at fret 3: vibrating strings, icons, capo, hand window, pick");
