@@ -53,9 +53,9 @@ void ChordPopupIndexButton::paintButton (juce::Graphics& g, bool highlighted, bo
 }
 
 //==============================================================================
-ChordSelectButton::ChordSelectButton (juce::Button::Listener* listener, VTRadioGroup* group, int slot,
+ChordSelectButton::ChordSelectButton (juce::Button::Listener* listener, VTRadioGroup* radioGroup, int slot,
                                       VTParameterList* parameterList)
-    : VTRadioButton (listener, group, slot, nullptr, 0, parameterList, 311, juce::String (slot + 1))
+    : VTRadioButton (listener, radioGroup, slot, nullptr, 0, parameterList, 311, juce::String (slot + 1))
 {
     setButtonText (juce::String (slot + 1));
 }

@@ -59,8 +59,8 @@ void paintChordBox (juce::Graphics& g, const juce::Component& button, bool hover
 class ChordPageButton : public VTIndexButton
 {
 public:
-    ChordPageButton (juce::Button::Listener* listener, VTParameterList* parameterList, int index, juce::StringArray labels)
-        : VTIndexButton (listener, nullptr, 0, parameterList, index, std::move (labels))
+    ChordPageButton (juce::Button::Listener* buttonListener, VTParameterList* parameterList, int index, juce::StringArray pageLabels)
+        : VTIndexButton (buttonListener, nullptr, 0, parameterList, index, std::move (pageLabels))
     {
     }
 

@@ -4,6 +4,11 @@
 
 #include "editor/VGStrumPanelV2.h"
 
+#include "editor/PatternToRiffConverter.h"
+#include "editor/Vgk2AudioProcessorEditor.h"
+#include "riff/RiffEditModel.h"
+#include "riff/VTRiffer.h"
+
 #include "control/GuitarEvent.h"
 #include "control/VTSequencer.h"
 #include "engine/VGLocalPluginController.h"
@@ -372,6 +377,60 @@ void VGStrumPanelV2::setPatternTempo (int bpm)
 }
 
 //==============================================================================
+void VGStrumPanelV2::warn (const juce::String& messageKey)
+{
+    vgk::presetui::showAlert (vgk::presetui::makeOptionsOk (juce::MessageBoxIconType::WarningIcon, juce::translate ("Warning"),
+                                                            juce::translate (messageKey), juce::translate ("OK"), this),
+                              {});
+}
+
+int VGStrumPanelV2::appendPatternToRiff()
+{
+    auto* riffer = dynamic_cast<VTRiffer*> (parameterList.riffer);
+    auto* pattern = sequencer.getEditedPattern();
+    if (riffer == nullptr || pattern == nullptr)
+        return -1;
+
+    const int signature = juce::jlimit (0, (int) timeSignatureNames.size() - 1, (int) parameterList.getParameterValue (32));
+    const int quantize = juce::jlimit (0, (int) syncRateNames.size() - 1, (int) parameterList.getParameterValue (31));
+    const LegacyRiffGrid patternGrid (timeSignatureNames[(size_t) signature], syncRateNames[(size_t) quantize], 1);
+    if (patternGrid.numerator != riffer->getNumerator() || patternGrid.denominator != riffer->getDenominator())
+    {
+        warn ("IncompatibleTsAndQuantize");
+        return -1;
+    }
+
+    if (parameterList.getParameterValue (316) > 0.5f)
+        setParameter (316, -1.0f, nullptr);
+
+    const int bar = PatternToRiffConverter::firstFreeBar (riffer->getRiff(), riffer->getTicksPerMeasure());
+    PatternToRiffConverter::Settings settings;
+    settings.strumTimeMs = (int) parameterList.getParameterValue (19);
+    settings.eachMode = (int) parameterList.getParameterValue (18) == 1;
+    settings.adsrRelease = parameterList.getParameterValue (20) > 0.5f;
+    settings.chord = parameterList.chordSlotCopy (juce::jlimit (0, numChordSlots - 1, (int) parameterList.getParameterValue (311)));
+    PatternToRiffConverter converter (*riffer, *pattern, sequencer.getStepsPerPattern(), patternGrid, settings);
+
+    // Nothing added is said, and nothing else changes (no new bars, no page switch).
+    if (! converter.addPattern (bar))
+    {
+        warn (bar > PatternToRiffConverter::highestBar ? "The riff is full: a pattern goes into bars 1 to 256 only."
+                                                       : "The pattern holds no notes: nothing was added to the riff.");
+        return -1;
+    }
+
+    if (riffer->getRiff().getNumMeasures() < bar + 1)
+        riffer->getEditModel().changeMeasures (bar + 1, [riffer] (int n) { riffer->setNumMeasures (n); });
+
+    if (editor != nullptr)
+        if (auto* rifferButton = editor->getMenuButton (Vgk2AudioProcessorEditor::rifferButton))
+        {
+            rifferButton->setToggleState (true, juce::dontSendNotification);
+            editor->buttonClicked (rifferButton);
+        }
+    return bar;
+}
+
 bool VGStrumPanelV2::sequencerButtonClicked (juce::Button* button)
 {
     for (int k = 0; k < numPatternSlots; ++k)
@@ -405,6 +464,8 @@ bool VGStrumPanelV2::sequencerButtonClicked (juce::Button* button)
         parameterList.loadNextStrumPattern();
     else if (button == savePattern.get())
         openPatternSaveWindow();
+    else if (button == toRiff.get())
+        appendPatternToRiff();
     else
         return false;
     return true;

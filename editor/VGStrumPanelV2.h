@@ -139,6 +139,11 @@ public:
     /** The copy menu's choice (1..8 a slot, 0 dismissed), as the menu reports it. */
     void copyPatternChosen (int id);
 
+    /** The to-riff button: appends the pattern to the riff after its last used bar, in one
+        "Add Pattern" step, and shows the Riffer page. Returns the bar, or -1 when nothing was
+        added (a warning says why: another time signature, no notes, no bar left). */
+    int appendPatternToRiff();
+
 private:
     // Strum section (VGStrumPanelV2.cpp)
     void buildStrumSection();
@@ -178,6 +183,7 @@ private:
     double hostTempo() const;
     bool syncedToHost() const;
     void patternEdited();
+    void warn (const juce::String& messageKey);
 
     juce::Image backgroundImage, gridImage;
     VTPluginExtAPI* processor;

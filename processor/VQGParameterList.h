@@ -236,8 +236,8 @@ public:
     /** Stores a chord edited fret by fret (the strummer page's chord map) as record 0..24 and
         then its position, root and type parameters (host and bound controls notified),
         without the rebuild a row change makes: the record keeps the edited frets for as
-        long as those three rows still describe it, even for a hand-made shape whose voicing
-        mode 3 the position row (0..2) cannot hold. Message thread. */
+        long as those three rows still describe it, also when the host brings a hand-made
+        shape's position 3 back as the row's host maximum 2. Message thread. */
     void storeEditedChord (int slot, const GuitarChord& chord);
 
     ChordBankInfo chordBank;

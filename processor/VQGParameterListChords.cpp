@@ -101,9 +101,7 @@ void VQGParameterList::applyChordBank (const juce::XmlElement& element)
         mode = juce::jlimit<juce::int64> (0, 3, mode);
         if (mode == 3)
         {
-            if (type != userChordType)
-                chord.identifyFromFrets();
-            chord.voicingMode = 3;
+            chord.setAll (root, type, 3, -1);   // mode 3 keeps the frets as they are
             storeEditedChord (slot, chord);
             continue;
         }
@@ -154,8 +152,9 @@ void VQGParameterList::storeEditedChord (int slot, const GuitarChord& chord)
         chordSlots[(size_t) slot] = chord;
     }
 
-    // The position row holds 0..2: a hand-made shape (mode 3) shows as its nearest.
-    const int position = juce::jlimit (0, 2, (int) chord.voicingMode);
+    // A host sees the position row as 0..2 and may bring a 3 (a hand-made shape) back as 2:
+    // the guard below keeps the record whichever of the two the row ends up holding.
+    const int position = juce::jlimit (0, 3, (int) chord.voicingMode);
     const int type = juce::jlimit (0, userChordType, (int) chord.type);
     const int root = ((int) chord.root % 12 + 12) % 12;
     const int posRow = slot < numChordSlots ? firstPosIndex + slot : 308;

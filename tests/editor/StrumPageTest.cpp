@@ -176,7 +176,7 @@ TEST_F (StrumPage, AMapEditIsStoredWithoutARebuildPlayedSavedAndLoaded)
     EXPECT_NE (stored.frets, before.frets);
     EXPECT_EQ (list.getParameterValue (238), (float) stored.root);
     EXPECT_EQ (list.getParameterValue (263), (float) stored.type);
-    EXPECT_EQ (list.getParameterValue (288), (float) juce::jmin (2, (int) stored.voicingMode));
+    EXPECT_EQ (list.getParameterValue (288), (float) stored.voicingMode);
     EXPECT_EQ (list.getParameterValue (234), (float) list.chordSlotCopy (0).root);   // another slot untouched
     waitForControls();
     EXPECT_EQ (list.chordSlotCopy (4).frets, edited.frets);   // the controls' refresh rebuilt nothing
