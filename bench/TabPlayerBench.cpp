@@ -1,12 +1,15 @@
 // The tab player's cost per engine sample while it plays a beat with twelve running note
-// modules after a strum, and the notation strip's repaint of the visible part of a
-// 500-measure track at 1x and 2x (software renderer).
+// modules after a strum, the notation strip's repaint of the visible part of a 500-measure
+// track at 1x and 2x (software renderer), and the Tab page built and painted once over a
+// loaded song (what showing the page first costs).
 
 #include "bench/GuiBench.h"
 #include "control/VTStrummer.h"
 #include "engine/VGLocalPluginController.h"
 #include "engine/VTSamplerEngine.h"
 #include "processor/VQGParameterList.h"
+#include "resources/VGKResources.h"
+#include "tab/VTTabPanelV1.h"
 #include "tab/VTTabNotationView.h"
 #include "tab/VTTabPlayer.h"
 #include "tools/snapshot/subjects/TabSongBuilder.h"
@@ -115,3 +118,34 @@ static void BM_TabStripRepaintOf500Measures (benchmark::State& state)
     state.counters["width"] = (double) tab.getWidth();
 }
 BENCHMARK (BM_TabStripRepaintOf500Measures)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
+
+static void BM_TabPageBuildAndFirstPaint (benchmark::State& state)
+{
+    vgk::bench::ensureGuiRunning();
+    VQGParameterList list;
+    list.applyAllParameters (nullptr);
+    TabPlayerLinks links;
+    links.parameters = &list;
+    links.hasSongFlag = &list.tabHasSong;
+    VTTabPlayer player (links);
+
+    B song;
+    song.addTrack();
+    for (int m = 0; m < 64; ++m)
+    {
+        song.addMeasure();
+        song.addBeat (8, B::chord ({ 0, 1, 0, 2, 3, -1 })).effects.strokeDirection = 2;
+        song.addBeat (8, { B::note (2, 12), B::note (4, 10) });
+        song.addBeat (4, { B::note (1, m % 20) });
+        song.addBeat (2, { B::note (3, 5) });
+    }
+    player.installSong (song.finishAsLoad());
+
+    const auto ground = juce::ImageCache::getFromMemory (vgk::res::TabBG01_png, vgk::res::TabBG01_pngSize);
+    for (auto _ : state)
+    {
+        VTTabPanelV1 page (ground, player, nullptr, list, nullptr, nullptr, nullptr);
+        benchmark::DoNotOptimize (vgk::bench::paintComponent (page, (float) state.range (0)));
+    }
+}
+BENCHMARK (BM_TabPageBuildAndFirstPaint)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);

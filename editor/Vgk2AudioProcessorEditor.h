@@ -6,6 +6,7 @@
 #include "editor/VQGMainPanel.h"
 #include "presets/ui/GlobalPresetComponent.h"
 #include "processor/VTAutomationControl.h"
+#include "tab/VTTabPanelV1.h"
 #include "widgets/ComponentSlot.h"
 #include "widgets/CornerResizer.h"
 #include "widgets/VTPopupImageIndexButton.h"
@@ -54,14 +55,15 @@ class Vgk2AudioProcessorEditor : public juce::AudioProcessorEditor,
                                  public juce::ChangeListener,
                                  public juce::Button::Listener,
                                  public juce::Timer,
-                                 public MultiParametersAutomationControl
+                                 public MultiParametersAutomationControl,
+                                 public TabPageHost
 {
 public:
     enum MenuIndex { mainButton, rifferButton, strummerButton, tabButton, fxButton, settingsButton, editorButton };
 
     using MainPage = VQGMainPanel;
     using StrumPage = VGStrumPanelV2;
-    using TabPage = EditorPlaceholderPage;
+    using TabPage = VTTabPanelV1;
     using EffectsPage = EditorPlaceholderPage;
     using RiffPage = EditorPlaceholderPage;
     using SettingsWindow = EditorPlaceholderWindow;
@@ -96,6 +98,10 @@ public:
     EffectsPage* showEffectsPage();
     /** Clicks the Strummer menu button, as a user would. */
     void selectStrumPage();
+    // What the Tab page asks of the editor (Vgk2EditorTabPage.cpp).
+    void switchToRiffPage() override;
+    void loadRiffWithUnsavedCheck (const juce::MidiFile& midiFile, const juce::String& name) override;
+    void refreshStrumPage() override;
     /** The library selector chose entry `index`: asks first when the sample editor holds
         unsaved edits (Cancel keeps the current part), then loads that part. */
     void selectLibrary (int index);

@@ -47,12 +47,6 @@ void Vgk2AudioProcessorEditor::showRiffPage()
     addChildComponent (page, getIndexOfChildComponent (menuButtons.element (mainButton)));
 }
 
-void Vgk2AudioProcessorEditor::showTabPage()
-{
-    if (tabPage.get() == nullptr)
-        addChildComponent (tabPage.emplace ("Tab", pageGround(), 1280, 310));
-}
-
 Vgk2AudioProcessorEditor::EffectsPage* Vgk2AudioProcessorEditor::showEffectsPage()
 {
     if (effectsPage.get() == nullptr)

@@ -48,7 +48,9 @@ void Vgk2AudioProcessorEditor::handleUpdateFlag (int flag)
             showLoadedLibrary();
             repaint();
             break;
-        default: break;   // 6, 9, 10, 13: pages that are stand-ins for now
+        case 9:  if (auto* page = tabPage.get()) page->followPlayPosition(); break;
+        case 10: if (auto* page = tabPage.get()) page->refreshAfterLoad(); break;
+        default: break;   // 6, 13: pages that are stand-ins for now
     }
 }
 

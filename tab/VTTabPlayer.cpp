@@ -790,6 +790,9 @@ bool VTTabPlayer::installSong (TabLoadResult loaded)
     setParameter (trackParam, (float) first);
 
     old.reset();   // on this thread, with the lock released
+    // An open Tab page shows the new song (whoever loaded it: the page, a drop, a restore).
+    if (links.controller != nullptr)
+        links.controller->requestUpdate (10);
     return true;
 }
 

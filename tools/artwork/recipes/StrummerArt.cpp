@@ -276,23 +276,6 @@ const IconShapeRegistration detect ("detect", [] (juce::Rectangle<float> f)
     return atOrigin (f, p);
 });
 
-const IconShapeRegistration drag ("drag", [] (juce::Rectangle<float> f)
-{
-    // A file with an arrow leaving it.
-    juce::Path p;
-    p.startNewSubPath (14, 7);
-    p.lineTo (8, 7);
-    p.lineTo (8, 19);
-    p.lineTo (17, 19);
-    p.lineTo (17, 15);
-    p.startNewSubPath (13, 13);
-    p.lineTo (20, 6);
-    p.startNewSubPath (16, 6);
-    p.lineTo (20, 6);
-    p.lineTo (20, 10);
-    return atOrigin (f, p);
-});
-
 const IconShapeRegistration tempo ("tempo", [] (juce::Rectangle<float> f)
 {
     // A metronome.

@@ -1,9 +1,15 @@
-// Snapshot subjects of the tab viewer and its notation strip: a demo song that uses every
-// symbol the painter draws, with a beat highlighted as while playing.
+// Snapshot subjects of the tab viewer and its notation strip (a demo song that uses every
+// symbol the painter draws, with a beat highlighted as while playing), of the Tab page empty
+// and playing that song, and of the editor on its Tab page.
 
 #include "tools/snapshot/SnapshotSubject.h"
 #include "tools/snapshot/subjects/TabSongBuilder.h"
 
+#include "editor/Vgk2AudioProcessorEditor.h"
+#include "processor/VQGParameterList.h"
+#include "processor/Vgk2AudioProcessor.h"
+#include "resources/VGKResources.h"
+#include "tab/VTTabPanelV1.h"
 #include "tab/VTTabViewer.h"
 #include "tab/VTTabPlayer.h"
 
@@ -133,6 +139,67 @@ const SubjectRegistration viewerSubject ("tab/viewer", 1188, 183,
                                          [] (SnapshotContext&) { return std::make_unique<TabViewerPage>(); },
                                          "the tab viewer: title, author, tempo and capo over the notation strip of a song "
                                          "with every symbol, a beat highlighted");
+
+/** The Tab page over a parameter list and a player of its own (nothing reaches an engine):
+    empty, or with the demo song loaded and its play toggle on, the second measure's third
+    beat highlighted as while playing. */
+class TabPageSubject final : public juce::Component
+{
+public:
+    explicit TabPageSubject (bool playing)
+    {
+        list.applyAllParameters (nullptr);
+        if (playing)
+        {
+            auto loaded = makeEverySymbolSong();
+            loaded.song->tabAuthor = "tVeltrane Sound";
+            player.installSong (std::move (loaded));
+            player.jumpTo (1, 2);
+            list.setParameterFromSource (40, 1.0f, nullptr);
+            list.setParameterFromSource (318, 1.0f, nullptr);
+        }
+        const auto ground = juce::ImageCache::getFromMemory (vgk::res::TabBG01_png, vgk::res::TabBG01_pngSize);
+        page = std::make_unique<VTTabPanelV1> (ground, player, nullptr, list, nullptr, nullptr, nullptr);
+        addAndMakeVisible (*page);
+        page->getViewer()->getViewport().setViewPosition (0, 0);
+        setSize (page->getWidth(), page->getHeight());
+    }
+
+private:
+    static TabPlayerLinks linksTo (VQGParameterList& parameters)
+    {
+        TabPlayerLinks links;
+        links.parameters = &parameters;
+        links.hasSongFlag = &parameters.tabHasSong;
+        links.songTempo = &parameters.tabSongTempo;
+        return links;
+    }
+
+    VQGParameterList list;
+    VTTabPlayer player { linksTo (list) };
+    std::unique_ptr<VTTabPanelV1> page;
+};
+
+const SubjectRegistration emptyPageSubject ("tab/page-empty", 1280, 310,
+                                            [] (SnapshotContext&) { return std::make_unique<TabPageSubject> (false); },
+                                            "the Tab page without a song: the control row with play, conversions and "
+                                            "the track list disabled");
+
+const SubjectRegistration playingPageSubject ("tab/page-playing", 1280, 310,
+                                              [] (SnapshotContext&) { return std::make_unique<TabPageSubject> (true); },
+                                              "the Tab page playing a song with every symbol: loop on, loading, the "
+                                              "track list and strum conversion waiting for the stop");
+
+const SubjectRegistration editorTabSubject ("editor/tab", 1280, 640,
+    [] (SnapshotContext& context) -> std::unique_ptr<juce::Component>
+    {
+        auto& list = context.getProcessor().getParameterList();
+        list.editorPageName = "tab";
+        std::unique_ptr<juce::Component> editor (context.getProcessor().createEditorIfNeeded());
+        list.editorPageName = "main";
+        return editor;
+    },
+    "the editor on its Tab page: the instrument view above the tab viewer and its control row");
 
 } // namespace
 } // namespace vgk::snapshot
