@@ -102,6 +102,7 @@ struct MapsBench : juce::Component, RiffViewerLinks
     void repaintScoreHead() override {}
     void repaintControllerMap() override {}
     bool isControllerMapShowing() const override { return false; }
+    void setSelectedNotesVelocity (int) override {}
 
     VQGRiffer riffer { RifferLinks {} };
     float zoom, ppt = 0, minimumZoom = 0.05f, verticalScale = 1.0f;

@@ -8,7 +8,7 @@
 #include "engine/VGLocalPluginController.h"
 #include "engine/VTSamplerEngine.h"
 #include "processor/VQGParameterList.h"
-#include "resources/VGKResources.h"
+#include "widgets/ImageLoading.h"
 #include "tab/VTTabPanelV1.h"
 #include "tab/VTTabNotationView.h"
 #include "tab/VTTabPlayer.h"
@@ -141,7 +141,7 @@ static void BM_TabPageBuildAndFirstPaint (benchmark::State& state)
     }
     player.installSong (song.finishAsLoad());
 
-    const auto ground = juce::ImageCache::getFromMemory (vgk::res::TabBG01_png, vgk::res::TabBG01_pngSize);
+    const auto ground = loadNamedImage ("TabBG01_png");
     for (auto _ : state)
     {
         VTTabPanelV1 page (ground, player, nullptr, list, nullptr, nullptr, nullptr);

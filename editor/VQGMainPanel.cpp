@@ -5,7 +5,6 @@
 #include "processor/LocalAppInfo.h"
 #include "processor/VQGParameterList.h"
 #include "processor/Vgk2AudioProcessor.h"
-#include "resources/VGKResources.h"
 #include "widgets/ImageLoading.h"
 #include "widgets/UiFonts.h"
 #include "widgets/VTLookAndFeelV1.h"
@@ -26,18 +25,6 @@ constexpr ArticulationEntry articulationButtons[VQGMainPanel::numArticulations] 
     { "ArtSG_png", "SGC", 30 }
 };
 
-struct Resource
-{
-    const char* data = nullptr;
-    int size = 0;
-};
-
-Resource named (const char* name)
-{
-    Resource r;
-    r.data = vgk::res::getNamedResource (name, r.size);
-    return r;
-}
 
 const juce::Font& valueFont()
 {
@@ -76,7 +63,7 @@ VQGMainPanel::~VQGMainPanel()
 //==============================================================================
 VTKnob* VQGMainPanel::addKnob (ComponentSlot<VTKnob>& slot, double step, const char* image, int index, const char* tooltip)
 {
-    const auto art = named (image);
+    const auto art = namedResource (image);
     auto* knob = slot.emplace (this, step, art.data, art.size, parameterList, index, juce::String(), juce::String());
     knob->setTooltip (juce::translate (tooltip));
     addAndMakeVisible (knob);
@@ -95,7 +82,7 @@ VTTextSlider* VQGMainPanel::addValue (ComponentSlot<VTTextSlider>& slot, double 
 
 VTStateButton* VQGMainPanel::addSwitch (ComponentSlot<VTStateButton>& slot, const char* image, int index, const char* tooltip)
 {
-    const auto art = named (image);
+    const auto art = namedResource (image);
     auto* button = slot.emplace (this, art.data, art.size, parameterList, index, 0, juce::String());
     button->setTooltip (juce::translate (tooltip));
     addAndMakeVisible (button);
@@ -106,7 +93,7 @@ void VQGMainPanel::buildArticulations()
 {
     for (const auto& entry : articulationButtons)
     {
-        const auto art = named (entry.image);
+        const auto art = namedResource (entry.image);
         auto* button = articulations.emplaceBack (this, art.data, art.size, nullptr, -1, 0, juce::String());
         button->setTooltip (juce::translate (entry.tooltip));
         button->setMouseCursor (juce::MouseCursor::PointingHandCursor);
@@ -116,7 +103,7 @@ void VQGMainPanel::buildArticulations()
 
 void VQGMainPanel::buildFaders()
 {
-    const auto slider = named ("Slider02_png");
+    const auto slider = namedResource ("Slider02_png");
     const char* mixerTips[3] = { "Middle", "Side", "Master" };
     const char* mixerNames[3] = { "Mic 1", "Mic 2", "Master" };
     for (int i = 0; i < 3; ++i)
@@ -157,7 +144,7 @@ void VQGMainPanel::buildKnobsAndSwitches()
     addKnob (capo, 1.0, "Knob01_png", 14, "Capo");
     addValue (capoValue, 1.0, 14, "Capo", "Capo");
 
-    const auto wheel = named ("Wheel01_png");
+    const auto wheel = namedResource ("Wheel01_png");
     auto* bend = pitchBend.emplace (this, 0.01, wheel.data, wheel.size, parameterList, 15, juce::String(), juce::String());
     bend->setTooltip (juce::translate ("PitchBend"));
     addAndMakeVisible (bend);
@@ -191,7 +178,7 @@ void VQGMainPanel::buildSelectors()
     auto* modes = playMode.emplace (this, nullptr, 0, parameterList, 211);
     modes->setName ("PlayMode");
     modes->setTooltip (juce::translate ("PlayingModeSwitchC"));
-    const auto strip = named ("ButtonModesGt_png");
+    const auto strip = namedResource ("ButtonModesGt_png");
     const auto stripImage = loadEmbeddedImage (strip.data, strip.size);
     const char* modeKeys[5] = { "instMode", "kbMode", "soloMode", "fifthMode", "octaveMode" };
     for (int k = 0; k < 5; ++k)
@@ -203,7 +190,7 @@ void VQGMainPanel::buildSelectors()
     modes->setSelectedId ((int) parameterList->getParameterValue (211) + 1, juce::dontSendNotification);
     addAndMakeVisible (modes);
 
-    const auto legato = named ("ButtonLegato_png");
+    const auto legato = namedResource ("ButtonLegato_png");
     auto* legatoButton = autoLegato.emplace (this, legato.data, legato.size, parameterList, 212, juce::StringArray());
     legatoButton->setTooltip (juce::translate ("AutoLegatoModeSwitchC"));
     addAndMakeVisible (legatoButton);
@@ -217,13 +204,13 @@ void VQGMainPanel::buildSelectors()
     for (int k = 0; k < 4; ++k)
     {
         mics->addItem (juce::translate (micKeys[k]), k + 1);
-        const auto art = named (micImages[k]);
+        const auto art = namedResource (micImages[k]);
         mics->addItemImage (loadEmbeddedImage (art.data, art.size));
     }
     mics->setSelectedId ((int) parameterList->getParameterValue (202) + 1, juce::dontSendNotification);
     addAndMakeVisible (mics);
 
-    const auto scale = named ("Scale01_png");
+    const auto scale = namedResource ("Scale01_png");
     auto* logic = capoLogic.emplace (this, scale.data, scale.size, parameterList, 222, juce::StringArray());
     logic->setTooltip (juce::translate ("CapoLogicModeC"));
     addAndMakeVisible (logic);

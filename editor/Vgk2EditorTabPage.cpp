@@ -6,12 +6,13 @@
 #include "presets/ui/PresetWindowSupport.h"
 #include "processor/Vgk2AudioProcessor.h"
 #include "resources/VGKResources.h"
+#include "widgets/ImageLoading.h"
 
 void Vgk2AudioProcessorEditor::showTabPage()
 {
     if (tabPage.get() != nullptr)
         return;
-    const auto ground = juce::ImageCache::getFromMemory (vgk::res::TabBG01_png, vgk::res::TabBG01_pngSize);
+    const auto ground = loadEmbeddedImage (vgk::res::TabBG01_png, vgk::res::TabBG01_pngSize);
     addChildComponent (tabPage.emplace (ground, processor->getTabPlayer(), processor, *parameterList,
                                         &processor->getController(), &processor->getSequencer(), this));
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 namespace
 {
@@ -229,6 +230,47 @@ void MidiController::removePoint (const ControlPoint* point)
         p->next->prev = p->prev;
     p->prev = p->next = nullptr;
     points.erase (it);
+}
+
+void MidiController::removePoints (const std::vector<ControlPointPtr>& gone)
+{
+    if (gone.empty() || points.empty())
+        return;
+    std::unordered_set<const ControlPoint*> wanted;
+    wanted.reserve (gone.size());
+    for (const auto& p : gone)
+        wanted.insert (p.get());
+
+    const juce::ScopedWriteLock sl (lock);
+    std::vector<ControlPoint*> removed;
+    std::vector<ControlPointPtr> kept;
+    kept.reserve (points.size());
+    for (auto& p : points)
+    {
+        if (wanted.count (p.get()) != 0)
+            removed.push_back (p.get());
+        else
+            kept.push_back (std::move (p));
+    }
+    if (removed.empty())
+    {
+        points = std::move (kept);   // the same points, moved back
+        return;
+    }
+    for (auto* p : removed)
+        p->prev = p->next = nullptr;
+    points = std::move (kept);
+    for (size_t i = 0; i < points.size(); ++i)
+    {
+        auto* p = points[i].get();
+        auto* following = i + 1 < points.size() ? points[i + 1].get() : nullptr;
+        p->prev = i > 0 ? points[i - 1].get() : nullptr;
+        if (p->next != following)
+        {
+            p->next = following;
+            p->updateAnchor();
+        }
+    }
 }
 
 void MidiController::removePointsInRange (int from, int to)

@@ -110,6 +110,9 @@ public:
     /** A sorted run of points already linked among themselves. */
     void insertPoints (const std::vector<ControlPointPtr>& run);
     void removePoint (const ControlPoint* point);
+    /** Takes every listed point that is in the lane out in one pass under the write lock (a
+        reader never sees half of them gone) and relinks the rest. */
+    void removePoints (const std::vector<ControlPointPtr>& gone);
     void removePointsInRange (int from, int to);
     /** Gives a point of the lane a new tick and moves it to its sorted place: after the points
         already at that tick (`afterEqualTicks`, a move earlier) or before them (a move later).

@@ -7,7 +7,6 @@
 #include "processor/VQGParameterList.h"
 #include "processor/VTPluginExtAPI.h"
 #include "processor/VTPropertyV3.h"
-#include "resources/VGKResources.h"
 #include "tab/VTTabPlayer.h"
 #include "widgets/ImageLoading.h"
 #include "widgets/UiFonts.h"
@@ -15,24 +14,7 @@
 
 namespace
 {
-struct Resource
-{
-    const char* data = nullptr;
-    int size = 0;
-};
 
-Resource named (const char* name)
-{
-    Resource r;
-    r.data = vgk::res::getNamedResource (name, r.size);
-    return r;
-}
-
-juce::Image namedImage (const char* name)
-{
-    const auto r = named (name);
-    return loadEmbeddedImage (r.data, r.size);
-}
 
 // The row's x positions (y = height - 36, 26 high; 26 wide unless said).
 constexpr int exportX = 20, swingX = 195, humaniseX = 292, trackX = 362, loadX = 512, reloadX = 548, firstX = 584,
@@ -57,7 +39,7 @@ VTTabPanelV1::VTTabPanelV1 (juce::Image background, VTTabPlayer& tabPlayer, VTPl
 {
     setLookAndFeel (&VTLookAndFeelV1::getInstance());
     for (int i = 0; i < 4; ++i)
-        captionImages[(size_t) i] = namedImage (captionNames[i]);
+        captionImages[(size_t) i] = loadNamedImage (captionNames[i]);
     for (int k = 0; k < 8; ++k)
         patternTexts[(size_t) k] = juce::translate ("Pattern " + juce::String (k + 1));
 
@@ -120,7 +102,7 @@ VTTextSlider* VTTabPanelV1::addSlider (ComponentSlot<VTTextSlider>& slot, int in
 
 FXClickButton* VTTabPanelV1::addClickButton (ComponentSlot<FXClickButton>& slot, const char* image, const char* tooltip)
 {
-    const auto art = named (image);
+    const auto art = namedResource (image);
     auto* button = slot.emplace (this, art.data, art.size);
     button->setTooltip (juce::translate (tooltip));
     addAndMakeVisible (button);
@@ -129,7 +111,7 @@ FXClickButton* VTTabPanelV1::addClickButton (ComponentSlot<FXClickButton>& slot,
 
 FXStateButton* VTTabPanelV1::addToggle (ComponentSlot<FXStateButton>& slot, const char* image, int index, const char* tooltip)
 {
-    const auto art = named (image);
+    const auto art = namedResource (image);
     auto* button = slot.emplace (this, art.data, art.size, &list, index);
     button->setTooltip (juce::translate (tooltip));
     addAndMakeVisible (button);
@@ -141,7 +123,7 @@ void VTTabPanelV1::buildSliders()
     addSlider (swing, 43, "Tab Swing", "TabSwing", "ticks");
     addSlider (humanise, 42, "Tab Vel Hum", "TabVelHum", {});
 
-    const auto arrow = named ("IconSelection_png");
+    const auto arrow = namedResource ("IconSelection_png");
     auto* box = trackList.emplace (this, arrow.data, arrow.size, &list, 320);
     box->setTooltip (juce::translate ("TabSelectTrack"));
     if (auto* label = box->getTextLabel())
@@ -151,7 +133,7 @@ void VTTabPanelV1::buildSliders()
 
 void VTTabPanelV1::buildButtons()
 {
-    const auto drag = named ("TabButtonDrag_png");
+    const auto drag = namedResource ("TabButtonDrag_png");
     auto* exporter = exportDrag.emplace (&player, drag.data, drag.size, juce::String());
     exporter->setTooltip (juce::translate ("TabExport"));
     addAndMakeVisible (exporter);
@@ -169,7 +151,7 @@ void VTTabPanelV1::buildButtons()
     addClickButton (toRiff, "TabButtonRiffer_png", "TabConvert2Riff");
     addSlider (velocityProportion, 41, "Tab Vel Proportion", "TabVelProp", "%");
 
-    const auto strum = named ("TabButtonStrum_png");
+    const auto strum = namedResource ("TabButtonStrum_png");
     auto* menu = toStrum.emplace (this, strum.data, strum.size, patternTexts.data(), 8);
     menu->setTooltip (juce::translate ("TabConvert2Strum"));
     juce::Component::SafePointer<VTTabPanelV1> self (this);

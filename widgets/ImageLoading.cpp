@@ -1,5 +1,7 @@
 #include "widgets/ImageLoading.h"
 
+#include "resources/VGKResources.h"
+
 #include <cmath>
 #include <map>
 
@@ -146,4 +148,19 @@ void drawHalfScale (juce::Graphics& g, const juce::Image& image, juce::Rectangle
 
     g.drawImage (image, target.getX(), target.getY(), target.getWidth(), target.getHeight(),
                  source.getX(), source.getY(), source.getWidth(), source.getHeight());
+}
+
+NamedResource namedResource (const char* resourceName)
+{
+    NamedResource r;
+    r.data = vgk::res::getNamedResource (resourceName, r.size);
+    if (r.data == nullptr)
+        r.size = 0;
+    return r;
+}
+
+juce::Image loadNamedImage (const char* resourceName)
+{
+    const auto r = namedResource (resourceName);
+    return loadEmbeddedImage (r.data, r.size);
 }

@@ -23,6 +23,18 @@ juce::Image decodePng (const void* data, int size);
     the address of the bytes), decoded once; null for null or undecodable data. */
 juce::Image loadEmbeddedImage (const void* data, int size);
 
+/** The bytes of an embedded resource looked up by its name ("Knob01_png"); null and 0 for
+    a name the resource table lacks. */
+struct NamedResource
+{
+    const char* data = nullptr;
+    int size = 0;
+};
+NamedResource namedResource (const char* resourceName);
+
+/** The cached image of the embedded resource of that name (null when missing). */
+juce::Image loadNamedImage (const char* resourceName);
+
 /** Makes sure the embedded image is decoded and cached, without returning it. */
 void preloadImage (const void* data, int size);
 

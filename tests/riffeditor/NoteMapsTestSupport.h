@@ -31,6 +31,7 @@ public:
     void repaintScoreHead() override { calls.push_back ("repaint ruler"); }
     void repaintControllerMap() override { calls.push_back ("repaint lane"); }
     bool isControllerMapShowing() const override { return true; }
+    void setSelectedNotesVelocity (int v) override { calls.push_back ("velocity " + juce::String (v)); }
     int count (const juce::String& call) const { return (int) std::count (calls.begin(), calls.end(), call); }
     std::vector<juce::String> calls;
 };

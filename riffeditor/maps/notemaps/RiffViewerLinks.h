@@ -25,6 +25,9 @@ public:
     /** Repaints the controller lane when it is on screen (the velocity lane shows the notes). */
     virtual void repaintControllerMap() = 0;
     virtual bool isControllerMapShowing() const = 0;
+    /** Sets the selected notes' and strum blocks' velocity (the controller lane's wheel) under
+        "Change Note Velocity", joining that transaction when it is the current one. */
+    virtual void setSelectedNotesVelocity (int velocity) = 0;
 };
 
 /** The first of up to four parents of a component that is a riff viewer, or null. */

@@ -115,6 +115,7 @@ public:
     void repaintScoreHead() override {}
     void repaintControllerMap() override {}
     bool isControllerMapShowing() const override { return false; }
+    void setSelectedNotesVelocity (int) override {}
 
 private:
     std::shared_ptr<VTRiffToneNote> tone (int start, int end, int string, int fret, int velocity, int releaseType = 0)

@@ -8,7 +8,7 @@
 #include "editor/Vgk2AudioProcessorEditor.h"
 #include "processor/VQGParameterList.h"
 #include "processor/Vgk2AudioProcessor.h"
-#include "resources/VGKResources.h"
+#include "widgets/ImageLoading.h"
 #include "tab/VTTabPanelV1.h"
 #include "tab/VTTabViewer.h"
 #include "tab/VTTabPlayer.h"
@@ -158,7 +158,7 @@ public:
             list.setParameterFromSource (40, 1.0f, nullptr);
             list.setParameterFromSource (318, 1.0f, nullptr);
         }
-        const auto ground = juce::ImageCache::getFromMemory (vgk::res::TabBG01_png, vgk::res::TabBG01_pngSize);
+        const auto ground = loadNamedImage ("TabBG01_png");
         page = std::make_unique<VTTabPanelV1> (ground, player, nullptr, list, nullptr, nullptr, nullptr);
         addAndMakeVisible (*page);
         page->getViewer()->getViewport().setViewPosition (0, 0);
