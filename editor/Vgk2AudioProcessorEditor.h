@@ -4,6 +4,7 @@
 #include "editor/InstrumentBody.h"
 #include "editor/VGStrumPanelV2.h"
 #include "editor/VQGMainPanel.h"
+#include "fxui/VTFXPanelV1.h"
 #include "presets/ui/GlobalPresetComponent.h"
 #include "processor/VTAutomationControl.h"
 #include "tab/VTTabPanelV1.h"
@@ -64,7 +65,7 @@ public:
     using MainPage = VQGMainPanel;
     using StrumPage = VGStrumPanelV2;
     using TabPage = VTTabPanelV1;
-    using EffectsPage = EditorPlaceholderPage;
+    using EffectsPage = FXPanelWrapped;
     using RiffPage = EditorPlaceholderPage;
     using SettingsWindow = EditorPlaceholderWindow;
     using SampleEditorWindow = EditorPlaceholderWindow;
