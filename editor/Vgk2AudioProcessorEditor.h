@@ -2,6 +2,7 @@
 
 #include "editor/EditorPlaceholders.h"
 #include "editor/InstrumentBody.h"
+#include "editor/VGStrumPanelV2.h"
 #include "editor/VQGMainPanel.h"
 #include "editor/VTSampleEditor.h"
 #include "editor/settings/VTSettingsPanelV1.h"
@@ -64,7 +65,7 @@ public:
     enum MenuIndex { mainButton, rifferButton, strummerButton, tabButton, fxButton, settingsButton, editorButton };
 
     using MainPage = VQGMainPanel;
-    using StrumPage = EditorPlaceholderPage;
+    using StrumPage = VGStrumPanelV2;
     using TabPage = VTTabPanelV1;
     using EffectsPage = FXPanelWrapped;
     using RiffPage = EditorPlaceholderPage;
