@@ -54,8 +54,7 @@ void Vgk2AudioProcessorEditor::handleUpdateFlag (int flag)
             break;
         case 9:  if (auto* page = tabPage.get()) page->followPlayPosition(); break;
         case 10: if (auto* page = tabPage.get()) page->refreshAfterLoad(); break;
-        default: break;   // 0, 6: pages that are stand-ins for now
-        default: break;   // 6, 13: pages that are stand-ins for now
+        default: break;   // 6: nothing
     }
 }
 
