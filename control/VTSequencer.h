@@ -114,7 +114,9 @@ public:
 
     /** Notes written at the start of an exported file, so that playing the file back first
         lets the control module detect the chord (chord-detect mode). */
-    void setChordNotes (std::vector<int> notes) { chordNotes = std::move (notes); }
+    /** May run on the audio thread (a parameter change there rebuilds the notes): the copy
+        fits the room reserved for a full chord, so nothing is allocated or freed. */
+    void setChordNotes (const std::vector<int>& notes) { chordNotes.assign (notes.begin(), notes.end()); }
 
     /** The sequencer tempo used by the export (host tempo when synchronised, else the pattern's). */
     void setTempoSource (std::function<double()> source) { tempoSource = std::move (source); }
@@ -141,6 +143,7 @@ private:
     std::int32_t stepTicks = 120;
     std::int32_t jitter = 0;
     std::int32_t stepsPerPattern = 16;
+    static constexpr size_t maxChordNotes = 12;   // a chord names each pitch class at most once
     std::vector<int> chordNotes;
     VTSEQPattern* editedPattern = nullptr;
     std::shared_ptr<const VTSEQPattern> activePattern;
