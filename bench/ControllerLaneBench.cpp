@@ -17,9 +17,9 @@ namespace
 {
 constexpr int viewWidth = 1280, laneHeight = 200, pointsPerLane = 10000;
 
-struct LaneBench : juce::Component, RiffViewerLinks
+struct LaneBench : juce::Component, SilentRiffViewerLinks
 {
-    LaneBench()
+    LaneBench() : SilentRiffViewerLinks (true)
     {
         riffer.stopGeneratorThread();
         riffer.setNumMeasures (200);
@@ -103,14 +103,6 @@ struct LaneBench : juce::Component, RiffViewerLinks
         return at;
     }
 
-    void notifyRiffEdited() override {}
-    void performEditCommand (int) override {}
-    void setEditTool (EditToolState) override {}
-    void repaintCurrentMap() override {}
-    void repaintScoreHead() override {}
-    void repaintControllerMap() override {}
-    bool isControllerMapShowing() const override { return true; }
-    void setSelectedNotesVelocity (int) override {}
 
     VQGRiffer riffer { RifferLinks {} };
     float ppt = riffScale::pixelsPerTickAtZoom1, zoom = 1.0f;

@@ -17,9 +17,9 @@ namespace
 {
 constexpr int viewWidth = 1280, viewHeight = 700;
 
-struct MapsBench : juce::Component, RiffViewerLinks
+struct MapsBench : juce::Component, SilentRiffViewerLinks
 {
-    explicit MapsBench (float zoomValue) : zoom (zoomValue)
+    explicit MapsBench (float zoomValue) : SilentRiffViewerLinks (false), zoom (zoomValue)
     {
         riffer.stopGeneratorThread();
         riffer.setNumMeasures (200);
@@ -95,14 +95,6 @@ struct MapsBench : juce::Component, RiffViewerLinks
         vertical.removeListener (pianoView.get());
     }
 
-    void notifyRiffEdited() override {}
-    void performEditCommand (int) override {}
-    void setEditTool (EditToolState) override {}
-    void repaintCurrentMap() override {}
-    void repaintScoreHead() override {}
-    void repaintControllerMap() override {}
-    bool isControllerMapShowing() const override { return false; }
-    void setSelectedNotesVelocity (int) override {}
 
     VQGRiffer riffer { RifferLinks {} };
     float zoom, ppt = 0, minimumZoom = 0.05f, verticalScale = 1.0f;

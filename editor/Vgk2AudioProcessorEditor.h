@@ -3,6 +3,7 @@
 #include "editor/EditorPlaceholders.h"
 #include "editor/InstrumentBody.h"
 #include "editor/VQGMainPanel.h"
+#include "fxui/VTFXPanelV1.h"
 #include "presets/ui/GlobalPresetComponent.h"
 #include "processor/VTAutomationControl.h"
 #include "tab/VTTabPanelV1.h"
@@ -63,7 +64,7 @@ public:
     using MainPage = VQGMainPanel;
     using StrumPage = EditorPlaceholderPage;
     using TabPage = VTTabPanelV1;
-    using EffectsPage = EditorPlaceholderPage;
+    using EffectsPage = FXPanelWrapped;
     using RiffPage = EditorPlaceholderPage;
     using SettingsWindow = EditorPlaceholderWindow;
     using SampleEditorWindow = EditorPlaceholderWindow;

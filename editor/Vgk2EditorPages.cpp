@@ -8,6 +8,7 @@
 #include "processor/LocalAppInfo.h"
 #include "processor/Vgk2AudioProcessor.h"
 #include "resources/VGKResources.h"
+#include "widgets/VTLookAndFeelV1.h"
 
 juce::Image Vgk2AudioProcessorEditor::pageGround() const
 {
@@ -53,8 +54,12 @@ Vgk2AudioProcessorEditor::EffectsPage* Vgk2AudioProcessorEditor::showEffectsPage
             juce::Graphics g (ground);
             g.drawImageAt (bodyImage.getClippedImage ({ 0, 660, 2560, 180 }), 0, 0);
         }
-        addChildComponent (effectsPage.emplace ("FX", ground, 1280, 310));
+        auto* page = effectsPage.emplace (processor, parameterList, ground);
+        page->setLookAndFeel (&VTLookAndFeelV1::getInstance());
+        page->getPanel()->setTooltipsEnabled (! parameterList->tooltipsDisabled);
+        addChildComponent (page);
     }
+    effectsPage->showCurrentModuleEditor();
     return effectsPage.get();
 }
 
@@ -115,8 +120,10 @@ void Vgk2AudioProcessorEditor::switchToPage (int menuIndex)
     {
         // A pending attach must not run on a page that is no longer shown.
         stopTimer();
+        if (page == riffPage.get())
+            effectsPage->hideAllModuleEditors();
         if (openGLEnabled)
-            effectsPage->stopRendering();
+            effectsPage->setRendering (false);
     }
 
     if (page != mainPage.get())
@@ -171,7 +178,7 @@ void Vgk2AudioProcessorEditor::timerCallback()
 {
     stopTimer();
     if (auto* fx = effectsPage.get())
-        fx->startRendering();
+        fx->setRendering (true);
 }
 
 void Vgk2AudioProcessorEditor::stopMainMeter()

@@ -138,6 +138,8 @@ void Vgk2AudioProcessorEditor::setTooltipsEnabled (bool on)
         window->getTooltipWindow().setTipsEnabled (on);
     if (auto* window = settingsWindow.get())
         window->getTooltipWindow().setTipsEnabled (on);
+    if (auto* fx = effectsPage.get())
+        fx->getPanel()->setTooltipsEnabled (on);
 }
 
 void Vgk2AudioProcessorEditor::updateStringMarkers()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "fx/EffectsUiConstants.h"
+
 #include <cmath>
 
 namespace vgk
@@ -38,4 +40,16 @@ inline float echoDelaySeconds (int beatUnit, int gridIndex, int multiplier, int 
     return (float) beatUnit * echoGridWholeNotes[clampEchoGridIndex (gridIndex)]
            * (float) multiplier * 60.0f / (float) bpm;
 }
+
+/** The echo's single-precision grid is the shared note-value table rounded to float; the
+    check keeps the two from drifting apart (the echo's rendered sound depends on the floats). */
+constexpr bool echoGridMatchesSyncNotes() noexcept
+{
+    for (int i = 0; i < echoGridSize; ++i)
+        if (echoGridWholeNotes[i] != (float) kSyncNoteLengths[(unsigned) i])
+            return false;
+    return true;
+}
+static_assert (echoGridSize == kSyncNoteCount && echoGridMatchesSyncNotes(),
+               "the echo grid must equal the sync note lengths");
 } // namespace vgk

@@ -61,6 +61,9 @@ void VTEQHistory::push (const float* const* channels, int numChannels, int numSa
     if (numChannels <= 0 || numSamples <= 0)
         return;
 
+    if (clearRequested.load (std::memory_order_acquire) && clearRequested.exchange (false, std::memory_order_acq_rel))
+        clearAnalysis();
+
     if (levelsEnabled && ! isInput)
     {
         const float* left = channels[0];
@@ -127,4 +130,28 @@ void VTEQHistory::reset() noexcept
     leftLevel.resetIndices();
     rightLevel.resetIndices();
     std::fill (frameSpectrum.begin(), frameSpectrum.end(), 0.0);
+}
+
+void VTEQHistory::clearFromReader() noexcept
+{
+    // Each queue is emptied from its reader's end, so the writer's index is never touched
+    // while the audio thread may be moving it.
+    for (VTWaveSimple* level : { (VTWaveSimple*) &leftLevel, (VTWaveSimple*) &rightLevel })
+        for (int i = 0; i < VTWaveSimple::capacity && level->numReady() > 0; ++i)
+            level->readNext();
+
+    struct Discard { float y = 0.0f; };
+    Discard sink[1];
+    for (AnalyserFifo* fifo : { inputFifo.get(), outputFifo.get() })
+        if (fifo != nullptr)
+            for (int i = 0; i < AnalyserFifo::capacity && fifo->readBlock (sink, 1); ++i) {}
+
+    clearRequested.store (true, std::memory_order_release);
+}
+
+void VTEQHistory::clearAnalysis() noexcept
+{
+    std::fill (frameSpectrum.begin(), frameSpectrum.end(), 0.0);
+    std::fill (inputSpectrum.begin(), inputSpectrum.end(), 0.0);
+    std::fill (outputSpectrum.begin(), outputSpectrum.end(), 0.0);
 }

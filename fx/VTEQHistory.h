@@ -4,6 +4,7 @@
 #include "fx/AnalyserFifo.h"
 #include "fx/VTWaveSimple.h"
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -55,8 +56,17 @@ public:
         return gotInput || gotOutput;
     }
 
-    /** Empties both level histories and clears the newest unsmoothed spectrum. */
+    /** Empties both level histories and clears the newest unsmoothed spectrum. Only while
+        the audio thread is not pushing (preparation, tests). */
     void reset() noexcept;
+
+    /** The editor's reset while the audio thread may be pushing (reader side, one reader
+        thread): empties the level histories and the spectrum FIFOs by reading them out, and
+        asks the audio side to zero its analysis buffers before it pushes again. */
+    void clearFromReader() noexcept;
+
+    /** True while a clear asked for by `clearFromReader` has not reached the audio side. */
+    bool isClearPending() const noexcept { return clearRequested.load (std::memory_order_acquire); }
 
     VTWaveHistory& getLeftLevel() noexcept    { return leftLevel; }
     VTWaveHistory& getRightLevel() noexcept   { return rightLevel; }
@@ -69,14 +79,17 @@ public:
     double getReleaseCoefficient() const noexcept { return releaseCoefficient; }
     int getPoints() const noexcept { return points; }
 
-    bool levelsEnabled = true;
-    bool spectrumEnabled = true;
+    /** Whether `push` feeds the level histories and the spectra (the effects rack sets the
+        spectrum feed); read by the audio thread. */
+    std::atomic<bool> levelsEnabled { true };
+    std::atomic<bool> spectrumEnabled { true };
 
     /** An envelope detector's one-pole coefficient for a 10–90 % time in milliseconds. */
     static double detectorCoefficient (double timeMs, double sampleRate) noexcept;
 
 private:
     void frameComplete (bool isInput) noexcept;
+    void clearAnalysis() noexcept;
 
     int points = 0;
     AnalyserBuilder builder;
@@ -85,4 +98,5 @@ private:
     std::unique_ptr<AnalyserFifo> inputFifo, outputFifo;
     VTWaveHistory leftLevel, rightLevel;
     double attackCoefficient = 0.0, releaseCoefficient = 0.0;
+    std::atomic<bool> clearRequested { false };
 };

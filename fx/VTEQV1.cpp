@@ -1,5 +1,7 @@
 #include "fx/VTEQV1.h"
 
+#include "fx/EffectsUiConstants.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <algorithm>
@@ -11,8 +13,8 @@ namespace
 using Lock = juce::SpinLock::ScopedLockType;
 
 constexpr float twoPi = 6.283185307179586f;
-constexpr float log10Low = 1.3010299956639813f;    // log10 20
-constexpr float log10High = 4.301029995663981f;    // log10 20000
+constexpr float log10Low = vgk::kLog10MinFrequency;
+constexpr float log10High = vgk::kLog10MaxFrequency;
 } // namespace
 
 //==============================================================================

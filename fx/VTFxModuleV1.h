@@ -196,9 +196,11 @@ public:
     double getSampleRate() const noexcept { return sampleRate; }
 
     /** The effect editor the effects rack shows (0..3) and the one it has been asked to
-        show; the rack's own fields, message thread only. */
-    int shownEditor = 1;
-    int requestedEditor = 1;
+        show; kept here so that a rebuilt editor opens on the page shown last. Written by
+        the rack on the message thread; the rack's OpenGL render thread reads the shown
+        page every frame (relaxed: a frame during a switch may still draw the old page). */
+    std::atomic<int> shownEditor { 1 };
+    std::atomic<int> requestedEditor { 1 };
 
 private:
     struct PresetSection;

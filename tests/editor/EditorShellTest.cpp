@@ -216,20 +216,23 @@ TEST_F (EditorShell, TheEffectsPageAttachesItsRenderingOnce300MillisecondsAfterS
     click (*e.getMenuButton (4));
     auto* fx = e.getEffectsPage();
     ASSERT_NE (fx, nullptr);
+    auto* rack = fx->getPanel();
     EXPECT_TRUE (fx->isVisible());
     if (since (shown) < 250.0)
     {
         EXPECT_TRUE (e.isTimerRunning());
-        EXPECT_EQ (fx->getRenderingStarts(), 0);
+        EXPECT_FALSE (rack->getContext().isAttached());
     }
-    EXPECT_TRUE (pumpUntil ([fx] { return fx->getRenderingStarts() > 0; }, 2000));
+    EXPECT_TRUE (pumpUntil ([rack] { return rack->getContext().isAttached(); }, 2000));
     EXPECT_GE (since (shown), 299.0) << "not attached before its time";
+    EXPECT_TRUE (rack->isGLActive());
     pumpMessages (400);
-    EXPECT_EQ (fx->getRenderingStarts(), 1) << "one shot";
+    EXPECT_FALSE (e.isTimerRunning()) << "one shot";
 
     // Left within 100 ms: the pending attach is cancelled.
     click (*e.getMenuButton (0));
-    EXPECT_EQ (fx->getRenderingStops(), 1);
+    EXPECT_FALSE (rack->getContext().isAttached());
+    EXPECT_FALSE (rack->isGLActive());
     shown = juce::Time::getMillisecondCounterHiRes();
     click (*e.getMenuButton (4));
     pumpMessages (100);
@@ -238,7 +241,7 @@ TEST_F (EditorShell, TheEffectsPageAttachesItsRenderingOnce300MillisecondsAfterS
     EXPECT_FALSE (e.isTimerRunning());
     pumpMessages (400);
     if (leftInTime)
-        EXPECT_EQ (fx->getRenderingStarts(), 1);
+        EXPECT_FALSE (rack->getContext().isAttached());
 
     // OpenGL off: no timer at all.
     e.setOpenGLEnabled (false);

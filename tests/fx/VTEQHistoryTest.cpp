@@ -333,3 +333,31 @@ TEST (VTEQHistory, NoToneAboveTheSplineFallsBetweenDisplayPoints)
         EXPECT_GT (s[(size_t) peakIndex (s)].y, 0.85 * 1024.0) << hz;
     }
 }
+
+TEST (VTEQHistory, AReaderSideClearEmptiesTheQueuesAndTheAudioSideZeroesItsSpectraBeforeItsNextPush)
+{
+    VTEQHistory history;
+    history.setSampleRate (44100.0);
+    pushSine (history, 44100.0, 1000.0, 40);
+    ASSERT_GT (history.getInputFifo().numReady(), 0);
+    ASSERT_GT (history.getLeftLevel().numReady(), 0);
+    const auto peak = *std::max_element (history.getSmoothedSpectrum (true).begin(), history.getSmoothedSpectrum (true).end());
+    ASSERT_GT (peak, 0.0);
+
+    history.clearFromReader();
+    EXPECT_EQ (history.getInputFifo().numReady(), 0);
+    EXPECT_EQ (history.getOutputFifo().numReady(), 0);
+    EXPECT_EQ (history.getLeftLevel().numReady(), 0);
+    EXPECT_EQ (history.getRightLevel().numReady(), 0);
+    EXPECT_TRUE (history.isClearPending()) << "the audio side's buffers are its own until it pushes";
+    EXPECT_EQ (*std::max_element (history.getSmoothedSpectrum (true).begin(), history.getSmoothedSpectrum (true).end()), peak);
+
+    // The next block starts from silence: a tiny input leaves a tiny spectrum, no old peak.
+    std::vector<float> quiet (64, 1.0e-6f);
+    const float* channels[] = { quiet.data() };
+    vgk::test::AllocationCounter counter;
+    history.push (channels, 1, 64, true);
+    EXPECT_EQ (counter.count(), 0u);
+    EXPECT_FALSE (history.isClearPending());
+    EXPECT_EQ (*std::max_element (history.getSmoothedSpectrum (true).begin(), history.getSmoothedSpectrum (true).end()), 0.0);
+}

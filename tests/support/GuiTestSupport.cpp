@@ -183,6 +183,31 @@ void doubleClick (juce::Component& target, juce::Point<float> position)
     pumpMessages();
 }
 
+void dragHoldingKeys (juce::Component& target, juce::Point<float> from, juce::Point<float> to, int steps,
+                      juce::ModifierKeys mods)
+{
+    auto& window = peerOf (target).getComponent();
+    const auto screenFrom = target.localPointToGlobal (from);
+    const auto screenTo = target.localPointToGlobal (to);
+    mouseDown (target, from, mods);
+    auto deliver = [&window] (juce::Point<float> screen, juce::ModifierKeys m, int gap)
+    {
+        if (auto* peer = window.getPeer())
+        {
+            juce::ModifierKeys::currentModifiers = m;
+            peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, peer->globalToLocal (screen), m,
+                                    juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                    nextEventTime (gap));
+        }
+        pumpMessages();
+    };
+    for (int i = 1; i <= juce::jmax (1, steps); ++i)
+        deliver (screenFrom + (screenTo - screenFrom) * ((float) i / (float) juce::jmax (1, steps)), mods, 20);
+    deliver (screenTo, withoutButtons (mods), 10);
+    juce::ModifierKeys::currentModifiers = juce::ModifierKeys();
+    pumpMessages();
+}
+
 void drag (juce::Component& target, juce::Point<float> from, juce::Point<float> to, int steps, juce::ModifierKeys mods)
 {
     // The path is fixed on the screen when the press happens: the target may move under it

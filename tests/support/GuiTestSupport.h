@@ -94,6 +94,12 @@ void doubleClick (juce::Component& target, juce::Point<float> position);
 void drag (juce::Component& target, juce::Point<float> from, juce::Point<float> to, int steps = 8,
            juce::ModifierKeys mods = leftButton());
 
+/** As drag, with keyboard modifiers (Ctrl, Shift) held through the gesture: after the press
+    the server's pointer stays where it is, because the framework takes the key state of the
+    server's own motion events, in which no key is held. */
+void dragHoldingKeys (juce::Component& target, juce::Point<float> from, juce::Point<float> to, int steps,
+                      juce::ModifierKeys mods);
+
 /** Moves the mouse off every window (the target sees mouseExit). */
 void moveMouseAway (juce::Component& target);
 

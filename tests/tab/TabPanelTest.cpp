@@ -379,6 +379,12 @@ TEST_F (TabPage, TheStoredFolderIsUsedUnlessTheSettingIsMissing)
     folder.createDirectory();
     VTPropertyV3::setValue ("info", info.getProductCode(), "TabPath", folder.getFullPathName());
     EXPECT_EQ (Panel::loadFolder(), folder.getFullPathName());
+
+    // No settings file at all: the store's answer names no folder either.
+    const auto settings = VTPropertyV3::getSettingsFile ("info", info.getProductCode());
+    ASSERT_TRUE (settings.deleteFile());
+    EXPECT_EQ (VTPropertyV3::getValue ("info", info.getProductCode(), "TabPath").toString(), VTPropertyV3::fileNotFound);
+    EXPECT_EQ (Panel::loadFolder(), info.getTabFolder());
 }
 
 TEST_F (TabPage, ConvertsTheCurrentMeasureIntoTheChosenPatternSlot)

@@ -2,6 +2,8 @@
 
 #include "widgets/UiFonts.h"
 
+#include <juce_opengl/juce_opengl.h>
+
 namespace vgk::snapshot
 {
 
@@ -128,6 +130,29 @@ void TooltipPicture::paint (juce::Graphics& g)
     g.fillPath (arrow, juce::AffineTransform::translation (pointer.toFloat()));
     g.setColour (juce::Colours::black);
     g.strokePath (arrow, juce::PathStrokeType (1.0f), juce::AffineTransform::translation (pointer.toFloat()));
+}
+
+juce::Image readOpenGLViewport()
+{
+    using namespace juce::gl;
+    GLint viewport[4] = {};
+    glGetIntegerv (GL_VIEWPORT, viewport);
+    const int w = viewport[2], h = viewport[3];
+    if (w <= 0 || h <= 0)
+        return {};
+    std::vector<juce::uint8> rgba ((size_t) w * (size_t) h * 4);
+    glReadPixels (viewport[0], viewport[1], w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+
+    juce::Image frame (juce::Image::ARGB, w, h, false);
+    const juce::Image::BitmapData data (frame, juce::Image::BitmapData::writeOnly);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+        {
+            // OpenGL's rows run bottom first.
+            const auto* p = rgba.data() + ((size_t) (h - 1 - y) * (size_t) w + (size_t) x) * 4;
+            data.setPixelColour (x, y, juce::Colour (p[0], p[1], p[2], (juce::uint8) 255));
+        }
+    return frame;
 }
 
 } // namespace vgk::snapshot

@@ -83,4 +83,9 @@ private:
 /** A background of the product's dark pages (graphite gradient, faint grain). */
 void paintGraphite (juce::Graphics& g, juce::Rectangle<int> area);
 
+/** OpenGL thread, with a context current: the pixels of the current viewport read back as
+    an opaque image, top row first (null for an empty viewport). Snapshots and tests of the
+    OpenGL views use it: the framework's component snapshots paint in software only. */
+juce::Image readOpenGLViewport();
+
 } // namespace vgk::snapshot

@@ -30,5 +30,25 @@ public:
     virtual void setSelectedNotesVelocity (int velocity) = 0;
 };
 
+/** A frame that answers the views' calls with nothing: tools, snapshots and benchmarks that
+    show the maps or the controller lane without the riff editor around them. */
+class SilentRiffViewerLinks : public RiffViewerLinks
+{
+public:
+    explicit SilentRiffViewerLinks (bool controllerMapShowing) noexcept : controllerMapShown (controllerMapShowing) {}
+
+    void notifyRiffEdited() override {}
+    void performEditCommand (int) override {}
+    void setEditTool (EditToolState) override {}
+    void repaintCurrentMap() override {}
+    void repaintScoreHead() override {}
+    void repaintControllerMap() override {}
+    bool isControllerMapShowing() const override { return controllerMapShown; }
+    void setSelectedNotesVelocity (int) override {}
+
+private:
+    bool controllerMapShown;
+};
+
 /** The first of up to four parents of a component that is a riff viewer, or null. */
 RiffViewerLinks* findParentRiffViewer (const juce::Component* component);

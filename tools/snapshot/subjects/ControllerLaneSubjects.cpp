@@ -20,10 +20,10 @@ constexpr int paneWidth = 89, presetsHeight = 36, rulerHeight = MapHeadComponent
 
 enum class LaneState { controllerRow, velocityRow, groupDrag, drawStroke, laneMenu };
 
-class ControllerLaneView : public juce::Component, public RiffViewerLinks
+class ControllerLaneView : public juce::Component, public SilentRiffViewerLinks
 {
 public:
-    ControllerLaneView (LaneState shown, int width, int height)
+    ControllerLaneView (LaneState shown, int width, int height) : SilentRiffViewerLinks (true)
     {
         riffer.stopGeneratorThread();
         riffer.setQuantize (4);
@@ -80,14 +80,6 @@ public:
 
     void paint (juce::Graphics& g) override { g.fillAll (juce::Colour (0xff1d1e21)); }
 
-    void notifyRiffEdited() override {}
-    void performEditCommand (int) override {}
-    void setEditTool (EditToolState) override {}
-    void repaintCurrentMap() override {}
-    void repaintScoreHead() override {}
-    void repaintControllerMap() override {}
-    bool isControllerMapShowing() const override { return true; }
-    void setSelectedNotesVelocity (int) override {}
 
 private:
     /** A point; a curve point may bend its segment by its anchor (fractions of the segment). */

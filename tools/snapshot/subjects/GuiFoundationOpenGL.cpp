@@ -71,22 +71,9 @@ public:
     {
         if (++frames < 3 || captured.load())
             return;
-        GLint viewport[4] = {};
-        glGetIntegerv (GL_VIEWPORT, viewport);
-        const int w = viewport[2], h = viewport[3];
-        if (w <= 0 || h <= 0)
+        const auto frame = readOpenGLViewport();
+        if (! frame.isValid())
             return;
-        std::vector<juce::uint8> rgba ((size_t) (w * h * 4));
-        glReadPixels (0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-
-        juce::Image frame (juce::Image::ARGB, w, h, false);
-        const juce::Image::BitmapData data (frame, juce::Image::BitmapData::writeOnly);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-            {
-                const auto* p = rgba.data() + ((size_t) (h - 1 - y) * (size_t) w + (size_t) x) * 4;
-                data.setPixelColour (x, y, juce::Colour (p[0], p[1], p[2], (juce::uint8) 255));
-            }
         const juce::ScopedLock sl (lock);
         image = frame;
         captured = true;

@@ -17,11 +17,11 @@ namespace
 constexpr int paneWidth = 89, rulerHeight = MapHeadComponent::preferredHeight;
 
 /** The frame around the maps; it answers the maps' calls to the riff viewer with nothing. */
-class RiffMapsView : public juce::Component, public RiffViewerLinks
+class RiffMapsView : public juce::Component, public SilentRiffViewerLinks
 {
 public:
     RiffMapsView (bool pianoRollShown, int colourTheme, int width, int height)
-        : pianoRoll (pianoRollShown), theme (colourTheme)
+        : SilentRiffViewerLinks (false), pianoRoll (pianoRollShown), theme (colourTheme)
     {
         riffer.stopGeneratorThread();
         riffer.setQuantize (4);
@@ -108,14 +108,6 @@ public:
 
     void paint (juce::Graphics& g) override { g.fillAll (juce::Colour (0xff1d1e21)); }
 
-    void notifyRiffEdited() override {}
-    void performEditCommand (int) override {}
-    void setEditTool (EditToolState) override {}
-    void repaintCurrentMap() override {}
-    void repaintScoreHead() override {}
-    void repaintControllerMap() override {}
-    bool isControllerMapShowing() const override { return false; }
-    void setSelectedNotesVelocity (int) override {}
 
 private:
     std::shared_ptr<VTRiffToneNote> tone (int start, int end, int string, int fret, int velocity, int releaseType = 0)

@@ -1,0 +1,99 @@
+// The equaliser page: one drag step of a band point (one band's 500-point response and the
+// sum, their paths), one display tick of the editor's timer with a waiting spectrum, and one
+// OpenGL frame of the rack on the equaliser page with live spectra (on this machine's
+// software OpenGL: run under scripts/with-xvfb.sh).
+
+#include "bench/GuiBench.h"
+
+#include "fx/VTFxModuleV1.h"
+#include "fxui/VTFXPanelV1.h"
+#include "processor/VQGParameterList.h"
+#include "processor/Vgk2AudioProcessor.h"
+#include "tools/snapshot/SnapshotSubject.h"
+
+#include <benchmark/benchmark.h>
+
+namespace
+{
+Vgk2AudioProcessor& benchProcessor()
+{
+    vgk::bench::ensureGuiRunning();
+    static vgk::snapshot::SnapshotContext context;
+    return context.getProcessor();
+}
+
+juce::Image ground()
+{
+    juce::Image image (juce::Image::ARGB, 2560, 620, true);
+    image.clear (image.getBounds(), juce::Colour (0xff232427));
+    return image;
+}
+
+/** Noise through the chain until both spectrum queues hold a block. */
+void fillSpectra (VTFxModuleV1& module)
+{
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::Random random (5);
+    auto& eq = module.getEqualiser();
+    for (int i = 0; i < 200 && (eq.getInputFifo().numReady() == 0 || eq.getOutputFifo().numReady() == 0); ++i)
+    {
+        for (int c = 0; c < 2; ++c)
+            for (int s = 0; s < 512; ++s)
+                buffer.setSample (c, s, random.nextFloat() - 0.5f);
+        module.processSliced (buffer.getArrayOfWritePointers(), 2, 512);
+    }
+}
+} // namespace
+
+static void BM_EQDragStep (benchmark::State& state)
+{
+    auto& processor = benchProcessor();
+    FXPanelWrapped page (&processor, &processor.getParameterList(), ground());
+    auto* points = page.getPanel()->getEqualiserEditor()->getBandPoints();
+    for (auto _ : state)
+    {
+        points->updateBandResponse (0);
+        points->rebuildSumCurve();
+    }
+}
+BENCHMARK (BM_EQDragStep)->Unit (benchmark::kMicrosecond);
+
+static void BM_EQTimerTick (benchmark::State& state)
+{
+    auto& processor = benchProcessor();
+    auto& module = *processor.getParameterList().fxModule;
+    FXPanelWrapped page (&processor, &processor.getParameterList(), ground());
+    auto* editor = page.getPanel()->getEqualiserEditor();
+    module.getEqualiser().analysisEnabled = true;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        fillSpectra (module);
+        state.ResumeTiming();
+        editor->timerCallback();
+    }
+    module.getEqualiser().analysisEnabled = false;
+}
+BENCHMARK (BM_EQTimerTick)->Unit (benchmark::kMicrosecond);
+
+static void BM_EQOpenGLFrame (benchmark::State& state)
+{
+    auto& processor = benchProcessor();
+    FXPanelWrapped page (&processor, &processor.getParameterList(), ground());
+    auto* rack = page.getPanel();
+    auto* editor = rack->getEqualiserEditor();
+    std::vector<float> curve ((size_t) editor->getPoints(), 2048.0f * 0.01f);
+    editor->setCurves (curve.data(), curve.data());
+    page.addToDesktop (0);
+    page.setVisible (true);
+    page.setRendering (true);
+    for (auto _ : state)
+    {
+        const int target = rack->getRenderedFrames() + 1;
+        const auto end = juce::Time::getMillisecondCounter() + 5000;
+        while (rack->getRenderedFrames() < target && juce::Time::getMillisecondCounter() < end)
+            vgk::bench::pumpMessages (1);
+    }
+    page.setRendering (false);
+}
+BENCHMARK (BM_EQOpenGLFrame)->Unit (benchmark::kMillisecond)->UseRealTime();

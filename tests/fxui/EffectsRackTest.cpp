@@ -1,0 +1,203 @@
+// The effects rack over a real processor: which page and tab a new or rebuilt rack shows,
+// the tab switch with real clicks, a page index out of range, the tooltip window's life,
+// what the OpenGL render pass draws for each page, destruction while OpenGL renders, and
+// repeated opening and closing while the instrument renders audio.
+
+#include "tests/fxui/EffectsRackTestSupport.h"
+
+#include <thread>
+
+using namespace vgk::test;
+
+namespace
+{
+class EffectsRack : public GuiTest
+{
+protected:
+    FXPanelWrapped& build()
+    {
+        window.reset();
+        page.reset();
+        page = std::make_unique<FXPanelWrapped> (rig.processor.get(), rig.list, rackGround());
+        page->setVisible (true);
+        window = std::make_unique<ScopedDesktopWindow> (*page, rackWindowPosition());
+        return *page;
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        page.reset();
+        GuiTest::TearDown();
+    }
+
+    int tabsOn() const
+    {
+        int bits = 0;
+        for (int i = 0; i < VTFXPanelV1::numPages; ++i)
+            bits |= page->getPanel()->getTab (i)->getToggleState() ? 1 << i : 0;
+        return bits;
+    }
+
+    int pagesShown() const
+    {
+        int bits = 0;
+        for (int i = 0; i < VTFXPanelV1::numPages; ++i)
+            bits |= page->getPanel()->getModuleEditor (i)->isVisible() ? 1 << i : 0;
+        return bits;
+    }
+
+    EffectsRig rig;
+    std::unique_ptr<FXPanelWrapped> page;
+    std::unique_ptr<ScopedDesktopWindow> window;
+};
+} // namespace
+
+TEST_F (EffectsRack, OpensOnTheEqualiserThenOnThePageShownLast)
+{
+    auto& fx = build();
+    EXPECT_EQ (fx.getWidth(), 1280);
+    EXPECT_EQ (fx.getHeight(), 310);
+    EXPECT_EQ (pagesShown(), 1 << 1) << "a new effects module starts on the equaliser";
+    EXPECT_EQ (tabsOn(), 1 << 1);
+    EXPECT_EQ (fx.getPanel()->getCurrentView(), fx.getPanel()->getEqualiserEditor());
+
+    click (*fx.getPanel()->getTab (3));
+    EXPECT_EQ (pagesShown(), 1 << 3);
+    EXPECT_EQ (tabsOn(), 1 << 3);
+    EXPECT_EQ (rig.module().shownEditor.load(), 3);
+    EXPECT_EQ (rig.module().requestedEditor.load(), 3);
+
+    // The tab of the page on show stays on and nothing else changes.
+    click (*fx.getPanel()->getTab (3));
+    EXPECT_EQ (tabsOn(), 1 << 3);
+    EXPECT_EQ (pagesShown(), 1 << 3);
+
+    auto& rebuilt = build();
+    EXPECT_EQ (pagesShown(), 1 << 3);
+    EXPECT_EQ (tabsOn(), 1 << 3);
+    EXPECT_EQ (rebuilt.getPanel()->getCurrentView(), rebuilt.getPanel()->getReverbEditor());
+}
+
+TEST_F (EffectsRack, APageIndexOutOfRangeShowsNoPageAndSelectsNoTab)
+{
+    for (int index : { -1, 4, 1000 })
+    {
+        SCOPED_TRACE (index);
+        rig.module().shownEditor = index;
+        auto& fx = build();
+        EXPECT_EQ (pagesShown(), 0);
+        EXPECT_EQ (tabsOn(), 0);
+        EXPECT_EQ (fx.getPanel()->getCurrentView(), nullptr);
+        EXPECT_EQ (fx.showCurrentModuleEditor(), nullptr);
+    }
+    // A tab brings it back to a real page.
+    click (*page->getPanel()->getTab (0));
+    EXPECT_EQ (pagesShown(), 1 << 0);
+    EXPECT_EQ (tabsOn(), 1 << 0);
+}
+
+TEST_F (EffectsRack, TheTooltipWindowFollowsTheSwitchAndThePointer)
+{
+    auto& fx = build();
+    auto* rack = fx.getPanel();
+
+    rack->setTooltipsEnabled (false);
+    mouseMove (*rack, { 600.0f, 150.0f });
+    mouseMove (*rack->getTab (1), { 10.0f, 10.0f });
+    EXPECT_EQ (rack->getTooltipWindow(), nullptr) << "switched off before the first entry: never built";
+
+    moveMouseAway (*rack);
+    rack->setTooltipsEnabled (true);
+    mouseMove (*rack, { 600.0f, 150.0f });
+    ASSERT_NE (rack->getTooltipWindow(), nullptr);
+    EXPECT_TRUE (rack->getTooltipWindow()->areTipsEnabled());
+    mouseMove (*rack->getTab (2), { 10.0f, 10.0f });
+    EXPECT_NE (rack->getTooltipWindow(), nullptr) << "onto a child of the rack: kept";
+
+    rack->setTooltipsEnabled (false);
+    ASSERT_NE (rack->getTooltipWindow(), nullptr) << "switched off later: kept, showing no tips";
+    EXPECT_FALSE (rack->getTooltipWindow()->areTipsEnabled());
+    EXPECT_TRUE (rack->getTooltipWindow()->getTipFor (*rack->getTab (2)).isEmpty());
+    EXPECT_EQ (rack->getTab (2)->getTooltip(), "Echo");
+
+    moveMouseAway (*rack);
+    EXPECT_EQ (rack->getTooltipWindow(), nullptr) << "left the rack: deleted";
+}
+
+TEST_F (EffectsRack, OpenGLDrawsOnlyThePageOnShowAndNothingForTheReverb)
+{
+    auto& fx = build();
+    auto* rack = fx.getPanel();
+    fx.setRendering (true);
+    ASSERT_TRUE (pumpUntil ([rack] { return rack->getRenderedFrames() >= 3; }, 5000));
+    EXPECT_EQ (rack->getLastRenderedPage(), 1);
+    EXPECT_TRUE (rack->getEqualiserEditor()->isGLDrawn());
+
+    click (*rack->getTab (3));
+    const int frames = rack->getRenderedFrames();
+    ASSERT_TRUE (pumpUntil ([rack, frames] { return rack->getRenderedFrames() >= frames + 2; }, 5000));
+    EXPECT_EQ (rack->getLastRenderedPage(), -1) << "the reverb page paints itself in software";
+
+    click (*rack->getTab (0));
+    const int more = rack->getRenderedFrames();
+    ASSERT_TRUE (pumpUntil ([rack, more] { return rack->getRenderedFrames() >= more + 2; }, 5000));
+    EXPECT_EQ (rack->getLastRenderedPage(), 0);
+
+    fx.setRendering (false);
+    EXPECT_FALSE (rack->getContext().isAttached());
+    EXPECT_FALSE (rack->getEqualiserEditor()->isGLDrawn()) << "software painting again";
+}
+
+TEST_F (EffectsRack, DestructionWithTheContextAttachedDetachesFirstWithinTwoHundredMilliseconds)
+{
+    auto& fx = build();
+    auto* rack = fx.getPanel();
+    fx.setRendering (true);
+    ASSERT_TRUE (pumpUntil ([rack] { return rack->getRenderedFrames() >= 2; }, 5000));
+
+    const auto before = juce::Time::getMillisecondCounterHiRes();
+    window.reset();
+    page.reset();
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - before, 200.0);
+}
+
+TEST_F (EffectsRack, OpeningAndClosingWhileTheInstrumentPlays)
+{
+    std::atomic<bool> running { true };
+    std::atomic<int> blocks { 0 };
+    std::thread audio ([&] {
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+        juce::Random random (7);
+        while (running.load())
+        {
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < 256; ++i)
+                    buffer.setSample (c, i, random.nextFloat() * 0.2f - 0.1f);
+            rig.module().processSliced (buffer.getArrayOfWritePointers(), 2, 256);
+            ++blocks;
+            std::this_thread::sleep_for (std::chrono::milliseconds (2));
+        }
+    });
+
+    rig.set (59, 1.0f);
+    for (int i = 0; i < 8; ++i)
+    {
+        SCOPED_TRACE (i);
+        rig.module().shownEditor = 1;   // the last round left another page on show
+        auto& fx = build();
+        fx.setRendering (true);
+        auto* rack = fx.getPanel();
+        EXPECT_TRUE (pumpUntil ([rack] { return rack->getRenderedFrames() >= 2; }, 5000));
+        EXPECT_TRUE (rack->getEqualiserEditor()->isActive());
+        pumpMessages (60);
+        click (*rack->getTab (i % 4));
+        window.reset();
+        page.reset();
+    }
+    running = false;
+    audio.join();
+    EXPECT_GT (blocks.load(), 0);
+    EXPECT_FALSE (rig.eq().analysisEnabled.load()) << "no editor: no analysis";
+}

@@ -1,0 +1,102 @@
+#pragma once
+
+// A processor and an effects page built over it, as the editor builds them, for the rack
+// and equaliser editor tests; and a rack that reads its OpenGL frames back.
+
+#include "fx/VTFxModuleV1.h"
+#include "fxui/VTFXPanelV1.h"
+#include "processor/VQGParameterList.h"
+#include "processor/Vgk2AudioProcessor.h"
+
+#include "tests/processor/ScopedDocumentsFolder.h"
+#include "tools/snapshot/GalleryKit.h"
+#include "tests/support/GuiTestSupport.h"
+
+#include <memory>
+
+namespace vgk::test
+{
+/** Where a rack's window goes: the rack is 1280 wide, wider than a process's own part of the
+    screen, so it starts at the screen's left edge to lie wholly on the screen (a pointer
+    outside it would be clamped by the server). */
+inline juce::Point<int> rackWindowPosition()
+{
+    return { 20, screenSlot().y };
+}
+
+/** The page ground the editor hands the rack: 2560 x 620, graphite. */
+inline juce::Image rackGround()
+{
+    juce::Image image (juce::Image::ARGB, 2560, 620, true);
+    image.clear (image.getBounds(), juce::Colour (0xff232427));
+    return image;
+}
+
+struct EffectsRig
+{
+    ScopedDocumentsFolder documents;
+    std::unique_ptr<Vgk2AudioProcessor> processor;
+    VQGParameterList* list = nullptr;
+
+    EffectsRig()
+    {
+        processor = std::make_unique<Vgk2AudioProcessor>();
+        processor->prepareToPlay (48000.0, 256);
+        list = &processor->getParameterList();
+    }
+
+    ~EffectsRig() { processor->releaseResources(); }
+
+    VTFxModuleV1& module() { return *list->fxModule; }
+    VTEQV1& eq() { return module().getEqualiser(); }
+    float value (int index) { return list->getParameterValue (index); }
+    void set (int index, float v) { processor->setParameterFromSource (index, v, nullptr); }
+};
+
+/** A rack whose render pass can read the finished frame back (RGBA, rows top first). */
+class CapturingRack final : public VTFXPanelV1
+{
+public:
+    CapturingRack (Vgk2AudioProcessor& p, VQGParameterList& l) : VTFXPanelV1 (&p, &l, rackGround()) {}
+
+    ~CapturingRack() override
+    {
+        stopGL();
+        waitUntilClosed (200);
+    }
+
+    void renderOpenGL() override
+    {
+        VTFXPanelV1::renderOpenGL();
+        if (! wanted.load())
+            return;
+        const auto frame = vgk::snapshot::readOpenGLViewport();
+        if (! frame.isValid())
+            return;
+        const juce::ScopedLock sl (lock);
+        captured = frame;
+        wanted = false;
+    }
+
+    /** Renders until a frame is read back (null after 5 s). */
+    juce::Image captureFrame()
+    {
+        {
+            const juce::ScopedLock sl (lock);
+            captured = {};
+        }
+        // Two frames first, so the frame read back holds the latest hand-over.
+        const int start = getRenderedFrames();
+        pumpUntil ([&] { return getRenderedFrames() >= start + 2; }, 5000);
+        wanted = true;
+        pumpUntil ([&] { return ! wanted.load(); }, 5000);
+        const juce::ScopedLock sl (lock);
+        return captured;
+    }
+
+private:
+    std::atomic<bool> wanted { false };
+    juce::CriticalSection lock;
+    juce::Image captured;
+};
+} // namespace vgk::test
