@@ -74,7 +74,8 @@ static void BM_EQTimerTick (benchmark::State& state)
     }
     module.getEqualiser().analysisEnabled = false;
 }
-BENCHMARK (BM_EQTimerTick)->Unit (benchmark::kMicrosecond);
+// Fixed iterations: refilling the queues between ticks takes far longer than the tick.
+BENCHMARK (BM_EQTimerTick)->Iterations (200)->Unit (benchmark::kMicrosecond);
 
 static void BM_EQOpenGLFrame (benchmark::State& state)
 {
@@ -96,4 +97,4 @@ static void BM_EQOpenGLFrame (benchmark::State& state)
     }
     page.setRendering (false);
 }
-BENCHMARK (BM_EQOpenGLFrame)->Unit (benchmark::kMillisecond)->UseRealTime();
+BENCHMARK (BM_EQOpenGLFrame)->Iterations (60)->Unit (benchmark::kMillisecond)->UseRealTime();

@@ -68,10 +68,29 @@ int VQGStrumModeKeys::patternOf (int key) noexcept
 }
 
 //==============================================================================
-const GuitarChord& VQGStrumModeKeys::currentChord() const noexcept
+void VQGStrumModeKeys::setChordSlots (std::array<GuitarChord, numChordSlots>* slots, juce::SpinLock* lock) noexcept
+{
+    chordSlots = slots;
+    chordLock = lock;
+    strummer.setChordLock (lock);
+}
+
+GuitarChord VQGStrumModeKeys::currentChord() const noexcept
 {
     const auto* c = strummer.getCurrentChord();
-    return c != nullptr ? *c : fallbackChord;
+    return c != nullptr ? VTStrummer::copyChord (*c, chordLock) : fallbackChord;
+}
+
+void VQGStrumModeKeys::storeDetected (const GuitarChord& chord) noexcept
+{
+    auto* target = detectedChord();
+    if (chordLock == nullptr)
+    {
+        *target = chord;
+        return;
+    }
+    const juce::SpinLock::ScopedLockType sl (*chordLock);
+    *target = chord;
 }
 
 GuitarChord* VQGStrumModeKeys::detectedChord() noexcept
@@ -197,8 +216,10 @@ void VQGStrumModeKeys::chordKeyOn (VQGLocalCtrlModule& module, int key, int velo
         return;
     }
 
-    GuitarChord* detected = detectedChord();
-    const GuitarChord oldChord = *detected;
+    // Detection works on a copy: the detected chord is shown (and edited) by the page on
+    // the message thread, so it is only ever replaced whole, under the chord lock.
+    GuitarChord detected = VTStrummer::copyChord (*detectedChord(), chordLock);
+    const GuitarChord oldChord = detected;
 
     auto& held = module.getHeldStrumKeys();
     if (held.numChordKeys < (int) held.chordKeys.size())
@@ -212,8 +233,10 @@ void VQGStrumModeKeys::chordKeyOn (VQGLocalCtrlModule& module, int key, int velo
         ++held.numChordKeys;
     }
 
-    detectChord (module, key, *detected);
-    chordChange (module, oldChord, *detected, velocity);
+    detectChord (module, key, detected);
+    // The detection's parameter writes may have rebuilt the record: play what it holds now.
+    detected = VTStrummer::copyChord (*detectedChord(), chordLock);
+    chordChange (module, oldChord, detected, velocity);
 }
 
 void VQGStrumModeKeys::detectChord (VQGLocalCtrlModule& module, int key, GuitarChord& detected)
@@ -241,6 +264,7 @@ void VQGStrumModeKeys::detectChord (VQGLocalCtrlModule& module, int key, GuitarC
             detected = before;
     }
 
+    storeDetected (detected);
     module.setParam (detectedBassParam, (float) noPitchClass);
     module.setParam (detectedTrebleParam, (float) noPitchClass);
 
@@ -374,7 +398,7 @@ void VQGStrumModeKeys::legatoChordChange (VQGLocalCtrlModule& module, const Guit
 
 void VQGStrumModeKeys::singleStringOn (VQGLocalCtrlModule& module, int string, int velocity)
 {
-    const auto& chord = currentChord();
+    const auto chord = currentChord();
     int fret = chord.frets[(size_t) string];
 
     if (chord.type == userChordType && fret == -1)

@@ -53,7 +53,7 @@ public:
     VQGStrumModeKeys (VTStrummer& strummer, VTSamplerEngine* engine, VTParameterList* parameterList = nullptr);
 
     /** The parameter list's chord slots (null: the strummer's own chord pointer is used). */
-    void setChordSlots (std::array<GuitarChord, numChordSlots>* slots) noexcept { chordSlots = slots; }
+    void setChordSlots (std::array<GuitarChord, numChordSlots>* slots, juce::SpinLock* lock = nullptr) noexcept;
 
     /** The riff player whose block update runs before each sub-block (null for none). */
     void setMidiPlayer (VTMidiPlayerV1* player) noexcept { midiPlayer = player; }
@@ -83,7 +83,9 @@ private:
     void strumActionOn (VQGLocalCtrlModule& module, int key, int action, int velocity);
     void patternKeyOn (VQGLocalCtrlModule& module, int key, int pattern);
     void syncStrummerChord (VQGLocalCtrlModule& module) noexcept;
-    const GuitarChord& currentChord() const noexcept;
+    /** A copy of the strummer's chord (taken under the chord lock). */
+    GuitarChord currentChord() const noexcept;
+    void storeDetected (const GuitarChord& chord) noexcept;
     GuitarChord* detectedChord() noexcept;
     float strumTimeFromNormalised (float normalised) const noexcept;
 
@@ -91,6 +93,7 @@ private:
     VTSamplerEngine* engine;
     VTParameterList* parameterList;
     std::array<GuitarChord, numChordSlots>* chordSlots = nullptr;
+    juce::SpinLock* chordLock = nullptr;
     VTMidiPlayerV1* midiPlayer = nullptr;
     GuitarChord fallbackChord;
     int strokeNoiseCount = 0;

@@ -51,12 +51,37 @@ void VTSequencer::start (double newInterval, double newScale, const double* newS
     const double safeInterval = (std::isfinite (newInterval) && newInterval > 0.0) ? newInterval : 1.0;
     VTClock::start (safeInterval, newScale, newStep, newStartPosition, fireAtStart, newDeleteWhenDone);
     position -= 10.0 * *step;
+    // The start carries the tempo of the moment: an older retime request is spent.
+    retimePending.store (false);
+    stepCounter = 0;
+    playingNow = true;
+}
+
+void VTSequencer::requestRetime (double newInterval) noexcept
+{
+    if (! (std::isfinite (newInterval) && newInterval > 0.0))
+        newInterval = 1.0;
+    retimeInterval.store (newInterval);
+    retimePending.store (true);
+}
+
+bool VTSequencer::tick()
+{
+    if (retimePending.exchange (false))
+    {
+        interval = retimeInterval.load();
+        startPosition = 0.0;
+        position = 0.0;
+        fireOffset = 1.0;
+    }
+    return VTClock::tick();
 }
 
 void VTSequencer::stop()
 {
     vgk::emitReleaseAll (engine);
     active = false;
+    playingNow = false;
     if (controller != nullptr)
         controller->requestUpdate (patternGridUpdateFlag);
 }
@@ -113,7 +138,7 @@ bool VTSequencer::onTick()
 
     const double f = std::trunc (fireOffset);
     const std::int64_t s = (f >= 0.0 && f < 9.0e15) ? (std::int64_t) f : 0;
-    const std::int64_t L = std::max (1, stepsPerPattern);
+    const std::int64_t L = std::max (1, (int) stepsPerPattern);
     const std::int64_t here = s % L;
     const std::int64_t previous = signedMod (s - 1, L);
 
@@ -135,8 +160,9 @@ bool VTSequencer::onTick()
     if (controller != nullptr)
         controller->requestUpdate (patternGridUpdateFlag);
 
-    count = (double) drawJitter (jitter) / (double) std::max (1, stepTicks);
+    count = (double) drawJitter (jitter) / (double) std::max (1, (int) stepTicks);
     fireOffset += 1.0;
+    stepCounter = s + 1;
     return false;
 }
 

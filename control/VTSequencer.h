@@ -3,6 +3,7 @@
 #include "control/VTClock.h"
 #include "control/VTFileExporter.h"
 #include "control/VTSEQPattern.h"
+#include "vocabulary/RelaxedAtomic.h"
 
 #include <juce_core/juce_core.h>
 
@@ -56,6 +57,20 @@ public:
 
     /** One step. Never finishes by itself. */
     bool onTick() override;
+
+    /** Applies a retime asked for since the last sample (requestRetime), then the base's tick. */
+    bool tick() override;
+
+    /** Any thread, never blocks: from its next sample the clock runs with `newInterval` and
+        starts counting its steps afresh (position 0, the next firing one step away). The
+        clock fields belong to the audio thread; this is how other threads change its tempo. */
+    void requestRetime (double newInterval) noexcept;
+
+    /** Any thread: whether the sequencer is playing, and its step counter (the firing count
+        after the last step played, so (counter - 1) mod steps is the step sounding now).
+        Published by the audio thread for the pattern grid's highlight. */
+    bool isPlayingNow() const noexcept { return playingNow.load(); }
+    std::int64_t getStepCounter() const noexcept { return stepCounter.load(); }
 
     // ----- grid (parameter dispatch) ----------------------------------------------------------
     void setQuantize (int index) noexcept;
@@ -138,11 +153,16 @@ private:
     void adoptPendingPattern() noexcept;
     void resetGrid() noexcept;
 
-    std::int32_t timeSignature = 2;
-    std::int32_t quantize = 2;
-    std::int32_t stepTicks = 120;
+    // Written by the dispatch (any thread), read by the pattern grid on the message thread.
+    RelaxedAtomic<std::int32_t> timeSignature { 2 };
+    RelaxedAtomic<std::int32_t> quantize { 2 };
+    RelaxedAtomic<std::int32_t> stepTicks { 120 };
     std::int32_t jitter = 0;
-    std::int32_t stepsPerPattern = 16;
+    RelaxedAtomic<std::int32_t> stepsPerPattern { 16 };
+    RelaxedAtomic<bool> playingNow { false };
+    RelaxedAtomic<std::int64_t> stepCounter { 0 };
+    std::atomic<bool> retimePending { false };
+    std::atomic<double> retimeInterval { 1.0 };
     static constexpr size_t maxChordNotes = 12;   // a chord names each pitch class at most once
     std::vector<int> chordNotes;
     VTSEQPattern* editedPattern = nullptr;

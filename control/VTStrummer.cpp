@@ -34,7 +34,12 @@ void VTStrummer::startStrum (int direction, bool isMuted, int strumVelocity, boo
     muted = isMuted;
     velocity = strumVelocity;
 
-    const GuitarChord* chord = useOwnChord ? &ownChord : currentChord;
+    const GuitarChord* source = useOwnChord ? &ownChord : currentChord;
+    // The page and the dispatch rewrite the selected chord on other threads: strum a copy.
+    GuitarChord copy;
+    if (source != nullptr)
+        copy = useOwnChord ? ownChord : copyChord (*source, chordLock);
+    const GuitarChord* chord = source != nullptr ? &copy : nullptr;
 
     if (chord != nullptr)
     {

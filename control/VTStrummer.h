@@ -51,6 +51,19 @@ public:
 
     /** The selected chord (kept by the parameter list; may be null: nothing sounds). */
     void setCurrentChord (const GuitarChord* chord) noexcept { currentChord = chord; }
+
+    /** The lock the chord's owner holds while it rewrites the chord (held only for a copy);
+        a strum copies the chord under it. Null: the chord is read as it is. */
+    void setChordLock (juce::SpinLock* lock) noexcept { chordLock = lock; }
+
+    /** A copy of `chord` taken under `lock` (when given). Audio thread: no allocation. */
+    static GuitarChord copyChord (const GuitarChord& chord, juce::SpinLock* lock) noexcept
+    {
+        if (lock == nullptr)
+            return chord;
+        const juce::SpinLock::ScopedLockType sl (*lock);
+        return chord;
+    }
     const GuitarChord* getCurrentChord() const noexcept { return currentChord; }
 
     /** The chord the tab player fills for its beats (used with useOwnChord). */
@@ -87,6 +100,7 @@ private:
     int downNoiseCounter = 0;
     int upNoiseCounter = 0;
     const GuitarChord* currentChord = nullptr;
+    juce::SpinLock* chordLock = nullptr;
     GuitarChord ownChord;
     VTSamplerEngine* engine;
 };

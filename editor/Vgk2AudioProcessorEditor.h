@@ -2,6 +2,7 @@
 
 #include "editor/EditorPlaceholders.h"
 #include "editor/InstrumentBody.h"
+#include "editor/VGStrumPanelV2.h"
 #include "editor/VQGMainPanel.h"
 #include "fxui/VTFXPanelV1.h"
 #include "presets/ui/GlobalPresetComponent.h"
@@ -62,7 +63,7 @@ public:
     enum MenuIndex { mainButton, rifferButton, strummerButton, tabButton, fxButton, settingsButton, editorButton };
 
     using MainPage = VQGMainPanel;
-    using StrumPage = EditorPlaceholderPage;
+    using StrumPage = VGStrumPanelV2;
     using TabPage = VTTabPanelV1;
     using EffectsPage = FXPanelWrapped;
     using RiffPage = EditorPlaceholderPage;

@@ -8,6 +8,7 @@
 #include "processor/LocalAppInfo.h"
 #include "processor/Vgk2AudioProcessor.h"
 #include "resources/VGKResources.h"
+#include "widgets/ImageLoading.h"
 #include "widgets/VTLookAndFeelV1.h"
 
 juce::Image Vgk2AudioProcessorEditor::pageGround() const
@@ -30,8 +31,12 @@ void Vgk2AudioProcessorEditor::showMainPage()
 
 void Vgk2AudioProcessorEditor::showStrumPage()
 {
-    if (strumPage.get() == nullptr)
-        addChildComponent (strumPage.emplace ("Strummer", pageGround(), 1280, 310));
+    if (strumPage.get() != nullptr)
+        return;
+    auto& module = processor->getControlModule();
+    addChildComponent (strumPage.emplace (loadEmbeddedImage (vgk::res::StrummerBG01_png, vgk::res::StrummerBG01_pngSize),
+                                          processor, *parameterList, &processor->getController(), this,
+                                          processor->getSequencer(), module.getOpenStringNotes()));
 }
 
 void Vgk2AudioProcessorEditor::showRiffPage()

@@ -13,8 +13,9 @@ void Vgk2AudioProcessorEditor::handleUpdateFlag (int flag)
         case 2:  showStroke (true); break;
         case 3:  showStroke (false); break;
         case 4:  followLastNoteWithPick(); break;
-        case 5:
-        case 19: if (auto* page = strumPage.get()) page->repaint(); break;
+        case 0:  if (auto* page = strumPage.get()) page->followHostTempo(); break;
+        case 5:  if (auto* page = strumPage.get()) page->repaintGrid(); break;
+        case 19: if (auto* page = strumPage.get()) page->updatePatternInfo(); break;
         case 7:
         case 21: if (auto* page = riffPage.get()) page->repaint(); break;
         case 11: setDialogsAlwaysOnTop (parameterList->dlgAlwaysOnTop); break;
@@ -49,7 +50,7 @@ void Vgk2AudioProcessorEditor::handleUpdateFlag (int flag)
             break;
         case 9:  if (auto* page = tabPage.get()) page->followPlayPosition(); break;
         case 10: if (auto* page = tabPage.get()) page->refreshAfterLoad(); break;
-        default: break;   // 0, 6, 13: pages that are stand-ins for now
+        default: break;   // 6, 13: pages that are stand-ins for now
     }
 }
 

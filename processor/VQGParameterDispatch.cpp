@@ -510,8 +510,22 @@ void VQGParameterList::applyChordSlotRow (int index)
         return;
 
     auto value = [this] (int row) { return (int) getParameter (row)->getValueAsFloat(); };
-    chordSlots[(size_t) slot].setAll (value (firstRootRow + slot), value (firstTypeRow + slot),
-                                      value (firstPosRow + slot), -1);
+    const int root = value (firstRootRow + slot), type = value (firstTypeRow + slot), position = value (firstPosRow + slot);
+
+    // A chord edited on the chord map keeps its frets while its rows still describe it.
+    auto& kept = keptChords[(size_t) slot];
+    if (slot == chordBeingStored)
+        return;
+    if (kept.armed && kept.root == root && kept.type == type && kept.position == position)
+        return;
+    kept.armed = false;
+
+    auto chord = chordSlotCopy (slot);
+    chord.setAll (root, type, position, -1);
+    {
+        const juce::SpinLock::ScopedLockType sl (chordLock);
+        chordSlots[(size_t) slot] = chord;
+    }
     chordBankUnchanged = false;
 }
 
@@ -524,6 +538,15 @@ void VQGParameterList::transposeChordBank (int newValue)
     if (isLive() && target != oldValue)
     {
         const int direction = target > oldValue ? 1 : -1;
+        std::array<GuitarChord, numChordSlots> moved;
+        std::array<bool, numChordSlots> shapes {};
+        for (int slot = 0; slot < numChordSlots; ++slot)
+        {
+            moved[(size_t) slot] = chordSlotCopy (slot);
+            // A hand-made shape (type 41, or frets edited on the chord map) moves fret by fret.
+            shapes[(size_t) slot] = (int) getParameter (firstTypeRow + slot)->getValueAsFloat() == userChordType
+                                    || moved[(size_t) slot].voicingMode == 3;
+        }
 
         for (int step = oldValue; step != target; step += direction)
         {
@@ -533,10 +556,8 @@ void VQGParameterList::transposeChordBank (int newValue)
                 const int r = (int) root->getValueAsFloat();
                 root->storeFromFloat ((float) ((r + direction + 12) % 12));
 
-                auto& chord = chordSlots[(size_t) slot];
-                const bool shape = (int) getParameter (firstTypeRow + slot)->getValueAsFloat() == userChordType
-                                   || (int) getParameter (firstPosRow + slot)->getValueAsFloat() == 3;
-                if (! shape)
+                auto& chord = moved[(size_t) slot];
+                if (! shapes[(size_t) slot])
                     continue;
 
                 for (auto& fret : chord.frets)
@@ -555,8 +576,14 @@ void VQGParameterList::transposeChordBank (int newValue)
         for (int slot = 0; slot < numChordSlots; ++slot)
         {
             // Shapes keep their (moved) frets: setAll re-voices only table chords.
-            chordSlots[(size_t) slot].setAll (value (firstRootRow + slot), value (firstTypeRow + slot),
-                                              value (firstPosRow + slot), -1);
+            auto& chord = moved[(size_t) slot];
+            const bool edited = chord.voicingMode == 3;
+            chord.setAll (value (firstRootRow + slot), value (firstTypeRow + slot),
+                          edited ? 3 : value (firstPosRow + slot), -1);
+            keptChords[(size_t) slot] = { edited, value (firstRootRow + slot), value (firstTypeRow + slot),
+                                          value (firstPosRow + slot) };
+            const juce::SpinLock::ScopedLockType sl (chordLock);
+            chordSlots[(size_t) slot] = chord;
         }
         chordBankUnchanged = false;
 
@@ -666,11 +693,10 @@ void VQGParameterList::retimeSequencerClock()
     if (sequencer == nullptr)
         return;
 
+    // The clock's fields are the audio thread's: the new tempo is handed over, and the clock
+    // restarts its count at its next sample.
     const double f = getParameter (29)->getValueAsFloat() > 0.5f ? 1.0 : hostTempo / juce::jmax (1.0, patternTempo);
-    sequencer->interval = f / tempoFactor ((int) getParameter (314)->getValueAsFloat());
-    sequencer->startPosition = 0.0;
-    sequencer->position = 0.0;
-    sequencer->fireOffset = 1.0;
+    sequencer->requestRetime (f / tempoFactor ((int) getParameter (314)->getValueAsFloat()));
 }
 
 void VQGParameterList::retimeTabClock()

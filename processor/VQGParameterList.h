@@ -5,6 +5,7 @@
 #include "processor/VQGParameterTable.h"
 #include "processor/VTParameterList.h"
 #include "vocabulary/GuitarChord.h"
+#include "vocabulary/RelaxedAtomic.h"
 
 #include <array>
 #include <atomic>
@@ -225,6 +226,20 @@ public:
         message thread (chord banks, edits) and by the chord rows of the dispatch. */
     static constexpr int numChordSlots = 24;
     std::array<GuitarChord, numChordSlots + 1> chordSlots {};
+    /** Held by whoever replaces a chord record, and by the strummer while it copies the one
+        it plays: only ever for the copy of one record. */
+    juce::SpinLock chordLock;
+
+    /** A copy of chord record 0..24 taken under the chord lock (slot clamped). Any thread. */
+    GuitarChord chordSlotCopy (int slot) const noexcept;
+
+    /** Stores a chord edited fret by fret (the strummer page's chord map) as record 0..24 and
+        then its position, root and type parameters (host and bound controls notified),
+        without the rebuild a row change makes: the record keeps the edited frets for as
+        long as those three rows still describe it, also when the host brings a hand-made
+        shape's position 3 back as the row's host maximum 2. Message thread. */
+    void storeEditedChord (int slot, const GuitarChord& chord);
+
     ChordBankInfo chordBank;
     bool chordBankUnchanged = true;
     bool loadingChordBank = false;
@@ -280,6 +295,14 @@ public:
     /** The current strum-pattern slot's own tempo; the pattern slots set it. */
     double patternTempo = 120.0;
 
+    /** Hands the sequencer its step interval for the present sync (29), host tempo, pattern
+        tempo and speed (314); it restarts its step count at its next sample. Any thread. */
+    void retimeSequencerClock();
+
+    /** The velocity the pattern grid gives a note it inserts (1..127; the strummer page's
+        "SEQ Default Vel" slider sets it). Message thread. */
+    int defaultInsertVelocity = 100;
+
     // View and MIDI options of settings section "info", named after their keys.
     bool dlgAlwaysOnTop = true;
     bool animationDisabled = false;
@@ -310,6 +333,16 @@ public:
     };
 
 private:
+    /** The rows a stored edited chord left (see storeEditedChord), per record. */
+    // Read by the dispatch on any thread (the detected chord's rows come from the audio thread).
+    struct KeptChord
+    {
+        RelaxedAtomic<bool> armed { false };
+        RelaxedAtomic<int> root { 0 }, type { 0 }, position { 0 };
+    };
+    std::array<KeptChord, numChordSlots + 1> keptChords {};
+    RelaxedAtomic<int> chordBeingStored { -1 };
+
     void readOptions();
     void applyChordSlotRow (int index);
     void transposeChordBank (int newValue);
@@ -320,7 +353,6 @@ private:
     void postBendNoise (int articulation);
     void selectChord (int n);
     void applyVoiceCount (int requested);
-    void retimeSequencerClock();
     void retimeTabClock();
     void applyRiffSync (float value);
     bool isLive() const noexcept { return prepared == 1 && ! restoring.load(); }

@@ -71,7 +71,8 @@ void VQGParameterList::applyChordBank (const juce::XmlElement& element)
         if (id < 1 || id > numChordSlots)
             continue;
 
-        auto& chord = chordSlots[(size_t) (id - 1)];
+        const int slot = id - 1;
+        auto chord = chordSlotCopy (slot);
 
         int root = indexOr (noteNames, entry->getStringAttribute ("Root"), 0);
         int type = indexOr (chordTypeNames, entry->getStringAttribute ("Type"), 0);
@@ -96,16 +97,25 @@ void VQGParameterList::applyChordBank (const juce::XmlElement& element)
             mode = chord.voicingMode;
         }
 
-        // The position parameter holds 0..2 and 3 for a hand-made shape.
+        // "Pos" 4 (mode 3) is a hand-made shape: its frets are the chord.
         mode = juce::jlimit<juce::int64> (0, 3, mode);
+        if (mode == 3)
+        {
+            chord.setAll (root, type, 3, -1);   // mode 3 keeps the frets as they are
+            storeEditedChord (slot, chord);
+            continue;
+        }
 
-        setNotifying (firstPosIndex + id - 1, (float) mode);
-        setNotifying (firstTypeIndex + id - 1, (float) type);
-        setNotifying (firstRootIndex + id - 1, (float) root);
+        setNotifying (firstPosIndex + slot, (float) mode);
+        setNotifying (firstTypeIndex + slot, (float) type);
+        setNotifying (firstRootIndex + slot, (float) root);
 
         auto storedInt = [this] (int index) { return (int) getParameter (index)->getValueAsFloat(); };
-        chord.setAll (storedInt (firstRootIndex + id - 1), storedInt (firstTypeIndex + id - 1),
-                      storedInt (firstPosIndex + id - 1), -1);
+        chord.setAll (storedInt (firstRootIndex + slot), storedInt (firstTypeIndex + slot),
+                      storedInt (firstPosIndex + slot), -1);
+        keptChords[(size_t) slot].armed = false;
+        const juce::SpinLock::ScopedLockType sl (chordLock);
+        chordSlots[(size_t) slot] = chord;
     }
 
     chordBankUnchanged = true;
@@ -115,9 +125,53 @@ std::unique_ptr<juce::XmlElement> VQGParameterList::chordBankToXml (const ChordB
 {
     std::array<int, numChordSlots> positions {};
     for (int slot = 0; slot < numChordSlots; ++slot)
-        positions[(size_t) slot] = (int) getParameter (firstPosIndex + slot)->getValueAsFloat();
+    {
+        // A shape edited fret by fret is saved as position 4 ("Pos" 1..3 are table voicings).
+        positions[(size_t) slot] = chordSlots[(size_t) slot].voicingMode == 3
+                                       ? 3
+                                       : (int) getParameter (firstPosIndex + slot)->getValueAsFloat();
+    }
 
     return chordBankElement (info, chordSlots.data(), positions.data());
+}
+
+GuitarChord VQGParameterList::chordSlotCopy (int slot) const noexcept
+{
+    const auto& record = chordSlots[(size_t) juce::jlimit (0, numChordSlots, slot)];
+    const juce::SpinLock::ScopedLockType sl (chordLock);
+    return record;
+}
+
+void VQGParameterList::storeEditedChord (int slot, const GuitarChord& chord)
+{
+    if (slot < 0 || slot > numChordSlots)
+        return;
+
+    {
+        const juce::SpinLock::ScopedLockType sl (chordLock);
+        chordSlots[(size_t) slot] = chord;
+    }
+
+    // A host sees the position row as 0..2 and may bring a 3 (a hand-made shape) back as 2:
+    // the guard below keeps the record whichever of the two the row ends up holding.
+    const int position = juce::jlimit (0, 3, (int) chord.voicingMode);
+    const int type = juce::jlimit (0, userChordType, (int) chord.type);
+    const int root = ((int) chord.root % 12 + 12) % 12;
+    const int posRow = slot < numChordSlots ? firstPosIndex + slot : 308;
+    const int rootRow = slot < numChordSlots ? firstRootIndex + slot : 258;
+    const int typeRow = slot < numChordSlots ? firstTypeIndex + slot : 283;
+
+    chordBeingStored = slot;
+    setNotifying (posRow, (float) position);
+    setNotifying (rootRow, (float) root);
+    setNotifying (typeRow, (float) type);
+    chordBeingStored = -1;
+
+    auto stored = [this] (int row) { return (int) getParameter (row)->getValueAsFloat(); };
+    keptChords[(size_t) slot] = { true, stored (rootRow), stored (typeRow), stored (posRow) };
+    if (slot < numChordSlots)
+        chordBankUnchanged = false;
+    refreshSequencerChordNotes();
 }
 
 std::unique_ptr<juce::XmlElement> VQGParameterList::chordBankElement (const ChordBankInfo& info, const GuitarChord* chords,

@@ -180,7 +180,7 @@ void Vgk2AudioProcessor::construct()
 
     // The generators: strum-mode keys reach the strummer and the sequencer through the
     // control module's seam; the chord keys point the strummer at the list's chord slots.
-    strumModeKeys.setChordSlots (&parameterList.chordSlots);
+    strumModeKeys.setChordSlots (&parameterList.chordSlots, &parameterList.chordLock);
     controlModule.setGeneratorSeam (&strumModeKeys);
     sequencer.setTempoSource ([this]
     {

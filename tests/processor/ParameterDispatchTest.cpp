@@ -238,11 +238,13 @@ TEST (ParameterDispatch, SequencerTimingFollowsSyncAndSpeed)
     DispatchRig rig;
     rig.list.setHostTempo (90.0, 4, 4);
     rig.list.parameterChanged (314, 1.0f);
+    rig.sequencer.tick();   // the retime reaches the clock at its next sample
     EXPECT_DOUBLE_EQ (rig.sequencer.interval, 0.5);
     EXPECT_EQ (rig.sequencer.fireOffset, 1.0);
 
     rig.list.patternTempo = 120.0;
     rig.list.parameterChanged (29, 0.0f); // own tempo: host 90 / pattern 120, at double speed
+    rig.sequencer.tick();
     EXPECT_DOUBLE_EQ (rig.sequencer.interval, 0.75 / 2.0);
 }
 

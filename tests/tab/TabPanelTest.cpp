@@ -65,6 +65,15 @@ protected:
     /** Lets the update flags and the controls' refresh poll reach the page. */
     void settle() { pumpMessages (80); }
 
+    /** After a song was installed: waits until the page has taken it (update flag 10, the
+        track list's refresh), however slowly the message thread runs. */
+    void waitForSong (Panel& page)
+    {
+        EXPECT_TRUE (pumpUntil ([&] { return page.getButton (Panel::playToggle)->isEnabled()
+                                             && page.getTrackList()->getNumItems() > 0; }, 10000));
+        settle();
+    }
+
     void install (B& song) { ASSERT_TRUE (player.installSong (song.finishAsLoad())); }
 
     /** Four measures of quarter notes, markers on the second and the fourth. */
@@ -92,6 +101,23 @@ protected:
     }
 
     juce::Button& button (Panel& page, Panel::Control c) { return *page.getButton (c); }
+
+    /** Answers the open alert and waits until it has left the modal stack (on a loaded
+        machine that can take longer than the answer helper waits), so the next click reaches
+        the page. */
+    static void answerAndSettle (bool ok)
+    {
+        EXPECT_TRUE (answerAlert (ok));
+        EXPECT_TRUE (pumpUntil ([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }, 10000));
+    }
+
+    /** The first press after an alert closed: on a loaded display server the injected click
+        can arrive before the window has the pointer back, so the button's own click is used. */
+    static void pressAfterAlert (juce::Button& b, const std::function<bool()>& done)
+    {
+        b.triggerClick();
+        EXPECT_TRUE (pumpUntil (done, 10000));
+    }
 
     ProcessorWithLibrary p;
     VQGParameterList& list = p->getParameterList();
@@ -177,7 +203,7 @@ TEST_F (TabPage, DrumTracksAreListedDisabledAndTheFirstGuitarTrackIsChosen)
     for (int t = 0; t < 3; ++t)
         song.addBeat (4, { B::note (1, 2) }, t);
     install (song);
-    settle();   // update flag 10: the page refreshes after the load
+    waitForSong (page);   // update flag 10: the page refreshes after the load
 
     auto* box = page.getTrackList();
     EXPECT_EQ (box->getNumItems(), 3);
@@ -203,7 +229,7 @@ TEST_F (TabPage, ChoosingATrackInTheListPlaysAndShowsIt)
     song.addBeat (4, { B::note (1, 5) }, 0);
     song.addBeat (4, { B::note (6, 3) }, 1);
     install (song);
-    settle();
+    waitForSong (page);
 
     auto* box = page.getTrackList();
     box->setSelectedId (2, juce::sendNotificationSync);
@@ -214,7 +240,7 @@ TEST_F (TabPage, ChoosingATrackInTheListPlaysAndShowsIt)
 
     // The parameter changed elsewhere (automation): the list follows.
     p->setParameterFromSource (320, 0.0f, nullptr);
-    settle();
+    EXPECT_TRUE (pumpUntil ([&] { return box->getText() == "Track 1"; }, 10000));
     EXPECT_EQ (box->getText(), "Track 1");
     EXPECT_EQ (page.getViewer()->getTab()->getShownTrack(), &player.getSong()->tracks[0]);
 }
@@ -223,7 +249,7 @@ TEST_F (TabPage, TransportButtonsMoveThePlayerThroughTheControllersQueue)
 {
     auto& page = open();
     installFourMeasures();
-    settle();
+    waitForSong (page);
     struct Step { Panel::Control control; int measure; };
     const Step steps[] = { { Panel::lastBarButton, 3 },  { Panel::firstBarButton, 0 },    { Panel::nextMarkerButton, 1 },
                            { Panel::nextMarkerButton, 3 }, { Panel::previousMarkerButton, 1 }, { Panel::previousMarkerButton, 1 } };
@@ -239,7 +265,7 @@ TEST_F (TabPage, WhileTheTabPlaysLoadingTheTrackListAndStrumConversionWait)
 {
     auto& page = open();
     installFourMeasures();
-    settle();
+    waitForSong (page);
 
     auto& play = button (page, Panel::playToggle);
     click (play);
@@ -301,7 +327,7 @@ TEST_F (TabPage, OptionTogglesSetTheirParametersAndGateTheirPartners)
 
     // Automation of 319 from elsewhere reaches the gate too.
     p->setParameterFromSource (319, 1.0f, nullptr);
-    settle();
+    EXPECT_TRUE (pumpUntil ([&] { return button (page, Panel::hostSyncToggle).getToggleState(); }, 10000));
     EXPECT_TRUE (button (page, Panel::hostSyncToggle).getToggleState());
     EXPECT_FALSE (button (page, Panel::syncToggle).isEnabled());
 
@@ -341,13 +367,13 @@ TEST_F (TabPage, LoadsAndReloadsThroughTheChooserAndWarnsOnFailure)
     click (button (page, Panel::loadButton));
     ASSERT_TRUE (pumpUntil ([] { return openAlert() != nullptr; }));
     EXPECT_EQ (openAlert()->getMessageText(), juce::translate ("Failed2OpenTab"));
-    EXPECT_TRUE (answerAlert (true));
+    answerAndSettle (true);
     EXPECT_FALSE (player.hasSong());
     EXPECT_EQ (list.tabFilePath, pathBefore);
 
     // A good file: loaded, shown, remembered as the tab path and its folder as the next start.
     answer = good.getFullPathName();
-    click (button (page, Panel::loadButton));
+    pressAfterAlert (button (page, Panel::loadButton), [&] { return player.hasSong(); });
     ASSERT_TRUE (player.hasSong());
     EXPECT_EQ (page.getViewer()->getTitleLabel().getText(), tabPlainText (player.getSong()->title));
     EXPECT_EQ (list.tabFilePath, good.getFullPathName());
@@ -367,7 +393,7 @@ TEST_F (TabPage, LoadsAndReloadsThroughTheChooserAndWarnsOnFailure)
     click (button (page, Panel::reloadButton));
     ASSERT_TRUE (pumpUntil ([] { return openAlert() != nullptr; }));
     EXPECT_EQ (openAlert()->getMessageText(), "Please convert tab to an alternative format and try again.");
-    EXPECT_TRUE (answerAlert (true));
+    answerAndSettle (true);
     EXPECT_EQ (player.getSong(), reloaded);
 }
 
@@ -396,7 +422,7 @@ TEST_F (TabPage, ConvertsTheCurrentMeasureIntoTheChosenPatternSlot)
     for (int k = 0; k < 4; ++k)
         song.addBeat (4, B::chord ({ 0, 1, 0, 2, 3, -1 })).effects.strokeDirection = k % 2 == 0 ? 2 : 1;
     install (song);
-    settle();
+    waitForSong (page);
 
     page.getStrumMenuButton()->onSelection (3);
     const auto& slot = list.strumPatternSlots[2];
@@ -414,7 +440,7 @@ TEST_F (TabPage, ConvertsTheTrackIntoARiffAskingFirstWhenTheRiffHasUnsavedEdits)
 {
     auto& page = open();
     installFourMeasures();
-    settle();
+    waitForSong (page);
     auto& riffer = p->getRiffer();
     auto& history = riffer.getEditModel();
     const int before = history.getNumTransactions();
@@ -433,13 +459,14 @@ TEST_F (TabPage, ConvertsTheTrackIntoARiffAskingFirstWhenTheRiffHasUnsavedEdits)
     click (button (page, Panel::toRiffButton));
     ASSERT_TRUE (pumpUntil ([] { return openAlert() != nullptr; }));
     EXPECT_EQ (openAlert()->getMessageText(), juce::translate ("RiffUnsavedWarning"));
-    EXPECT_TRUE (answerAlert (false));
+    answerAndSettle (false);
     EXPECT_EQ (history.getNumTransactions(), after);
 
-    click (*editor->getMenuButton (Vgk2AudioProcessorEditor::tabButton));
+    pressAfterAlert (*editor->getMenuButton (Vgk2AudioProcessorEditor::tabButton),
+                     [&] { return editor->getCurrentPage() == &page; });
     click (button (page, Panel::toRiffButton));
     ASSERT_TRUE (pumpUntil ([] { return openAlert() != nullptr; }));
-    EXPECT_TRUE (answerAlert (true));
+    answerAndSettle (true);
     EXPECT_EQ (history.getNumTransactions(), after + 1);
 }
 

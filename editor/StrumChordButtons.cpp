@@ -1,0 +1,98 @@
+#include "editor/StrumChordButtons.h"
+
+#include "resources/VGKResources.h"
+#include "widgets/ImageLoading.h"
+#include "widgets/ParameterBinding.h"
+#include "widgets/UiFonts.h"
+
+namespace vgk::strumpage
+{
+void paintChordBox (juce::Graphics& g, const juce::Component& button, bool hovered, bool outlined)
+{
+    const auto box = button.getLocalBounds().toFloat();
+    if (hovered)
+    {
+        g.setColour (juce::Colour (0x1affffff));
+        g.fillRoundedRectangle (box, 3.0f);
+    }
+    g.setColour (juce::Colour (0x0fffffff));
+    g.fillRoundedRectangle (box, 3.0f);
+    if (outlined)
+    {
+        g.setColour (juce::Colour (0xffecb000));
+        g.drawRoundedRectangle (box.reduced (0.5f), 3.0f, 1.0f);
+    }
+}
+} // namespace vgk::strumpage
+
+//==============================================================================
+ChordPopupIndexButton::ChordPopupIndexButton (VTParameterList* parameterList, int index, juce::StringArray valueLabels)
+    : VTPopUpIndexButton (nullptr, 0, 0, parameterList, index, std::move (valueLabels), {})
+{
+}
+
+void ChordPopupIndexButton::mouseUp (const juce::MouseEvent& e)
+{
+    if (! vgk::widgets::isLearnClick (*this, e.mods) && vgk::widgets::isResetClick (*this, e.mods))
+    {
+        setState (isMouseOver() ? buttonOver : buttonNormal);
+        setIndex ((int) vgk::widgets::boundDefault (*this));
+        if (onSelection)
+            onSelection (this);
+        return;
+    }
+    VTPopUpIndexButton::mouseUp (e);
+}
+
+void ChordPopupIndexButton::paintButton (juce::Graphics& g, bool highlighted, bool)
+{
+    vgk::strumpage::paintChordBox (g, *this, highlighted, isMenuOpen());
+    g.setFont (captionFont);
+    g.setColour (captionColour);
+    g.drawText (labels[currentIndex], getLocalBounds(), juce::Justification::centred, false);
+}
+
+//==============================================================================
+ChordSelectButton::ChordSelectButton (juce::Button::Listener* listener, VTRadioGroup* radioGroup, int slot,
+                                      VTParameterList* parameterList)
+    : VTRadioButton (listener, radioGroup, slot, nullptr, 0, parameterList, 311, juce::String (slot + 1))
+{
+    setButtonText (juce::String (slot + 1));
+}
+
+void ChordSelectButton::paintButton (juce::Graphics& g, bool highlighted, bool)
+{
+    vgk::strumpage::paintChordBox (g, *this, highlighted, getToggleState());
+    g.setFont (captionFont);
+    g.setColour (captionColour);
+    g.drawText (getButtonText(), getLocalBounds(), juce::Justification (captionJustification), false);
+}
+
+//==============================================================================
+DetectBgComponent::DetectBgComponent()
+{
+    int size = 0;
+    const char* data = vgk::res::getNamedResource ("DetectBG01_png", size);
+    panel = loadEmbeddedImage (data, size);
+    setInterceptsMouseClicks (false, false);
+}
+
+void DetectBgComponent::paint (juce::Graphics& g)
+{
+    drawImageAtHalfScale (g, 0, 0, panel);
+    g.setColour (juce::Colour (0xffdcdcdc));
+    g.setFont (SharedFonts::dinRegular16().createFont().withHeight (14.0f));
+    g.drawText (juce::translate ("Chord Detection"), 10, 13, getWidth() - 20, 16, juce::Justification::centredLeft, false);
+}
+
+//==============================================================================
+void ChordPageButton::paintButton (juce::Graphics& g, bool highlighted, bool)
+{
+    g.setColour (juce::Colour (0x1affffff));
+    g.fillRoundedRectangle (getLocalBounds().toFloat(), 3.0f);
+    if (highlighted)
+        drawHoverOverlay (g, *this);
+    g.setFont (captionFont);
+    g.setColour (captionColour);
+    g.drawText (labels[currentIndex], getLocalBounds(), juce::Justification::centred, false);
+}
