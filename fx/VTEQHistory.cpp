@@ -136,7 +136,7 @@ void VTEQHistory::clearFromReader() noexcept
 {
     // Each queue is emptied from its reader's end, so the writer's index is never touched
     // while the audio thread may be moving it.
-    for (VTWaveSimple* level : { (VTWaveSimple*) &leftLevel, (VTWaveSimple*) &rightLevel })
+    for (VTWaveSimple* level : { &leftLevel, &rightLevel })
         for (int i = 0; i < VTWaveSimple::capacity && level->numReady() > 0; ++i)
             level->readNext();
 

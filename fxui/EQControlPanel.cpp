@@ -2,6 +2,7 @@
 
 #include "fx/EffectsUiConstants.h"
 #include "fx/VTEQV1.h"
+#include "fxui/EQBandRows.h"
 #include "processor/VQGParameterList.h"
 #include "processor/VTPluginExtAPI.h"
 
@@ -9,14 +10,10 @@
 
 namespace
 {
-// Parameter rows of band b: first index + b.
-constexpr int typeRow = 61, frequencyRow = 69, qRow = 77, gainRow = 85, orderRow = 93, activatedRow = 101,
-              enabledRow = 109, upperRow = 117;
+using namespace eqrows;
 
 constexpr float log10Low = vgk::kLog10MinFrequency;
 constexpr float log10High = vgk::kLog10MaxFrequency;
-
-bool hasGain (int type) noexcept { return type >= 1 && type <= 3; }
 
 float safeLog10 (float frequency) noexcept
 {

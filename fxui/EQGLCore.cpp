@@ -129,7 +129,7 @@ void EQGLCore::clear()
 //==============================================================================
 float EQGLCore::yForMagnitude (float magnitude) const noexcept
 {
-    const float ratio = magnitude / (float) analysisLength;
+    const float ratio = magnitude / (float) analysisLength.load();
     const float level = ratio > 0.0f ? 20.0f * std::log10 (ratio) : -1000.0f;
     return (float) view.getBottom() - (level - floorDb) / -floorDb * (float) view.getHeight();
 }
@@ -234,7 +234,7 @@ void EQGLCore::render (juce::OpenGLContext& context, float scale)
     program->yRange->set (yb, yt);
     program->xRange->set (xl, xh);
     program->freqInLog10Range->set (log10Low, log10High);
-    program->fftLength->set ((float) analysisLength);
+    program->fftLength->set ((float) analysisLength.load());
     program->fragYRange->set (cb * scale, ct * scale);
 
     drawCurve (drawn[0], Colours::inputFill, Colours::inputLine);

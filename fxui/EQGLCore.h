@@ -59,6 +59,11 @@ public:
 
     bool isFlat() const noexcept { return flatForWriter; }
 
+    /** The equaliser's FFT length after a change of sample rate: magnitudes are read
+        relative to it, so the curves keep their level. */
+    void setAnalysisLength (int length) noexcept { analysisLength = juce::jmax (1, length); }
+    int getAnalysisLength() const noexcept { return analysisLength.load(); }
+
     /** The software fallback: draws what the OpenGL path draws, with the framework's
         renderer, in parent coordinates. */
     void paintSoftware (juce::Graphics& g) const;
@@ -103,7 +108,8 @@ private:
 
     const juce::Rectangle<int> view;
     const juce::Point<int> parentSize;
-    const int analysisLength, points;
+    std::atomic<int> analysisLength;   // message thread writes, render thread reads
+    const int points;
     const float floorAmplitude;
 
     // Writer's curves (message thread), the shared pair (under the lock) and the render

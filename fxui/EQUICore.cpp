@@ -2,6 +2,7 @@
 
 #include "fx/EffectsUiConstants.h"
 #include "fx/VTEQV1.h"
+#include "fxui/EQBandRows.h"
 #include "processor/VQGParameterList.h"
 #include "processor/VTPluginExtAPI.h"
 #include "resources/VGKResources.h"
@@ -9,10 +10,7 @@
 
 namespace
 {
-constexpr int typeRow = 61, frequencyRow = 69, qRow = 77, gainRow = 85, orderRow = 93, activatedRow = 101,
-              enabledRow = 109, upperRow = 117;
-
-bool hasGain (int type) noexcept { return type >= 1 && type <= 3; }
+using namespace eqrows;
 
 struct TypeEntry
 {

@@ -100,10 +100,12 @@ VTEQUIV1::VTEQUIV1 (VTPluginExtAPI& ext, VQGParameterList& parameterList, juce::
 {
     setOpaque (true);
     addModuleChildren (*this);
+    eq.addChangeListener (this);
 }
 
 VTEQUIV1::~VTEQUIV1()
 {
+    eq.removeChangeListener (this);
     stopTimer();
     eq.analysisEnabled = false;
     eq.clearFromReader();
@@ -128,11 +130,7 @@ void VTEQUIV1::updateActivity()
     active = on;
     if (on)
     {
-        const int rate = (int) VTEQHistory::levelRate;
-        if (rate > 0)
-            startTimer (1000 / rate);
-        else
-            stopTimer();
+        startTimer (juce::roundToInt (1000.0f / VTEQHistory::levelRate));
         eq.analysisEnabled = true;
         return;
     }
@@ -167,9 +165,13 @@ void VTEQUIV1::timerCallback()
     }
 }
 
-void VTEQUIV1::buttonClicked (juce::Button* button)
+void VTEQUIV1::changeListenerCallback (juce::ChangeBroadcaster* broadcaster)
 {
-    EQPanel::buttonClicked (button);
+    // The equaliser's change message means a new sample rate, and with it a new FFT length.
+    if (broadcaster == &eq)
+        setAnalysisLength (eq.getBuilder().getFftSize());
+    else
+        EQPanel::changeListenerCallback (broadcaster);
 }
 
 void VTEQUIV1::mouseDown (const juce::MouseEvent& e)

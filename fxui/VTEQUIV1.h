@@ -73,7 +73,7 @@ public:
     bool isActive() const noexcept { return active; }
 
     void timerCallback() override;
-    void buttonClicked (juce::Button*) override;
+    void changeListenerCallback (juce::ChangeBroadcaster*) override;
     void mouseDown (const juce::MouseEvent&) override;
     void visibilityChanged() override;
     void resized() override;

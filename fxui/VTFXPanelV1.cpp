@@ -223,11 +223,6 @@ void VTFXPanelV1::mouseExit (const juce::MouseEvent& e)
 }
 
 //==============================================================================
-void VTFXPanelV1::newOpenGLContextCreated()
-{
-    OpenGLComponent::newOpenGLContextCreated();
-}
-
 void VTFXPanelV1::renderOpenGL()
 {
     GLint viewport[4] = {};
@@ -250,11 +245,6 @@ void VTFXPanelV1::renderOpenGL()
         lastRenderedPage = -1;
     }
     ++renderedFrames;
-}
-
-void VTFXPanelV1::openGLContextClosing()
-{
-    OpenGLComponent::openGLContextClosing();
 }
 
 //==============================================================================

@@ -84,9 +84,7 @@ public:
     void mouseMove (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;
 
-    void newOpenGLContextCreated() override;
     void renderOpenGL() override;
-    void openGLContextClosing() override;
 
     void setOverlayImage (const juce::Image& image) override;
     void setUseOverlay (int flag) override;

@@ -317,6 +317,22 @@ TEST_F (EQEditor, TheDisplaysRunOnlyWhileShownWithTheEqualiserAndEffectsOn)
     EXPECT_TRUE (editor->isTimerRunning());
 }
 
+TEST_F (EQEditor, ANewSampleRateKeepsTheSpectrumLevel)
+{
+    // -20 dB relative to the analysis length lies 70/90 of the view's height above its bottom.
+    const auto view = editor->getViewBounds();
+    const float minus20 = (float) view.getBottom() - 70.0f / 90.0f * (float) view.getHeight();
+    for (double rate : { 96000.0, 44100.0 })
+    {
+        rig.processor->releaseResources();
+        rig.processor->prepareToPlay (rate, 256);
+        settle();
+        const int length = AnalyserBuilder::fftSizeForRate (rate);
+        EXPECT_EQ (editor->getAnalysisLength(), length) << rate;
+        EXPECT_NEAR (editor->yForMagnitude (0.1f * (float) length), minus20, 0.01f) << rate;
+    }
+}
+
 TEST (FrequencyLines, TwentyEightLinesFromLeftEdgeToRightEdge)
 {
     EXPECT_EQ (FrequencyLines::frequencyOfLine (0), 20.0f);

@@ -68,35 +68,19 @@ public:
     void renderOpenGL() override
     {
         VTFXPanelV1::renderOpenGL();
-        if (! wanted.load())
-            return;
-        const auto frame = vgk::snapshot::readOpenGLViewport();
-        if (! frame.isValid())
-            return;
-        const juce::ScopedLock sl (lock);
-        captured = frame;
-        wanted = false;
+        grab.offer();
     }
 
-    /** Renders until a frame is read back (null after 5 s). */
+    /** Renders until a frame is read back (null after 10 s). */
     juce::Image captureFrame()
     {
-        {
-            const juce::ScopedLock sl (lock);
-            captured = {};
-        }
         // Two frames first, so the frame read back holds the latest hand-over.
-        const int start = getRenderedFrames();
-        pumpUntil ([&] { return getRenderedFrames() >= start + 2; }, 5000);
-        wanted = true;
-        pumpUntil ([&] { return ! wanted.load(); }, 5000);
-        const juce::ScopedLock sl (lock);
-        return captured;
+        grab.request (2);
+        pumpUntil ([&] { return grab.isDone(); }, 10000);
+        return grab.getImage();
     }
 
 private:
-    std::atomic<bool> wanted { false };
-    juce::CriticalSection lock;
-    juce::Image captured;
+    vgk::snapshot::OpenGLFrameGrab grab;
 };
 } // namespace vgk::test

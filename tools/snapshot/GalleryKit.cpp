@@ -155,4 +155,41 @@ juce::Image readOpenGLViewport()
     return frame;
 }
 
+void OpenGLFrameGrab::request (int framesToSkip)
+{
+    {
+        const juce::ScopedLock sl (lock);
+        image = {};
+    }
+    done = false;
+    framesLeft = juce::jmax (0, framesToSkip);
+}
+
+void OpenGLFrameGrab::offer()
+{
+    int left = framesLeft.load();
+    if (left < 0)
+        return;
+    if (left > 0)
+    {
+        framesLeft.compare_exchange_strong (left, left - 1);
+        return;
+    }
+    auto frame = readOpenGLViewport();
+    if (! frame.isValid())
+        return;
+    {
+        const juce::ScopedLock sl (lock);
+        image = std::move (frame);
+    }
+    framesLeft = -1;
+    done = true;
+}
+
+juce::Image OpenGLFrameGrab::getImage() const
+{
+    const juce::ScopedLock sl (lock);
+    return image;
+}
+
 } // namespace vgk::snapshot

@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <atomic>
+
 /** Building blocks of the snapshot galleries: a page with a light or dark ground and small
     captions, and stand-ins that paint what the framework only shows in pop-up windows
     (menus, tooltips) through a look-and-feel, so a page shows them in place. Widgets show
@@ -87,5 +89,29 @@ void paintGraphite (juce::Graphics& g, juce::Rectangle<int> area);
     an opaque image, top row first (null for an empty viewport). Snapshots and tests of the
     OpenGL views use it: the framework's component snapshots paint in software only. */
 juce::Image readOpenGLViewport();
+
+/** One OpenGL frame handed from the render thread to the message thread. The message
+    thread asks for a frame with `request`; the render thread calls `offer` after drawing
+    each frame, and the frame after the skipped ones is read back (`readOpenGLViewport`).
+    Until `isDone`, `getImage` gives a null image. */
+class OpenGLFrameGrab
+{
+public:
+    /** Message thread: forgets a frame read before and asks for the one after the next
+        `framesToSkip` frames. */
+    void request (int framesToSkip = 0);
+
+    /** OpenGL thread, with the context current, after a frame has been drawn. */
+    void offer();
+
+    bool isDone() const noexcept { return done.load(); }
+    juce::Image getImage() const;
+
+private:
+    std::atomic<int> framesLeft { -1 };   // -1: no frame asked for
+    std::atomic<bool> done { false };
+    juce::CriticalSection lock;
+    juce::Image image;
+};
 
 } // namespace vgk::snapshot

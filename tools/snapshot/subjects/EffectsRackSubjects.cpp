@@ -114,7 +114,7 @@ private:
 class CapturingRack final : public VTFXPanelV1
 {
 public:
-    CapturingRack (Vgk2AudioProcessor& p) : VTFXPanelV1 (&p, &p.getParameterList(), rackGround()) {}
+    CapturingRack (Vgk2AudioProcessor& p) : VTFXPanelV1 (&p, &p.getParameterList(), rackGround()) { grab.request (3); }
     ~CapturingRack() override
     {
         stopGL();
@@ -124,28 +124,10 @@ public:
     void renderOpenGL() override
     {
         VTFXPanelV1::renderOpenGL();
-        if (++frames < 4 || captured.load())
-            return;
-        const auto frame = readOpenGLViewport();
-        if (! frame.isValid())
-            return;
-        const juce::ScopedLock sl (lock);
-        image = frame;
-        captured = true;
+        grab.offer();
     }
 
-    juce::Image getImage() const
-    {
-        const juce::ScopedLock sl (lock);
-        return image;
-    }
-
-    std::atomic<bool> captured { false };
-
-private:
-    int frames = 0;
-    juce::CriticalSection lock;
-    juce::Image image;
+    OpenGLFrameGrab grab;
 };
 
 /** The equaliser page rendered by OpenGL at 2x: the frame read back, with the page's
@@ -167,9 +149,9 @@ public:
             feedSpectra (*rack.getEqualiserEditor(), (float) p.getParameterList().fxModule->getEqualiser().getBuilder().getFftSize());
             rack.startGL();
             const auto end = juce::Time::getMillisecondCounter() + 4000;
-            while (! rack.captured.load() && juce::Time::getMillisecondCounter() < end)
+            while (! rack.grab.isDone() && juce::Time::getMillisecondCounter() < end)
                 SnapshotContext::pumpMessages (10);
-            frame = rack.getImage();
+            frame = rack.grab.getImage();
             controls = rack.createComponentSnapshot (rack.getLocalBounds(), true, 2.0f);
             rack.stopGL();
             rack.waitUntilClosed (200);

@@ -11,8 +11,6 @@ namespace vgk::snapshot
 namespace
 {
 
-using namespace juce::gl;
-
 constexpr int viewWidth = 440, viewHeight = 220;
 
 /** The background of an effect view at 2x: a recess with a dB grid. */
@@ -65,32 +63,11 @@ juce::Image makeOverlay()
 class CaptureNode final : public GLSubComponent
 {
 public:
-    explicit CaptureNode (juce::OpenGLContext* context) : GLSubComponent (context, {}) {}
+    explicit CaptureNode (juce::OpenGLContext* context) : GLSubComponent (context, {}) { grab.request (2); }
 
-    void renderGL (float) override
-    {
-        if (++frames < 3 || captured.load())
-            return;
-        const auto frame = readOpenGLViewport();
-        if (! frame.isValid())
-            return;
-        const juce::ScopedLock sl (lock);
-        image = frame;
-        captured = true;
-    }
+    void renderGL (float) override { grab.offer(); }
 
-    juce::Image getImage() const
-    {
-        const juce::ScopedLock sl (lock);
-        return image;
-    }
-
-    std::atomic<bool> captured { false };
-
-private:
-    int frames = 0;
-    juce::CriticalSection lock;
-    juce::Image image;
+    OpenGLFrameGrab grab;
 };
 
 /** The view: the background below, the curve as a blended child overlay. */
@@ -139,11 +116,11 @@ juce::Image renderThroughOpenGL()
     view.setVisible (true);
     view.startGL();
     const auto end = juce::Time::getMillisecondCounter() + 2000;
-    while (! view.capture.captured.load() && juce::Time::getMillisecondCounter() < end)
+    while (! view.capture.grab.isDone() && juce::Time::getMillisecondCounter() < end)
         SnapshotContext::pumpMessages (10);
     view.stopGL();
     view.waitUntilClosed();
-    return view.capture.getImage();
+    return view.capture.grab.getImage();
 }
 
 class OpenGLPage final : public GalleryPage
