@@ -242,24 +242,22 @@ void MidiController::removePoints (const std::vector<ControlPointPtr>& gone)
         wanted.insert (p.get());
 
     const juce::ScopedWriteLock sl (lock);
-    std::vector<ControlPoint*> removed;
-    std::vector<ControlPointPtr> kept;
-    kept.reserve (points.size());
+    // Compacts the kept points to the front in place; a taken point is unlinked on the way.
+    auto kept = points.begin();
     for (auto& p : points)
     {
         if (wanted.count (p.get()) != 0)
-            removed.push_back (p.get());
-        else
-            kept.push_back (std::move (p));
+        {
+            p->prev = p->next = nullptr;
+            continue;
+        }
+        if (&*kept != &p)
+            *kept = std::move (p);
+        ++kept;
     }
-    if (removed.empty())
-    {
-        points = std::move (kept);   // the same points, moved back
+    if (kept == points.end())
         return;
-    }
-    for (auto* p : removed)
-        p->prev = p->next = nullptr;
-    points = std::move (kept);
+    points.erase (kept, points.end());
     for (size_t i = 0; i < points.size(); ++i)
     {
         auto* p = points[i].get();
