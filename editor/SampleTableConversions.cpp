@@ -1,6 +1,7 @@
 #include "editor/SampleTableConversions.h"
 
 #include "vocabulary/GuitarStrings.h"
+#include "vocabulary/MusicHelpers.h"
 
 namespace sampletable
 {
@@ -64,9 +65,7 @@ int fretOfSampleNote (int groupCode, int rootNote) noexcept
 
 juce::String pitchItemText (int note)
 {
-    static const char* const names[12] = { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
-    const int index = ((note % 12) + 12) % 12;
-    return juce::String (names[index]) + juce::String (note / 12 - 2) + "(" + juce::String (note) + ")";
+    return midiNoteNameWithNumber (note);
 }
 
 int pitchOfItemText (const juce::String& text)

@@ -27,7 +27,8 @@ int articulationClassOfName (const juce::String& text);
     and 31 semitones above the open string); -1 for anything else. */
 int fretOfSampleNote (int groupCode, int rootNote) noexcept;
 
-/** Note name, octave (note / 12 - 2) and number in brackets: 40 gives "E1(40)". */
+/** The pitch filter's item: the same text as the pitch column (note name, octave and number
+    in brackets: 40 gives "E1(40)"). */
 juce::String pitchItemText (int note);
 
 /** The number between the first "(" and the next ")" (or the end); 0 without "(". */

@@ -1,5 +1,7 @@
 #include "platform/UserValueStore.h"
 
+#include "platform/FolderListing.h"
+
 namespace vgk::platform
 {
 namespace
@@ -22,10 +24,15 @@ bool fitsLine (const juce::String& text)
 
 juce::StringArray readLines (const juce::File& f)
 {
-    if (! f.existsAsFile() || f.getSize() > userValues::maximumFileBytes)
+    // Read through the open folder: a pipe or device under the file's name is never opened
+    // for waiting, and no more than one byte past the limit is ever read.
+    const OpenFolder folder (f.getParentDirectory().getFullPathName().toStdString());
+    std::string bytes;
+    if (! folder.readStart (f.getFileName().toStdString(), (std::size_t) userValues::maximumFileBytes + 1, bytes)
+        || bytes.size() > (std::size_t) userValues::maximumFileBytes)
         return {};
     juce::StringArray lines;
-    lines.addLines (f.loadFileAsString());
+    lines.addLines (juce::String::createStringFromData (bytes.data(), (int) bytes.size()));
     return lines;
 }
 } // namespace

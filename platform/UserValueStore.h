@@ -14,7 +14,8 @@ constexpr const char* configFolderVariable = "VGK_CONFIG_DIR";
     $XDG_CONFIG_HOME, else ~/.config), folder "Veltrane Sound". One value per line,
     "key=value"; keys hold no "=" and no line break.
 
-    The file may be damaged or hostile: a file over 64 kB reads as empty, lines without "="
+    The file may be damaged or hostile: a file over 64 kB, or anything that is not a regular
+    file (a pipe, a device), reads as empty, lines without "="
     are skipped, and nothing is ever created: only a value that already exists is
     overwritten, in place of the whole file written atomically (temporary file in the same
     folder, then rename). Other values and lines stay as they were.

@@ -177,9 +177,8 @@ void SystemPage::folderChosen (const juce::String& path)
     if (! processor->setInstrumentDirectory (path))
         return;
     folderLabel->setText (path, juce::dontSendNotification);
-    const auto key = samplePathKey();
-    if (vgk::platform::userValues::read (key) != vgk::platform::userValues::unFound)
-        vgk::platform::userValues::overwriteExisting (key, vgk::platform::parentFolderText (path));
+    // Only a value the desktop already has is updated; none is created.
+    vgk::platform::userValues::overwriteExisting (samplePathKey(), vgk::platform::parentFolderText (path));
 }
 
 //==============================================================================

@@ -17,6 +17,7 @@
 #include "tests/support/GuiTestSupport.h"
 
 #include <cstdlib>
+#include <sys/stat.h>
 #include <string>
 #include <vector>
 
@@ -401,4 +402,17 @@ TEST (UserValueStore, ReadsHostileFilesSafelyAndOverwritesOnlyExistingKeys)
     EXPECT_EQ (userValues::read ("k"), "UnFound");
     EXPECT_FALSE (userValues::overwriteExisting ("k", "v"));
     EXPECT_EQ (userValues::file().getSize(), (juce::int64) huge.getSize()) << "left alone";
+
+    // A pipe would block a plain reader for ever; an endless device would fill the memory.
+    const auto expectRefused = [] (const char* what)
+    {
+        EXPECT_EQ (userValues::read ("k"), "UnFound") << what;
+        EXPECT_FALSE (userValues::overwriteExisting ("k", "v")) << what;
+        EXPECT_TRUE (userValues::file().deleteFile()) << what;
+    };
+    ASSERT_TRUE (userValues::file().deleteFile());
+    ASSERT_EQ (::mkfifo (userValues::file().getFullPathName().toRawUTF8(), 0600), 0);
+    expectRefused ("pipe");
+    ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (userValues::file(), true));
+    expectRefused ("link to /dev/zero");
 }

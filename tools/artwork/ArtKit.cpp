@@ -80,6 +80,14 @@ void strokeIcon (juce::Graphics& g, const juce::Path& path, juce::Colour colour,
     g.strokePath (path, juce::PathStrokeType (thickness, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 }
 
+juce::Path onGrid (juce::Rectangle<float> frame, juce::Path path)
+{
+    const float ox = std::floor ((frame.getWidth() - 26.0f) * 0.5f + 0.5f);
+    const float oy = std::floor ((frame.getHeight() - 26.0f) * 0.5f + 0.5f);
+    path.applyTransform (juce::AffineTransform::translation (ox, oy));
+    return path;
+}
+
 juce::Rectangle<float> accentBadge (juce::Graphics& g, juce::Rectangle<float> frame)
 {
     const auto disc = frame.reduced (1.5f);

@@ -75,4 +75,8 @@ struct IconShapeRegistration
     IconShapeRegistration (const char* name, IconShape shape) { iconShapes()[name] = std::move (shape); }
 };
 
+/** Moves a path drawn on the 26-unit icon grid to the grid's place in `frame`: centred and
+    snapped to whole units, so the strokes stay on whole pixels. */
+juce::Path onGrid (juce::Rectangle<float> frame, juce::Path path);
+
 } // namespace vgk::art

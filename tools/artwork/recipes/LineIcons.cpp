@@ -17,19 +17,6 @@ namespace vgk::art
 namespace
 {
 
-/** The frame's 26-unit icon box, centred and snapped to whole units. */
-juce::Point<float> gridOrigin (juce::Rectangle<float> frame)
-{
-    return { std::floor ((frame.getWidth() - 26.0f) * 0.5f + 0.5f), std::floor ((frame.getHeight() - 26.0f) * 0.5f + 0.5f) };
-}
-
-juce::Path onGrid (juce::Rectangle<float> frame, juce::Path path)
-{
-    const auto o = gridOrigin (frame);
-    path.applyTransform (juce::AffineTransform::translation (o.x, o.y));
-    return path;
-}
-
 const IconShapeRegistration close ("close", [] (juce::Rectangle<float> f)
 {
     juce::Path p;

@@ -15,14 +15,6 @@ namespace
 
 constexpr float pi = juce::MathConstants<float>::pi;
 
-juce::Path centredOnGrid (juce::Rectangle<float> frame, juce::Path path)
-{
-    const float ox = std::floor ((frame.getWidth() - 26.0f) * 0.5f + 0.5f);
-    const float oy = std::floor ((frame.getHeight() - 26.0f) * 0.5f + 0.5f);
-    path.applyTransform (juce::AffineTransform::translation (ox, oy));
-    return path;
-}
-
 /** A plug seen from the side: its body on the left and two prongs reaching to x = `prongEnd`. */
 juce::Path plug (float prongEnd)
 {
@@ -57,7 +49,7 @@ const IconShapeRegistration assign ("assign", [] (juce::Rectangle<float> f)
     p.lineTo (19, 18);
     p.startNewSubPath (21, 13);
     p.lineTo (17, 13);
-    return centredOnGrid (f, p);
+    return onGrid (f, p);
 });
 
 const IconShapeRegistration learn ("learn", [] (juce::Rectangle<float> f)
@@ -66,7 +58,7 @@ const IconShapeRegistration learn ("learn", [] (juce::Rectangle<float> f)
     addSocket (p, { 10.0f, 13.0f }, 4.0f);
     p.addCentredArc (10, 13, 7.5f, 7.5f, 0.0f, pi * 0.3f, pi * 0.7f, true);
     p.addCentredArc (10, 13, 10.5f, 10.5f, 0.0f, pi * 0.32f, pi * 0.68f, true);
-    return centredOnGrid (f, p);
+    return onGrid (f, p);
 });
 
 const IconShapeRegistration unassign ("unassign", [] (juce::Rectangle<float> f)
@@ -76,7 +68,7 @@ const IconShapeRegistration unassign ("unassign", [] (juce::Rectangle<float> f)
     p.lineTo (21, 17);
     p.startNewSubPath (21, 9);
     p.lineTo (16, 17);
-    return centredOnGrid (f, p);
+    return onGrid (f, p);
 });
 
 void drawMidiBadge (ArtFrame& a)

@@ -16,14 +16,6 @@ namespace vgk::art
 namespace
 {
 
-juce::Path onGrid (juce::Rectangle<float> frame, juce::Path path)
-{
-    const float ox = std::floor ((frame.getWidth() - 26.0f) * 0.5f + 0.5f);
-    const float oy = std::floor ((frame.getHeight() - 26.0f) * 0.5f + 0.5f);
-    path.applyTransform (juce::AffineTransform::translation (ox, oy));
-    return path;
-}
-
 juce::Path polyline (std::initializer_list<juce::Point<float>> points)
 {
     juce::Path p;
