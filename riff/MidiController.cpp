@@ -240,26 +240,16 @@ void MidiController::removePoints (const std::vector<ControlPointPtr>& gone)
     wanted.reserve (gone.size());
     for (const auto& p : gone)
         wanted.insert (p.get());
+    const auto isGone = [&wanted] (const ControlPointPtr& p) { return wanted.count (p.get()) != 0; };
 
     const juce::ScopedWriteLock sl (lock);
-    std::vector<ControlPoint*> removed;
-    std::vector<ControlPointPtr> kept;
-    kept.reserve (points.size());
-    for (auto& p : points)
-    {
-        if (wanted.count (p.get()) != 0)
-            removed.push_back (p.get());
-        else
-            kept.push_back (std::move (p));
-    }
-    if (removed.empty())
-    {
-        points = std::move (kept);   // the same points, moved back
+    const auto firstGone = std::find_if (points.begin(), points.end(), isGone);
+    if (firstGone == points.end())
         return;
-    }
-    for (auto* p : removed)
-        p->prev = p->next = nullptr;
-    points = std::move (kept);
+    for (auto it = firstGone; it != points.end(); ++it)
+        if (isGone (*it))
+            (*it)->prev = (*it)->next = nullptr;
+    points.erase (std::remove_if (firstGone, points.end(), isGone), points.end());
     for (size_t i = 0; i < points.size(); ++i)
     {
         auto* p = points[i].get();
