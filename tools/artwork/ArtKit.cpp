@@ -80,6 +80,13 @@ void strokeIcon (juce::Graphics& g, const juce::Path& path, juce::Colour colour,
     g.strokePath (path, juce::PathStrokeType (thickness, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 }
 
+juce::Path centredOnIconGrid (juce::Rectangle<float> frame, juce::Path shape)
+{
+    shape.applyTransform (juce::AffineTransform::translation (std::floor ((frame.getWidth() - 26.0f) * 0.5f + 0.5f),
+                                                              std::floor ((frame.getHeight() - 26.0f) * 0.5f + 0.5f)));
+    return shape;
+}
+
 juce::Rectangle<float> accentBadge (juce::Graphics& g, juce::Rectangle<float> frame)
 {
     const auto disc = frame.reduced (1.5f);

@@ -70,6 +70,9 @@ void hoverPlate (juce::Graphics& g, juce::Rectangle<float> area);
 using IconShape = std::function<juce::Path (juce::Rectangle<float> frame)>;
 std::map<juce::String, IconShape>& iconShapes();
 
+/** A shape drawn on the 26-unit grid moved to the middle of its frame, on whole units. */
+juce::Path centredOnIconGrid (juce::Rectangle<float> frame, juce::Path shape);
+
 struct IconShapeRegistration
 {
     IconShapeRegistration (const char* name, IconShape shape) { iconShapes()[name] = std::move (shape); }
