@@ -5,6 +5,7 @@
 // velocity elements.
 
 #include "bench/GuiBench.h"
+#include "bench/RiffBenchNotes.h"
 
 #include "riff/RiffEditModel.h"
 #include "riff/VQGRiffer.h"
@@ -27,14 +28,7 @@ struct LaneBench : juce::Component, SilentRiffViewerLinks
         auto& riff = riffer.getRiff();
         juce::Random random (11);
         const int length = riffer.getLengthTicks();
-        for (int i = 0; i < 6000; ++i)
-        {
-            const int start = (i * 64) % (length - 480);
-            auto n = riffer.createToneNote (start, 20 + random.nextInt (100), random.nextInt (6), random.nextInt (15));
-            n->endTick = start + 60 + random.nextInt (400);
-            n->renderMidi();
-            riff.addNote (n);
-        }
+        vgk::bench::addScatteredNotes (riffer, random, 6000, 20, 100);
         riff.getVelocityLane().rebuild (riff);
         riff.getSlotLanes() = { 0, 2, -1, 12, 65 };
         riff.getSlotVisibility() = { true, true, true, true, true };
@@ -49,14 +43,7 @@ struct LaneBench : juce::Component, SilentRiffViewerLinks
                                                                    i % 3 == 0 ? 0 : 1));
         }
 
-        ControllerMapContext c;
-        c.riffer = &riffer;
-        c.pixelsPerTick = &ppt;
-        c.currentRow = &currentRow;
-        c.keyTargetIsNoteMap = &keyTarget;
-        c.timeRuler = &ruler;
-        c.selection = &selection;
-        map = std::make_unique<ControllerMap> (c);
+        map = std::make_unique<ControllerMap> (ControllerMapContext {&riffer, &ppt, &currentRow, &keyTarget, &ruler, &selection });
         view = std::make_unique<VTViewport> (map.get(), &horizontal, nullptr);
         addAndMakeVisible (*view);
         horizontal.addListener (view.get());

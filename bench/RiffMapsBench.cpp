@@ -4,6 +4,7 @@
 // rebuild and paint, a hover test, and a move step of 1,000 selected notes with relinking.
 
 #include "bench/GuiBench.h"
+#include "bench/RiffBenchNotes.h"
 
 #include "riff/RiffEditModel.h"
 #include "riff/VQGRiffer.h"
@@ -25,17 +26,7 @@ struct MapsBench : juce::Component, SilentRiffViewerLinks
         riffer.setNumMeasures (200);
         auto& riff = riffer.getRiff();
         juce::Random random (7);
-        std::vector<RiffNotePtr> notes;
-        for (int i = 0; i < 6000; ++i)
-        {
-            const int start = (i * 64) % (200 * 1920 - 480);
-            auto n = riffer.createToneNote (start, 40 + random.nextInt (80), random.nextInt (6), random.nextInt (15));
-            n->endTick = start + 60 + random.nextInt (400);
-            n->renderMidi();
-            notes.push_back (n);
-        }
-        for (auto& n : notes)
-            riff.addNote (n);
+        vgk::bench::addScatteredNotes (riffer, random, 6000, 40, 80);
         for (int i = 0; i < 400; ++i)
         {
             auto b = riffer.createStrumBlock (i % 4, 30, 100, 0, 0, 0, i * 960);

@@ -240,24 +240,16 @@ void MidiController::removePoints (const std::vector<ControlPointPtr>& gone)
     wanted.reserve (gone.size());
     for (const auto& p : gone)
         wanted.insert (p.get());
+    const auto isGone = [&wanted] (const ControlPointPtr& p) { return wanted.count (p.get()) != 0; };
 
     const juce::ScopedWriteLock sl (lock);
-    // Compacts the kept points to the front in place; a taken point is unlinked on the way.
-    auto kept = points.begin();
-    for (auto& p : points)
-    {
-        if (wanted.count (p.get()) != 0)
-        {
-            p->prev = p->next = nullptr;
-            continue;
-        }
-        if (&*kept != &p)
-            *kept = std::move (p);
-        ++kept;
-    }
-    if (kept == points.end())
+    const auto firstGone = std::find_if (points.begin(), points.end(), isGone);
+    if (firstGone == points.end())
         return;
-    points.erase (kept, points.end());
+    for (auto it = firstGone; it != points.end(); ++it)
+        if (isGone (*it))
+            (*it)->prev = (*it)->next = nullptr;
+    points.erase (std::remove_if (firstGone, points.end(), isGone), points.end());
     for (size_t i = 0; i < points.size(); ++i)
     {
         auto* p = points[i].get();

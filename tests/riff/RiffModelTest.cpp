@@ -246,6 +246,37 @@ TEST_F (RifferFixture, ControllerValuesAndCurves)
     EXPECT_EQ (curveLane.getValueAt (1000), 127);
 }
 
+TEST_F (RifferFixture, RemovingSeveralPointsRelinksTheRestAndIgnoresStrangers)
+{
+    CCController lane (8);
+    std::vector<ControlPointPtr> all;
+    for (int i = 0; i < 5; ++i)
+    {
+        all.push_back (riffer.createControlPoint (8, i * 100, (float) (i * 20), 1));
+        lane.insertPoint (all.back());
+    }
+    const auto stranger = riffer.createControlPoint (8, 50, 5.0f, 1);
+
+    lane.removePoints ({ all[1], all[3], stranger });
+
+    const auto& left = lane.getPoints();
+    ASSERT_EQ (left.size(), 3u);
+    const std::vector<ControlPoint*> order { all[0].get(), all[2].get(), all[4].get() };
+    for (size_t i = 0; i < order.size(); ++i)
+    {
+        EXPECT_EQ (left[i].get(), order[i]);
+        EXPECT_EQ (order[i]->prev, i > 0 ? order[i - 1] : nullptr);
+        EXPECT_EQ (order[i]->next, i + 1 < order.size() ? order[i + 1] : nullptr);
+    }
+    // The first point's curve now runs to 200: its anchor follows its new neighbour.
+    EXPECT_EQ (all[0]->anchorTick, all[0]->anchorFor (*all[2]).first);
+    for (const auto& gone : { all[1], all[3] })
+        EXPECT_TRUE (gone->prev == nullptr && gone->next == nullptr);
+
+    lane.removePoints ({ stranger });   // none of them in the lane: nothing changes
+    EXPECT_EQ (lane.getPoints().size(), 3u);
+}
+
 TEST_F (RifferFixture, LaneOverlapsAreEveryPairsCommonSpanAndStayLinearForAChordOfThousands)
 {
     // Pseudo-random notes on one string: the lane's overlap set is the union of the common

@@ -24,14 +24,7 @@ struct ControllerLaneHarness
         riffer.getRiff().getSlotLanes() = { 0, 2, -1, 65, 8 };
         riffer.getRiff().getSlotVisibility() = { true, true, true, true, true };
 
-        ControllerMapContext c;
-        c.riffer = &riffer;
-        c.pixelsPerTick = &ppt;
-        c.currentRow = &currentRow;
-        c.keyTargetIsNoteMap = &keyTarget;
-        c.timeRuler = &ruler;
-        c.selection = &selection;
-        map = std::make_unique<ControllerMap> (c);
+        map = std::make_unique<ControllerMap> (ControllerMapContext {&riffer, &ppt, &currentRow, &keyTarget, &ruler, &selection });
         map->setSize (100, laneHeight);
         map->updateWidth();
         pane = std::make_unique<ControllerLeftPane> (riffer, &currentRow, selection, [this] { ++paneChanges; });

@@ -83,7 +83,7 @@ juce::String ControllerMap::laneName() const { return getControllerLaneName (get
 
 bool ControllerMap::isLaneUsable (int lane) const noexcept
 {
-    const auto* l = lane >= -1 && lane < VTRiff::numControllerLanes ? riff.getControllerLane (lane) : nullptr;
+    const auto* l = riff.getControllerLane (lane);   // null for a lane number outside the riff's
     return l != nullptr && l->maxValue > l->minValue && std::isfinite (l->maxValue - l->minValue)
            && getHeight() >= minimumHeight;
 }
@@ -487,7 +487,7 @@ void ControllerMap::setSelectedCCValue (float value)
 void ControllerMap::refreshHoverState()
 {
     const int lane = getCurrentLane();
-    const auto* controller = lane >= 0 && lane != noLane ? riff.getControllerLane (lane) : nullptr;
+    const auto* controller = lane >= 0 ? riff.getControllerLane (lane) : nullptr;   // not the velocity lane
     auto inLane = [controller] (const ControlPointPtr& p)
     {
         return controller != nullptr && p != nullptr && controller->findPoint (p.get()) != controller->getPoints().end();

@@ -68,36 +68,6 @@ const ArtRecipeRegistration ground ("tabGround", drawTabGround);
 //==============================================================================
 // Button icons (26-unit grid).
 
-juce::Path barLine (float x)
-{
-    juce::Path p;
-    p.startNewSubPath (x, 7);
-    p.lineTo (x, 19);
-    return p;
-}
-
-juce::Path triangle (float tipX, float baseX)
-{
-    juce::Path p;
-    p.startNewSubPath (baseX, 8);
-    p.lineTo (tipX, 13);
-    p.lineTo (baseX, 18);
-    p.closeSubPath();
-    return p;
-}
-
-/** A marker flag on a pole at x, its cloth pointing right (or left). */
-juce::Path markerFlag (float x, bool pointsRight)
-{
-    const float d = pointsRight ? 1.0f : -1.0f;
-    juce::Path p;
-    p.startNewSubPath (x, 20);
-    p.lineTo (x, 6);
-    p.lineTo (x + 7.0f * d, 8.5f);
-    p.lineTo (x, 11);
-    return p;
-}
-
 const IconShapeRegistration dragOut ("dragOut", [] (juce::Rectangle<float>)
 {
     juce::Path p;   // a page with an arrow leaving it
@@ -114,41 +84,44 @@ const IconShapeRegistration dragOut ("dragOut", [] (juce::Rectangle<float>)
     return p;
 });
 
-const IconShapeRegistration firstBar ("firstBar", [] (juce::Rectangle<float>)
+/** The icon of the opposite direction: the shape mirrored about the grid's middle. */
+juce::Path mirrored (juce::Path p)
 {
-    auto p = barLine (8);
-    p.addPath (triangle (10, 18));
+    p.applyTransform (juce::AffineTransform::scale (-1.0f, 1.0f).translated (26.0f, 0.0f));
     return p;
-});
+}
 
-const IconShapeRegistration lastBar ("lastBar", [] (juce::Rectangle<float>)
+juce::Path firstBarShape()
 {
-    auto p = barLine (18);
-    p.addPath (triangle (16, 8));
+    juce::Path p;   // a bar line and a play mark pointing at it
+    p.startNewSubPath (8, 7);
+    p.lineTo (8, 19);
+    p.startNewSubPath (18, 8);
+    p.lineTo (10, 13);
+    p.lineTo (18, 18);
+    p.closeSubPath();
     return p;
-});
+}
 
-const IconShapeRegistration previousMarker ("previousMarker", [] (juce::Rectangle<float>)
+juce::Path previousMarkerShape()
 {
-    auto p = markerFlag (15, true);
-    p.startNewSubPath (11, 16);   // an arrow back to it
+    juce::Path p;   // a marker flag on its pole, and an arrow back to it
+    p.startNewSubPath (15, 20);
+    p.lineTo (15, 6);
+    p.lineTo (22, 8.5f);
+    p.lineTo (15, 11);
+    p.startNewSubPath (11, 16);
     p.lineTo (5, 16);
     p.startNewSubPath (7.5f, 13.5f);
     p.lineTo (5, 16);
     p.lineTo (7.5f, 18.5f);
     return p;
-});
+}
 
-const IconShapeRegistration nextMarker ("nextMarker", [] (juce::Rectangle<float>)
-{
-    auto p = markerFlag (11, false);
-    p.startNewSubPath (15, 16);
-    p.lineTo (21, 16);
-    p.startNewSubPath (18.5f, 13.5f);
-    p.lineTo (21, 16);
-    p.lineTo (18.5f, 18.5f);
-    return p;
-});
+const IconShapeRegistration firstBar ("firstBar", [] (juce::Rectangle<float>) { return firstBarShape(); });
+const IconShapeRegistration lastBar ("lastBar", [] (juce::Rectangle<float>) { return mirrored (firstBarShape()); });
+const IconShapeRegistration previousMarker ("previousMarker", [] (juce::Rectangle<float>) { return previousMarkerShape(); });
+const IconShapeRegistration nextMarker ("nextMarker", [] (juce::Rectangle<float>) { return mirrored (previousMarkerShape()); });
 
 const IconShapeRegistration loopArrows ("loopArrows", [] (juce::Rectangle<float>)
 {
@@ -216,14 +189,6 @@ const IconShapeRegistration strumFixed ("strumFixed", [] (juce::Rectangle<float>
 //==============================================================================
 // Caption icons of the four value fields (drawn on dark ground).
 
-/** A 26-unit icon centred in its frame on whole units. */
-juce::Path onFrame (juce::Path p, juce::Rectangle<float> f)
-{
-    p.applyTransform (juce::AffineTransform::translation (std::floor ((f.getWidth() - 26.0f) * 0.5f + 0.5f),
-                                                          std::floor ((f.getHeight() - 26.0f) * 0.5f + 0.5f)));
-    return p;
-}
-
 const IconShapeRegistration swingFeel ("swingFeel", [] (juce::Rectangle<float> f)
 {
     juce::Path p;   // a long and a short note: the swung pair
@@ -235,7 +200,7 @@ const IconShapeRegistration swingFeel ("swingFeel", [] (juce::Rectangle<float> f
     p.lineTo (20, 18);
     p.startNewSubPath (16, 10);
     p.lineTo (20, 10);
-    return onFrame (p, f);
+    return onGrid (f, p);
 });
 
 juce::Path velocityBars (std::initializer_list<float> heights, juce::Rectangle<float> f)
@@ -248,7 +213,7 @@ juce::Path velocityBars (std::initializer_list<float> heights, juce::Rectangle<f
         p.lineTo (x, 20.0f - h);
         x += 4.0f;
     }
-    return onFrame (p, f);
+    return onGrid (f, p);
 }
 
 const IconShapeRegistration velocityHumanise ("velocityHumanise", [] (juce::Rectangle<float> f)
@@ -274,7 +239,7 @@ const IconShapeRegistration strumTime ("strumTime", [] (juce::Rectangle<float> f
     p.startNewSubPath (17, 20);
     p.lineTo (21, 20);
     p.lineTo (21, 16);
-    return onFrame (p, f);
+    return onGrid (f, p);
 });
 
 } // namespace

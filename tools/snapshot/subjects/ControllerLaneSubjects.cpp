@@ -34,14 +34,7 @@ public:
         riff.getSlotVisibility() = { true, true, true, true, false };
         buildRiff();
 
-        ControllerMapContext c;
-        c.riffer = &riffer;
-        c.pixelsPerTick = &ppt;
-        c.currentRow = &currentRow;
-        c.keyTargetIsNoteMap = &keyTarget;
-        c.timeRuler = &ruler;
-        c.selection = &selection;
-        map = std::make_unique<ControllerMap> (c);
+        map = std::make_unique<ControllerMap> (ControllerMapContext {&riffer, &ppt, &currentRow, &keyTarget, &ruler, &selection });
         pane = std::make_unique<ControllerLeftPane> (riffer, &currentRow, selection, [] {});
 
         const int laneHeight = height - laneTop;
