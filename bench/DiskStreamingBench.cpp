@@ -263,7 +263,7 @@ static void BM_StreamingMemory (benchmark::State& state)
 
             VTSamplerEngine engine (2, bufferFrames, nullptr, nullptr);
             VTAudioModule module (engine, pool);
-            perVoiceMB = engine.streamBufferMB / VTAudioModule::maxVoices;
+            perVoiceMB = engine.streamBufferMB.load() / VTAudioModule::maxVoices;
         }
     }
 

@@ -29,7 +29,7 @@ BENCHMARK (BM_StrummerTickPerSample);
 // module and no voices: one step every 5512 samples.
 static void BM_SequencerTickPerSample (benchmark::State& state)
 {
-    int stringChannels[6] = { 0, 1, 2, 3, 4, 5 };
+    std::atomic<int> stringChannels[6] = { 0, 1, 2, 3, 4, 5 };
     VTSamplerEngine engine (2, 4096, nullptr, stringChannels);
     VTSequencer sequencer (&engine, nullptr);
     VTSEQPattern pattern;

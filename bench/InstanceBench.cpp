@@ -92,7 +92,7 @@ void BM_InstanceStartup (benchmark::State& state)
         auto processor = startInstance();
         after = residentMiB();
         sampleData = Sample::sampleMemoryMB();
-        streamBuffers = processor->getEngine().streamBufferMB;
+        streamBuffers = processor->getEngine().streamBufferMB.load();
         loaded = loaded && processor->getLoadStatusText() == "Success";
         if (auto* fx = processor->getEngine().getFxModule())
             reverbOn = fx->getReverb().isEnabled();

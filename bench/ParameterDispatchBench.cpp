@@ -26,7 +26,7 @@ struct DispatchBenchRig
         list.prepared = 1;
     }
 
-    std::array<int, 6> channels { 5, 4, 3, 2, 1, 0 };
+    std::array<std::atomic<int>, 6> channels { 5, 4, 3, 2, 1, 0 };
     VTSamplerEngine engine { 2, 4096, nullptr, channels.data() };
     VGLocalPluginController controller { nullptr, &engine };
     VQGParameterList list { nullptr, &engine, &controller };

@@ -44,7 +44,7 @@ TabLoadResult twelveModuleSong()
 
 static void BM_TabPlayerTickPerSample (benchmark::State& state)
 {
-    int stringChannels[6] = { 0, 1, 2, 3, 4, 5 };
+    std::atomic<int> stringChannels[6] = { 0, 1, 2, 3, 4, 5 };
     VTSamplerEngine engine (2, 4096, nullptr, stringChannels);
     VQGParameterList list { nullptr, &engine, nullptr };
     list.applyAllParameters (nullptr);

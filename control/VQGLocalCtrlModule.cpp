@@ -119,14 +119,14 @@ int VQGLocalCtrlModule::tuner (int string) const noexcept
 
 bool VQGLocalCtrlModule::midiGuitarMode() const noexcept
 {
-    return parameterList != nullptr && parameterList->midiGuitarMode;
+    return parameterList != nullptr && parameterList->midiGuitarMode.load (std::memory_order_relaxed);
 }
 
 int VQGLocalCtrlModule::channelOfString (int string) const noexcept
 {
     if (parameterList == nullptr || string < 0 || string > 5)
         return -1;
-    return parameterList->midiGuitarChannels[(size_t) string];
+    return parameterList->midiGuitarChannels[(size_t) string].load (std::memory_order_relaxed);
 }
 
 int VQGLocalCtrlModule::velocitySplit() const noexcept

@@ -29,6 +29,7 @@ std::int64_t signedMod (std::int64_t a, std::int64_t m) noexcept { return a % m;
 
 VTSequencer::VTSequencer (VTSamplerEngine* e, VTPluginController* c) : engine (e), controller (c)
 {
+    chordNotes.reserve (maxChordNotes);
     resetGrid();
 }
 

@@ -129,7 +129,9 @@ public:
 
     /** Notes written at the start of an exported file, so that playing the file back first
         lets the control module detect the chord (chord-detect mode). */
-    void setChordNotes (std::vector<int> notes) { chordNotes = std::move (notes); }
+    /** May run on the audio thread (a parameter change there rebuilds the notes): the copy
+        fits the room reserved for a full chord, so nothing is allocated or freed. */
+    void setChordNotes (const std::vector<int>& notes) { chordNotes.assign (notes.begin(), notes.end()); }
 
     /** The sequencer tempo used by the export (host tempo when synchronised, else the pattern's). */
     void setTempoSource (std::function<double()> source) { tempoSource = std::move (source); }
@@ -161,6 +163,7 @@ private:
     RelaxedAtomic<std::int64_t> stepCounter { 0 };
     std::atomic<bool> retimePending { false };
     std::atomic<double> retimeInterval { 1.0 };
+    static constexpr size_t maxChordNotes = 12;   // a chord names each pitch class at most once
     std::vector<int> chordNotes;
     VTSEQPattern* editedPattern = nullptr;
     std::shared_ptr<const VTSEQPattern> activePattern;

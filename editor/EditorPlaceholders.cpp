@@ -26,36 +26,3 @@ void EditorPlaceholderPage::paint (juce::Graphics& g)
     g.setFont (getTitleFont());
     g.drawText (title, getLocalBounds(), juce::Justification::centred, false);
 }
-
-//==============================================================================
-EditorPlaceholderWindow::EditorPlaceholderWindow (const juce::String& titleKey, int width, int height)
-    : WhiteComponent (nullptr, false), title (juce::translate (titleKey))
-{
-    setOpaque (false);
-    setWantsKeyboardFocus (true);
-    tooltipWindow.setOpaque (false);
-    setSize (width, height);
-}
-
-EditorPlaceholderWindow::~EditorPlaceholderWindow()
-{
-    removeAllChangeListeners();
-}
-
-void EditorPlaceholderWindow::paint (juce::Graphics& g)
-{
-    WhiteComponent::paint (g);
-    g.setColour (juce::Colour (0xff3c3c3c));
-    g.setFont (getTitleFont());
-    g.drawText (title, 30, 18, getWidth() - 60, 24, juce::Justification::centredLeft, true);
-}
-
-bool EditorPlaceholderWindow::keyPressed (const juce::KeyPress& key)
-{
-    if (key == juce::KeyPress::escapeKey)
-    {
-        closeButtonPressed();
-        return true;
-    }
-    return false;
-}

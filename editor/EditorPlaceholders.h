@@ -2,11 +2,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "widgets/WhiteComponent.h"
-
-/** Stand-ins the editor shows for pages and tool windows whose own components are not part
-    of the instrument yet, so that switching pages, sizing the editor and opening and closing
-    the tool windows work for real: each has the size of what it stands for.
+/** Stand-ins the editor shows for pages whose own components are not part of the instrument
+    yet, so that switching pages and sizing the editor work for real: each has the size of
+    what it stands for; and the tooltip window of the editor and its tool windows.
 
     Message thread only.
 */
@@ -54,28 +52,4 @@ public:
 
 private:
     bool tipsEnabled = true;
-};
-
-/** A tool window (settings, sample editor) as its own desktop window: the white dialog panel
-    of the tool's size with its title. Closing it (the window's close button, Escape or
-    `closeButtonPressed`) broadcasts a change; the editor then destroys it. */
-class EditorPlaceholderWindow : public WhiteComponent,
-                                public juce::ChangeBroadcaster
-{
-public:
-    EditorPlaceholderWindow (const juce::String& titleKey, int width, int height);
-    ~EditorPlaceholderWindow() override;
-
-    void paint (juce::Graphics&) override;
-    bool keyPressed (const juce::KeyPress&) override;
-    void userTriedToCloseWindow() override { closeButtonPressed(); }
-
-    /** The close operation: broadcasts the change the editor listens to. */
-    void closeButtonPressed() { sendChangeMessage(); }
-
-    EditorTooltipWindow& getTooltipWindow() noexcept { return tooltipWindow; }
-
-private:
-    juce::String title;
-    EditorTooltipWindow tooltipWindow { this };
 };

@@ -4,6 +4,8 @@
 #include "editor/InstrumentBody.h"
 #include "editor/VGStrumPanelV2.h"
 #include "editor/VQGMainPanel.h"
+#include "editor/VTSampleEditor.h"
+#include "editor/settings/VTSettingsPanelV1.h"
 #include "fxui/VTFXPanelV1.h"
 #include "presets/ui/GlobalPresetComponent.h"
 #include "processor/VTAutomationControl.h"
@@ -43,7 +45,7 @@ struct EditorSizeLimits
     Settings, Editor) with the library selector, the preset bar and the instrument view, one
     page at a time below it, the busy spinner, the corner resizer (Riffer page only) and the
     tooltips. Pages are built on first use and kept; tool windows are built when opened and
-    destroyed when closed. Pages and tool windows whose own components are not part of the
+    destroyed when closed. Pages whose own components are not part of the
     instrument yet are stand-ins of their size (EditorPlaceholders.h). The plug-in
     controller's update flags reach it through `handleUpdateFlag`, registered with the
     controller for the editor's lifetime.
@@ -67,8 +69,8 @@ public:
     using TabPage = VTTabPanelV1;
     using EffectsPage = FXPanelWrapped;
     using RiffPage = EditorPlaceholderPage;
-    using SettingsWindow = EditorPlaceholderWindow;
-    using SampleEditorWindow = EditorPlaceholderWindow;
+    using SettingsWindow = VTSettingsPanelV1;
+    using SampleEditorWindow = VTSampleEditorWindowV1;
 
     explicit Vgk2AudioProcessorEditor (Vgk2AudioProcessor& processor);
     ~Vgk2AudioProcessorEditor() override;

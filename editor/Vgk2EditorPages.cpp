@@ -200,7 +200,15 @@ void Vgk2AudioProcessorEditor::showToolWindow (juce::Component& window, EditorTo
     const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
     if (display != nullptr)
         window.setCentrePosition (display->userArea.getCentre());
-    window.addToDesktop (juce::ComponentPeer::windowHasCloseButton);
+    if (auto* topLevel = dynamic_cast<juce::TopLevelWindow*> (&window))
+    {
+        if (! topLevel->isOnDesktop())
+            topLevel->addToDesktop();
+    }
+    else
+    {
+        window.addToDesktop (juce::ComponentPeer::windowHasCloseButton);
+    }
     window.toFront (true);
     window.setAlwaysOnTop (parameterList->dlgAlwaysOnTop);
     window.setVisible (true);
@@ -223,7 +231,7 @@ void Vgk2AudioProcessorEditor::toggleSettingsWindow()
         }
         finishSettingsClose();   // still fading out: gone at once, a fresh one opens
     }
-    auto* window = settingsWindow.emplace ("Settings", 620, 605);
+    auto* window = settingsWindow.emplace (processor, parameterList, &processor->getEngine(), &processor->getController(), 6);
     window->addChangeListener (this);
     showToolWindow (*window, window->getTooltipWindow(), ! parameterList->animationDisabled);
 }
@@ -262,24 +270,16 @@ void Vgk2AudioProcessorEditor::finishSettingsClose()
 
 void Vgk2AudioProcessorEditor::toggleSampleEditorWindow()
 {
-    if (sampleEditorWindow.get() != nullptr)
+    if (auto* open = sampleEditorWindow.get())
     {
-        // Unsaved sample edits: the window asks first and stays open on Cancel.
+        // Unsaved sample edits: the window asks first and stays open on Cancel; its change
+        // message closes it.
         if (! parameterList->tuningSaved)
-        {
             menuButtons.element (editorButton)->setToggleState (true, juce::dontSendNotification);
-            juce::Component::SafePointer<Vgk2AudioProcessorEditor> self (this);
-            vgk::presetui::runAfterConfirmation (
-                true,
-                vgk::presetui::makeOptionsOkCancel (juce::MessageBoxIconType::WarningIcon, TRANS ("Warning"),
-                                                    TRANS ("EditUnsavedWarning"), this),
-                this, [self] { if (self != nullptr) self->closeSampleEditorWindow(); });
-            return;
-        }
-        closeSampleEditorWindow();
+        open->closeButtonPressed();
         return;
     }
-    auto* window = sampleEditorWindow.emplace ("Edit", 916, 792);
+    auto* window = sampleEditorWindow.emplace (*parameterList, &processor->getEngine());
     window->addChangeListener (this);
     showToolWindow (*window, window->getTooltipWindow(), false);
 }

@@ -20,6 +20,10 @@ void Vgk2AudioProcessorEditor::handleUpdateFlag (int flag)
         case 21: if (auto* page = riffPage.get()) page->repaint(); break;
         case 11: setDialogsAlwaysOnTop (parameterList->dlgAlwaysOnTop); break;
         case 12: setTooltipsEnabled (! parameterList->tooltipsDisabled); break;
+        case 13:
+            if (auto* window = sampleEditorWindow.get())
+                window->getEditor().showSample (processor->getEngine().getLastSpecialZone());
+            break;
         case 14: refreshSoundingStrings(); break;
         case 1:
             if (auto* page = mainPage.get())
@@ -50,7 +54,7 @@ void Vgk2AudioProcessorEditor::handleUpdateFlag (int flag)
             break;
         case 9:  if (auto* page = tabPage.get()) page->followPlayPosition(); break;
         case 10: if (auto* page = tabPage.get()) page->refreshAfterLoad(); break;
-        default: break;   // 6, 13: pages that are stand-ins for now
+        default: break;   // 6: nothing
     }
 }
 

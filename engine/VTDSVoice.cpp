@@ -57,13 +57,13 @@ VTDSVoice::VTDSVoice (VTSamplerEngine* engine_, Listener* listener_, int frames,
     holdsSampleFile = true;
 
     if (engine != nullptr)
-        engine->streamBufferMB += bufferMegabytes (bufferFrames);
+        engine->addStreamBufferMB (bufferMegabytes (bufferFrames));
 }
 
 VTDSVoice::~VTDSVoice()
 {
     if (engine != nullptr)
-        engine->streamBufferMB -= bufferMegabytes (bufferFrames);
+        engine->addStreamBufferMB (-bufferMegabytes (bufferFrames));
 }
 
 // =========================================================================================

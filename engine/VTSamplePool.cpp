@@ -400,12 +400,14 @@ InstrumentLoadResult VTSamplePool::readDescription (const std::string& path, int
     return result;
 }
 
-void VTSamplePool::addReference (const std::string& name, int delta)
+bool VTSamplePool::addReference (const std::string& name, int delta)
 {
     const std::lock_guard<std::recursive_mutex> hold (poolLock);
     const auto found = instruments.find (name);
-    if (found != instruments.end())
-        found->second->referenceCount += delta;
+    if (found == instruments.end())
+        return false;
+    found->second->referenceCount += delta;
+    return true;
 }
 
 void VTSamplePool::releaseInstrument (const std::string& name)

@@ -100,7 +100,9 @@ public:
     int loadInstrument (const std::string& path, const std::string& name, int streamBufferFrames,
                         const VTSampleLoadOptions& options);
     void releaseInstrument (const std::string& name);
-    void addReference (const std::string& name, int delta);
+    /** Changes the reference count of a loaded instrument; false (and nothing changes) when
+        no instrument of that name is loaded. */
+    bool addReference (const std::string& name, int delta);
     bool isLoaded (const std::string& name) const;
     int referenceCount (const std::string& name) const;
 

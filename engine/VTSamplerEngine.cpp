@@ -9,7 +9,7 @@
 #include <cmath>
 #include <limits>
 
-VTSamplerEngine::VTSamplerEngine (int numChannels, int bufferFrames, VTPluginExtAPI* owner, const int* channels)
+VTSamplerEngine::VTSamplerEngine (int numChannels, int bufferFrames, VTPluginExtAPI* owner, const std::atomic<int>* channels)
     : channelCount (numChannels),
       streamBufferFrames (bufferFrames),
       processor (owner),
@@ -176,7 +176,7 @@ void VTSamplerEngine::renderSubBlock (float* const* channels, int numChannels, i
         outputLevel[1].publish();
     }
 
-    activeVoiceCount = voices != nullptr ? voices->getActiveVoiceCount() : 0;
+    activeVoiceCount.store (voices != nullptr ? voices->getActiveVoiceCount() : 0, std::memory_order_relaxed);
 
     if (controlModule != nullptr)
         controlModule->advanceSampleClock (n);
@@ -236,7 +236,7 @@ void VTSamplerEngine::writeMidi (const GuitarEvent& event)
 
     int channel = 0;
     if (midiGuitarMode && stringChannels != nullptr && event.shownString >= 0 && event.shownString < 6)
-        channel = juce::jlimit (0, 15, stringChannels[event.shownString]);
+        channel = juce::jlimit (0, 15, stringChannels[event.shownString].load (std::memory_order_relaxed));
 
     const std::uint8_t bytes[3] = { static_cast<std::uint8_t> (statusBase | channel),
                                     static_cast<std::uint8_t> ((event.key + event.transpose) & 0x7F),
@@ -589,7 +589,7 @@ void VTSamplerEngine::rest (float* const* channels, int numChannels, int n) noex
         outputLevel[1].publish();
     }
 
-    activeVoiceCount = 0;
+    activeVoiceCount.store (0, std::memory_order_relaxed);
     quietFrames = std::min (quietFrames + n, std::numeric_limits<int>::max() / 2);
     restedSubBlocks.fetch_add (1, std::memory_order_relaxed);
 
@@ -654,7 +654,7 @@ void VTSamplerEngine::renderVoiceSpan (float* const* staging, int from, int to) 
 
 void VTSamplerEngine::setLastSpecialZone (const Sample* sample)
 {
-    lastSpecialZone = sample;
+    lastSpecialZone.store (sample, std::memory_order_relaxed);
 
     if (controlModule != nullptr)
         controlModule->requestUpdate (13);

@@ -45,7 +45,7 @@ public:
     static constexpr int messageCapacity = 1000;
     static constexpr int generatorCapacity = 256;
 
-    VTSamplerEngine (int channelCount, int streamBufferFrames, VTPluginExtAPI* processor, const int* stringChannels);
+    VTSamplerEngine (int channelCount, int streamBufferFrames, VTPluginExtAPI* processor, const std::atomic<int>* stringChannels);
     ~VTSamplerEngine();
 
     VTSamplerEngine (const VTSamplerEngine&) = delete;
@@ -56,7 +56,7 @@ public:
     void setVoices (VTEngineVoices* v) noexcept { voices = v; }
     void setConfigurator (VTConfigurator* c) noexcept { configurator = c; }
     void setFxModule (VTFxModuleV1* fx) noexcept { fxModule = fx; }
-    void setStringChannels (const int* channels) noexcept { stringChannels = channels; }
+    void setStringChannels (const std::atomic<int>* channels) noexcept { stringChannels = channels; }
 
     VTControlModule* getControlModule() const noexcept { return controlModule; }
     VTEngineVoices* getVoices() const noexcept { return voices; }
@@ -139,6 +139,9 @@ public:
     std::int32_t getCycleMode() const noexcept { return cycleMode; }
     void setVelocityThresholds (std::vector<std::int32_t> thresholds) { velocityThresholds = std::move (thresholds); }
     const std::vector<std::int32_t>& getVelocityThresholds() const noexcept { return velocityThresholds; }
+    /** The list itself, for the settings' threshold editor: it changes values in place and
+        never the list's length (so the audio thread never sees it reallocated). */
+    std::vector<std::int32_t>& getVelocityThresholdsForEditing() noexcept { return velocityThresholds; }
     void setName (const juce::String& newName) { name = newName; }
     const juce::String& getName() const noexcept { return name; }
     int getSelectedLayer (const GuitarEvent* event);
@@ -146,13 +149,14 @@ public:
     /** The harmonic or sustain sample a layer-0 voice started last (the main page shows it);
         storing it raises update 13 through the control module. Audio thread. */
     void setLastSpecialZone (const Sample* sample);
-    const Sample* getLastSpecialZone() const noexcept { return lastSpecialZone; }
+    const Sample* getLastSpecialZone() const noexcept { return lastSpecialZone.load (std::memory_order_relaxed); }
 
     // ----- state read by the control module, voices and pages ---------------------------------
     int getCurrentSample() const noexcept { return currentSample; }
     int getSampleCounter() const noexcept { return sampleCounter; }
     void resetSampleCounter() noexcept { sampleCounter = 0; }
-    int getActiveVoiceCount() const noexcept { return activeVoiceCount; }
+    /** Voices sounding after the last sub-block; the settings read it on the message thread. */
+    int getActiveVoiceCount() const noexcept { return activeVoiceCount.load (std::memory_order_relaxed); }
 
     /** Resting: a sub-block with no voice sounding, no generator running and no message
         due, after the output has stayed below -120 dBFS for the output stage's tail time
@@ -175,7 +179,13 @@ public:
     // Plain engine values that voices and parameter dispatch read and write (audio thread).
     bool waitForDisk = false;
     int streaming = 1;
-    float streamBufferMB = 0.0f;
+    /** Megabytes of the streaming voices' buffers (voices add theirs; the settings read it). */
+    std::atomic<float> streamBufferMB { 0.0f };
+    void addStreamBufferMB (float megabytes) noexcept
+    {
+        auto now = streamBufferMB.load (std::memory_order_relaxed);
+        while (! streamBufferMB.compare_exchange_weak (now, now + megabytes, std::memory_order_relaxed)) {}
+    }
     float pitchBendFactor = 1.0f;
     float modulationPitchFactor = 1.0f;
     float extraPitchFactor = 1.0f;
@@ -200,7 +210,7 @@ private:
     int streamBufferFrames;
     int polyphony = 64;
     juce::String name { "unnamed" };
-    int activeVoiceCount = 0;
+    std::atomic<int> activeVoiceCount { 0 };
     float sampleRate = 44100.0f;
     bool companionMode = false;
     int layerCount = 0;
@@ -215,7 +225,7 @@ private:
     VTPluginExtAPI* processor = nullptr;
     VTLevelFollower outputLevel[2];
     bool midiGuitarMode = false;
-    const int* stringChannels = nullptr;
+    const std::atomic<int>* stringChannels = nullptr;   // six channels the settings change while playing
     VTConfigurator* configurator = nullptr;
     std::vector<VTClock*> generators;
     std::uint32_t generatorListVersion = 0;
@@ -227,7 +237,7 @@ private:
     int currentSample = 0;
     int sampleCounter = 0;
     float positionScale = 1.0f;
-    const Sample* lastSpecialZone = nullptr;
+    std::atomic<const Sample*> lastSpecialZone { nullptr };   // the sample editor reads it
 
     // Resting (audio thread; the count is read anywhere).
     bool restingAllowed = true;

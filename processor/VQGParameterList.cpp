@@ -66,6 +66,7 @@ VQGParameterList::VQGParameterList (VTPluginExtAPI* processorToUse, VTSamplerEng
     const auto& table = getProductParameterTable();
     parameters.assign ((size_t) productParameterCount, nullptr);
     ownedParameters.reserve ((size_t) productParameterCount);
+    chordNotesScratch.reserve (12);   // a full chord: rebuilt on the audio thread without allocating
 
     readOptions();
 
@@ -212,6 +213,11 @@ void VQGParameterList::setStringAssignmentExport (bool on)
 {
     stringAssignmentExport = on;
     midiExportChannelMode = ! on;
+}
+
+void VQGParameterList::setMidiExportMode (int index)
+{
+    setStringAssignmentExport (index != 0);
 }
 
 //==============================================================================

@@ -133,7 +133,7 @@ void Vgk2AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
     auto& midiOut = engine.getMidiOut();
     if (! midiOut.isEmpty())
     {
-        if (parameterList.midiOut)
+        if (parameterList.midiOut.load (std::memory_order_relaxed))
             midi.addEvents (midiOut, 0, -1, 0);
         midiOut.clear();
     }

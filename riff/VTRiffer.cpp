@@ -392,7 +392,7 @@ int VTRiffer::getOpenStringPitch (int string) const noexcept
 
 int VTRiffer::getStringMidiChannel (int string) const noexcept
 {
-    return stringChannels[(size_t) juce::jlimit (0, 5, string)] + 1;
+    return stringChannels[(size_t) juce::jlimit (0, 5, string)].load (std::memory_order_relaxed) + 1;
 }
 
 bool VTRiffer::followsReleasingNote (const VTRiffToneNote& note) const

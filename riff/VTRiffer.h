@@ -33,7 +33,7 @@ struct RifferLinks
     VTPluginController* pluginController = nullptr;
     VTPluginExtAPI* processor = nullptr;
     const int* openStringPitches = nullptr;     ///< six MIDI notes, lowest string first
-    const int* stringChannels = nullptr;        ///< six channel indices (MIDI export)
+    const std::atomic<int>* stringChannels = nullptr;   ///< six channel indices (MIDI export)
     const int* handPosition = nullptr;          ///< the live hand position (MIDI import)
     /** A parameter's current value: capo logic (222), auto legato (212), riff sync (36),
         open string first (209) are read by the MIDI import. */
@@ -330,9 +330,9 @@ private:
 
     RifferLinks links;
     std::array<int, 6> fallbackOpenStrings { 40, 45, 50, 55, 59, 64 };
-    std::array<int, 6> fallbackChannels { 0, 1, 2, 3, 4, 5 };
+    std::array<std::atomic<int>, 6> fallbackChannels { 0, 1, 2, 3, 4, 5 };
     const int* openStringPitches;
-    const int* stringChannels;
+    const std::atomic<int>* stringChannels;
     std::vector<int> stringOrder { 0, 1, 2, 3, 4, 5 };
 
     std::unique_ptr<VTChordClock> chordPreviewClock, retiredChordClock;

@@ -96,7 +96,7 @@ public:
     record carries its exact sample. */
 struct GeneratorRig
 {
-    int stringChannels[6] = { 0, 1, 2, 3, 4, 5 };
+    std::atomic<int> stringChannels[6] = { 0, 1, 2, 3, 4, 5 };
     VTSamplerEngine engine { 2, 4096, nullptr, stringChannels };
     GeneratorRecorder recorder { engine };
     RecordingVoices voices { recorder.now };

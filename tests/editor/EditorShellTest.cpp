@@ -291,7 +291,7 @@ TEST_F (EditorShell, SettingsAndEditorButtonsOpenAndCloseTheirWindows)
 
     click (*e.getMenuButton (6));
     ASSERT_NE (e.getSampleEditorWindow(), nullptr);
-    EXPECT_EQ (e.getSampleEditorWindow()->getWidth(), 916);
+    EXPECT_EQ (e.getSampleEditorWindow()->getEditor().getWidth(), 916);
     moveAside (e.getSampleEditorWindow());
     // A new instrument part closes the sample editor: the load has happened.
     p->getController().requestUpdate (20);

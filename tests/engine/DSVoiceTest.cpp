@@ -247,10 +247,10 @@ TEST (VTDSVoice, CountsItsBuffersInTheEngine)
     NullListener listener;
     {
         VTDSVoice v { &engine, &listener, 1024, nullptr };
-        EXPECT_FLOAT_EQ (engine.streamBufferMB, 2.0f * 2 * 1024 * 4 / (1024.0f * 1024.0f));
+        EXPECT_FLOAT_EQ (engine.streamBufferMB.load(), 2.0f * 2 * 1024 * 4 / (1024.0f * 1024.0f));
         EXPECT_EQ (v.getStreamBufferFrames(), 1024);
     }
-    EXPECT_FLOAT_EQ (engine.streamBufferMB, 0.0f);
+    EXPECT_FLOAT_EQ (engine.streamBufferMB.load(), 0.0f);
 
     // A missing buffer size takes the default; sizes are kept within bounds.
     struct Case { int asked; int kept; };

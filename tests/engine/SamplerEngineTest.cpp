@@ -13,7 +13,7 @@ namespace
 {
 struct EngineFixture : ::testing::Test
 {
-    int stringChannels[6] = { 0, 1, 2, 3, 4, 5 };
+    std::atomic<int> stringChannels[6] = { 0, 1, 2, 3, 4, 5 };
     VTSamplerEngine engine { 2, 4096, nullptr, stringChannels };
     RecordingControlModule module { engine };
     RecordingConfigurator configurator;
@@ -263,7 +263,7 @@ TEST (SamplerEngineMidiOut, EventsBecomeMidiAsTheirFlagsSay)
 {
     for (const auto& c : midiCases)
     {
-        int channels[6] = { 0, 0, 0, c.stringChannel, 0, 0 };
+        std::atomic<int> channels[6] = { 0, 0, 0, c.stringChannel, 0, 0 };
         VTSamplerEngine engine (2, 4096, nullptr, channels);
         engine.setMidiGuitarMode (c.guitarMode);
 

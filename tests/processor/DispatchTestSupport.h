@@ -141,7 +141,7 @@ struct DispatchRig
     float value (int index) { return list.getParameter (index)->getValueAsFloat(); }
 
     ForwardingProcessor processor;
-    std::array<int, 6> channels { 5, 4, 3, 2, 1, 0 };
+    std::array<std::atomic<int>, 6> channels { 5, 4, 3, 2, 1, 0 };
     VTSamplerEngine engine { 2, 4096, &processor, channels.data() };
     RecordingVoices voices;
     RecordingController controller;

@@ -29,7 +29,8 @@ TEST (VQGParameterList, OptionsFallBackToDefaultsWithoutSettings)
     EXPECT_EQ (list.riffExportMode, -1); // no settings file at all
     EXPECT_EQ (list.riffPianoHeight, 308);
     EXPECT_EQ (list.riffRightPanelIndex, 1);
-    EXPECT_EQ (list.midiGuitarChannels, (std::array<int, 6> { 5, 4, 3, 2, 1, 0 }));
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ (list.midiGuitarChannels[(size_t) i].load(), 5 - i);
     EXPECT_TRUE (list.stringAssignmentExport);
     EXPECT_TRUE (list.userName.isEmpty());
 }
@@ -52,9 +53,9 @@ TEST (VQGParameterList, OptionsFromSettings)
         { { { "KBSkin", "Dark Keys" } }, [] (auto& l) { EXPECT_EQ (l.kbSkin, 2); }, "known skin" },
         { { { "ScalingFactor", "90" } }, [] (auto& l) { EXPECT_EQ (l.scalingFactor, 2); }, "unknown scale" },
         { { { "ScalingFactor", "150" } }, [] (auto& l) { EXPECT_EQ (l.scalingFactor, 4); }, "known scale" },
-        { { { "midiGuitarChannel3", "17" } }, [] (auto& l) { EXPECT_EQ (l.midiGuitarChannels[3], 2); }, "channel 17" },
-        { { { "midiGuitarChannel3", "0" } }, [] (auto& l) { EXPECT_EQ (l.midiGuitarChannels[3], 2); }, "channel 0" },
-        { { { "midiGuitarChannel3", "16" } }, [] (auto& l) { EXPECT_EQ (l.midiGuitarChannels[3], 15); }, "channel 16" },
+        { { { "midiGuitarChannel3", "17" } }, [] (auto& l) { EXPECT_EQ (l.midiGuitarChannels[3].load(), 2); }, "channel 17" },
+        { { { "midiGuitarChannel3", "0" } }, [] (auto& l) { EXPECT_EQ (l.midiGuitarChannels[3].load(), 2); }, "channel 0" },
+        { { { "midiGuitarChannel3", "16" } }, [] (auto& l) { EXPECT_EQ (l.midiGuitarChannels[3].load(), 15); }, "channel 16" },
         { { { "riffDoesExportStrF", "false" } }, [] (auto& l) { EXPECT_EQ (l.riffExportMode, 0); }, "older key decides" },
         { { }, [] (auto& l) { EXPECT_EQ (l.riffExportMode, 1); }, "neither key" },
         { { { "riffExportMode", "Channel" } }, [] (auto& l) { EXPECT_EQ (l.riffExportMode, 2); }, "mode name" },

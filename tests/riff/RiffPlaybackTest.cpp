@@ -145,10 +145,12 @@ TEST_F (PlaybackFixture, ChaseFromTheSnapshotAllocatesNothing)
     waitForRebuilds (before + 1);
     riffer.updateForBlock();
 
-    vgk::test::AllocationCounter counter;
-    riffer.chaseNotesAt (500);
-    riffer.updateForBlock();
-    EXPECT_EQ (counter.count(), 0u);
+    {
+        vgk::test::AllocationCounter counter;
+        riffer.chaseNotesAt (500);
+        riffer.updateForBlock();
+        EXPECT_EQ (counter.count(), 0u);
+    }
 
     std::vector<int> keys;
     for (const auto& m : riffer.startNotes)

@@ -142,6 +142,8 @@ void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { count
 // The real-time sanitizer's runtime (make rtsan): a counted scope is a real-time context.
 extern "C" void __rtsan_realtime_enter();
 extern "C" void __rtsan_realtime_exit();
+extern "C" void __rtsan_off();
+extern "C" void __rtsan_on();
 #endif
 
 namespace vgk::test
@@ -166,4 +168,18 @@ AllocationCounter::~AllocationCounter()
 std::size_t AllocationCounter::count() const { return allocations - start; }
 
 void AllocationCounter::reset() { start = allocations; }
+
+RealtimeCheckPause::RealtimeCheckPause()
+{
+   #if defined(VGK_RTSAN)
+    __rtsan_off();
+   #endif
+}
+
+RealtimeCheckPause::~RealtimeCheckPause()
+{
+   #if defined(VGK_RTSAN)
+    __rtsan_on();
+   #endif
+}
 } // namespace vgk::test

@@ -37,4 +37,17 @@ private:
     bool previouslyArmed = false;
 };
 
+/** Within a counted scope, a stretch the real-time sanitizer build (make rtsan) leaves
+    unchecked while allocations are still counted: for a framework call that takes a lock the
+    audio thread is allowed to take, named where it is used. Does nothing in other builds. */
+class RealtimeCheckPause
+{
+public:
+    RealtimeCheckPause();
+    ~RealtimeCheckPause();
+
+    RealtimeCheckPause (const RealtimeCheckPause&) = delete;
+    RealtimeCheckPause& operator= (const RealtimeCheckPause&) = delete;
+};
+
 } // namespace vgk::test

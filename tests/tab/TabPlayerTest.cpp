@@ -532,8 +532,10 @@ TEST_F (TabPlayerTest, PlaybackOfARichSongAllocatesNothing)
 
     r.play();
     r.run (2);
-    AllocationCounter counter;
-    r.run (2400);
-    EXPECT_EQ (counter.count(), 0u);
+    {
+        AllocationCounter counter;
+        r.run (2400);
+        EXPECT_EQ (counter.count(), 0u);
+    }
     EXPECT_GT (r.events (GuitarEvent::noteStart).size(), 40u);
 }

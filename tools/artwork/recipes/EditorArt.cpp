@@ -189,9 +189,14 @@ void drawGuitarHead (ArtFrame& a)
         }
 }
 
+/** The maker's mark, a tessellated band. on=dark (default) or on=light picks the ground its
+    grey follows; a second frame is the pressed look (the accent deepened). */
 void drawProductMark (ArtFrame& a)
 {
     auto& g = a.g;
+    const bool light = a.params.getString ("on", "dark") == "light";
+    const auto grey = light ? palette::dialogText : palette::textOnDark;
+    const auto lit = a.frame == 1 ? palette::accentPressed : palette::accent;
     const float side = a.height * 0.8f, top = a.height * 0.1f;
     for (int i = 0; i * side * 0.5f + side <= a.width; ++i)
     {
@@ -202,11 +207,11 @@ void drawProductMark (ArtFrame& a)
         else
             t.addTriangle (x, top, x + side, top, x + side * 0.5f, top + side * 0.866f);
         const float shade = 0.35f + 0.5f * (float) (i % 3) / 2.0f;
-        g.setColour (palette::textOnDark.withAlpha (shade));
+        g.setColour (grey.withAlpha (shade));
         g.fillPath (t);
         if (i == 2)
         {
-            g.setColour (palette::accent);
+            g.setColour (lit);
             g.strokePath (t, juce::PathStrokeType (1.5f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
         }
     }
