@@ -14,31 +14,6 @@
 
 #include <benchmark/benchmark.h>
 
-namespace
-{
-/** Paints into a canvas made once, at the scale. */
-class Canvas
-{
-public:
-    Canvas (juce::Component& c, float s)
-        : component (c), scale (s),
-          image (juce::Image::ARGB, juce::roundToInt (c.getWidth() * s), juce::roundToInt (c.getHeight() * s), true)
-    {
-    }
-
-    void paint()
-    {
-        juce::Graphics g (image);
-        g.addTransform (juce::AffineTransform::scale (scale));
-        component.paintEntireComponent (g, true);
-    }
-
-private:
-    juce::Component& component;
-    float scale;
-    juce::Image image;
-};
-} // namespace
 
 static void BM_StrumGridPaintFullPattern (benchmark::State& state)
 {
@@ -55,9 +30,8 @@ static void BM_StrumGridPaintFullPattern (benchmark::State& state)
     sequencer.setEditedPattern (&pattern);
     int velocity = 100;
     VTStrumSEQMap grid (nullptr, sequencer, &velocity, nullptr);
-    Canvas canvas (grid, (float) state.range (0));
     for (auto _ : state)
-        canvas.paint();
+        benchmark::DoNotOptimize (vgk::bench::paintComponent (grid, (float) state.range (0)));
     state.counters["notes"] = (double) pattern.notes.size();
 }
 BENCHMARK (BM_StrumGridPaintFullPattern)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
@@ -75,12 +49,11 @@ static void BM_ChordMapChordChange (benchmark::State& state)
             c.frets[(size_t) s] = shapes[(size_t) which][(size_t) s];
         return c;
     }, open.data(), true);
-    Canvas canvas (map, (float) state.range (0));
     for (auto _ : state)
     {
         which = (which + 1) % 3;
         map.layoutFingerDots();
-        canvas.paint();
+        benchmark::DoNotOptimize (vgk::bench::paintComponent (map, (float) state.range (0)));
     }
 }
 BENCHMARK (BM_ChordMapChordChange)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);

@@ -107,6 +107,15 @@ void VTStrumSEQMap::paint (juce::Graphics& g)
     }
 }
 
+int VTStrumSEQMap::coveringNote (int note, int column) const noexcept
+{
+    if (auto* p = pattern())
+        for (size_t i = 0; i < p->notes.size(); ++i)
+            if (p->notes[i].note == note && covers (p->notes[i], column))
+                return (int) i;
+    return -1;
+}
+
 void VTStrumSEQMap::showHoverText()
 {
     if (infoLabel == nullptr || hoverRow < 0 || hoverColumn < 0)
@@ -114,13 +123,8 @@ void VTStrumSEQMap::showHoverText()
 
     const int note = vgk::seq::gridKeys[(size_t) hoverRow];
     juce::String text (vgk::seq::gridKeyKind (note));
-    if (auto* p = pattern())
-        for (const auto& n : p->notes)
-            if (n.note == note && covers (n, hoverColumn))
-            {
-                text << " | Vel: " << n.velocity;
-                break;
-            }
+    if (const int i = coveringNote (note, hoverColumn); i >= 0)
+        text << " | Vel: " << pattern()->notes[(size_t) i].velocity;
     infoLabel->setText (text, juce::dontSendNotification);
 }
 
@@ -184,33 +188,29 @@ void VTStrumSEQMap::insertAt (int column, int note)
     notes.push_back ({ note, velocity, column, column });
 }
 
+bool VTStrumSEQMap::pressCell (const juce::MouseEvent& e)
+{
+    if (pattern() == nullptr || ! isEnabled() || e.x < 0)
+        return false;
+    setHover (e.getPosition());
+    return hoverColumn >= 0 && hoverRow >= 0 && hoverColumn < stepCount();
+}
+
 void VTStrumSEQMap::mouseDown (const juce::MouseEvent& e)
 {
-    auto* p = pattern();
-    if (p == nullptr || ! isEnabled() || e.x < 0)
-        return;
-    setHover (e.getPosition());
-    if (hoverColumn < 0 || hoverRow < 0 || hoverColumn >= stepCount())
+    if (! pressCell (e))
         return;
 
     const int note = vgk::seq::gridKeys[(size_t) hoverRow];
-    auto found = [p, note, this]
-    {
-        for (size_t i = 0; i < p->notes.size(); ++i)
-            if (p->notes[i].note == note && covers (p->notes[i], hoverColumn))
-                return (int) i;
-        return -1;
-    };
-
-    if (found() < 0)
+    if (coveringNote (note, hoverColumn) < 0)
     {
         insertAt (hoverColumn, note);
         edited();
     }
 
-    editedNote = found();
+    editedNote = coveringNote (note, hoverColumn);
     editStartY = e.y;
-    editStartVelocity = editedNote >= 0 ? p->notes[(size_t) editedNote].velocity : 0;
+    editStartVelocity = editedNote >= 0 ? pattern()->notes[(size_t) editedNote].velocity : 0;
 }
 
 void VTStrumSEQMap::dragEditedNote (int column, int y, bool fine)
@@ -266,19 +266,12 @@ void VTStrumSEQMap::mouseUp (const juce::MouseEvent& e)
 
 void VTStrumSEQMap::mouseDoubleClick (const juce::MouseEvent& e)
 {
-    auto* p = pattern();
-    if (p == nullptr || ! isEnabled() || e.x < 0)
+    if (! pressCell (e))
         return;
-    setHover (e.getPosition());
-    if (hoverColumn < 0 || hoverRow < 0 || hoverColumn >= stepCount())
+    const int i = coveringNote (vgk::seq::gridKeys[(size_t) hoverRow], hoverColumn);
+    if (i < 0)
         return;
-
-    const int note = vgk::seq::gridKeys[(size_t) hoverRow];
-    auto& notes = p->notes;
-    const auto it = std::find_if (notes.begin(), notes.end(),
-                                  [note, this] (const VTSEQPattern::Note& n) { return n.note == note && covers (n, hoverColumn); });
-    if (it == notes.end())
-        return;
-    notes.erase (it);
+    auto& notes = pattern()->notes;
+    notes.erase (notes.begin() + i);
     edited();
 }

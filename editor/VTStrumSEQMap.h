@@ -58,6 +58,10 @@ private:
     VTSEQPattern* pattern() const noexcept;
     int stepCount() const noexcept;
     void setHover (juce::Point<int> position);
+    /** Hovers the pressed cell; false when the press is outside the grid or it is disabled. */
+    bool pressCell (const juce::MouseEvent&);
+    /** Index of the note with this key covering the column, or -1. */
+    int coveringNote (int note, int column) const noexcept;
     void showHoverText();
     void edited();
     void insertAt (int column, int note);

@@ -12,6 +12,8 @@
 #include "tests/processor/ProcessorLibraryFixture.h"
 #include "tests/support/GuiTestSupport.h"
 
+#include <thread>
+
 using namespace vgk::test;
 
 namespace
@@ -336,4 +338,52 @@ TEST_F (StrumPage, NoteIconsFollowTheStrumModeToggle)
     EXPECT_TRUE (page->getNoteIcon (3)->isNoteSounding());
     mouseUp (*page->getNoteIcon (3), { 7.0f, 7.0f });
     saveForInspection (snapshot (*page, 2.0f), "strum-page");
+}
+
+// Chord edits and tempo moves while the sequencer plays on an audio thread of its own: the
+// map's frets reach the strummer whole, the retime reaches the clock, and nothing is shared
+// unsafely (the ThreadSanitizer build runs this).
+TEST_F (StrumPage, ChordEditsAndTempoMovesWhileAPatternPlays)
+{
+    focusOn ({ 320, 10 });
+    auto& sequencer = p->getSequencer();
+    auto* pattern = sequencer.getEditedPattern();
+    ASSERT_NE (pattern, nullptr);
+    pattern->notes = { { 72, 100, 0, 0 }, { 76, 90, 2, 2 }, { 71, 80, 4, 5 }, { 74, 110, 6, 6 } };
+    sequencer.commitPattern();
+    p->setParameterNotifying (29, 0.0f, true);    // the pattern's own tempo
+    p->setParameterNotifying (315, 1.0f, true);   // play
+
+    std::atomic<bool> done { false };
+    std::thread audioThread ([&]
+    {
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+        for (int b = 0; b < 400; ++b)
+            p->processBlock (buffer, midi);
+        done = true;
+    });
+
+    // Meanwhile the user frets strings on the chord map and moves the tempo.
+    auto& map = *page->getChordMap();
+    int round = 0;
+    while (! done.load())
+    {
+        const int string = round % 6, fret = 1 + (round * 7) % 12;
+        click (map, { 20.0f * fret + 12.0f, 12.0f * (5 - string) + 13.0f });
+        page->getTempoSlider()->setValue (60 + (round * 37) % 200, juce::sendNotificationSync);
+        pumpMessages();
+        ++round;
+    }
+    audioThread.join();
+    pumpMessages (50);
+
+    EXPECT_GT (round, 2);
+    EXPECT_GT (sequencer.getStepCounter(), 0);
+    EXPECT_TRUE (sequencer.isPlayingNow());
+    // The last edit is what the record and the strummer's next strum hold.
+    const auto slot = page->shownChordSlot();
+    EXPECT_EQ (list.chordSlotCopy (slot).frets, map.getChord().frets);
+    EXPECT_EQ (list.patternTempo, (double) pattern->tempo);
+    p->setParameterNotifying (315, 0.0f, true);
 }
