@@ -90,7 +90,10 @@ std::pair<int, int> parseTimeSignatureText (const juce::String& text)
 
 bool isValidTimeSignature (int numerator, int denominator) noexcept
 {
-    return numerator >= 1 && denominator >= 2 && (denominator & (denominator - 1)) == 0;
+    // Denominators are the powers of two that divide a whole note's 1920 ticks into whole
+    // beats (2..128); a numerator past 32 would make 256 bars overflow the riff's length.
+    return numerator >= 1 && numerator <= 32 && denominator >= 2 && denominator <= 128
+           && (denominator & (denominator - 1)) == 0;
 }
 
 NoteValueTicks noteValueToTicks (int index) noexcept

@@ -39,7 +39,7 @@ private:
     leading digits only, 0 when there are none; without "/" both come from the whole text. */
 std::pair<int, int> parseTimeSignatureText (const juce::String& text);
 
-/** numerator >= 1, denominator >= 2 and a power of two. */
+/** numerator 1..32, denominator a power of two in 2..128 (beats of whole ticks). */
 bool isValidTimeSignature (int numerator, int denominator) noexcept;
 
 struct NoteValueTicks

@@ -12,8 +12,8 @@
 
 namespace
 {
-constexpr int maxNumerator = 64;
-constexpr int maxDenominator = 64;
+constexpr int maxNumerator = 32;
+constexpr int maxDenominator = 128;
 
 bool isUsableMetre (int num, int den) noexcept
 {
