@@ -8,6 +8,7 @@
 #include "editor/settings/VTSettingsPanelV1.h"
 #include "fxui/VTFXPanelV1.h"
 #include "presets/ui/GlobalPresetComponent.h"
+#include "processor/RiffPresetLink.h"
 #include "riffeditor/frame/VTRiffPanel.h"
 #include "processor/VTAutomationControl.h"
 #include "tab/VTTabPanelV1.h"
@@ -183,6 +184,7 @@ private:
     ComponentSlot<MainPage> mainPage;
     ComponentSlot<TabPage> tabPage;
     ComponentSlot<EffectsPage> effectsPage;
+    std::unique_ptr<RiffPresetLink> riffPresetLink;
     ComponentSlot<RiffPage> riffPage;
     juce::Component* currentPage = nullptr;
     juce::Component* previousPage = nullptr;

@@ -138,7 +138,6 @@ void RiffViewer::cutSelection()
 
 void RiffViewer::pasteElements()
 {
-    auto& riff = riffer.getRiff();
     auto& model = riffer.getEditModel();
     auto& clip = *selection;
     const int limit = juce::jmax (1, riffer.getTicksPerMeasure()) * maximumMeasures;
@@ -211,6 +210,31 @@ void RiffViewer::pasteElements()
     relinkStrings (range);
     growRiffFor (end);
 
+    // The inserted elements become the selection and fresh copies of them the clipboard, so
+    // the next paste inserts new ones; what was left out stays in the clipboard as it was.
+    std::vector<RiffNotePtr> notesLeft;
+    for (const auto& n : clip.clipboardNotes)
+        if (std::find (notes.begin(), notes.end(), n) == notes.end())
+            notesLeft.push_back (n);
+    std::vector<PointSelection> lanesLeft;
+    for (const auto& lane : clip.clipboardControlPoints)
+    {
+        PointSelection left;
+        for (const auto& pt : lane)
+            if (pt->tick + offset >= limit)
+                left.push_back (pt);
+        if (! left.empty())
+            lanesLeft.push_back (std::move (left));
+    }
+    std::vector<ChordBlockPtr> chordsLeft;
+    for (const auto& b : clip.clipboardChordBlocks)
+        if (std::find (chords.begin(), chords.end(), b) == chords.end())
+            chordsLeft.push_back (b);
+    std::vector<StrumBlockPtr> strumsLeft;
+    for (const auto& b : clip.clipboardStrumBlocks)
+        if (std::find (strums.begin(), strums.end(), b) == strums.end())
+            strumsLeft.push_back (b);
+
     clip.clipboardNotes = notes;
     clip.clipboardControlPoints = lanes;
     clip.clipboardChordBlocks = chords;
@@ -218,9 +242,20 @@ void RiffViewer::pasteElements()
     clip.deselectAll();
     clip.selectClipboardContents();
     clip.copyToClipboard (riffer);
+    clip.clipboardNotes.insert (clip.clipboardNotes.end(), notesLeft.begin(), notesLeft.end());
+    for (auto& left : lanesLeft)
+    {
+        auto same = std::find_if (clip.clipboardControlPoints.begin(), clip.clipboardControlPoints.end(),
+                                  [&left] (const PointSelection& l) { return ! l.empty() && l.front()->laneIndex == left.front()->laneIndex; });
+        if (same != clip.clipboardControlPoints.end())
+            same->insert (same->end(), left.begin(), left.end());
+        else
+            clip.clipboardControlPoints.push_back (std::move (left));
+    }
+    clip.clipboardChordBlocks.insert (clip.clipboardChordBlocks.end(), chordsLeft.begin(), chordsLeft.end());
+    clip.clipboardStrumBlocks.insert (clip.clipboardStrumBlocks.end(), strumsLeft.begin(), strumsLeft.end());
 
     getCurrentMap()->ensureTickVisible (insertPosition);
-    juce::ignoreUnused (riff);
     finishCommand (true);
 }
 

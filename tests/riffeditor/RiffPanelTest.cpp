@@ -8,6 +8,7 @@
 #include "editor/InstrumentBody.h"
 #include "presets/VTPresetManager.h"
 #include "presets/ui/PresetWindowSupport.h"
+#include "processor/RiffPresetLink.h"
 #include "riff/RiffEditModel.h"
 
 #include "tests/presets/PresetWindowTestSupport.h"
@@ -24,6 +25,7 @@ protected:
     void SetUp() override
     {
         GuiTest::SetUp();
+        p->getParameterList().riffPresetFace = &presetLink;
         riffer().stopGeneratorThread();
         riffer().setQuantize (4);
         build (1280, 748);
@@ -33,6 +35,7 @@ protected:
         while (answerAlert (false)) {}
         window.reset();
         page.reset();
+        p->getParameterList().riffPresetFace = nullptr;
         GuiTest::TearDown();
     }
 
@@ -80,6 +83,7 @@ protected:
     juce::String lastStep() { return model().getTransactionName (model().getNextIndex() - 1); }
 
     ProcessorWithLibrary p;
+    RiffPresetLink presetLink { p->getRiffer() };
     std::unique_ptr<VTRiffPanel> page;
     std::unique_ptr<ScopedDesktopWindow> window;
 };
@@ -147,6 +151,7 @@ TEST_F (RiffPanelTest, EndEditorKeepsEveryNoteATickLongAndGrowsTheRiff)
 
     const int measures = riffer().getRiff().getNumMeasures();
     const int past = riffer().getLengthTicks() + 100;
+    model().beginNewTransaction ({}, true);   // a new gesture
     page->noteEndEditor->enterTick (past);
     EXPECT_GT (riffer().getRiff().getNumMeasures(), measures);
     model().undo();
@@ -239,7 +244,9 @@ TEST_F (RiffPanelTest, NextAndPreviousWrapRoundTheRiffFolder)
     manager->setRootFolder (folder.getFullPathName());
     ASSERT_EQ (manager->getPresets().size(), 3u);
     manager->setCurrentPresetIndex (2);
+    EXPECT_TRUE (riffer().getRiff().isClean());
     page->stepRiffFile (true);
+    EXPECT_EQ (openAlert(), nullptr);
     pumpMessages (5);
     EXPECT_EQ (riffer().getRiff().name, "A");
     EXPECT_EQ (manager->getCurrentIndex(), 0);

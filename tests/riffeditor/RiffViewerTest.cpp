@@ -38,6 +38,7 @@ protected:
                                                nullptr, [this] { ++toolChanges; },
                                                [this] (const juce::String& path) { loaded.add (path); });
         viewer->setOnRiffEdited ([this] { ++edits; });
+        viewer->setOnMeasuresChanged ([this] (int measures) { riffer.setNumMeasures (measures); });
         viewer->setSize (w, h);
     }
     void show()
@@ -89,8 +90,8 @@ TEST_F (RiffViewerTest, LaysNothingOutBeforeReadyOrBelowItsSmallestSize)
     const auto before = viewer->getViewport (RiffViewer::mapViewport)->getBounds();
     viewer->setSize (1280, 700);   // not ready
     EXPECT_EQ (viewer->getViewport (RiffViewer::mapViewport)->getBounds(), before);
-    viewer->setReady (true);
     viewer->setSize (1279, 700);
+    viewer->setReady (true);
     EXPECT_EQ (viewer->getViewport (RiffViewer::mapViewport)->getBounds(), before);
     viewer->setSize (1280, 607);
     EXPECT_EQ (viewer->getViewport (RiffViewer::mapViewport)->getBounds(), before);
