@@ -356,6 +356,7 @@ void VTRiffPanelBase::buildPositionRow()
     ccValueSlider->setName ("ccValue");
     ccValueSlider->setTextOffset (0, -1);
     ccValueSlider->setWheelStep (1.0f);
+    ccValueSlider->setTextColour (0xffdcdcdc);   // on the dark property row
     addChildComponent (*ccValueSlider);
 
     measuresSlider = std::make_unique<RowTextSlider> (this, 1.0);
@@ -363,6 +364,7 @@ void VTRiffPanelBase::buildPositionRow()
     measuresSlider->setRange (1.0, 256.0, 1.0);
     measuresSlider->setTextOffset (0, -1);
     measuresSlider->setWheelStep (1.0f);
+    measuresSlider->setTextColour (0xffdcdcdc);
     measuresSlider->setChangeNotificationOnlyOnRelease (true);
     measuresSlider->setTooltip (juce::translate ("Measures"));
     measuresSlider->setValue (riffer.getRiff().getNumMeasures(), juce::dontSendNotification);

@@ -4,6 +4,7 @@
 
 #include "tools/snapshot/SnapshotSubject.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "processor/Vgk2AudioProcessor.h"
@@ -50,9 +51,13 @@ void fillRiff (VQGRiffer& riffer)
         auto block = riffer.createChordBlock (i % 2, (i * 5) % 12, { i * 3840, (i + 1) * 3840 });
         riff.addChordBlock (block);
     }
-    riff.getSlotLanes()[0] = 2;
-    riff.getSlotVisibility()[0] = true;
-    riff.setCcAtTop (0);
+    // The modulation lane (controller 1) current and shown.
+    auto& lanes = riff.getSlotLanes();
+    const int slot = (int) (std::find (lanes.begin(), lanes.end(), 2) - lanes.begin());
+    if (slot >= 5)
+        lanes[0] = 2;
+    riff.getSlotVisibility()[(size_t) (slot % 5)] = true;
+    riff.setCcAtTop (slot % 5);
     auto* mod = riff.getControllerLane (2);
     for (int i = 0; i <= 16; ++i)
         mod->insertPoint (riffer.createControlPoint (2, i * 960, (float) (64 + 50 * std::sin (i * 0.7)), 1));
@@ -82,6 +87,12 @@ std::unique_ptr<juce::Component> openPage (SnapshotContext& context, bool dark, 
         if (n->startTick >= 2400 && n->startTick < 3000)
             sel.setNoteSelected (true, false, n);
     sel.notifySelectionChanged();
+    // The piano roll opens at its lowest notes; the melody lies higher.
+    if (! stringView)
+    {
+        auto& bar = *page->getRiffViewer()->getVerticalScrollBar();
+        bar.setCurrentRangeStart (bar.getMaximumRangeLimit() * 0.45, juce::sendNotificationSync);
+    }
     SnapshotContext::pumpMessages (20);
     return page;
 }
