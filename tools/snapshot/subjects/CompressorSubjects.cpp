@@ -62,8 +62,8 @@ private:
 };
 
 /** A strum every 1.1 s (about 85 points) decaying from near full level, through the page's
-    static curve: the history a musician sees while playing. The display timer is stopped
-    afterwards so the picture stays as fed. */
+    static curve: the history a musician sees while playing, and the meters at its last
+    point. The display timer is stopped afterwards so the picture stays as fed. */
 void feedHistory (VTCompUIV1& editor)
 {
     juce::Random random (17);
@@ -75,6 +75,11 @@ void feedHistory (VTCompUIV1& editor)
         const float over = juce::jmax (0.0f, input - demoThreshold);
         const float reduction = -(over - over / demoRatio);
         editor.push (reduction, input, input + reduction + 3.0f);
+        editor.getInputMeter()->leftLevel = input;
+        editor.getInputMeter()->rightLevel = input - 1.5f;
+        editor.getGainMeter()->leftLevel = editor.getGainMeter()->rightLevel = reduction;
+        editor.getOutputMeter()->leftLevel = input + reduction + 3.0f;
+        editor.getOutputMeter()->rightLevel = input + reduction + 1.5f;
     }
     editor.stopTimer();
 }
