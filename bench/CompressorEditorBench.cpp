@@ -10,7 +10,6 @@
 #include "fxui/VTFXPanelV1.h"
 #include "processor/VQGParameterList.h"
 #include "processor/Vgk2AudioProcessor.h"
-#include "tools/snapshot/SnapshotSubject.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,20 +17,6 @@
 
 namespace
 {
-Vgk2AudioProcessor& compressorBenchProcessor()
-{
-    vgk::bench::ensureGuiRunning();
-    static vgk::snapshot::SnapshotContext context;
-    return context.getProcessor();
-}
-
-juce::Image compressorGround()
-{
-    juce::Image image (juce::Image::ARGB, 2560, 620, true);
-    image.clear (image.getBounds(), juce::Colour (0xff232427));
-    return image;
-}
-
 /** Noise through the compressor until its queues hold a point. */
 void fillMeterQueues (VTCompV1& comp, juce::AudioBuffer<float>& buffer, juce::Random& random)
 {
@@ -44,9 +29,9 @@ void fillMeterQueues (VTCompV1& comp, juce::AudioBuffer<float>& buffer, juce::Ra
 
 static void BM_CompressorTimerTick (benchmark::State& state)
 {
-    auto& processor = compressorBenchProcessor();
+    auto& processor = vgk::bench::effectsBenchInstrument();
     auto& comp = processor.getParameterList().fxModule->getCompressor();
-    FXPanelWrapped page (&processor, &processor.getParameterList(), compressorGround());
+    FXPanelWrapped page (&processor, &processor.getParameterList(), vgk::bench::effectsRackGround());
     auto* editor = page.getPanel()->getCompressorEditor();
     juce::AudioBuffer<float> buffer (2, 600);
     juce::Random random (5);
@@ -66,8 +51,8 @@ BENCHMARK (BM_CompressorTimerTick)->Iterations (2000)->Unit (benchmark::kMicrose
 
 static void BM_CompressorThresholdDragStep (benchmark::State& state)
 {
-    auto& processor = compressorBenchProcessor();
-    FXPanelWrapped page (&processor, &processor.getParameterList(), compressorGround());
+    auto& processor = vgk::bench::effectsBenchInstrument();
+    FXPanelWrapped page (&processor, &processor.getParameterList(), vgk::bench::effectsRackGround());
     auto* panel = page.getPanel()->getCompressorEditor()->getCurvePanel();
     int step = 0;
     for (auto _ : state)
@@ -84,12 +69,12 @@ BENCHMARK (BM_CompressorThresholdDragStep)->Unit (benchmark::kMicrosecond);
 
 static void BM_CompressorOpenGLFrame (benchmark::State& state)
 {
-    auto& processor = compressorBenchProcessor();
+    auto& processor = vgk::bench::effectsBenchInstrument();
     auto& module = *processor.getParameterList().fxModule;
     const int savedPage = module.shownEditor.load();
     module.shownEditor = VTFXPanelV1::compressorPage;
     {
-        FXPanelWrapped page (&processor, &processor.getParameterList(), compressorGround());
+        FXPanelWrapped page (&processor, &processor.getParameterList(), vgk::bench::effectsRackGround());
         auto* rack = page.getPanel();
         auto* editor = rack->getCompressorEditor();
         for (int k = 0; k < editor->getNumPoints(); ++k)
