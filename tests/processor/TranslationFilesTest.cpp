@@ -152,7 +152,7 @@ TEST (TranslationFiles, EveryPageShowsWordsNotKeys)
                         "ChordUnsavedWarning", "SeqIconC1", "SeqIconC14", "PatternSwitchC1", "PatternSwitchC8", "SeqSwingC",
                         "HostBpmC", "IncompatibleTsAndQuantize" } },
         { "effects", { "Compressor", "EQ", "Echo", "Reverb", "Bypass", "ManuGain", "EQFreqEx", "EQFreqLf", "EQQ",
-                       "EQRemove", "LCF", "BPF", "EQLoad" } },
+                       "EQRemove", "LCF", "BPF", "EQLoad", "CompLoad", "AutoRel", "PeakRms", "GainMeter", "Threshold" } },
         { "settings", { "System", "MIDI", "__masterTune", "PolyBendC", "VelLayThresC", "CycleX3C", "DisableGLC", "CopyRightAt",
                         "EnvHold" } },
         { "sample editor", { "Fret", "VelLayer", "Cycle", "Tune", "Gain", "TableArtFilter", "EditUnsavedWarning" } },
@@ -167,7 +167,7 @@ TEST (TranslationFiles, EveryPageShowsWordsNotKeys)
     // Keys that are already the English words: only the other languages must differ.
     const juce::StringArray plainEnglishKeys { "Main", "Riffer", "Strummer", "Tab", "Settings", "System", "Sequencer",
                                                "Chord Detection", "Compressor", "Echo", "Reverb", "MIDI", "Fret",
-                                               "Cycle", "Tune", "Gain", "Pattern 8", "MIDI CC" };
+                                               "Cycle", "Tune", "Gain", "Pattern 8", "MIDI CC", "Threshold" };
 
     for (const auto* name : languageFiles)
     {
