@@ -50,7 +50,8 @@ protected:
         page->setSize (w, h);
         page->getRiffViewer()->setReady (true);
     }
-    void show() { window = std::make_unique<ScopedDesktopWindow> (*page); }
+    // At the top left: the 748-high page would pass the bottom of a display slot of its own.
+    void show() { window = std::make_unique<ScopedDesktopWindow> (*page, juce::Point<int> (0, 0)); }
 
     RiffNotePtr addTone (int start, int end, int string = 1, int fret = 2)
     {
@@ -292,4 +293,54 @@ TEST_F (RiffPanelTest, SaveWritesTheRiffFolderChildFileOrAsksForAName)
     addTone (0, 480);
     page->saveRiff();
     EXPECT_GT (folder.getChildFile ("Intro.griff").getSize(), 100);
+}
+
+TEST_F (RiffPanelTest, AStrumLeadMovesTheVelocityAndArticulationControls)
+{
+    auto block = riffer().createStrumBlock (0, 30, 100, 0, 0, 0, 480);
+    block->setEndTick (960);
+    riffer().getRiff().addStrumBlock (block);
+    show();
+    auto& sel = page->getRiffViewer()->getSelection();
+    sel.selectStrumBlock (block);
+    sel.notifySelectionChanged();
+    pumpMessages (5);
+    page->resized();
+    EXPECT_TRUE (page->strumTypeBox->isVisible());
+    EXPECT_EQ (page->velocityIcon->getX(), page->strumTypeBox->getRight() + 10);
+    EXPECT_EQ (page->articulationBox->getX(), page->strumTimeSlider->getRight() + 10);
+    EXPECT_TRUE (page->strumReleaseBtn->isVisible());
+    EXPECT_FALSE (page->getInfoLabel()->isVisible());
+
+    // A mute strum shows no articulation, release, gradient or strum time.
+    riffer().getEditModel().setStrumBlockProperty (block, strumPropStrumType, 2);
+    sel.notifySelectionChanged();
+    pumpMessages (5);
+    for (juce::Component* c : { (juce::Component*) page->articulationBox.get(), (juce::Component*) page->releaseTypeBox.get(),
+                                (juce::Component*) page->strumVelGradientSlider.get(), (juce::Component*) page->strumTimeSlider.get(),
+                                (juce::Component*) page->strumReleaseBtn.get() })
+        EXPECT_FALSE (c->isVisible());
+    EXPECT_TRUE (page->velocitySlider->isVisible());
+    EXPECT_TRUE (page->noteBeginEditor->isVisible());
+}
+
+TEST_F (RiffPanelTest, ControllerPointsOfTheShownLaneFillTheControllerControls)
+{
+    auto& riff = riffer().getRiff();
+    riff.getSlotLanes()[0] = 8;   // controller 7
+    riff.setCcAtTop (0);
+    auto point = riffer().createControlPoint (8, 960, 90.0f, 0);
+    riff.getControllerLane (8)->insertPoint (point);
+    build (1280, 748);
+    show();
+    auto* viewer = page->getRiffViewer();
+    selectOnlyControlPoint (viewer->getLaneSelection (8), point);
+    page->updateSelectionControls (false, false);
+    EXPECT_TRUE (page->ccLaneBox->isVisible());
+    EXPECT_EQ (page->ccLaneBox->getSelectedItemIndex(), 8);
+    EXPECT_EQ ((int) page->ccValueSlider->getValue(), 90);
+    EXPECT_EQ (page->ccCurveBox->getSelectedItemIndex(), 0);
+    EXPECT_TRUE (page->noteOnIcon->isVisible());
+    EXPECT_EQ (page->ccPositionEditor->getPosition(), 960);
+    EXPECT_FALSE (page->velocitySlider->isVisible());
 }

@@ -285,3 +285,25 @@ TEST_F (RiffViewerTest, UndoWithNothingToUndoChangesNothing)
     EXPECT_TRUE (pressKey (*viewer, juce::KeyPress ('z', juce::ModifierKeys::ctrlModifier, 0)));
     EXPECT_EQ (edits, before);
 }
+
+TEST_F (RiffViewerTest, CtrlWheelAtTheLargestZoomOnlyRealignsTheRulerAndChordLane)
+{
+    show();
+    auto* map = viewer->getCurrentMap();
+    const auto vp = viewer->getViewport (RiffViewer::mapViewport)->getBounds();
+    const juce::Point<float> at ((float) vp.getX() + 200.0f, (float) vp.getCentreY());
+    const auto wheelIn = [&]
+    {
+        viewer->mouseWheelMove (riffviews::mouseEventAt (*viewer, at, juce::ModifierKeys (juce::ModifierKeys::ctrlModifier)),
+                                { 0.0f, 1.0f, false, false, false });
+    };
+    for (int i = 0; i < 40; ++i)
+        wheelIn();
+    EXPECT_FLOAT_EQ (viewer->getZoom(), riffScale::maximumZoom);
+    const int viewX = viewer->getViewport (RiffViewer::mapViewport)->getViewPositionX();
+    wheelIn();
+    EXPECT_FLOAT_EQ (viewer->getZoom(), riffScale::maximumZoom);
+    EXPECT_EQ (viewer->getViewport (RiffViewer::mapViewport)->getViewPositionX(), viewX);
+    EXPECT_EQ (viewer->getScoreHead()->getWidth(), map->getWidth());
+    EXPECT_EQ (viewer->getChordLane()->getWidth(), map->getWidth());
+}
