@@ -12,14 +12,7 @@ namespace
 {
 using namespace vgk::test::riffviews;
 
-struct NoteMapDrags : vgk::test::GuiTest
-{
-    NoteMapsHarness h;
-    RiffEditModel& model = h.riffer.getEditModel();
-    VTRiff& riff = h.riffer.getRiff();
-
-    juce::String lastTransaction() const { return model.getTransactionName (model.getNumTransactions() - 1); }
-};
+using NoteMapDrags = NoteMapsTest;
 
 TEST_F (NoteMapDrags, EveryToolWithAnImageAndEveryAuxRowHasItsImage)
 {
