@@ -4,8 +4,8 @@
 // the riff editor (drawn at 2x): graphite with a raised band where the neck lies and a
 // recessed lower lip towards the maps.
 //
-// Icon shapes (26-unit grid) for "lineIcon" and "iconButton": the edit tools (toolSelect,
-// toolMute, toolDraw, toolErase, toolSplit, toolGlue, toolStrum), the transport and grid
+// Icon shapes (26-unit grid) for "lineIcon" and "iconButton": the edit tools the note maps'
+// art lacks (toolMute, toolErase), the transport and grid
 // switches (acoustic, metronome, snapGrid, fixedVelocity, quantizeOn, quantizeOff,
 // autoScroll), the property row's marks (noteOn, noteOff, string, pitch, velocity,
 // velocityOff, gradient), the file menu (fileMenu, load, saveAs, import, export) and the
@@ -51,16 +51,11 @@ juce::Path lines (std::initializer_list<std::initializer_list<float>> polylines)
     });
 
 // ----- edit tools -------------------------------------------------------------------------
-VGK_SHAPE (toolSelect, "toolSelect", lines ({ { 8, 6, 8, 19, 11.5f, 15.5f, 14, 21, 16, 20, 13.5f, 14.5f, 18, 14.5f, 8, 6 } }))
 VGK_SHAPE (toolMute, "toolMute", ([] {
     auto p = lines ({ { 6, 10, 9, 10, 13, 6, 13, 20, 9, 16, 6, 16, 6, 10 }, { 16, 10, 21, 16 }, { 21, 10, 16, 16 } });
     return p;
 }()))
-VGK_SHAPE (toolDraw, "toolDraw", lines ({ { 7, 19, 7, 15, 16, 6, 20, 10, 11, 19, 7, 19 }, { 14, 8, 18, 12 } }))
 VGK_SHAPE (toolErase, "toolErase", lines ({ { 6, 16, 14, 8, 20, 14, 13, 21, 9, 21, 6, 18, 6, 16 }, { 10, 12, 16, 18 }, { 13, 21, 20, 21 } }))
-VGK_SHAPE (toolSplit, "toolSplit", lines ({ { 13, 5, 13, 21 }, { 5, 10, 10, 10, 10, 16, 5, 16 }, { 21, 10, 16, 10, 16, 16, 21, 16 } }))
-VGK_SHAPE (toolGlue, "toolGlue", lines ({ { 5, 10, 12, 10, 12, 16, 5, 16 }, { 21, 10, 14, 10, 14, 16, 21, 16 }, { 9, 7, 13, 9, 17, 7 } }))
-VGK_SHAPE (toolStrum, "toolStrum", lines ({ { 7, 6, 7, 20 }, { 11, 6, 11, 20 }, { 15, 6, 15, 20 }, { 19, 6, 19, 20 }, { 5, 17, 21, 9 } }))
 
 // ----- transport and grid -------------------------------------------------------------------
 VGK_SHAPE (acoustic, "acoustic", ([] {
