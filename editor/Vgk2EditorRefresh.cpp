@@ -13,7 +13,12 @@ void Vgk2AudioProcessorEditor::handleUpdateFlag (int flag)
         case 2:  showStroke (true); break;
         case 3:  showStroke (false); break;
         case 4:  followLastNoteWithPick(); break;
-        case 0:  if (auto* page = strumPage.get()) page->followHostTempo(); break;
+        case 0:
+            if (auto* page = strumPage.get())
+                page->followHostTempo();
+            if (auto* fx = effectsPage.get())
+                fx->getPanel()->updateTempoDisplay();
+            break;
         case 5:  if (auto* page = strumPage.get()) page->repaintGrid(); break;
         case 19: if (auto* page = strumPage.get()) page->updatePatternInfo(); break;
         case 7:

@@ -49,7 +49,7 @@ VTFXPanelV1::VTFXPanelV1 (VTPluginExtAPI* ext, VQGParameterList* list, const juc
     moduleArt[reverbPage] = loadEmbeddedImage (res::FXBGReverb_png, res::FXBGReverb_pngSize);
 
     compressor.emplace (&getContext(), composePage (background, moduleArt[compressorPage]));
-    echo.emplace (&getContext(), composePage (background, moduleArt[echoPage]));
+    echo.emplace (*processor, *parameters, composePage (background, moduleArt[echoPage]), &getContext(), view);
     equaliser.emplace (*processor, *parameters, composePage (background, moduleArt[equaliserPage]), &getContext(), view);
     reverb.emplace (composePage (background, moduleArt[reverbPage]));
 
@@ -156,6 +156,14 @@ void VTFXPanelV1::updateEditorsActivity()
 {
     if (auto* eq = equaliser.get())
         eq->updateActivity();
+    if (auto* delay = echo.get())
+        delay->applyDisplayRule();
+}
+
+void VTFXPanelV1::updateTempoDisplay()
+{
+    if (auto* delay = echo.get())
+        delay->updateTempoDisplay();
 }
 
 //==============================================================================
