@@ -68,18 +68,22 @@ private:
     std::vector<std::pair<int, float>> saved;
 };
 
-/** Two seconds of a strummed part through the echo: bursts that decay, the right side a
-    little later and softer; and meters caught mid-note. */
+/** Two seconds of a strummed part through the echo, and meters caught mid-note. */
 void feedEcho (VTDelayUIV1& editor)
 {
     editor.startDrawing();
     for (int i = 0; i < ArcVertexList::numPoints; ++i)
     {
-        const float phase = std::fmod ((float) i, 25.0f);
-        const float left = -16.0f - 1.1f * phase + 3.0f * std::sin (0.7f * (float) i);
-        const float right = -18.0f - 1.2f * std::fmod ((float) i + 9.0f, 25.0f) + 2.0f * std::cos (0.5f * (float) i);
-        editor.pushLevel (DelayGLCore::leftArc, left, -9.0f);
-        editor.pushLevel (DelayGLCore::rightArc, right, -9.0f);
+        // A chord every half second (25 points), each repeat decaying over it; the right
+        // side a few points later and a little softer.
+        auto level = [] (float t, float offset)
+        {
+            const float sinceChord = std::fmod (t + offset, 25.0f);
+            const float attack = juce::jmin (1.0f, sinceChord / 2.0f);
+            return -34.0f + 20.0f * attack * std::exp (-sinceChord / 9.0f) + 1.5f * std::sin (0.45f * t);
+        };
+        editor.pushLevel (DelayGLCore::leftArc, level ((float) i, 0.0f), -9.0f);
+        editor.pushLevel (DelayGLCore::rightArc, level ((float) i, 6.0f) - 2.5f, -9.0f);
     }
     const std::pair<float, float> levels[] = { { -11.0f, -13.5f }, { -21.0f, -24.0f }, { -29.0f, -31.0f } };
     FXMeter* meters[] = { editor.getInputMeter(), editor.getSendMeter(), editor.getReverbSendMeter() };
