@@ -11,7 +11,6 @@
 #include "fxui/VTFXPanelV1.h"
 #include "processor/VQGParameterList.h"
 #include "processor/Vgk2AudioProcessor.h"
-#include "tools/snapshot/SnapshotSubject.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,31 +18,14 @@
 #include <chrono>
 #include <vector>
 
-namespace
-{
-Vgk2AudioProcessor& echoBenchProcessor()
-{
-    vgk::bench::ensureGuiRunning();
-    static vgk::snapshot::SnapshotContext context;
-    return context.getProcessor();
-}
-
-juce::Image echoGround()
-{
-    juce::Image image (juce::Image::ARGB, 2560, 620, true);
-    image.clear (image.getBounds(), juce::Colour (0xff232427));
-    return image;
-}
-} // namespace
-
 static void BM_EchoTimerTick (benchmark::State& state)
 {
-    auto& processor = echoBenchProcessor();
+    auto& processor = vgk::bench::effectsBenchInstrument();
     auto& list = processor.getParameterList();
     auto& module = *list.fxModule;
     processor.setParameterFromSource (125, 1.0f, nullptr);
     module.shownEditor = 2;
-    FXPanelWrapped page (&processor, &list, echoGround());
+    FXPanelWrapped page (&processor, &list, vgk::bench::effectsRackGround());
     auto* editor = page.getPanel()->getEchoEditor();
     auto& echo = module.getEcho();
     echo.setMetersEnabled (true);
