@@ -121,7 +121,9 @@ DelayUICore::DelayUICore (VTPluginExtAPI& ext, VQGParameterList& parameterList, 
     volumeValue->setRange (-60.0, 6.0, 0.1);
     timeValue->setRange (1.0, 8.0, 1.0);
 
-    echo.setSendLocked (sendLock->getToggleState());
+    // The lock lives in the echo: a reopened editor shows it as it was left, rather than
+    // quietly letting presets move the sends again.
+    sendLock->setToggleState (echo.isSendLocked(), juce::dontSendNotification);
     refreshTapControls();
 }
 

@@ -279,6 +279,18 @@ TEST_F (EchoEditor, SendLockKeepsTheEchoSendsWhenAnEchoPresetLoads)
     EXPECT_EQ (echo().getReverbSendDb(), -30.0f);
 }
 
+TEST_F (EchoEditor, AReopenedEditorShowsTheSendLockAsItWasLeft)
+{
+    EXPECT_FALSE (editor->getSendLockSwitch()->getToggleState());
+    click (*editor->getSendLockSwitch());
+    ASSERT_TRUE (echo().isSendLocked());
+
+    window.reset();
+    page = std::make_unique<FXPanelWrapped> (rig.processor.get(), rig.list, rackGround());
+    EXPECT_TRUE (page->getPanel()->getEchoEditor()->getSendLockSwitch()->getToggleState());
+    EXPECT_TRUE (echo().isSendLocked());
+}
+
 TEST_F (EchoEditor, TempoSyncShowsTheHostTempoInADisabledField)
 {
     rig.list->setHostTempo (97.6, 4, 4);
