@@ -2,6 +2,7 @@
 
 #include "fxui/FXModulePages.h"
 #include "fxui/VTEQUIV1.h"
+#include "fxui/VTReverbUIV1.h"
 #include "widgets/ComponentSlot.h"
 #include "widgets/FXRadioButton.h"
 #include "widgets/OpenGLComponent.h"
@@ -62,7 +63,7 @@ public:
 
     using CompressorEditor = FXGLModulePage;
     using EchoEditor = FXGLModulePage;
-    using ReverbEditor = FXSoftwareModulePage;
+    using ReverbEditor = VTReverbUIV1;
 
     VTFXPanelV1 (VTPluginExtAPI* processor, VQGParameterList* parameterList, const juce::Image& background);
     ~VTFXPanelV1() override;
