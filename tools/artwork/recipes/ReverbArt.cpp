@@ -15,29 +15,6 @@ namespace vgk::art
 namespace
 {
 
-void drawReverbPage (ArtFrame& a)
-{
-    auto& g = a.g;
-    raisedPanel (g, { 6.0f, 44.0f, 49.0f, 218.0f }, 6.0f);       // the rack's tabs
-    raisedPanel (g, { 72.0f, 96.0f, 52.0f, 104.0f }, 6.0f);      // effects and reverb switches
-    raisedPanel (g, { 186.0f, 66.0f, 168.0f, 168.0f }, 6.0f);    // impulse tabs
-    raisedPanel (g, { 366.0f, 26.0f, 550.0f, 276.0f }, 6.0f);    // spectrum and value row
-    recessWell (g, { 380.0f, 40.0f, 489.0f, 200.0f }, 4.0f);
-    recessWell (g, { 374.0f, 265.0f, 534.0f, 34.0f }, 5.0f);
-    raisedPanel (g, { 928.0f, 66.0f, 174.0f, 184.0f }, 6.0f);    // size, pre-delay, bass, treble
-    raisedPanel (g, { 1166.0f, 26.0f, 108.0f, 276.0f }, 6.0f);   // meters, send fader and value
-    recessWell (g, { 1193.0f, 60.0f, 41.0f, 209.0f }, 4.0f);
-    recessWell (g, { 1239.0f, 60.0f, 35.0f, 209.0f }, 4.0f);
-    recessWell (g, { 1204.0f, 277.0f, 64.0f, 30.0f }, 5.0f);
-
-    // The waterfall's floor: a faint line under the front spectrum.
-    g.setColour (juce::Colours::white.withAlpha (0.06f));
-    g.fillRect (385.0f, 229.0f, 479.0f, 1.0f);
-}
-
-const ArtRecipeRegistration reverbPage ("reverbPage", drawReverbPage);
-
-//==============================================================================
 // Glyphs on the 26-unit grid.
 
 /** A source at the lower left and `waves` arcs spreading from it over a floor: the more
@@ -56,12 +33,7 @@ juce::Path spaceGlyph (int waves, float reach)
     return p;
 }
 
-const IconShapeRegistration reverbRoom ("reverbRoom", [] (juce::Rectangle<float>) { return spaceGlyph (1, 4.0f); });
-const IconShapeRegistration reverbSmallHall ("reverbSmallHall", [] (juce::Rectangle<float>) { return spaceGlyph (2, 8.0f); });
-const IconShapeRegistration reverbHall ("reverbHall", [] (juce::Rectangle<float>) { return spaceGlyph (3, 11.0f); });
-const IconShapeRegistration reverbLargeHall ("reverbLargeHall", [] (juce::Rectangle<float>) { return spaceGlyph (4, 13.0f); });
-
-const IconShapeRegistration preDelay ("preDelay", [] (juce::Rectangle<float>)
+juce::Path preDelayGlyph()
 {
     juce::Path p;   // a gap between a start mark and the first arrival
     p.startNewSubPath (6, 7);
@@ -74,7 +46,59 @@ const IconShapeRegistration preDelay ("preDelay", [] (juce::Rectangle<float>)
     p.lineTo (17, 13);
     p.lineTo (14, 16);
     return p;
-});
+}
+
+juce::Path shelfGlyph (bool bass)
+{
+    juce::Path p;   // raised lows falling to a flat top end, or flat lows rising to raised highs
+    const float low = bass ? 9.0f : 17.0f, high = bass ? 17.0f : 9.0f;
+    p.startNewSubPath (4, low);
+    p.lineTo (9, low);
+    p.cubicTo (13, low, 13, high, 17, high);
+    p.lineTo (22, high);
+    return p;
+}
+
+void drawReverbPage (ArtFrame& a)
+{
+    auto& g = a.g;
+    raisedPanel (g, { 6.0f, 44.0f, 49.0f, 218.0f }, 6.0f);       // the rack's tabs
+    raisedPanel (g, { 72.0f, 96.0f, 52.0f, 104.0f }, 6.0f);      // effects and reverb switches
+    raisedPanel (g, { 186.0f, 66.0f, 168.0f, 168.0f }, 6.0f);    // impulse tabs
+    raisedPanel (g, { 366.0f, 26.0f, 550.0f, 276.0f }, 6.0f);    // spectrum and value row
+    recessWell (g, { 380.0f, 40.0f, 489.0f, 200.0f }, 4.0f);
+    recessWell (g, { 374.0f, 265.0f, 534.0f, 34.0f }, 5.0f);
+    raisedPanel (g, { 928.0f, 66.0f, 174.0f, 196.0f }, 6.0f);    // size, pre-delay, bass, treble
+    raisedPanel (g, { 1166.0f, 26.0f, 112.0f, 276.0f }, 6.0f);   // meters, send fader and value
+    recessWell (g, { 1193.0f, 60.0f, 41.0f, 209.0f }, 4.0f);
+    recessWell (g, { 1239.0f, 60.0f, 39.0f, 209.0f }, 4.0f);
+    recessWell (g, { 1204.0f, 277.0f, 64.0f, 30.0f }, 5.0f);
+
+    // The waterfall's floor: a faint line under the front spectrum.
+    g.setColour (juce::Colours::white.withAlpha (0.06f));
+    g.fillRect (385.0f, 229.0f, 479.0f, 1.0f);
+
+    // What each knob sets, as glyphs under it: size, pre-delay, bass and treble shelves.
+    const std::pair<juce::Path, juce::Point<float>> marks[] = {
+        { spaceGlyph (3, 11.0f), { 972.0f, 157.0f } }, { preDelayGlyph(), { 972.0f, 245.0f } },
+        { shelfGlyph (true), { 1058.0f, 157.0f } }, { shelfGlyph (false), { 1058.0f, 245.0f } },
+    };
+    for (auto [glyph, centre] : marks)
+    {
+        constexpr float k = 0.6f;
+        glyph.applyTransform (juce::AffineTransform::scale (k).translated (centre.x - 13.0f * k, centre.y - 13.0f * k));
+        strokeIcon (g, glyph, palette::iconOnDark.withAlpha (0.55f), 1.5f);
+    }
+}
+
+const ArtRecipeRegistration reverbPage ("reverbPage", drawReverbPage);
+
+const IconShapeRegistration reverbRoom ("reverbRoom", [] (juce::Rectangle<float>) { return spaceGlyph (1, 4.0f); });
+const IconShapeRegistration reverbSmallHall ("reverbSmallHall", [] (juce::Rectangle<float>) { return spaceGlyph (2, 8.0f); });
+const IconShapeRegistration reverbHall ("reverbHall", [] (juce::Rectangle<float>) { return spaceGlyph (3, 11.0f); });
+const IconShapeRegistration reverbLargeHall ("reverbLargeHall", [] (juce::Rectangle<float>) { return spaceGlyph (4, 13.0f); });
+
+const IconShapeRegistration preDelay ("preDelay", [] (juce::Rectangle<float>) { return preDelayGlyph(); });
 
 const IconShapeRegistration reverbVolume ("reverbVolume", [] (juce::Rectangle<float>)
 {
@@ -91,25 +115,9 @@ const IconShapeRegistration reverbVolume ("reverbVolume", [] (juce::Rectangle<fl
     return p;
 });
 
-const IconShapeRegistration bassShelf ("bassShelf", [] (juce::Rectangle<float>)
-{
-    juce::Path p;   // raised lows falling to a flat top end
-    p.startNewSubPath (4, 9);
-    p.lineTo (9, 9);
-    p.cubicTo (13, 9, 13, 17, 17, 17);
-    p.lineTo (22, 17);
-    return p;
-});
+const IconShapeRegistration bassShelf ("bassShelf", [] (juce::Rectangle<float>) { return shelfGlyph (true); });
 
-const IconShapeRegistration trebleShelf ("trebleShelf", [] (juce::Rectangle<float>)
-{
-    juce::Path p;   // flat lows rising to raised highs
-    p.startNewSubPath (4, 17);
-    p.lineTo (9, 17);
-    p.cubicTo (13, 17, 13, 9, 17, 9);
-    p.lineTo (22, 9);
-    return p;
-});
+const IconShapeRegistration trebleShelf ("trebleShelf", [] (juce::Rectangle<float>) { return shelfGlyph (false); });
 
 const IconShapeRegistration sendLock ("sendLock", [] (juce::Rectangle<float>)
 {

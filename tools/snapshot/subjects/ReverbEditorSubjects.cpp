@@ -45,6 +45,7 @@ public:
         setSize (1280, 310);
         rack = std::make_unique<FXPanelWrapped> (&p, &p.getParameterList(), reverbGround());
         addAndMakeVisible (*rack);
+        resized();
 
         // Levels as the timer would show them with a guitar playing into the reverb.
         if (auto* page = rack->getPanel()->getReverbEditor())
@@ -65,7 +66,11 @@ public:
         module.requestedEditor = savedPage;
     }
 
-    void resized() override { rack->setBounds (getLocalBounds()); }
+    void resized() override
+    {
+        if (rack != nullptr)
+            rack->setBounds (getLocalBounds());
+    }
 
 private:
     Vgk2AudioProcessor& processor;
