@@ -47,8 +47,8 @@ private:
     software and the render pass draws nothing for it. Without OpenGL everything paints in
     software.
 
-    The compressor, echo and reverb pages are plain module art for now (FXModulePages.h);
-    their editors take the same slots.
+    The compressor and echo pages are plain module art for now (FXModulePages.h); their
+    editors take the same slots.
 
     Threads: construction, tabs, visibility, tooltips, `startGL`/`stopGL` and overlays on
     the message thread. The OpenGL render thread runs `renderOpenGL`,

@@ -1,5 +1,7 @@
 #include "fxui/VTReverbUIV1.h"
 
+#include "fxui/RackPageVisibility.h"
+
 #include "fx/VTFxModuleV1.h"
 #include "fx/VTReverbV1.h"
 #include "processor/VQGParameterList.h"
@@ -200,24 +202,12 @@ void VTReverbUIV1::showSecondImage (bool show)
 }
 
 //==============================================================================
-bool VTReverbUIV1::shownInRack() const
-{
-    // Shown when this page and every parent are visible: the editor hides the whole rack
-    // when another page is chosen.
-    if (! isVisible())
-        return false;
-    for (auto* p = getParentComponent(); p != nullptr; p = p->getParentComponent())
-        if (! p->isVisible())
-            return false;
-    return true;
-}
-
 void VTReverbUIV1::updateActivity()
 {
-    const bool on = shownInRack() && parameters.getParameterValue (reverbRow) > 0.5f
+    const bool on = isShownInRack (*this) && parameters.getParameterValue (reverbRow) > 0.5f
                     && parameters.getParameterValue (bypassRow) > 0.5f;
     active = on;
-    if (spectrumStale && shownInRack())
+    if (spectrumStale && isShownInRack (*this))
         refreshSpectrum();
     if (on)
     {
@@ -392,7 +382,7 @@ void VTReverbUIV1::updateImpulseDisplay()
 
 void VTReverbUIV1::refreshSpectrum()
 {
-    if (! shownInRack())
+    if (! isShownInRack (*this))
     {
         spectrumStale = true;   // recomputed when the page shows
         return;

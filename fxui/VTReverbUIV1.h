@@ -111,7 +111,6 @@ public:
 private:
     void buildControls();
     void addChildren();
-    bool shownInRack() const;
     void resetDisplays();
     /** The other control of a twin pair, or null for a control that is not a twin. */
     juce::Slider* twinOf (juce::Slider* slider) const;

@@ -224,6 +224,15 @@ TEST_F (ReverbEditor, DisplaysRunOnlyWhileShownWithTheReverbAndEffectsOn)
     EXPECT_FALSE (editor->isVisible());
     EXPECT_FALSE (editor->isTimerRunning());
     EXPECT_FALSE (reverb().areMetersEnabled());
+
+    // An impulse change while hidden is analysed once the page shows again.
+    const int updates = editor->getSpectrumUpdates();
+    rig.set (sizeRow, 60.0f);
+    settle();
+    EXPECT_EQ (editor->getSpectrumUpdates(), updates);
+    click (*page->getPanel()->getTab (VTFXPanelV1::reverbPage));
+    EXPECT_EQ (editor->getSpectrumUpdates(), updates + 1);
+    EXPECT_TRUE (editor->isTimerRunning());
 }
 
 TEST_F (ReverbEditor, SendLockKeepsTheSendWhileTheParameterMoves)
