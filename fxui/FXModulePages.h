@@ -3,7 +3,7 @@
 #include "widgets/GLSubComponent.h"
 
 /** The rack's pages for the effects whose editors are not part of the instrument yet
-    (compressor, echo): each shows its module art over the page background and nothing
+    (the echo): each shows its module art over the page background and nothing
     else, so the rack's tabs, rendering and overlays work the same for every page.
 
     FXGLModulePage is a node of the rack's OpenGL tree that draws nothing of its own.
