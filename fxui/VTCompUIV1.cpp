@@ -1,7 +1,5 @@
 #include "fxui/VTCompUIV1.h"
 
-#include "fxui/RackPageVisibility.h"
-
 #include "fx/VTCompV1.h"
 #include "processor/VQGParameterList.h"
 #include "widgets/VTLookAndFeelV1.h"
@@ -32,9 +30,24 @@ VTCompUIV1::~VTCompUIV1()
     setLookAndFeel (nullptr);
 }
 
+bool VTCompUIV1::paintsWave() const noexcept
+{
+    // In software, and over the OpenGL frame when this context has no waveform shader.
+    return ! isGLDrawn() || hasWaveProgramFailed();
+}
+
+bool VTCompUIV1::shownInRack() const
+{
+    // The editor hides the whole rack when another page is chosen: every parent counts.
+    for (const juce::Component* c = this; c != nullptr; c = c->getParentComponent())
+        if (! c->isVisible())
+            return false;
+    return true;
+}
+
 void VTCompUIV1::updateDisplays()
 {
-    const bool run = isShownInRack (*this) && parameters.getParameterValue (compressorRow) > 0.5f
+    const bool run = shownInRack() && parameters.getParameterValue (compressorRow) > 0.5f
                      && parameters.getParameterValue (bypassRow) > 0.5f;
     running = run;
     if (run)
@@ -82,7 +95,7 @@ void VTCompUIV1::timerCallback()
     }
 
     push (lastGainReduction, lastInput[0], lastOutput[0]);
-    if (! isGLDrawn())
+    if (paintsWave())
         repaint (getWaveBounds());
 
     if (ticks < ticksPerMeterUpdate)
@@ -110,7 +123,7 @@ void VTCompUIV1::resized()
 void VTCompUIV1::paint (juce::Graphics& g)
 {
     GLSubComponent::paint (g);
-    if (! isGLDrawn())
+    if (paintsWave())
         paintWave (g);
 }
 

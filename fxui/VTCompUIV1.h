@@ -56,6 +56,8 @@ public:
     float getLastGainReduction() const noexcept { return lastGainReduction; }
 
 private:
+    bool shownInRack() const;
+    bool paintsWave() const noexcept;
     void resetDisplays();
 
     float lastInput[2] { emptyLevelDb, emptyLevelDb }, lastOutput[2] { emptyLevelDb, emptyLevelDb };
