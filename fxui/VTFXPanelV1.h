@@ -4,6 +4,7 @@
 #include "fxui/VTCompUIV1.h"
 #include "fxui/VTDelayUIV1.h"
 #include "fxui/VTEQUIV1.h"
+#include "fxui/VTReverbUIV1.h"
 #include "widgets/ComponentSlot.h"
 #include "widgets/FXRadioButton.h"
 #include "widgets/OpenGLComponent.h"
@@ -48,8 +49,6 @@ private:
     software and the render pass draws nothing for it. Without OpenGL everything paints in
     software.
 
-    The reverb page is plain module art for now (FXModulePages.h); its editor takes the
-    same slot.
 
     Threads: construction, tabs, visibility, tooltips, `startGL`/`stopGL` and overlays on
     the message thread. The OpenGL render thread runs `renderOpenGL`,
@@ -64,7 +63,7 @@ public:
 
     using CompressorEditor = VTCompUIV1;
     using EchoEditor = VTDelayUIV1;
-    using ReverbEditor = FXSoftwareModulePage;
+    using ReverbEditor = VTReverbUIV1;
 
     VTFXPanelV1 (VTPluginExtAPI* processor, VQGParameterList* parameterList, const juce::Image& background);
     ~VTFXPanelV1() override;

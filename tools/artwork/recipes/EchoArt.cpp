@@ -1,5 +1,5 @@
 // The echo page: its module art with the half-circle grid of the tap points, and the glyphs
-// of the echo editor's tap row and send lock.
+// of the echo editor's tap row.
 //
 // Recipe "echoPage": the echo's module art, 1280 x 310, transparent where the page ground
 //   (drawn by the editor below it) shows through: the rack's tab column, the switch panel,
@@ -100,20 +100,6 @@ const IconShapeRegistration tapFeedback ("tapFeedback", [] (juce::Rectangle<floa
     return onGrid (f, p);
 });
 
-const IconShapeRegistration tapVolume ("tapVolume", [] (juce::Rectangle<float> f)
-{
-    juce::Path p;   // a speaker with one wave
-    p.startNewSubPath (6, 11);
-    p.lineTo (9, 11);
-    p.lineTo (13, 7);
-    p.lineTo (13, 19);
-    p.lineTo (9, 15);
-    p.lineTo (6, 15);
-    p.closeSubPath();
-    p.addCentredArc (14, 13, 5, 5, 0, 0.6f, juce::MathConstants<float>::pi - 0.6f, true);
-    return onGrid (f, p);
-});
-
 const IconShapeRegistration tapLowCut ("tapLowCut", [] (juce::Rectangle<float> f)
 {
     juce::Path p;   // a response rising from the left, then flat
@@ -129,17 +115,6 @@ const IconShapeRegistration tapHighCut ("tapHighCut", [] (juce::Rectangle<float>
     p.startNewSubPath (6, 10);
     p.lineTo (13, 10);
     p.quadraticTo (17, 10, 20, 19);
-    return onGrid (f, p);
-});
-
-const IconShapeRegistration padlock ("padlock", [] (juce::Rectangle<float> f)
-{
-    juce::Path p;   // a closed padlock
-    p.addRoundedRectangle (7.0f, 12.0f, 12.0f, 9.0f, 1.5f);
-    p.startNewSubPath (9, 12);
-    p.lineTo (9, 9);
-    p.addCentredArc (13, 9, 4, 4, 0, -juce::MathConstants<float>::halfPi, juce::MathConstants<float>::halfPi, false);
-    p.lineTo (17, 12);
     return onGrid (f, p);
 });
 
