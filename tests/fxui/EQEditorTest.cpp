@@ -322,12 +322,11 @@ TEST_F (EQEditor, ANewSampleRateKeepsTheSpectrumLevel)
     // -20 dB relative to the analysis length lies 70/90 of the view's height above its bottom.
     const auto view = editor->getViewBounds();
     const float minus20 = (float) view.getBottom() - 70.0f / 90.0f * (float) view.getHeight();
-    for (double rate : { 96000.0, 44100.0 })
+    // The effects run at the engine's rate, so the equaliser is given the rate directly.
+    for (const auto& [rate, length] : { std::pair { 96000.0f, 4096 }, std::pair { 44100.0f, 2048 } })
     {
-        rig.processor->releaseResources();
-        rig.processor->prepareToPlay (rate, 256);
+        rig.eq().setSampleRate (rate);
         settle();
-        const int length = AnalyserBuilder::fftSizeForRate (rate);
         EXPECT_EQ (editor->getAnalysisLength(), length) << rate;
         EXPECT_NEAR (editor->yForMagnitude (0.1f * (float) length), minus20, 0.01f) << rate;
     }

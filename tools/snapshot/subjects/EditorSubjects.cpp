@@ -20,6 +20,8 @@ std::unique_ptr<juce::Component> openEditor (SnapshotContext& context, const cha
                                              int riffHeight = 748, bool keepPlayState = false)
 {
     auto& processor = context.getProcessor();
+    // A page opened during the load shows its busy marks and empty values.
+    processor.waitForLoader();
     if (! keepPlayState)
     {
         // Whatever an earlier subject played: no capo, no strum mode.
@@ -32,6 +34,7 @@ std::unique_ptr<juce::Component> openEditor (SnapshotContext& context, const cha
     list.riffPanelHeight = riffHeight;
     std::unique_ptr<juce::Component> editor (processor.createEditorIfNeeded());
     list.editorPageName = "main";
+    SnapshotContext::pumpMessages (60);
     return editor;
 }
 
