@@ -4,7 +4,7 @@
 #include "riff/VTRiffer.h"
 
 PlayButton::PlayButton (VTRiffer& r, const GuitarChord& c)
-    : VTStateButton (nullptr, vgk::res::ChordPlay_png, vgk::res::ChordPlay_pngSize, nullptr, -1, 0, "chordPlay"),
+    : VTStateButton (nullptr, vgk::res::ChordPlay_png, vgk::res::ChordPlay_pngSize, nullptr, -1, 0, {}),
       riffer (r),
       chord (&c)
 {

@@ -4,30 +4,26 @@
 
 RiffScrollBar::RiffScrollBar (const bool* playing, RiffAutoScrollSwitch* link,
                               DoubleClickHandler doubleClick, ShowRangeHandler showRange)
-    : juce::ScrollBar (true),
-      onDoubleClick (std::move (doubleClick)),
-      onShowRange (std::move (showRange)),
-      isPlaying (playing),
-      autoScrollLink (link),
-      normalCursor (juce::MouseCursor::NormalCursor),
-      edgeCursor (juce::MouseCursor::UpDownResizeCursor)
+    : RiffScrollBar (true, playing, link, std::move (doubleClick), std::move (showRange), nullptr)
 {
-    setAutoHide (false);
-    setOpaque (true);
-    setRepaintsOnMouseActivity (true);
-    setWantsKeyboardFocus (false);
 }
 
 RiffScrollBar::RiffScrollBar (const bool* playing, RiffAutoScrollSwitch* link, DoubleClickHandler doubleClick,
                               ShowRangeHandler showRange, StepSizeQuery step)
-    : juce::ScrollBar (false),
+    : RiffScrollBar (false, playing, link, std::move (doubleClick), std::move (showRange), std::move (step))
+{
+}
+
+RiffScrollBar::RiffScrollBar (bool vertical, const bool* playing, RiffAutoScrollSwitch* link,
+                              DoubleClickHandler doubleClick, ShowRangeHandler showRange, StepSizeQuery step)
+    : juce::ScrollBar (vertical),
       onDoubleClick (std::move (doubleClick)),
       onShowRange (std::move (showRange)),
       stepSize (std::move (step)),
       isPlaying (playing),
       autoScrollLink (link),
       normalCursor (juce::MouseCursor::NormalCursor),
-      edgeCursor (juce::MouseCursor::LeftRightResizeCursor)
+      edgeCursor (vertical ? juce::MouseCursor::UpDownResizeCursor : juce::MouseCursor::LeftRightResizeCursor)
 {
     setAutoHide (false);
     setOpaque (true);

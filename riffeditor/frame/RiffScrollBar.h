@@ -70,6 +70,9 @@ protected:
     bool isLit() const { return pressed || isMouseOver (true); }
 
 private:
+    RiffScrollBar (bool vertical, const bool* isPlaying, RiffAutoScrollSwitch* autoScrollLink,
+                   DoubleClickHandler onDoubleClick, ShowRangeHandler onShowRange, StepSizeQuery stepSize);
+
     int positionAlong (const juce::MouseEvent& e) const noexcept;
     void moveVisibleStartBy (double delta);
     void dragEdge (int position);

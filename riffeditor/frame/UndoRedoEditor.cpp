@@ -53,13 +53,7 @@ void UndoRedoEditor::updateSize()
 
 void UndoRedoEditor::afterJump()
 {
-    const int count = model.getNumTransactions();
-    if (count != cachedCount)
-    {
-        cachedCount = count;
-        updateSize();
-    }
-    repaint();
+    refresh();
     if (onHistoryChanged)
         onHistoryChanged();
 }

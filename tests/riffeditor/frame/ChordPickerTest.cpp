@@ -54,22 +54,16 @@ protected:
         return { (float) x + 3.0f, (float) y + 3.0f };
     }
     void press (ChordSelector::Row row, const juce::String& label) { click (button (row, label)); }
-    juce::StringArray lit (ChordSelector::Row row)
+    juce::StringArray labelsWhere (ChordSelector::Row row, const std::function<bool (const SelectorButton&)>& property)
     {
         juce::StringArray out;
         for (int i = 0; i < picker->getNumButtons (row); ++i)
-            if (picker->getButton (row, i).isSelected())
+            if (property (picker->getButton (row, i)))
                 out.add (picker->getButton (row, i).getLabel());
         return out;
     }
-    juce::StringArray enabled (ChordSelector::Row row)
-    {
-        juce::StringArray out;
-        for (int i = 0; i < picker->getNumButtons (row); ++i)
-            if (picker->getButton (row, i).isEnabled())
-                out.add (picker->getButton (row, i).getLabel());
-        return out;
-    }
+    juce::StringArray lit (ChordSelector::Row row) { return labelsWhere (row, [] (const SelectorButton& b) { return b.isSelected(); }); }
+    juce::StringArray enabled (ChordSelector::Row row) { return labelsWhere (row, [] (const SelectorButton& b) { return b.isEnabled(); }); }
 };
 } // namespace
 
