@@ -15,20 +15,6 @@
 
 namespace
 {
-Vgk2AudioProcessor& benchProcessor()
-{
-    vgk::bench::ensureGuiRunning();
-    static vgk::snapshot::SnapshotContext context;
-    return context.getProcessor();
-}
-
-juce::Image ground()
-{
-    juce::Image image (juce::Image::ARGB, 2560, 620, true);
-    image.clear (image.getBounds(), juce::Colour (0xff232427));
-    return image;
-}
-
 /** Noise through the chain until both spectrum queues hold a block. */
 void fillSpectra (VTFxModuleV1& module)
 {
@@ -47,8 +33,8 @@ void fillSpectra (VTFxModuleV1& module)
 
 static void BM_EQDragStep (benchmark::State& state)
 {
-    auto& processor = benchProcessor();
-    FXPanelWrapped page (&processor, &processor.getParameterList(), ground());
+    auto& processor = vgk::bench::effectsBenchInstrument();
+    FXPanelWrapped page (&processor, &processor.getParameterList(), vgk::bench::effectsRackGround());
     auto* points = page.getPanel()->getEqualiserEditor()->getBandPoints();
     for (auto _ : state)
     {
@@ -60,9 +46,9 @@ BENCHMARK (BM_EQDragStep)->Unit (benchmark::kMicrosecond);
 
 static void BM_EQTimerTick (benchmark::State& state)
 {
-    auto& processor = benchProcessor();
+    auto& processor = vgk::bench::effectsBenchInstrument();
     auto& module = *processor.getParameterList().fxModule;
-    FXPanelWrapped page (&processor, &processor.getParameterList(), ground());
+    FXPanelWrapped page (&processor, &processor.getParameterList(), vgk::bench::effectsRackGround());
     auto* editor = page.getPanel()->getEqualiserEditor();
     module.getEqualiser().analysisEnabled = true;
     for (auto _ : state)
@@ -79,8 +65,8 @@ BENCHMARK (BM_EQTimerTick)->Iterations (200)->Unit (benchmark::kMicrosecond);
 
 static void BM_EQOpenGLFrame (benchmark::State& state)
 {
-    auto& processor = benchProcessor();
-    FXPanelWrapped page (&processor, &processor.getParameterList(), ground());
+    auto& processor = vgk::bench::effectsBenchInstrument();
+    FXPanelWrapped page (&processor, &processor.getParameterList(), vgk::bench::effectsRackGround());
     auto* rack = page.getPanel();
     auto* editor = rack->getEqualiserEditor();
     std::vector<float> curve ((size_t) editor->getPoints(), 2048.0f * 0.01f);

@@ -53,6 +53,20 @@ void pumpMessages (int milliseconds)
     vgk::snapshot::SnapshotContext::pumpMessages (milliseconds);
 }
 
+Vgk2AudioProcessor& effectsBenchInstrument()
+{
+    ensureGuiRunning();
+    static vgk::snapshot::SnapshotContext context;
+    return context.getProcessor();
+}
+
+juce::Image effectsRackGround()
+{
+    juce::Image image (juce::Image::ARGB, 2560, 620, true);
+    image.clear (image.getBounds(), juce::Colour (0xff232427));
+    return image;
+}
+
 } // namespace vgk::bench
 
 //==============================================================================

@@ -20,6 +20,8 @@
 
     Benchmarks that open windows need a display: run `make bench` under scripts/with-xvfb.sh.
 */
+class Vgk2AudioProcessor;
+
 namespace vgk::bench
 {
 
@@ -29,5 +31,12 @@ juce::Image paintComponent (juce::Component& component, float scale);
 
 /** Runs pending messages for about `milliseconds`. */
 void pumpMessages (int milliseconds);
+
+/** The instrument the effects-page benchmarks share: the snapshot tool's, built once (sets
+    up the GUI first). */
+Vgk2AudioProcessor& effectsBenchInstrument();
+
+/** The 2560 x 620 page ground the editor hands the effects rack: plain graphite. */
+juce::Image effectsRackGround();
 
 } // namespace vgk::bench

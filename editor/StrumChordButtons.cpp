@@ -81,8 +81,10 @@ void DetectBgComponent::paint (juce::Graphics& g)
 {
     drawImageAtHalfScale (g, 0, 0, panel);
     g.setColour (juce::Colour (0xffdcdcdc));
-    g.setFont (SharedFonts::dinRegular16().createFont().withHeight (14.0f));
-    g.drawText (juce::translate ("Chord Detection"), 10, 13, getWidth() - 20, 16, juce::Justification::centredLeft, false);
+    // The caption is in the user's language; the Latin face has no Chinese characters.
+    const auto caption = juce::translate ("Chord Detection");
+    g.setFont (fontForText (caption, SharedFonts::dinRegular16().createFont().withHeight (14.0f)));
+    g.drawText (caption, 10, 13, getWidth() - 20, 16, juce::Justification::centredLeft, false);
 }
 
 //==============================================================================

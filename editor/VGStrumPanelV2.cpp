@@ -167,9 +167,15 @@ void VGStrumPanelV2::paint (juce::Graphics& g)
 
     // The section titles are words: drawn in the interface font, in the user's language.
     g.setColour (juce::Colour (0xffdcdcdc));
-    g.setFont (SharedFonts::dinRegular16().createFont().withHeight (16.0f));
-    g.drawText (juce::translate ("Strummer"), 53, 30, 250, 20, juce::Justification::centredLeft, false);
-    g.drawText (juce::translate ("Sequencer"), 972, 139, 250, 20, juce::Justification::centredLeft, false);
+    const auto titleFont = SharedFonts::dinRegular16().createFont().withHeight (16.0f);
+    const std::pair<const char*, juce::Point<int>> titles[] = { { "Strummer", { 53, 30 } }, { "Sequencer", { 972, 139 } } };
+    for (const auto& [key, at] : titles)
+    {
+        // Chinese titles need the Chinese face: the Latin one would draw empty boxes.
+        const auto title = juce::translate (key);
+        g.setFont (fontForText (title, titleFont));
+        g.drawText (title, at.x, at.y, 250, 20, juce::Justification::centredLeft, false);
+    }
 }
 
 void VGStrumPanelV2::resized()

@@ -48,7 +48,7 @@ VTFXPanelV1::VTFXPanelV1 (VTPluginExtAPI* ext, VQGParameterList* list, const juc
     moduleArt[equaliserPage] = loadEmbeddedImage (res::FXBGEQ_png, res::FXBGEQ_pngSize);
     moduleArt[reverbPage] = loadEmbeddedImage (res::FXBGReverb_png, res::FXBGReverb_pngSize);
 
-    compressor.emplace (&getContext(), composePage (background, moduleArt[compressorPage]));
+    compressor.emplace (*processor, *parameters, composePage (background, moduleArt[compressorPage]), &getContext(), view);
     echo.emplace (&getContext(), composePage (background, moduleArt[echoPage]));
     equaliser.emplace (*processor, *parameters, composePage (background, moduleArt[equaliserPage]), &getContext(), view);
     reverb.emplace (composePage (background, moduleArt[reverbPage]));
@@ -156,6 +156,8 @@ void VTFXPanelV1::updateEditorsActivity()
 {
     if (auto* eq = equaliser.get())
         eq->updateActivity();
+    if (auto* comp = compressor.get())
+        comp->updateDisplays();
 }
 
 //==============================================================================

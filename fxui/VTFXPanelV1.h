@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fxui/FXModulePages.h"
+#include "fxui/VTCompUIV1.h"
 #include "fxui/VTEQUIV1.h"
 #include "widgets/ComponentSlot.h"
 #include "widgets/FXRadioButton.h"
@@ -46,8 +47,8 @@ private:
     software and the render pass draws nothing for it. Without OpenGL everything paints in
     software.
 
-    The compressor, echo and reverb pages are plain module art for now (FXModulePages.h);
-    their editors take the same slots.
+    The echo and reverb pages are plain module art for now (FXModulePages.h); their
+    editors take the same slots.
 
     Threads: construction, tabs, visibility, tooltips, `startGL`/`stopGL` and overlays on
     the message thread. The OpenGL render thread runs `renderOpenGL`,
@@ -60,7 +61,7 @@ class VTFXPanelV1 : public OpenGLComponent,
 public:
     enum Page { compressorPage = 0, equaliserPage = 1, echoPage = 2, reverbPage = 3, numPages = 4 };
 
-    using CompressorEditor = FXGLModulePage;
+    using CompressorEditor = VTCompUIV1;
     using EchoEditor = FXGLModulePage;
     using ReverbEditor = FXSoftwareModulePage;
 

@@ -180,7 +180,7 @@ private:
 
 const SubjectRegistration compressorTab ("fx/rack-compressor", 1280, 310,
     [] (SnapshotContext& c) { return std::make_unique<RackSubject> (c.getProcessor(), 0, false); },
-    "the effects rack on its compressor tab (module art only so far)");
+    "the effects rack on its compressor tab, compressor off, painted in software");
 const SubjectRegistration equaliserTab ("fx/rack-eq", 1280, 310,
     [] (SnapshotContext& c) { return std::make_unique<RackSubject> (c.getProcessor(), 1, false); },
     "the effects rack on its equaliser tab, default equaliser, painted in software");
