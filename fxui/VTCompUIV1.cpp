@@ -30,6 +30,12 @@ VTCompUIV1::~VTCompUIV1()
     setLookAndFeel (nullptr);
 }
 
+bool VTCompUIV1::paintsWave() const noexcept
+{
+    // In software, and over the OpenGL frame when this context has no waveform shader.
+    return ! isGLDrawn() || hasWaveProgramFailed();
+}
+
 bool VTCompUIV1::shownInRack() const
 {
     // The editor hides the whole rack when another page is chosen: every parent counts.
@@ -89,7 +95,7 @@ void VTCompUIV1::timerCallback()
     }
 
     push (lastGainReduction, lastInput[0], lastOutput[0]);
-    if (! isGLDrawn())
+    if (paintsWave())
         repaint (getWaveBounds());
 
     if (ticks < ticksPerMeterUpdate)
@@ -117,7 +123,7 @@ void VTCompUIV1::resized()
 void VTCompUIV1::paint (juce::Graphics& g)
 {
     GLSubComponent::paint (g);
-    if (! isGLDrawn())
+    if (paintsWave())
         paintWave (g);
 }
 

@@ -57,6 +57,7 @@ public:
 
 private:
     bool shownInRack() const;
+    bool paintsWave() const noexcept;
     void resetDisplays();
 
     float lastInput[2] { emptyLevelDb, emptyLevelDb }, lastOutput[2] { emptyLevelDb, emptyLevelDb };

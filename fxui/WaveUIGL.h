@@ -65,14 +65,17 @@ public:
     //==============================================================================
     // OpenGL render thread.
 
-    /** Builds the shader program; when it does not compile or link, logs once and the view
-        draws nothing in OpenGL (the software drawing is unaffected). */
+    /** Builds the shader program; when it does not compile or link, logs once and draws
+        nothing in OpenGL: the owner then paints the view in software over the frame
+        (`needsSoftwareDrawing`). */
     void createShaders (juce::OpenGLContext& context);
     void releaseShaders();
     /** Draws one frame of the view; renderScale is window pixels per rack pixel. */
     void renderWave (float renderScale);
 
     bool hasWaveProgram() const noexcept { return programReady.load(); }
+    /** True when this context could not build the program (any thread). */
+    bool hasWaveProgramFailed() const noexcept { return programFailed.load(); }
     int getWaveFramesDrawn() const noexcept { return framesDrawn.load(); }
 
     struct Colours
@@ -116,6 +119,6 @@ private:
 
     std::unique_ptr<Program> program;
     std::atomic<bool> programReady { false };
-    bool programFailed = false;
+    std::atomic<bool> programFailed { false };
     std::atomic<int> framesDrawn { 0 };
 };

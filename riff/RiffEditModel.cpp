@@ -84,6 +84,27 @@ bool RiffEditModel::undo()
     return ok;
 }
 
+bool RiffEditModel::discardCurrentTransaction()
+{
+    if (undoManager.getNumActionsInCurrentTransaction() == 0)
+        return false;
+    // The manager deletes the transaction's actions as it drops them: take their ranges first.
+    juce::Array<const juce::UndoableAction*> actions;
+    undoManager.getActionsInCurrentTransaction (actions);
+    std::vector<const VTUndoableAction*> applied;
+    for (const auto* action : actions)
+        if (const auto* own = dynamic_cast<const VTUndoableAction*> (action))
+            applied.push_back (own);
+    collectUndoRanges (applied);
+    bool ok = false;
+    {
+        const BulkEdit bulk (*this);
+        ok = undoManager.undoCurrentTransactionOnly();
+    }
+    reportUndoRanges (ok);
+    return ok;
+}
+
 bool RiffEditModel::redo()
 {
     if (! canRedo())
@@ -106,12 +127,21 @@ TickRange RiffEditModel::finishUndoRedo (std::vector<const VTUndoableAction*>& a
     if (wasUndo)
         std::reverse (applied.begin(), applied.end());
 
+    collectUndoRanges (applied);
+    return reportUndoRanges (ok);
+}
+
+void RiffEditModel::collectUndoRanges (const std::vector<const VTUndoableAction*>& applied)
+{
     undoRanges.clear();
     for (const auto* action : applied)
         if (const auto* moved = dynamic_cast<const NoteMoveActionBase*> (action))
             undoRanges.push_back (moved->affectedRange);
     riffEdit::mergeRanges (undoRanges);
+}
 
+TickRange RiffEditModel::reportUndoRanges (bool ok)
+{
     auto all = TickRange::empty();
     if (ok)
     {

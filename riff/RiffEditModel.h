@@ -43,6 +43,9 @@ public:
     void beginNewTransaction (const juce::String& name, bool force) override;
     bool undo();
     bool redo();
+    /** Takes back the open transaction as if it had never begun: its actions are undone and
+        the redo history it replaced comes back. False when it holds no action. */
+    bool discardCurrentTransaction();
     bool canUndo() const { return undoManager.canUndo(); }
     bool canRedo() const { return undoManager.canRedo(); }
     int getNumTransactions() const;
@@ -249,6 +252,9 @@ private:
     /** Performs a range-carrying action, reports its range and applies the clean rule. */
     TickRange performReported (std::unique_ptr<NoteMoveActionBase> action, bool report);
     TickRange finishUndoRedo (std::vector<const VTUndoableAction*>& applied, bool wasUndo, bool ok);
+    void collectUndoRanges (const std::vector<const VTUndoableAction*>& applied);
+    /** Reports the collected ranges (when `ok`), relinks the strings over them, then the clean flag. */
+    TickRange reportUndoRanges (bool ok);
     static TickRange toneRange (const VTRiffNote& note, const TickRange& range) noexcept;
 
     VTRiffer& riffer;

@@ -22,6 +22,11 @@ RiffEditorImages buildImages()
         { 4, VGK_RIFF_IMAGE (ArticulationSliIB) }, { 5, VGK_RIFF_IMAGE (ArticulationSG) },
         { 6, VGK_RIFF_IMAGE (ArticulationSliIA) }, { 7, VGK_RIFF_IMAGE (ArticulationLegatoB) },
         { 8, VGK_RIFF_IMAGE (ArticulationSliU) }, { 9, VGK_RIFF_IMAGE (ArticulationHO) },
+        // Edit tools by tool number; Mute, ResizeLeftRight and ResizeUpDown have no image.
+        { 10, VGK_RIFF_IMAGE (RiffButtonSelect) }, { 11, VGK_RIFF_IMAGE (RiffButtonMove) },
+        { 13, VGK_RIFF_IMAGE (RiffButtonDraw) }, { 14, VGK_RIFF_IMAGE (WhiteIconDelete) },
+        { 15, VGK_RIFF_IMAGE (WhiteIconDuplicate) }, { 17, VGK_RIFF_IMAGE (RiffButtonSplit) },
+        { 18, VGK_RIFF_IMAGE (RiffButtonGlue) }, { 19, VGK_RIFF_IMAGE (RiffButtonStrum) },
         { 22, VGK_RIFF_IMAGE (WhiteIconUndo) }, { 23, VGK_RIFF_IMAGE (WhiteIconRedo) },
         { 24, VGK_RIFF_IMAGE (WhiteIconCut) }, { 25, VGK_RIFF_IMAGE (WhiteIconCopy) },
         { 26, VGK_RIFF_IMAGE (WhiteIconDuplicate) }, { 27, VGK_RIFF_IMAGE (WhiteIconPaste) },
@@ -32,7 +37,7 @@ RiffEditorImages buildImages()
         { 36, VGK_RIFF_IMAGE (WhiteIconRounding) }, { 37, VGK_RIFF_IMAGE (WhiteIconUnGroup) },
         { 38, VGK_RIFF_IMAGE (WhiteIconRefresh) }, { 39, VGK_RIFF_IMAGE (WhiteIconLegato) },
         { 40, VGK_RIFF_IMAGE (WhiteIconRestrict) }, { 41, VGK_RIFF_IMAGE (ArticulationSliU) },
-        { 43, VGK_RIFF_IMAGE (AuxFX) }, { 44, VGK_RIFF_IMAGE (AuxLegato) },
+        { 42, VGK_RIFF_IMAGE (AuxAux) }, { 43, VGK_RIFF_IMAGE (AuxFX) }, { 44, VGK_RIFF_IMAGE (AuxLegato) },
     };
     RiffEditorImages set;
     for (const auto& slot : table)

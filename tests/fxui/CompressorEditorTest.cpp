@@ -9,7 +9,9 @@
 
 #include "tests/fxui/EffectsRackTestSupport.h"
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 using namespace vgk::test;
 
@@ -138,6 +140,11 @@ TEST_F (CompressorEditor, RatioDragsSetTheRatioFromTheHandlesHeight)
 {
     const auto start = panel->getRatioPoint();
     const auto t = panel->getThresholdPoint();
+
+    drag (*panel, { 600.0f, 120.0f }, { 600.0f, 20.0f }, 5);
+    EXPECT_EQ (panel->getDragMode(), CPointPanel::noDrag) << "a press beside the handles";
+    EXPECT_EQ (rig.value (ratioRow), 2.0f);
+    EXPECT_EQ (rig.value (thresholdRow), -18.0f);
 
     drag (*panel, centreOf (start), { (float) start.x, (float) t.y + 6.0f }, 1);
     EXPECT_EQ (rig.value (ratioRow), 2.0f) << "below the threshold's height: nothing";
@@ -388,7 +395,61 @@ TEST_F (CompressorWaveGL, TheHistoryIsDrawnInsideTheViewAndNothingAfterAClear)
                             [] (juce::Colour c) { return c.getRed() > 120 && c.getGreen() < 60; }), 500);
     saveForInspection (drawn, "compressor-wave-gl");
 
+    // Levels at the floor leave nothing of the areas; no reduction puts the line on the
+    // top edge; a level above 0 dB draws above the view.
+    for (int i = 0; i < 333; ++i)
+        editor->push (0.0f, WaveUIGL::floorDb, -80.0f);
+    const auto floor = rack.captureFrame();
+    EXPECT_EQ (differs (floor, baseline, { 0, view.getY() + 3, 1280, 310 - view.getY() - 3 }), 0);
+    EXPECT_GT (differs (floor, baseline, { view.getX(), view.getY() - 1, view.getWidth(), 3 }), 600);
+    editor->push (0.0f, 6.0f, -80.0f);
+    EXPECT_GT (differs (rack.captureFrame(), baseline, { view.getRight() - 8, view.getY() - 25, 8, 20 }), 0);
+
     editor->clear();
     EXPECT_EQ (differs (rack.captureFrame(), baseline, { 0, 0, 1280, 310 }), 0);
     EXPECT_GT (editor->getWaveFramesDrawn(), 0);
+}
+
+TEST_F (CompressorWaveGL, OpeningAndClosingThePageWhileTheCompressorPlays)
+{
+    EffectsRig rig;
+    rig.set (compressorRow, 1.0f);
+    std::atomic<bool> running { true };
+    std::thread audio ([&] {
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::Random random (7);
+        while (running.load())
+        {
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < 256; ++i)
+                    buffer.setSample (c, i, random.nextFloat() * 0.6f - 0.3f);
+            rig.module().processSliced (buffer.getArrayOfWritePointers(), 2, 256);
+            std::this_thread::sleep_for (std::chrono::milliseconds (2));
+        }
+    });
+
+    for (int round = 0; round < 4; ++round)
+    {
+        SCOPED_TRACE (round);
+        rig.module().shownEditor = 0;
+        auto page = std::make_unique<FXPanelWrapped> (rig.processor.get(), rig.list, rackGround());
+        page->setVisible (true);
+        auto window = std::make_unique<ScopedDesktopWindow> (*page, rackWindowPosition());
+        auto* rack = page->getPanel();
+        auto* editor = rack->getCompressorEditor();
+        page->setRendering (true);
+        EXPECT_TRUE (pumpUntil ([rack] { return rack->getRenderedFrames() >= 2; }, 5000));
+        EXPECT_TRUE (editor->isTimerRunning());
+        EXPECT_TRUE (pumpUntil ([editor] { return editor->getInputMeter()->leftLevel > -30.0f; }, 3000))
+            << "the meters follow the playing compressor";
+        click (*rack->getTab (1 + round % 3));
+        EXPECT_FALSE (rig.module().getCompressor().areMetersEnabled());
+        click (*rack->getTab (0));
+        EXPECT_TRUE (rig.module().getCompressor().areMetersEnabled());
+        window.reset();
+        page.reset();
+        EXPECT_FALSE (rig.module().getCompressor().areMetersEnabled()) << "the editor's end stops the feed";
+    }
+    running = false;
+    audio.join();
 }

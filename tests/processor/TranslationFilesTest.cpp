@@ -159,7 +159,7 @@ TEST (TranslationFiles, EveryPageShowsWordsNotKeys)
         { "tab", { "TabLoad", "TabSwing", "TabConvert2Strum", "Pattern 8", "Failed2OpenTab" } },
         { "controller lanes", { "__controllerLane", "__riffCCPresets", "__riffCCStair", "__riffCCCurve" } },
         { "riff editor", { "__pianoRollMap", "__stringMapHelp", "__RiffCutWin", "__RiffStrumRefresh", "__RiffSel",
-                           "__RiffExportAudioWin", "__RiffFxHR", "__strumMute1", "__ChordAlteration", "__riffUntitledName" } },
+                           "__RiffExportAudioWin", "__RiffFxHR", "__strumMute1", "__RiffLegatoHP", "__riffUntitledName" } },
         { "preset windows", { "PresetSave", "PSBPMLbl", "SearchLbl", "LMTime", "RiffTS", "__expandOrCollapse", "MIDI CC",
                               "Controller", "__cpcMidiLearn" } },
     };

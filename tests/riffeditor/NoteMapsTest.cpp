@@ -9,12 +9,7 @@ namespace
 {
 using namespace vgk::test::riffviews;
 
-struct NoteMaps : vgk::test::GuiTest
-{
-    NoteMapsHarness h;
-    RiffEditModel& model = h.riffer.getEditModel();
-    VTRiff& riff = h.riffer.getRiff();
-};
+using NoteMaps = NoteMapsTest;
 
 TEST_F (NoteMaps, MapsFindTheirViewerAtMostFourParentsUp)
 {

@@ -196,4 +196,14 @@ struct NoteMapsHarness
     juce::Point<float> pressPoint;
 };
 
+/** The fixture of the note-map tests: the harness, its edit model and riff. */
+struct NoteMapsTest : vgk::test::GuiTest
+{
+    NoteMapsHarness h;
+    RiffEditModel& model = h.riffer.getEditModel();
+    VTRiff& riff = h.riffer.getRiff();
+
+    juce::String lastTransaction() const { return model.getTransactionName (model.getNumTransactions() - 1); }
+};
+
 } // namespace vgk::test::riffviews

@@ -192,12 +192,11 @@ void PianoRollMap::addNoteAt (int x)
 
 std::vector<int> PianoRollMap::lanesInsideRect() const
 {
-    std::vector<int> rows;
-    const juce::Range<int> band (selectionRect.getY(), selectionRect.getBottom());
-    for (int row = 0; row <= riffLanes::fxLane; ++row)
-        if (getRowYRange (row).intersects (band))
-            rows.push_back (row);
-    return rows;
+    std::vector<std::pair<int, juce::Range<int>>> rows;
+    for (int row = riffLanes::numPitchLanes; --row >= 0;)
+        rows.emplace_back (row, getRowYRange (row));
+    const int auxTop = getHeight() - pane.getAux().getStripHeight();
+    return lanesCoveredByBand (rows, { pane.getAux().getRow (0) + auxTop, pane.getAux().getRow (1) + auxTop }, auxTop);
 }
 
 void PianoRollMap::paint (juce::Graphics& g)

@@ -4,6 +4,7 @@
 #include "riffeditor/maps/RiffHorizontalComponent.h"
 #include "riffeditor/maps/notemaps/NoteShapeCache.h"
 #include "riffeditor/maps/notemaps/RiffViewerLinks.h"
+#include "riffeditor/maps/notemaps/StrumStringRangeDrag.h"
 #include "riffeditor/maps/selection/DragToSelectUI.h"
 #include "riffeditor/maps/selection/EditToolManagers.h"
 #include "riffeditor/maps/selection/SortedSelectedElements.h"
@@ -64,6 +65,12 @@ struct NoteDragOrigin
 {
     int row = 0, string = -1, fretOrFxType = -1, start = 0, end = 0;
     bool naturalHarmonic = false;
+
+    static NoteDragOrigin of (const VTRiffNote& note);
+    bool samePlace (const NoteDragOrigin& o) const noexcept
+    {
+        return row == o.row && string == o.string && fretOrFxType == o.fretOrFxType && start == o.start;
+    }
 };
 
 /** The note-editing surface the piano roll and the string map share.
@@ -87,6 +94,7 @@ public:
     static constexpr int numAuditionSlots = 100;
     static constexpr int auditionMs = 250;
     static constexpr int edgeTolerancePx = 10;
+    static constexpr int dragRepeatMs = 40;   ///< drag events while the pointer rests (edge scrolling)
 
     RiffMapBase (const RiffMapContext& context, bool isPianoRoll);
     ~RiffMapBase() override;
@@ -217,6 +225,18 @@ protected:
     juce::String makeNoteLabel (const VTRiffNote& note) const;
     /** The lanes whose rows the rubber band covers (each map's row layout). */
     virtual std::vector<int> lanesInsideRect() const = 0;
+    /** The rows a rubber band covers, picked by its two edges. The top edge picks the first
+        main row (top down) whose bottom lies below it (the top row when it is at or above y 0,
+        the legato row when none qualifies); in the aux area the first aux row whose bottom lies
+        below it, else the FX row. The bottom edge picks the first main row (bottom up) whose
+        top lies above it, or in the aux area the FX or else the legato row whose top does;
+        it may pick none, and then the top pick alone counts. Two picks of one kind cover the
+        rows between them; a main pick with an aux pick covers the main rows from the lowest
+        one up to it and the aux rows from the legato row down to the aux pick.
+        @param mainRows  (lane, y range) of the main rows, top row first
+        @param auxRows   y ranges of the legato and FX rows' bands, in map coordinates */
+    std::vector<int> lanesCoveredByBand (const std::vector<std::pair<int, juce::Range<int>>>& mainRows,
+                                         const std::array<juce::Range<int>, 2>& auxRows, int auxTop) const;
     /** Notes and strum blocks inside the rubber band: the notes of the covered lanes in its
         tick span, and the strum blocks over the span with a covered row. */
     void collectInsideRect (std::vector<RiffNotePtr>& notes, std::vector<StrumBlockPtr>& blocks) const;
@@ -260,8 +280,11 @@ protected:
     std::vector<NoteDragOrigin> noteDragOrigins;
     std::vector<int> strumDragOrigins;
     bool copyMode = false, copiesInserted = false, axisLockHorizontal = false;
+    std::vector<RiffNotePtr> copiedNotes;          ///< the originals of a copy-move's copies
+    std::vector<StrumBlockPtr> copiedStrumBlocks;
     int edgeDragKind = 0;
     bool strumBlocksResized = false;
+    std::unique_ptr<StrumStringRangeDrag> stringRangeDrag;
     int fxDragY = 0;
 
     // edits and audition
@@ -298,6 +321,14 @@ private:
     void moveInTime (int tickDelta);
     void movePitchOrFxType (int rowDelta, int tickDelta);
     void moveAcrossStrings (int stringDelta, int tickDelta);
+    /** Whether every moved note and strum block is where it was at the move's first step. */
+    bool selectionIsAtDragOrigins() const;
+    /** A copy-move that ends where it began: its copies go, with its history entry, and the
+        originals are the selection again. */
+    void takeBackCopies();
+    /** The release's share of a move for the selected control points (moved, or copied in a
+        copy-move) and chord blocks (the viewer's). */
+    void shiftSelectedPointsAndChords (int offset);
     void stopStrumAudition();
     int tickUnder (int x) const noexcept;
 
@@ -305,6 +336,11 @@ private:
     bool stepStrumTypes (int direction);
     bool setLoopFromSelection();
     void ungroupSelectedStrumBlocks();
+
+    // property edits (RiffMapEdits.cpp)
+    void applyFretStep (const RiffNotePtr& note, int semitonesOrFrets);
+    void applyArticulation (const RiffNotePtr& note, int articulation);
+    void applyStrumProperty (int kind, int value, int relativeDelta);
 
     // audition (RiffMapEdits.cpp)
     void sendToneNoteAudition (const VTRiffToneNote& note);

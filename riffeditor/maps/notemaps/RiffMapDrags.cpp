@@ -6,7 +6,9 @@
 #include "riff/RiffEditModel.h"
 #include "riffeditor/maps/rulers/MapHeadComponent.h"
 
+#include <algorithm>
 #include <cmath>
+#include <tuple>
 
 int RiffMapBase::tickUnder (int x) const noexcept
 {
@@ -55,6 +57,20 @@ void RiffMapBase::mouseDrag (const juce::MouseEvent& e)
     }
     else if (drawingStrumBlock)
         dragNewStrumBlock (p);
+    else if (state == EditToolState::ResizeUpDown && stringRangeDrag != nullptr)
+    {
+        if (stringRangeDrag->dragBy (p.y - pressPosition.y))
+        {
+            const auto& block = *stringRangeDrag->getDraggedBlock();
+            riff.linkAllStringNotes (block.startTick, juce::jmax (block.startTick, block.endTick));
+            notifySelectionChanged();
+            notifyRiffEdited();
+        }
+        if (viewport != nullptr)
+            viewport->autoScrollVertically (p.y - viewPos.y, 30);
+        repaint();
+        return;
+    }
     else if (state == EditToolState::ResizeLeftRight && draggedStrumBlock != nullptr)
     {
         dragStrumBlockEdge (p.x);
@@ -287,6 +303,24 @@ void RiffMapBase::dragNewStrumBlock (juce::Point<int> e)
 }
 
 //==============================================================================
+NoteDragOrigin NoteDragOrigin::of (const VTRiffNote& n)
+{
+    NoteDragOrigin o;
+    o.row = n.getPitchIndex();
+    o.start = n.startTick;
+    o.end = n.endTick;
+    if (n.isToneNote())
+    {
+        const auto& tone = static_cast<const VTRiffToneNote&> (n);
+        o.string = tone.getString();
+        o.fretOrFxType = tone.fret;
+        o.naturalHarmonic = tone.articulation == riffLanes::naturalHarmonic;
+    }
+    else if (n.getPitchIndex() == riffLanes::fxLane)
+        o.fretOrFxType = n.getProperty (notePropFxType);
+    return o;
+}
+
 void RiffMapBase::dragSelection (juce::Point<int> offset)
 {
     auto& sel = *ctx.selection;
@@ -322,22 +356,7 @@ void RiffMapBase::moveSelectionBy (int rowDelta, int tickDelta)
         if (rowDelta == 0 && tickDelta == 0)
             return;
         for (const auto& n : sel.selectedNotes)
-        {
-            NoteDragOrigin o;
-            o.row = n->getPitchIndex();
-            o.start = n->startTick;
-            o.end = n->endTick;
-            if (n->isToneNote())
-            {
-                const auto& tone = static_cast<const VTRiffToneNote&> (*n);
-                o.string = tone.getString();
-                o.fretOrFxType = tone.fret;
-                o.naturalHarmonic = tone.articulation == riffLanes::naturalHarmonic;
-            }
-            else if (n->getPitchIndex() == riffLanes::fxLane)
-                o.fretOrFxType = n->getProperty (notePropFxType);
-            noteDragOrigins.push_back (o);
-        }
+            noteDragOrigins.push_back (NoteDragOrigin::of (*n));
         for (const auto& b : sel.selectedStrumBlocks)
             strumDragOrigins.push_back (b->startTick);
         if (m.shiftDown)
@@ -476,6 +495,8 @@ void RiffMapBase::insertCopiesForCopyMove()
     if (! copyMode || copiesInserted)
         return;
     auto& sel = *ctx.selection;
+    copiedNotes = sel.selectedNotes;
+    copiedStrumBlocks = sel.selectedStrumBlocks;
     if (! sel.selectedNotes.empty())
     {
         NoteSelection copies;
@@ -623,25 +644,128 @@ void RiffMapBase::commitCopyMove()
     if (noteDragOrigins.empty() && strumDragOrigins.empty())
         return;
     auto& sel = *ctx.selection;
-    TickRange range;
-    if (! sel.selectedNotes.empty() && ! noteDragOrigins.empty())
+    if (copyMode && copiesInserted && selectionIsAtDragOrigins())
     {
-        const auto& o = noteDragOrigins.front();
-        range.unite ({ o.start, o.end });
-        range.unite (sel.getSelectedNotesTickRange());
+        // Copies dropped onto their originals would only double every note.
+        takeBackCopies();
     }
-    if (! strumDragOrigins.empty() && ! sel.selectedStrumBlocks.empty())
+    else
     {
-        range.unite (editModel.updateStrumBlockChords (sel.selectedStrumBlocks));
-        if (auto* v = viewer())
-            v->repaintControllerMap();
+        int offset = 0;
+        TickRange range;
+        if (! sel.selectedNotes.empty() && ! noteDragOrigins.empty())
+        {
+            const auto& o = noteDragOrigins.front();
+            offset = sel.selectedNotes.front()->startTick - o.start;
+            range.unite ({ o.start, o.end });
+            range.unite (sel.getSelectedNotesTickRange());
+        }
+        if (! strumDragOrigins.empty() && ! sel.selectedStrumBlocks.empty())
+        {
+            offset = sel.selectedStrumBlocks.front()->startTick - strumDragOrigins.front();
+            range.unite (editModel.updateStrumBlockChords (sel.selectedStrumBlocks));
+            if (auto* v = viewer())
+                v->repaintControllerMap();
+        }
+        relinkStrings (range);
+        if (offset != 0)
+            shiftSelectedPointsAndChords (offset);
     }
-    relinkStrings (range);
     notifyRiffEdited();
     repaint();
     repaintRuler();
     noteDragOrigins.clear();
     strumDragOrigins.clear();
+    copiedNotes.clear();
+    copiedStrumBlocks.clear();
+}
+
+bool RiffMapBase::selectionIsAtDragOrigins() const
+{
+    const auto& sel = *ctx.selection;
+    if (sel.selectedNotes.size() != noteDragOrigins.size() || sel.selectedStrumBlocks.size() != strumDragOrigins.size())
+        return false;
+    // Compared as sets: a move may reorder notes that share a start.
+    std::vector<NoteDragOrigin> now;
+    for (const auto& n : sel.selectedNotes)
+        now.push_back (NoteDragOrigin::of (*n));
+    auto before = noteDragOrigins;
+    auto order = [] (const NoteDragOrigin& a, const NoteDragOrigin& b)
+    { return std::tie (a.start, a.row, a.string, a.fretOrFxType) < std::tie (b.start, b.row, b.string, b.fretOrFxType); };
+    std::sort (now.begin(), now.end(), order);
+    std::sort (before.begin(), before.end(), order);
+    if (! std::equal (now.begin(), now.end(), before.begin(), [] (const auto& a, const auto& b) { return a.samePlace (b); }))
+        return false;
+    std::vector<int> begins, origins = strumDragOrigins;
+    for (const auto& b : sel.selectedStrumBlocks)
+        begins.push_back (b->startTick);
+    std::sort (begins.begin(), begins.end());
+    std::sort (origins.begin(), origins.end());
+    return begins == origins;
+}
+
+void RiffMapBase::takeBackCopies()
+{
+    auto& sel = *ctx.selection;
+    clearNoteSelectionList (sel.selectedNotes);
+    sel.deselectAllStrumBlocks();
+    editModel.discardCurrentTransaction();
+    for (const auto& n : copiedNotes)
+        insertNoteSorted (sel.selectedNotes, n);
+    for (const auto& b : copiedStrumBlocks)
+        sel.selectStrumBlock (b);
+    // The gesture goes on with the original of the element it holds.
+    if (draggedNote != nullptr && ! copiedNotes.empty())
+        draggedNote = copiedNotes[(size_t) juce::jlimit (0, (int) copiedNotes.size() - 1, leadNoteIndex)];
+    if (draggedStrumBlock != nullptr && ! copiedStrumBlocks.empty())
+        draggedStrumBlock = copiedStrumBlocks[(size_t) juce::jlimit (0, (int) copiedStrumBlocks.size() - 1, leadStrumIndex)];
+    copiesInserted = false;
+    notifySelectionChanged();
+    if (auto* v = viewer())
+        v->repaintControllerMap();
+}
+
+void RiffMapBase::shiftSelectedPointsAndChords (int offset)
+{
+    auto& sel = *ctx.selection;
+    if (sel.hasSelectedControlPoints())
+    {
+        const int length = riffLength();
+        for (int lane = 0; lane < VTRiff::numControllerLanes; ++lane)
+        {
+            auto& list = sel.getControlPointSelection (lane);
+            if (list.empty())
+                continue;
+            PointSelection copies;
+            copyControlPoints (list, riffer, copies);
+            if (! copyMode)
+                editModel.deleteControlPoints (lane, list);
+            clearControlPointSelectionList (list);
+            if (copies.empty())
+                continue;
+            const int first = copies.front()->tick, last = copies.back()->tick;
+            editModel.deleteControlPointsInRange (lane, { first + offset, juce::jmax (first, last) + offset });
+            for (const auto& c : copies)
+            {
+                // A point pushed out of the riff has no time to play at.
+                const int tick = c->tick + offset;
+                if (tick < 0 || tick > length)
+                    continue;
+                c->tick = tick;
+                editModel.addControlPoint (lane, c);
+                insertControlPointSorted (list, c);
+            }
+        }
+        if (auto* v = viewer())
+            v->repaintControllerMap();
+    }
+    if (! sel.selectedChordBlocks.empty())
+    {
+        if (auto* v = viewer())
+            v->shiftSelectedChordBlocks (offset, copyMode);
+        if (sel.onChordBlocksCleared)
+            sel.onChordBlocksCleared();
+    }
 }
 
 void RiffMapBase::stopStrumAudition()
@@ -652,9 +776,11 @@ void RiffMapBase::stopStrumAudition()
 void RiffMapBase::mouseUp (const juce::MouseEvent& e)
 {
     auto& m = *ctx.toolManager;
+    juce::Desktop::getInstance().beginDragAutoRepeat (0);
     edgeDragKind = 0;
     leadNoteIndex = 0;
     drawingNote = false;
+    stringRangeDrag.reset();
     if (drawingStrumBlock || m.hoveredStrumBlock != nullptr || m.edgeStrumBlock != nullptr)
         stopStrumAudition();
     drawingStrumBlock = false;

@@ -4,6 +4,7 @@
 #include "riffeditor/maps/notemaps/RiffMapBase.h"
 
 #include "riff/RiffEditModel.h"
+#include "riffeditor/maps/actions/VTUndoableAction.h"
 #include "riffeditor/maps/rulers/MapHeadComponent.h"
 
 void RiffMapBase::applyPropertyToSelection (int kind, int value, bool absolute)
@@ -21,6 +22,9 @@ void RiffMapBase::applyPropertyToSelection (int kind, int value, bool absolute)
         d = value - (leadIsStrum && earliest != nullptr ? earliest->velocity : (leadNote != nullptr ? leadNote->velocity : 0));
     else if ((kind == notePropFret || kind == notePropReleaseVelocity) && leadNote != nullptr)
         d = value - leadNote->getProperty (kind);
+    else if ((kind == strumPropStrumTime || kind == strumPropVariance) && earliest != nullptr)
+        d = value - earliest->getProperty (kind);
+    auto releaseRange = TickRange::empty();
 
     for (const auto& n : sel.selectedNotes)
     {
@@ -49,20 +53,22 @@ void RiffMapBase::applyPropertyToSelection (int kind, int value, bool absolute)
                 if (n->getPitchIndex() == riffLanes::legatoLane)
                     editModel.setNoteLegatoType (n, juce::jlimit (0, 1, value));
                 break;
+            case notePropFret:
+                if (n->isToneNote())
+                    applyFretStep (n, d);
+                break;
             case notePropReleaseVelocity:
                 if (n->isToneNote())
                     editModel.setNoteReleaseVelocity (n, juce::jlimit (0, 127, n->getProperty (kind) + d));
                 break;
+            case notePropReleaseType:
+                if (n->isToneNote())
+                    editModel.setNoteReleaseType (n, value);
+                releaseRange.unite (n->startTick, juce::jmax (n->startTick, n->endTick));
+                break;
             case notePropArticulation:
                 if (n->isToneNote())
-                {
-                    const int a = juce::jlimit (0, 5, value);
-                    editModel.setNoteArticulation (n, a);
-                    if (a == 1 && n->velocity < 127)
-                        editModel.setNoteVelocity (n, 127);
-                    else if (a == 0 && n->velocity >= 127)
-                        editModel.setNoteVelocity (n, 80);
-                }
+                    applyArticulation (n, juce::jlimit (0, 5, value));
                 break;
             default:
                 break;
@@ -81,11 +87,83 @@ void RiffMapBase::applyPropertyToSelection (int kind, int value, bool absolute)
         }
         else if (kind == notePropArticulation && value != riffLanes::naturalHarmonic)
             editModel.setStrumBlocksEnumProperty (sel.selectedStrumBlocks, 19, juce::jlimit (0, 5, value));
+        else
+            applyStrumProperty (kind, value, d);
     }
     if (kind == notePropVelocity || kind == notePropArticulation)
         notifySelectionChanged();
+    if (kind == notePropReleaseType)
+        relinkStrings (releaseRange);
     repaintRuler();
     notifyRiffEdited();
+}
+
+void RiffMapBase::applyFretStep (const RiffNotePtr& n, int d)
+{
+    const auto& tone = static_cast<const VTRiffToneNote&> (*n);
+    if (tone.articulation == riffLanes::naturalHarmonic)
+    {
+        // A harmonic's "fret" is its pitch: it moves by semitones on its string.
+        relinkStrings (editModel.setNotePitches ({ n }, { -1 }, d, 0));
+        return;
+    }
+    const int fret = tone.fret + d;
+    if (riffer.isPlayablePosition (tone.getString(), fret, false))
+        editModel.setNoteFret (n, fret);
+}
+
+void RiffMapBase::applyArticulation (const RiffNotePtr& n, int articulation)
+{
+    const int before = n->getProperty (notePropArticulation);
+    editModel.setNoteArticulation (n, articulation);
+    const int pitch = n->getPitchIndex();
+    if (articulation == riffLanes::naturalHarmonic)
+    {
+        // Harmonics sit on their own string, at the fret that names their pitch.
+        const int string = riffer.isPlayablePosition (0, pitch, true) ? juce::jmax (0, riffEdit::harmonicString (pitch)) : 0;
+        relinkStrings (editModel.forceStringsAndFrets ({ n }, { string }, { pitch }));
+        editModel.setNoteReleaseType (n, 0);
+        return;
+    }
+    if (before == riffLanes::naturalHarmonic)
+    {
+        int string = -1, fret = -1;
+        riff.findStringAndFret (riffer, string, fret, pitch + riffLanes::lowestPitch, n->startTick, n.get());
+        if (string >= 0 && fret >= 0)
+            relinkStrings (editModel.forceStringsAndFrets ({ n }, { string }, { fret }));
+    }
+    if (articulation == 1 && n->velocity < 127)
+        editModel.setNoteVelocity (n, 127);
+    else if (articulation == 0 && n->velocity >= 127)
+        editModel.setNoteVelocity (n, 80);
+}
+
+void RiffMapBase::applyStrumProperty (int kind, int value, int d)
+{
+    auto& blocks = ctx.selection->selectedStrumBlocks;
+    const bool one = blocks.size() == 1;
+    switch (kind)
+    {
+        case notePropReleaseType:
+            relinkStrings (editModel.setStrumBlocksEnumProperty (blocks, strumPropReleaseType, value));
+            break;
+        case strumPropStrumTime:
+            relinkStrings (one ? editModel.setStrumBlockProperty (blocks.front(), kind, value)
+                               : editModel.setStrumBlocksValueProperty (blocks, kind, (float) d));
+            break;
+        case strumPropStrumType:
+            relinkStrings (one ? editModel.setStrumBlockProperty (blocks.front(), kind, value)
+                               : editModel.setStrumBlocksEnumProperty (blocks, kind, value));
+            break;
+        case strumPropVariance:
+            if (one)
+                editModel.setStrumBlockProperty (blocks.front(), kind, value);
+            else
+                editModel.setStrumBlocksValueProperty (blocks, kind, (float) d);
+            break;
+        default:
+            break;
+    }
 }
 
 void RiffMapBase::changeNoteVelocity (int delta)

@@ -235,6 +235,8 @@ void RiffMapBase::mouseDown (const juce::MouseEvent& e)
     if (middleButtonDown)
         return;
 
+    // A pointer held still near an edge keeps the view scrolling: the drag repeats.
+    juce::Desktop::getInstance().beginDragAutoRepeat (dragRepeatMs);
     editModel.beginNewTransaction ({}, true);
 
     if (e.getNumberOfClicks() == 2)
@@ -366,6 +368,20 @@ void RiffMapBase::strumBlockMouseDown (const juce::MouseEvent& e)
         editModel.beginNewTransaction ("Mute Strum", true);
         const auto range = editModel.setStrumBlockProperty (h, 21, h->muted ? 0 : 1);
         relinkStrings (range);
+    }
+    else if (! m.awayFromStrumStringEdge && ! h->isMuteStrum() && h->getChord().countPlayedStrings() > 2)
+    {
+        // A grab of the string edge: the drag moves that edge's string bound.
+        if (! h->selected)
+        {
+            sel.deselectAll();
+            sel.selectStrumBlock (h);
+        }
+        draggedStrumBlock = h;
+        stringRangeDrag.reset();
+        stringRangeDrag = std::make_unique<StrumStringRangeDrag> (*this, sel.selectedStrumBlocks, h, m.edgeIsFirstString, pianoRoll);
+        if (audition)
+            auditionStrumBlock (h, false);
     }
     else if (! h->selected)
     {

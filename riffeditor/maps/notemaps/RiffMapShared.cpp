@@ -118,6 +118,86 @@ void RiffMapBase::collectInsideRect (std::vector<RiffNotePtr>& notes, std::vecto
     }
 }
 
+std::vector<int> RiffMapBase::lanesCoveredByBand (const std::vector<std::pair<int, juce::Range<int>>>& mainRows,
+                                                  const std::array<juce::Range<int>, 2>& auxRows, int auxTop) const
+{
+    if (mainRows.empty())
+        return {};
+    const int top = selectionRect.getY(), bottom = selectionRect.getBottom();
+    const int numMain = (int) mainRows.size();
+    // A pick: the index of a main row (0 = top row), or 100 + aux row (0 legato, 1 FX); -1 none.
+    constexpr int aux = 100;
+    int topPick = aux + 1;
+    if (top <= 0)
+        topPick = 0;
+    else if (top >= auxTop)
+    {
+        for (int i = 0; i < 2; ++i)
+            if (auxRows[(size_t) i].getEnd() > top)
+            {
+                topPick = aux + i;
+                break;
+            }
+    }
+    else
+    {
+        topPick = aux;
+        for (int i = 0; i < numMain; ++i)
+            if (mainRows[(size_t) i].second.getEnd() > top)
+            {
+                topPick = i;
+                break;
+            }
+    }
+
+    int bottomPick = -1;
+    if (bottom <= 0)
+        bottomPick = 0;
+    else if (bottom >= auxTop)
+    {
+        for (int i = 1; i >= 0; --i)
+            if (auxRows[(size_t) i].getStart() < bottom)
+            {
+                bottomPick = aux + i;
+                break;
+            }
+    }
+    else
+    {
+        for (int i = numMain; --i >= 0;)
+            if (mainRows[(size_t) i].second.getStart() < bottom)
+            {
+                bottomPick = i;
+                break;
+            }
+    }
+
+    std::vector<int> lanes;
+    auto addMain = [&] (int from, int to)
+    {
+        for (int i = juce::jmin (from, to); i <= juce::jmax (from, to); ++i)
+            lanes.push_back (mainRows[(size_t) i].first);
+    };
+    auto addAux = [&] (int from, int to)
+    {
+        for (int i = juce::jmin (from, to); i <= juce::jmax (from, to); ++i)
+            lanes.push_back (riffLanes::legatoLane + i);
+    };
+    if (bottomPick < 0)
+        bottomPick = topPick;
+    const bool topAux = topPick >= aux, bottomAux = bottomPick >= aux;
+    if (! topAux && ! bottomAux)
+        addMain (topPick, bottomPick);
+    else if (topAux && bottomAux)
+        addAux (topPick - aux, bottomPick - aux);
+    else
+    {
+        addMain (topAux ? bottomPick : topPick, numMain - 1);
+        addAux (0, (topAux ? topPick : bottomPick) - aux);
+    }
+    return lanes;
+}
+
 void RiffMapBase::selectInsideRect()
 {
     std::vector<RiffNotePtr> notes;

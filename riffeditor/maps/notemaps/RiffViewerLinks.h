@@ -28,6 +28,10 @@ public:
     /** Sets the selected notes' and strum blocks' velocity (the controller lane's wheel) under
         "Change Note Velocity", joining that transaction when it is the current one. */
     virtual void setSelectedNotesVelocity (int velocity) = 0;
+    /** The chord lane's share of a note-map move: the selected chord blocks are shifted by the
+        move's offset, or copied there by a copy-move, fitted among the others by the chord
+        lane's rules, in the open transaction. The default does nothing (no chord lane). */
+    virtual void shiftSelectedChordBlocks (int tickOffset, bool copy) { juce::ignoreUnused (tickOffset, copy); }
 };
 
 /** A frame that answers the views' calls with nothing: tools, snapshots and benchmarks that

@@ -149,12 +149,11 @@ void StringMap::stepSelection (int delta)
 
 std::vector<int> StringMap::lanesInsideRect() const
 {
-    std::vector<int> lanes;
-    const juce::Range<int> band (selectionRect.getY(), selectionRect.getBottom());
-    for (int lane = riffLanes::legatoLane; lane < riffLanes::numLanes; ++lane)
-        if (getRowYRange (lane).intersects (band))
-            lanes.push_back (lane);
-    return lanes;
+    std::vector<std::pair<int, juce::Range<int>>> rows;
+    for (int s = 6; --s >= 0;)
+        rows.emplace_back (riffLanes::firstStringLane + s, getPaneRowYRange (s));
+    const int auxTop = getHeight() - pane.getAux().getStripHeight();
+    return lanesCoveredByBand (rows, { pane.getAux().getRow (0) + auxTop, pane.getAux().getRow (1) + auxTop }, auxTop);
 }
 
 void StringMap::paintStringLines (juce::Graphics& g, int x0, int x1) const

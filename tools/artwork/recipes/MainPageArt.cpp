@@ -359,31 +359,22 @@ const IconShapeRegistration pedal ("pedal", [] (juce::Rectangle<float>)
     return p;
 });
 
-const IconShapeRegistration window4 ("window4", [] (juce::Rectangle<float>)
+/** A hand window over frets: four fret marks below, the window's span (x0..x1) above. */
+juce::Path handWindow (float x0, float x1)
 {
-    juce::Path p;   // a narrow hand window over frets
+    juce::Path p;
     for (float x : { 6.0f, 10.0f, 14.0f, 18.0f })
     {
         p.startNewSubPath (x, 15);
         p.lineTo (x, 20);
     }
-    p.startNewSubPath (9, 9);
-    p.lineTo (15, 9);
+    p.startNewSubPath (x0, 9);
+    p.lineTo (x1, 9);
     return p;
-});
+}
 
-const IconShapeRegistration window12 ("window12", [] (juce::Rectangle<float>)
-{
-    juce::Path p;   // a wide hand window over frets
-    for (float x : { 6.0f, 10.0f, 14.0f, 18.0f })
-    {
-        p.startNewSubPath (x, 15);
-        p.lineTo (x, 20);
-    }
-    p.startNewSubPath (5, 9);
-    p.lineTo (21, 9);
-    return p;
-});
+const IconShapeRegistration window4 ("window4", [] (juce::Rectangle<float>) { return handWindow (9, 15); });
+const IconShapeRegistration window12 ("window12", [] (juce::Rectangle<float>) { return handWindow (5, 21); });
 
 } // namespace
 } // namespace vgk::art

@@ -4,7 +4,8 @@
 //   mark=NAME      a mark drawn on a 10-unit grid scaled to the frame: the articulation and
 //                  transition marks of the time ruler and the legato row (10 x 10 on screen)
 //                  and the aux-row icons (19 x 19): sustain, pop, harmonic, palmMute,
-//                  slideInBelow, slideInAbove, slideGuitar, slideUp, hammerOn, tie, burst
+//                  slideInBelow, slideInAbove, slideGuitar, slideUp, hammerOn, tie, burst,
+//                  levels (the generic auxiliary row)
 //   colour=C       overrides the mark's colour (light grey on the dark editor)
 //
 // The menu icons are line icons ("lineIcon" shapes registered below) on the 26-unit grid.
@@ -112,6 +113,21 @@ const std::map<juce::String, MarkShape>& markShapes()
               p.quadraticTo (5.0f, 2.0f, 8.5f, 6.0f);
               p.addEllipse (1.0f, 7.0f, 1.6f, 1.6f);
               p.addEllipse (7.4f, 7.0f, 1.6f, 1.6f);
+              return p;
+          } },
+        { "levels", []
+          {
+              // Three controller levels of different heights on a base line.
+              juce::Path p;
+              p.startNewSubPath (1.5f, 8.5f);
+              p.lineTo (8.5f, 8.5f);
+              const float tops[] = { 5.5f, 2.0f, 4.0f };
+              for (int i = 0; i < 3; ++i)
+              {
+                  const float x = 2.8f + 2.2f * (float) i;
+                  p.startNewSubPath (x, 7.0f);
+                  p.lineTo (x, tops[i]);
+              }
               return p;
           } },
         { "burst", []
@@ -325,6 +341,101 @@ const IconShapeRegistration restrictShape ("restrict", [] (juce::Rectangle<float
     p.startNewSubPath (6.0f, 13.0f); p.lineTo (15.0f, 13.0f);
     p.startNewSubPath (12.0f, 10.0f); p.lineTo (15.0f, 13.0f); p.lineTo (12.0f, 16.0f);
     p.startNewSubPath (18.0f, 7.0f); p.lineTo (18.0f, 19.0f);
+    return centred (f, p);
+});
+
+//==============================================================================
+// The edit tools' toolbar icons (two frames: normal, lit while the tool is chosen), in the
+// language of the tools' mouse cursors: pointer, cross of arrows, pencil, cut, joint, strum.
+
+const IconShapeRegistration toolSelectShape ("toolSelect", [] (juce::Rectangle<float> f)
+{
+    juce::Path p;
+    p.startNewSubPath (9.0f, 6.0f);
+    p.lineTo (9.0f, 19.0f);
+    p.lineTo (12.0f, 16.0f);
+    p.lineTo (14.5f, 21.0f);
+    p.lineTo (16.5f, 20.0f);
+    p.lineTo (14.0f, 15.0f);
+    p.lineTo (18.0f, 15.0f);
+    p.closeSubPath();
+    return centred (f, p);
+});
+
+const IconShapeRegistration toolMoveShape ("toolMove", [] (juce::Rectangle<float> f)
+{
+    juce::Path p;
+    p.startNewSubPath (6.0f, 13.0f); p.lineTo (20.0f, 13.0f);
+    p.startNewSubPath (13.0f, 6.0f); p.lineTo (13.0f, 20.0f);
+    for (int i = 0; i < 4; ++i)
+    {
+        juce::Path head;
+        head.startNewSubPath (17.5f, 10.5f);
+        head.lineTo (20.0f, 13.0f);
+        head.lineTo (17.5f, 15.5f);
+        head.applyTransform (juce::AffineTransform::rotation ((float) i * juce::MathConstants<float>::halfPi, 13.0f, 13.0f));
+        p.addPath (head);
+    }
+    return centred (f, p);
+});
+
+const IconShapeRegistration toolDrawShape ("toolDraw", [] (juce::Rectangle<float> f)
+{
+    // A pencil from the lower left (its point) to the upper right.
+    juce::Path p;
+    p.startNewSubPath (7.0f, 19.0f);
+    p.lineTo (8.0f, 15.0f);
+    p.lineTo (16.5f, 6.5f);
+    p.lineTo (19.5f, 9.5f);
+    p.lineTo (11.0f, 18.0f);
+    p.closeSubPath();
+    p.startNewSubPath (14.5f, 8.5f);
+    p.lineTo (17.5f, 11.5f);
+    p.startNewSubPath (8.0f, 15.0f);
+    p.lineTo (11.0f, 18.0f);
+    return centred (f, p);
+});
+
+const IconShapeRegistration toolSplitShape ("toolSplit", [] (juce::Rectangle<float> f)
+{
+    // A note bar cut in two, the cut line through the gap.
+    juce::Path p;
+    p.addRoundedRectangle (5.5f, 11.0f, 6.0f, 4.0f, 1.0f);
+    p.addRoundedRectangle (14.5f, 11.0f, 6.0f, 4.0f, 1.0f);
+    p.startNewSubPath (13.0f, 6.0f);
+    p.lineTo (13.0f, 20.0f);
+    return centred (f, p);
+});
+
+const IconShapeRegistration toolGlueShape ("toolGlue", [] (juce::Rectangle<float> f)
+{
+    // Two note bars end to end, held by a joint over the seam.
+    juce::Path p;
+    p.addRoundedRectangle (5.5f, 13.0f, 7.5f, 4.0f, 1.0f);
+    p.addRoundedRectangle (13.0f, 13.0f, 7.5f, 4.0f, 1.0f);
+    p.startNewSubPath (9.0f, 13.0f);
+    p.lineTo (9.0f, 10.0f);
+    p.lineTo (17.0f, 10.0f);
+    p.lineTo (17.0f, 13.0f);
+    p.startNewSubPath (13.0f, 10.0f);
+    p.lineTo (13.0f, 7.0f);
+    return centred (f, p);
+});
+
+const IconShapeRegistration toolStrumShape ("toolStrum", [] (juce::Rectangle<float> f)
+{
+    // Four strings and the stroke across them.
+    juce::Path p;
+    for (const float y : { 7.5f, 11.0f, 14.5f, 18.0f })
+    {
+        p.startNewSubPath (6.0f, y);
+        p.lineTo (13.0f, y);
+    }
+    p.startNewSubPath (17.5f, 6.0f);
+    p.lineTo (17.5f, 20.0f);
+    p.startNewSubPath (15.0f, 17.5f);
+    p.lineTo (17.5f, 20.0f);
+    p.lineTo (20.0f, 17.5f);
     return centred (f, p);
 });
 
