@@ -3,6 +3,7 @@
 #include "fxui/FXModulePages.h"
 #include "fxui/VTCompUIV1.h"
 #include "fxui/VTEQUIV1.h"
+#include "fxui/VTReverbUIV1.h"
 #include "widgets/ComponentSlot.h"
 #include "widgets/FXRadioButton.h"
 #include "widgets/OpenGLComponent.h"
@@ -47,8 +48,8 @@ private:
     software and the render pass draws nothing for it. Without OpenGL everything paints in
     software.
 
-    The echo and reverb pages are plain module art for now (FXModulePages.h); their
-    editors take the same slots.
+    The echo page is plain module art for now (FXModulePages.h); its editor takes the same
+    slot.
 
     Threads: construction, tabs, visibility, tooltips, `startGL`/`stopGL` and overlays on
     the message thread. The OpenGL render thread runs `renderOpenGL`,
@@ -63,7 +64,7 @@ public:
 
     using CompressorEditor = VTCompUIV1;
     using EchoEditor = FXGLModulePage;
-    using ReverbEditor = FXSoftwareModulePage;
+    using ReverbEditor = VTReverbUIV1;
 
     VTFXPanelV1 (VTPluginExtAPI* processor, VQGParameterList* parameterList, const juce::Image& background);
     ~VTFXPanelV1() override;
