@@ -90,7 +90,8 @@ std::pair<int, int> parseTimeSignatureText (const juce::String& text)
 
 bool isValidTimeSignature (int numerator, int denominator) noexcept
 {
-    return numerator >= 1 && denominator >= 2 && (denominator & (denominator - 1)) == 0;
+    return numerator >= 1 && numerator <= maxTimeSignatureNumerator && denominator >= 2
+           && denominator <= maxTimeSignatureDenominator && (denominator & (denominator - 1)) == 0;
 }
 
 NoteValueTicks noteValueToTicks (int index) noexcept
