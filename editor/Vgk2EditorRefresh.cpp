@@ -18,6 +18,8 @@ void Vgk2AudioProcessorEditor::handleUpdateFlag (int flag)
                 page->followHostTempo();
             if (auto* page = riffPage.get())
                 page->updateTempoControls();
+            if (auto* fx = effectsPage.get())
+                fx->getPanel()->updateTempoDisplay();
             break;
         case 5:  if (auto* page = strumPage.get()) page->repaintGrid(); break;
         case 19: if (auto* page = strumPage.get()) page->updatePatternInfo(); break;

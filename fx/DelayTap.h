@@ -88,11 +88,13 @@ public:
     /** Clears the buffers over the current length and restarts at position 0. */
     void resizeBuffers() noexcept;
 
-    void setActivated (bool on) noexcept        { activated = on; }
-    void setEnabled (bool on) noexcept          { enabled = on; }
-    bool isActivated() const noexcept           { return activated; }
-    bool isEnabled() const noexcept             { return enabled; }
-    bool isRunning() const noexcept             { return activated && enabled; }
+    // The two flags are written under the owner's tap lock; the editor reads them without it
+    // (whether a tap's point is shown), so they are atomics.
+    void setActivated (bool on) noexcept        { activated.store (on, std::memory_order_relaxed); }
+    void setEnabled (bool on) noexcept          { enabled.store (on, std::memory_order_relaxed); }
+    bool isActivated() const noexcept           { return activated.load (std::memory_order_relaxed); }
+    bool isEnabled() const noexcept             { return enabled.load (std::memory_order_relaxed); }
+    bool isRunning() const noexcept             { return isActivated() && isEnabled(); }
 
     /** Copies a design into the shared coefficient set of the filter pair. */
     void installLowCut (const CoefficientValues& values) noexcept    { *lowCutSet = values; }
@@ -190,5 +192,5 @@ private:
 
     int multiplier = 2;
     int gridIndex = 1;
-    bool enabled = false, activated = false;
+    std::atomic<bool> enabled { false }, activated { false };
 };

@@ -84,7 +84,7 @@ void VTDelayV1::setTempo (double bpm, int beatUnit)
 
 void VTDelayV1::setSendLevel (float db)
 {
-    if (std::isnan (db))
+    if (std::isnan (db) || isSendLocked())
         return;
 
     sendDb.store (db, std::memory_order_relaxed);
@@ -93,7 +93,7 @@ void VTDelayV1::setSendLevel (float db)
 
 void VTDelayV1::setReverbSendLevel (float db)
 {
-    if (std::isnan (db))
+    if (std::isnan (db) || isSendLocked())
         return;
 
     reverbSendDb.store (db, std::memory_order_relaxed);
@@ -387,10 +387,13 @@ void VTDelayV1::updateMeters (const juce::dsp::AudioBlock<const float>& input,
 
 void VTDelayV1::resetMeters() noexcept
 {
+    // Moving the write index from here would race with a push in flight; reading the
+    // waiting points off touches only the reader's index.
     for (VTWaveSimple* h : { (VTWaveSimple*) &inputLeftHistory, (VTWaveSimple*) &inputRightHistory,
                              (VTWaveSimple*) &echoLeftHistory, (VTWaveSimple*) &echoRightHistory,
                              (VTWaveSimple*) &sendLeftHistory, (VTWaveSimple*) &sendRightHistory })
-        h->resetIndices();
+        while (h->numReady() > 0)
+            h->readNext();
 }
 
 int VTDelayV1::getTailSamples() noexcept

@@ -67,10 +67,16 @@ public:
     /** The tempo (whole bpm, 1..300) and time-signature denominator for every tap: the host
         tempo while sync is on, "FX-Delay-BPM" while it is off. */
     void setTempo (double bpm, int beatUnit);
-    /** Main output level in dB (−100 or below: silence; at most +6). */
+    /** Main output level in dB (−100 or below: silence; at most +6). Ignored while the
+        sends are locked. */
     void setSendLevel (float db);
     /** Reverb send level in dB (as `setSendLevel`). */
     void setReverbSendLevel (float db);
+
+    /** While locked, both send levels keep their values whatever arrives for them (a preset,
+        automation): the echo editor's send lock. Any thread. */
+    void setSendLocked (bool locked) noexcept   { sendLocked.store (locked); }
+    bool isSendLocked() const noexcept          { return sendLocked.load(); }
     /** One per-tap setting (tap 0..5, kind as `TapParameterKind`); other taps or kinds are
         ignored. */
     void setTapParameter (int tap, int kind, float value);
@@ -117,7 +123,8 @@ public:
 
     void setMetersEnabled (bool on) noexcept    { metersEnabled.store (on); }
     bool areMetersEnabled() const noexcept      { return metersEnabled.load(); }
-    /** Empties the six histories; call it while the editor is not reading them. */
+    /** Empties the six histories from the reader's side (reads until nothing is waiting),
+        so the audio thread may go on pushing meanwhile. Reader thread only. */
     void resetMeters() noexcept;
 
     VTWaveHistory& getInputHistory (int channel) noexcept   { return channel == 0 ? inputLeftHistory : inputRightHistory; }
@@ -145,6 +152,8 @@ public:
     /** A tap for reading (editor, tests); index limited to 0..5. Its structure is stable only
         while no other thread changes it. */
     const DelayTap& getTap (int tap) const noexcept;
+    /** Whether tap 0..5 exists (false for other indices); any thread, no lock. */
+    bool isTapActivated (int tap) const noexcept { return tap >= 0 && tap < numTaps && taps[(size_t) tap]->isActivated(); }
 
 private:
     /** Recounts the taps, updates the normaliser (kept when no tap runs) and clears the
@@ -167,6 +176,7 @@ private:
     VTWaveSend echoLeftHistory, echoRightHistory;
     VTWaveHistory sendLeftHistory, sendRightHistory;
     std::atomic<bool> metersEnabled { false };
+    std::atomic<bool> sendLocked { false };
 
     juce::SpinLock tapLock;
     std::array<std::unique_ptr<DelayTap>, numTaps> taps;

@@ -502,8 +502,18 @@ void VTReverbV1::renderPending()
 
 juce::AudioBuffer<float> VTReverbV1::renderActive (const Settings& wanted, double& rate)
 {
-    if (wanted.irType < 0 || wanted.irType >= (int) slots.size())
+    auto* chain = renderSlot (wanted);
+    if (chain == nullptr)
         return {}; // no such slot (the user slot before a file is loaded): keep the current response
+
+    rate = chain->fileSampleRate;
+    return chain->copyForLoading();
+}
+
+ReverbImpulseChain* VTReverbV1::renderSlot (const Settings& wanted)
+{
+    if (wanted.irType < 0 || wanted.irType >= (int) slots.size())
+        return nullptr;
 
     auto& slot = slots[(size_t) wanted.irType];
     if (slot == nullptr && wanted.irType < numBuiltInSlots)
@@ -515,7 +525,7 @@ juce::AudioBuffer<float> VTReverbV1::renderActive (const Settings& wanted, doubl
     }
 
     if (slot == nullptr || ! slot->isLoaded())
-        return {};
+        return nullptr;
 
     auto& chain = *slot;
 
@@ -546,8 +556,32 @@ juce::AudioBuffer<float> VTReverbV1::renderActive (const Settings& wanted, doubl
             chain.setShelfFilters (bassShelf, wanted.bassOn, trebleShelf, wanted.trebleOn);
     }
 
-    rate = fileRate;
-    return chain.copyForLoading();
+    return &chain;
+}
+
+bool VTReverbV1::copyImpulse (int type, juce::AudioBuffer<float>& destination, double& rate)
+{
+    // Rendered here, under the lock, for the settings as they are now: the editor asks right
+    // after its own parameter write, before the render thread may have woken. The render
+    // thread then finds the slot already up to date and only copies it for loading.
+    std::lock_guard<std::mutex> lock (renderLock);
+    auto wanted = snapshot();
+    wanted.irType = type;
+    const auto* chain = renderSlot (wanted);
+    if (chain == nullptr)
+    {
+        destination.setSize (0, 0);
+        return false;
+    }
+
+    const auto& selected = chain->getSelectedBuffer();
+    const int start = juce::jlimit (0, selected.getNumSamples(), chain->headroom);
+    const int length = selected.getNumSamples() - start;
+    destination.setSize (selected.getNumChannels(), length, false, false, false);
+    for (int ch = 0; ch < selected.getNumChannels(); ++ch)
+        destination.copyFrom (ch, 0, selected, ch, start, length);
+    rate = chain->fileSampleRate;
+    return true;
 }
 
 void VTReverbV1::postToAudioThread (juce::AudioBuffer<float>&& buffer, double rate)
@@ -640,8 +674,10 @@ bool VTReverbV1::loadThirdPartyImpulse()
 
 void VTReverbV1::resetMeters() noexcept
 {
-    inputLeftHistory.resetIndices();
-    inputRightHistory.resetIndices();
-    outputLeftHistory.resetIndices();
-    outputRightHistory.resetIndices();
+    // Emptied from the reader's side: the audio thread may still push, and it alone moves
+    // the write index.
+    for (VTWaveSimple* history : { (VTWaveSimple*) &inputLeftHistory, (VTWaveSimple*) &inputRightHistory,
+                                   (VTWaveSimple*) &outputLeftHistory, (VTWaveSimple*) &outputRightHistory })
+        while (history->numReady() > 0)
+            history->readNext();
 }

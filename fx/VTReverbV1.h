@@ -31,7 +31,7 @@
       one-slot lock-free mailbox, and the audio thread passes it to the convolution, whose
       own loader thread builds the new engine and crossfades to it.
     - `prepare`, `ensureBlockSize`'s rate change, `setThirdPartyPath`,
-      `loadThirdPartyImpulse`, `resetMeters`: the message thread, `prepare` never while
+      `loadThirdPartyImpulse`, `copyImpulse`, `resetMeters`: the message thread, `prepare` never while
       `process` runs (the host's prepare contract).
     - The histories: written by the audio thread, read by one editor timer.
 */
@@ -146,8 +146,18 @@ public:
     VTWaveHistory& getOutputLeftHistory() noexcept  { return outputLeftHistory; }
     VTWaveHistory& getOutputRightHistory() noexcept { return outputRightHistory; }
 
-    /** Empties the four histories; call it while the editor's timer is not reading. */
+    /** Empties the four histories by reading them out (the reader's side: the audio thread
+        may go on pushing). The editor's thread, the one that reads them. */
     void resetMeters() noexcept;
+
+    /** Copies impulse slot `type` as the reverb renders it for the present settings (size
+        and shelves applied, without the pre-delay) into `destination`, with the slot's own
+        sample rate in `rate`. A built-in slot not used yet is decoded and rendered now. False,
+        with `destination` emptied, for a slot that does not exist or holds nothing (the user
+        slot before a file is loaded). The copy is the caller's: the reverb never touches it
+        again. Message thread; never the audio thread (it allocates and takes the render
+        lock, which a render holds for a few milliseconds). */
+    bool copyImpulse (int type, juce::AudioBuffer<float>& destination, double& rate);
 
     //==============================================================================
     int getIRType() const noexcept          { return irType.load(); }
@@ -195,6 +205,9 @@ private:
     /** Renders the active slot for the settings; returns the copy to load (empty when the
         slot does not exist) and its rate. Call with renderLock held. */
     juce::AudioBuffer<float> renderActive (const Settings& wanted, double& rate);
+    /** Brings the slot of `wanted.irType` to the settings (decoding a built-in slot on first
+        use); null when the slot does not exist or holds nothing. Call with renderLock held. */
+    ReverbImpulseChain* renderSlot (const Settings& wanted);
     void postToAudioThread (juce::AudioBuffer<float>&& buffer, double rate);
     void takeFromMailbox() noexcept;
     void applyRequests() noexcept;

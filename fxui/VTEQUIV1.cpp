@@ -1,5 +1,7 @@
 #include "fxui/VTEQUIV1.h"
 
+#include "fxui/RackPageVisibility.h"
+
 #include "fx/VTEQV1.h"
 #include "fx/VTFxModuleV1.h"
 #include "processor/VQGParameterList.h"
@@ -111,21 +113,9 @@ VTEQUIV1::~VTEQUIV1()
     eq.clearFromReader();
 }
 
-bool VTEQUIV1::shownInRack() const
-{
-    // Shown when this page and every parent are visible: the editor hides the whole rack
-    // when another page is chosen.
-    if (! isVisible())
-        return false;
-    for (auto* p = getParentComponent(); p != nullptr; p = p->getParentComponent())
-        if (! p->isVisible())
-            return false;
-    return true;
-}
-
 void VTEQUIV1::updateActivity()
 {
-    const bool on = shownInRack() && parameters.getParameterValue (equaliserRow) > 0.5f
+    const bool on = isShownInRack (*this) && parameters.getParameterValue (equaliserRow) > 0.5f
                     && parameters.getParameterValue (bypassRow) > 0.5f;
     active = on;
     if (on)

@@ -84,7 +84,6 @@ public:
     void glContextCreated() override;
 
 private:
-    bool shownInRack() const;
     void clearDisplays();
 
     VTWaveHistory& leftLevel;

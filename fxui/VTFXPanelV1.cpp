@@ -49,9 +49,9 @@ VTFXPanelV1::VTFXPanelV1 (VTPluginExtAPI* ext, VQGParameterList* list, const juc
     moduleArt[reverbPage] = loadEmbeddedImage (res::FXBGReverb_png, res::FXBGReverb_pngSize);
 
     compressor.emplace (*processor, *parameters, composePage (background, moduleArt[compressorPage]), &getContext(), view);
-    echo.emplace (&getContext(), composePage (background, moduleArt[echoPage]));
+    echo.emplace (*processor, *parameters, composePage (background, moduleArt[echoPage]), &getContext(), view);
     equaliser.emplace (*processor, *parameters, composePage (background, moduleArt[equaliserPage]), &getContext(), view);
-    reverb.emplace (composePage (background, moduleArt[reverbPage]));
+    reverb.emplace (*processor, *parameters, composePage (background, moduleArt[reverbPage]));
 
     for (juce::Component* page : { (juce::Component*) compressor.get(), (juce::Component*) echo.get(),
                                    (juce::Component*) equaliser.get(), (juce::Component*) reverb.get() })
@@ -156,8 +156,18 @@ void VTFXPanelV1::updateEditorsActivity()
 {
     if (auto* eq = equaliser.get())
         eq->updateActivity();
+    if (auto* page = reverb.get())
+        page->updateActivity();
     if (auto* comp = compressor.get())
         comp->updateDisplays();
+    if (auto* delay = echo.get())
+        delay->applyDisplayRule();
+}
+
+void VTFXPanelV1::updateTempoDisplay()
+{
+    if (auto* delay = echo.get())
+        delay->updateTempoDisplay();
 }
 
 //==============================================================================

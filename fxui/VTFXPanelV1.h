@@ -2,7 +2,9 @@
 
 #include "fxui/FXModulePages.h"
 #include "fxui/VTCompUIV1.h"
+#include "fxui/VTDelayUIV1.h"
 #include "fxui/VTEQUIV1.h"
+#include "fxui/VTReverbUIV1.h"
 #include "widgets/ComponentSlot.h"
 #include "widgets/FXRadioButton.h"
 #include "widgets/OpenGLComponent.h"
@@ -47,8 +49,6 @@ private:
     software and the render pass draws nothing for it. Without OpenGL everything paints in
     software.
 
-    The echo and reverb pages are plain module art for now (FXModulePages.h); their
-    editors take the same slots.
 
     Threads: construction, tabs, visibility, tooltips, `startGL`/`stopGL` and overlays on
     the message thread. The OpenGL render thread runs `renderOpenGL`,
@@ -62,8 +62,8 @@ public:
     enum Page { compressorPage = 0, equaliserPage = 1, echoPage = 2, reverbPage = 3, numPages = 4 };
 
     using CompressorEditor = VTCompUIV1;
-    using EchoEditor = FXGLModulePage;
-    using ReverbEditor = FXSoftwareModulePage;
+    using EchoEditor = VTDelayUIV1;
+    using ReverbEditor = VTReverbUIV1;
 
     VTFXPanelV1 (VTPluginExtAPI* processor, VQGParameterList* parameterList, const juce::Image& background);
     ~VTFXPanelV1() override;
@@ -75,6 +75,8 @@ public:
 
     /** The displays of every page follow whether the rack is shown (the editor hides it). */
     void updateEditorsActivity();
+    /** The host tempo changed (the controller's tempo update): the echo's tempo value follows. */
+    void updateTempoDisplay();
 
     void setTooltipsEnabled (bool enabled);
     bool areTooltipsEnabled() const noexcept { return tooltipsEnabled; }

@@ -403,7 +403,7 @@ std::pair<double, std::pair<int, int>> readTiming (const juce::MidiFile& file)
         if (m->getMetaEventLength() >= 2 && data[0] > 0 && data[1] < 31)
         {
             const int numerator = data[0], denominator = 1 << data[1];
-            if (isValidTimeSignature (numerator, denominator) && denominator <= 64)
+            if (isValidTimeSignature (numerator, denominator))
                 metre = { numerator, denominator };
         }
     }

@@ -90,10 +90,8 @@ std::pair<int, int> parseTimeSignatureText (const juce::String& text)
 
 bool isValidTimeSignature (int numerator, int denominator) noexcept
 {
-    // Denominators are the powers of two that divide a whole note's 1920 ticks into whole
-    // beats (2..128); a numerator past 32 would make 256 bars overflow the riff's length.
-    return numerator >= 1 && numerator <= 32 && denominator >= 2 && denominator <= 128
-           && (denominator & (denominator - 1)) == 0;
+    return numerator >= 1 && numerator <= maxTimeSignatureNumerator && denominator >= 2
+           && denominator <= maxTimeSignatureDenominator && (denominator & (denominator - 1)) == 0;
 }
 
 NoteValueTicks noteValueToTicks (int index) noexcept

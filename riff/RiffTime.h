@@ -39,8 +39,13 @@ private:
     leading digits only, 0 when there are none; without "/" both come from the whole text. */
 std::pair<int, int> parseTimeSignatureText (const juce::String& text);
 
-/** numerator 1..32, denominator a power of two in 2..128 (beats of whole ticks). */
+/** Whether a metre can be played and stored: numerator 1..32, denominator a power of two
+    from 2 to 128 (the ones that divide the 1920 ticks of a whole note, so a beat is a whole
+    number of ticks and a riff of 256 measures stays far inside the int range). Riff files,
+    MIDI imports, the host's metre and the editor all pass through it. */
 bool isValidTimeSignature (int numerator, int denominator) noexcept;
+inline constexpr int maxTimeSignatureNumerator = 32;
+inline constexpr int maxTimeSignatureDenominator = 128;
 
 struct NoteValueTicks
 {

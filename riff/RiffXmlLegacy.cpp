@@ -59,7 +59,7 @@ void RiffXmlReader::readLegacyHeader (const juce::XmlElement& e, VTRiff& riff)
     legacyGrid = std::make_unique<LegacyRiffGrid> (e.getStringAttribute ("Time-Signature"),
                                                    e.getStringAttribute ("Quantize"), measureCount);
     auto metre = std::make_pair (legacyGrid->numerator, legacyGrid->denominator);
-    if (! isValidTimeSignature (metre.first, metre.second) || metre.first > 64 || metre.second > 64)
+    if (! isValidTimeSignature (metre.first, metre.second))
         metre = { 4, 4 };
     riff.numerator = metre.first;
     riff.denominator = metre.second;

@@ -16,7 +16,6 @@ using namespace riffFileNames;
 namespace
 {
 constexpr int maxTempo = 999;
-constexpr int maxMetrePart = 64;
 
 int intAttr (const juce::XmlElement& e, const char* name, int fallback)
 {
@@ -202,7 +201,7 @@ void RiffXmlReader::readHeader (VTRiffer& riffer, const juce::XmlElement& e)
     if (isVersion2)
     {
         auto metre = parseTimeSignatureText (textAttr (e, "Time-Signature"));
-        if (! isValidTimeSignature (metre.first, metre.second) || metre.first > maxMetrePart || metre.second > maxMetrePart)
+        if (! isValidTimeSignature (metre.first, metre.second))
             metre = { 4, 4 };
         riff.numerator = metre.first;
         riff.denominator = metre.second;

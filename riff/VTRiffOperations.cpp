@@ -621,8 +621,11 @@ void VTRiff::addChordBlock (const ChordBlockPtr& block)
 {
     if (block == nullptr)
         return;
+    // Kept in order of begin (after blocks of the same begin): lookups search it.
     const juce::ScopedWriteLock sl (chordBlockLock);
-    chordBlocks.push_back (block);
+    const auto place = std::upper_bound (chordBlocks.begin(), chordBlocks.end(), block->beginTick,
+                                         [] (int t, const ChordBlockPtr& b) { return t < b->beginTick; });
+    chordBlocks.insert (place, block);
 }
 
 void VTRiff::removeChordBlock (const ChordBlockPtr& block)

@@ -10,17 +10,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace
-{
-constexpr int maxNumerator = 32;
-constexpr int maxDenominator = 128;
-
-bool isUsableMetre (int num, int den) noexcept
-{
-    return isValidTimeSignature (num, den) && num <= maxNumerator && den <= maxDenominator;
-}
-} // namespace
-
 VTRiffer::VTRiffer (RifferLinks l)
     : VTMidiPlayerV1 (l.engine, l.processor),
       links (std::move (l)),
@@ -125,7 +114,7 @@ void VTRiffer::refreshLength() noexcept
 
 void VTRiffer::installTimeSignature (int num, int den) noexcept
 {
-    if (! isUsableMetre (num, den))
+    if (! isValidTimeSignature (num, den))
         return;
     const bool changed = numerator.exchange (num) != num;
     const bool changedDen = denominator.exchange (den) != den;
@@ -150,7 +139,7 @@ void VTRiffer::setTempo (double bpm, bool storeInRiff)
 
 int VTRiffer::setTimeSignature (int num, int den, bool storeInRiff)
 {
-    if (! isUsableMetre (num, den))
+    if (! isValidTimeSignature (num, den))
         return ticksPerMeasure.load();
     if (storeInRiff)
     {

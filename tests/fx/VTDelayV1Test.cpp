@@ -400,6 +400,58 @@ TEST (VTDelayV1, MetersReportPeakMagnitudes)
     EXPECT_EQ (delay.getInputHistory (0).readNext(), -200.0f);
 }
 
+TEST (VTDelayV1, SendLockKeepsBothSendLevelsUntilReleased)
+{
+    VTDelayV1 delay;
+    delay.setSendLevel (-12.0f);
+    delay.setReverbSendLevel (-6.0f);
+    delay.setSendLocked (true);
+    delay.setSendLevel (3.0f);
+    delay.setReverbSendLevel (-40.0f);
+    EXPECT_EQ (delay.getSendDb(), -12.0f);
+    EXPECT_EQ (delay.getReverbSendDb(), -6.0f);
+    setUpTap (delay, 0, 1, 0.0f, 0.0f, 0.0f);
+    EXPECT_FLOAT_EQ (delay.getSendGain(), dbToGain (-12.0f)) << "one running tap: the level itself";
+
+    delay.setSendLocked (false);
+    delay.setSendLevel (3.0f);
+    delay.setReverbSendLevel (-40.0f);
+    EXPECT_EQ (delay.getSendDb(), 3.0f);
+    EXPECT_EQ (delay.getReverbSendDb(), -40.0f);
+}
+
+TEST (VTDelayV1, ResetMetersDrainsWhileTheAudioThreadPushes)
+{
+    // The reader empties the histories while the writer keeps pushing: each side moves only
+    // its own index, so every point read afterwards is a whole one and nothing is lost
+    // track of (the thread sanitizer build checks the indices).
+    VTDelayV1 delay;
+    delay.setMetersEnabled (true);
+    setUpTap (delay, 0, 1, 0.0f, 0.0f, 0.0f);
+    std::atomic<bool> running { true };
+    std::thread audio ([&] {
+        Render r (2, 441);
+        for (int i = 0; i < 441; ++i)
+            r.input.setSample (0, i, 0.5f);
+        while (running.load())
+            r.run (delay, 441);
+    });
+
+    for (int i = 0; i < 2000; ++i)
+    {
+        delay.resetMeters();
+        const int ready = delay.getInputHistory (0).numReady();
+        ASSERT_GE (ready, 0);
+        ASSERT_LT (ready, VTWaveSimple::capacity);
+    }
+    running = false;
+    audio.join();
+
+    delay.resetMeters();
+    EXPECT_EQ (delay.getInputHistory (0).numReady(), 0);
+    EXPECT_EQ (delay.getInputHistory (0).readNext(), -200.0f);
+}
+
 //==============================================================================================
 // Safety
 

@@ -538,3 +538,66 @@ TEST (VTReverbV1, BuiltWhenUsedItBuildsNoResponseUntilSwitchedOnThenFadesIn)
     reverb.prepare (44100.0f);
     EXPECT_GT (reverb.getLoadedImpulseLength(), 44100);
 }
+
+TEST (VTReverbV1, ImpulseCopyFollowsTheSettingsAtOnceWithItsOwnRate)
+{
+    VTReverbV1 reverb (VTReverbV1::Loading::whenUsed);   // never switched on: nothing built yet
+    juce::AudioBuffer<float> plain, sized, shelved;
+    double rate = 0.0;
+
+    ASSERT_TRUE (reverb.copyImpulse (2, plain, rate));
+    EXPECT_EQ (rate, 44100.0);
+    EXPECT_EQ (plain.getNumChannels(), 2);
+    EXPECT_EQ (plain.getNumSamples(), 88201) << "the response alone: no headroom, no pre-delay";
+
+    // The copy is taken for the settings as they are, before the render thread has woken.
+    reverb.setPreDelay (200);
+    reverb.setSize (40);
+    ASSERT_TRUE (reverb.copyImpulse (2, sized, rate));
+    ASSERT_EQ (sized.getNumSamples(), plain.getNumSamples()) << "the pre-delay is not part of the copy";
+    const int late = plain.getNumSamples() * 3 / 4;
+    EXPECT_LT (sized.getRMSLevel (0, late, 4000), 0.2f * plain.getRMSLevel (0, late, 4000)) << "a small room's tail is damped";
+
+    reverb.setSize (100);
+    reverb.setBassGain (12.0f);
+    reverb.setBassOn (true);
+    ASSERT_TRUE (reverb.copyImpulse (2, shelved, rate));
+    float change = 0.0f;
+    for (int i = 0; i < plain.getNumSamples(); ++i)
+        change = std::max (change, std::abs (shelved.getSample (0, i) - plain.getSample (0, i)));
+    EXPECT_GT (change, 1.0e-3f) << "the bass shelf is rendered into the copy";
+
+    // The copy belongs to the caller: further renders leave it alone.
+    const float before = shelved.getSample (0, 1000);
+    reverb.setBassGain (-12.0f);
+    juce::AudioBuffer<float> again;
+    ASSERT_TRUE (reverb.copyImpulse (2, again, rate));
+    EXPECT_EQ (shelved.getSample (0, 1000), before);
+
+    juce::AudioBuffer<float> none (2, 10);
+    EXPECT_FALSE (reverb.copyImpulse (VTReverbV1::userSlot, none, rate)) << "no user file held";
+    EXPECT_EQ (none.getNumSamples(), 0);
+    EXPECT_FALSE (reverb.copyImpulse (-1, none, rate));
+    EXPECT_TRUE (reverb.waitForRendering (5000));
+}
+
+TEST (VTReverbV1, ResetMetersEmptiesTheQueuesFromTheReadersSideWhileTheyAreFed)
+{
+    VTReverbV1 reverb;
+    reverb.setEnabled (true);
+    reverb.setMetersEnabled (true);
+    const auto block = noise (2205 * 3);
+    run (reverb, block);
+    auto& in = reverb.getInputLeftHistory();
+    ASSERT_GT (in.numReady(), 0);
+
+    reverb.resetMeters();
+    for (auto* h : { &reverb.getInputLeftHistory(), &reverb.getInputRightHistory(),
+                     &reverb.getOutputLeftHistory(), &reverb.getOutputRightHistory() })
+        EXPECT_EQ (h->numReady(), 0);
+
+    // The writer carries on where it was: the next point arrives as the next one due.
+    run (reverb, noise (2205));
+    EXPECT_EQ (in.numReady(), 1);
+    EXPECT_GT (in.readNext(), -60.0f);
+}

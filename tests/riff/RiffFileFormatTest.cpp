@@ -113,6 +113,11 @@ TEST_F (RiffFormat, HostileHeaderValuesAreLimited)
         { "Measures=\"0\" Tempo=\"nan\" Time-Signature=\"0/4\"", 1, 120.0f, 4, 4 },
         { "Measures=\"-7\" Tempo=\"-5\" Time-Signature=\"6/8\"", 1, 120.0f, 6, 8 },
         { "Measures=\"12\" Tempo=\"1e300\" Time-Signature=\"7/3\"", 12, 999.0f, 4, 4 },
+        // A beat must be a whole number of ticks and the riff far inside the int range.
+        { "Measures=\"256\" Tempo=\"120\" Time-Signature=\"1/4096\"", 256, 120.0f, 4, 4 },
+        { "Measures=\"256\" Tempo=\"120\" Time-Signature=\"2000000000/4\"", 256, 120.0f, 4, 4 },
+        { "Measures=\"4\" Tempo=\"120\" Time-Signature=\"33/4\"", 4, 120.0f, 4, 4 },
+        { "Measures=\"4\" Tempo=\"120\" Time-Signature=\"32/128\"", 4, 120.0f, 32, 128 },
     };
     for (const auto& c : cases)
     {

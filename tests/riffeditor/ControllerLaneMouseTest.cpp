@@ -303,9 +303,11 @@ TEST_F (ControllerLaneMouse, APressWithoutACurrentRowClearsTheSelectionAndEditsN
 {
     auto p = h.addPoint (2, 960, 64.0f, 0);
     select (2, p);
+    // The place is found through the current row's lane, so before the row is taken away.
+    const auto where = h.at (960, 64.0f);
     h.currentRow = -1;
-    h.press (h.at (960, 64.0f), left(), 2);
-    h.release (h.at (960, 64.0f));
+    h.press (where, left(), 2);
+    h.release (where);
     EXPECT_FALSE (p->selected);
     EXPECT_EQ (h.pointsOf (2).size(), 1u);
     EXPECT_FALSE (model.canUndo());

@@ -6,6 +6,7 @@
 //   page=comp|echo|eq|reverb   the wells and panels of that page's editor
 // Recipe "meterBar": the lit bar of a two-channel level meter (one bar's width, the meter's
 //   full height): the accent at the bottom, growing brighter toward the top, in segments.
+//   shade=0..1   the accent mixed that far toward the recess colour (default 0)
 
 #include "tools/artwork/ArtKit.h"
 #include "tools/artwork/ArtRecipe.h"
@@ -64,8 +65,10 @@ void drawMeterBar (ArtFrame& a)
 {
     auto& g = a.g;
     const auto b = a.bounds();
-    g.setGradientFill (juce::ColourGradient (palette::accent.brighter (0.6f), 0.0f, 0.0f,
-                                             palette::accent.darker (0.3f), 0.0f, b.getHeight(), false));
+    // shade=0..1 mixes the lit colour toward the recess (a second meter beside the first).
+    const auto lit = palette::accent.interpolatedWith (palette::recess, juce::jlimit (0.0f, 1.0f, a.params.getFloat ("shade", 0.0f)));
+    g.setGradientFill (juce::ColourGradient (lit.brighter (0.6f), 0.0f, 0.0f,
+                                             lit.darker (0.3f), 0.0f, b.getHeight(), false));
     g.fillRect (b);
     // Segments: a dark gap every 3 units.
     g.setColour (palette::recess.withAlpha (0.85f));

@@ -186,10 +186,10 @@ const SubjectRegistration equaliserTab ("fx/rack-eq", 1280, 310,
     "the effects rack on its equaliser tab, default equaliser, painted in software");
 const SubjectRegistration echoTab ("fx/rack-echo", 1280, 310,
     [] (SnapshotContext& c) { return std::make_unique<RackSubject> (c.getProcessor(), 2, false); },
-    "the effects rack on its echo tab (module art only so far)");
+    "the effects rack on its echo tab, default echo (off), painted in software");
 const SubjectRegistration reverbTab ("fx/rack-reverb", 1280, 310,
     [] (SnapshotContext& c) { return std::make_unique<RackSubject> (c.getProcessor(), 3, false); },
-    "the effects rack on its reverb tab (module art only so far)");
+    "the effects rack on its reverb tab at the default settings: the hall and its waterfall");
 const SubjectRegistration equaliserSoftware ("fx/eq-software", 1280, 310,
     [] (SnapshotContext& c) { return std::make_unique<RackSubject> (c.getProcessor(), 1, true); },
     "the equaliser page in software mode: five bands (the band-pass disabled), band 1 soloed, synthetic spectra");

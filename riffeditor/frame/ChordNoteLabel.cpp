@@ -1,0 +1,50 @@
+#include "riffeditor/frame/ChordNoteLabel.h"
+
+#include "processor/LocalAppInfo.h"
+#include "vocabulary/MusicHelpers.h"
+#include "widgets/UiFonts.h"
+
+namespace Chord
+{
+namespace
+{
+bool chineseInterface()
+{
+    return LocalAppInfo::getUiLanguage() == 1;
+}
+} // namespace
+
+NoteLabel::NoteLabel()
+{
+    setInterceptsMouseClicks (false, false);
+}
+
+void NoteLabel::setPosition (int s, int f, int note)
+{
+    if (s == stringIndex && f == fret && note == noteNumber)
+        return;
+    stringIndex = s;
+    fret = f;
+    noteNumber = note;
+    repaint();
+}
+
+juce::String NoteLabel::getText() const
+{
+    if (stringIndex < 0 || fret < 0 || noteNumber < 0)
+        return {};
+    return stringFretText (chineseInterface(), noteNumber, stringIndex, fret);
+}
+
+void NoteLabel::paint (juce::Graphics& g)
+{
+    const auto text = getText();
+    if (text.isEmpty())
+        return;
+    static const FontSpec din ("DINPro", "Regular", 14.0f);
+    static const FontSpec chinese ("FZHei-B01S", "Regular", 14.0f);
+    g.setFont ((chineseInterface() ? chinese : din).createFont());
+    g.setColour (juce::Colours::white);
+    g.drawText (text, getLocalBounds(), juce::Justification::centredLeft, true);
+}
+} // namespace Chord

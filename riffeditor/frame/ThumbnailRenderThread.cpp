@@ -1,0 +1,58 @@
+#include "riffeditor/frame/RiffThumbnailScrollBar.h"
+
+#include <algorithm>
+
+using RenderThread = RiffThumbnailScrollBar::ThumbnailRenderThread;
+
+RenderThread::ThumbnailRenderThread (std::function<void (int)> render, std::function<void()> rebuild)
+    : juce::Thread ("thumbnailRender"), renderBlock (std::move (render)), rebuildAll (std::move (rebuild))
+{
+    startThread();
+}
+
+RenderThread::~ThumbnailRenderThread()
+{
+    // The callbacks give up their message-lock wait on this signal, so the wait ends soon;
+    // it has no time limit because the queue and callbacks below must outlive every use.
+    signalThreadShouldExit();
+    notify();
+    waitForThreadToExit (-1);
+}
+
+void RenderThread::push (Request request)
+{
+    const juce::SpinLock::ScopedLockType lock (queueLock);
+    if (std::find (queue.begin(), queue.end(), request) == queue.end())
+        queue.push_back (request);
+}
+
+int RenderThread::getNumQueued() const
+{
+    const juce::SpinLock::ScopedLockType lock (queueLock);
+    return (int) queue.size();
+}
+
+void RenderThread::run()
+{
+    while (! threadShouldExit())
+    {
+        Request request;
+        {
+            const juce::SpinLock::ScopedLockType lock (queueLock);
+            if (queue.empty())
+                request.kind = -1;
+            else
+            {
+                request = queue.front();
+                queue.pop_front();
+            }
+        }
+
+        if (request.kind < 0)
+            wait (10);
+        else if (request.kind == 1)
+            renderBlock (request.block);
+        else
+            rebuildAll();
+    }
+}
