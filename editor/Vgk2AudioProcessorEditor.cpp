@@ -296,7 +296,13 @@ void Vgk2AudioProcessorEditor::saveAll (bool asNew)
         else
             bar->savePreset();
     }
-    // The Riffer page saves its riff here once it is the real page.
+    if (auto* page = riffPage.get())
+    {
+        if (asNew)
+            page->showRiffSaveWindow();
+        else
+            page->saveRiff();
+    }
 }
 
 void Vgk2AudioProcessorEditor::setScaleFactor (float hostScale)

@@ -6,10 +6,11 @@
 #include "engine/VTPluginController.h"
 #include "resources/VGKResources.h"
 #include "riff/RiffEditModel.h"
-#include "riffeditor/frame/ChordLaneStandIn.h"
+#include "riffeditor/frame/HistoryPanel.h"
 #include "riffeditor/maps/selection/EditToolCursorsUI.h"
 #include "widgets/VTLookAndFeelV1.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -26,15 +27,6 @@ std::unique_ptr<VTSimpleStateButton> makeToggle (const char* image, const char* 
     button->setToggleState (on, juce::dontSendNotification);
     return button;
 }
-
-/** SEAM: the right pane's place until the pane with its history, tools and options lands: a
-    plain panel of the editor's ground. */
-class RightPaneStandIn : public juce::Component
-{
-public:
-    RightPaneStandIn() { setOpaque (true); }
-    void paint (juce::Graphics& g) override { g.fillAll (juce::Colour (0xff1e1e1e)); }
-};
 } // namespace
 
 RiffViewer::RiffViewer (juce::ChangeListener* pageListener, VTRiffer& r, VTPluginController* controller, bool dark,
@@ -90,17 +82,7 @@ RiffViewer::RiffViewer (juce::ChangeListener* pageListener, VTRiffer& r, VTPlugi
 
     buildSelection();
 
-    // SEAM: plain scroll bars until the riff editor's own bars (edge zoom, thumbnails) land.
-    thumbnailBar = std::make_unique<juce::ScrollBar> (false);
-    verticalBar = std::make_unique<juce::ScrollBar> (true);
-    for (auto* bar : { thumbnailBar.get(), verticalBar.get() })
-        bar->setAutoHide (false);
-    addAndMakeVisible (*thumbnailBar);
-    addChildComponent (*verticalBar);
-
-    riffer.getEditModel().setRangeCallback ([] (int, int) {
-        // SEAM: the thumbnail bar re-renders the bars of the range once it lands.
-    });
+    buildScrollBars();
 
     buildNoteViews();
     buildControllerLane();
@@ -112,6 +94,7 @@ RiffViewer::RiffViewer (juce::ChangeListener* pageListener, VTRiffer& r, VTPlugi
         c->addComponentListener (this);
     for (auto* child : getChildren())
         wireListeners (*child);
+    thumbnailBar->requestRebuild();
     setPlaying (*isPlaying);
     setOpaque (true);
 }
@@ -183,6 +166,44 @@ void RiffViewer::buildSelection()
         selection->addChangeListener (page);
 }
 
+void RiffViewer::buildScrollBars()
+{
+    thumbnailBar = std::make_unique<RiffThumbnailScrollBar> (
+        riffer, isPlaying, autoScrollLink,
+        [this] (int, int, int)
+        {
+            if (zoom != 1.0f)
+            {
+                zoom = 1.0f;
+                getCurrentMap()->centreViewOnTick (false);
+            }
+            updatePlayheadMarker();
+        },
+        [this] (juce::Range<float> fractions, bool startEdgeMoved)
+        {
+            getCurrentMap()->zoomToRange (fractions.getStart(), fractions.getEnd(), startEdgeMoved);
+            updatePlayheadMarker();
+        },
+        [this] { return (float) riffer.getTicksPerMeasure() * pixelsPerTick; });
+    verticalBar = std::make_unique<RiffScrollBar> (
+        isPlaying, nullptr, [this] (int, int, int) { verticalResetScale(); },
+        [this] (juce::Range<float> fractions, bool startEdgeMoved)
+        { verticalShowRange (fractions.getStart(), fractions.getEnd(), startEdgeMoved); });
+    addAndMakeVisible (*thumbnailBar);
+    addChildComponent (*verticalBar);
+    verticalBar->setVisible (! *settings.stringView);
+
+    // Edits reach the thumbnails from the edit model: one range re-renders the bars it
+    // touches, an empty one (a whole new riff) all of them.
+    riffer.getEditModel().setRangeCallback ([bar = thumbnailBar.get()] (int begin, int end)
+    {
+        if (begin == end)
+            bar->requestRebuild();
+        else
+            bar->requestTickRange (begin, end);
+    });
+}
+
 void RiffViewer::buildNoteViews()
 {
     const bool stringView = *settings.stringView;
@@ -225,8 +246,8 @@ void RiffViewer::buildNoteViews()
 
     buildToggles();
 
-    // SEAM: the stand-in until the chord lane lands.
-    chordLane = std::make_unique<ChordLaneStandIn> (riffer, &pixelsPerTick);
+    chordLane = std::make_unique<ChordComponent> (riffer, pixelsPerTick, zoom, minZoom, *noteToolManager, *selection);
+    chordLane->onChordBlockAdded = [this] { refreshMidiTools(); };
     viewports[chordViewport] = std::make_unique<VTViewport> (chordLane.get(), thumbnailBar.get(), nullptr);
     addAndMakeVisible (*viewports[chordViewport]);
 
@@ -457,6 +478,8 @@ void RiffViewer::layOutScrollBars()
     const double contentWidth = juce::jmax ((double) map->getWidth(), (double) h.getWidth());
     h.setRangeLimits (0.0, contentWidth, juce::sendNotificationSync);
     const bool pianoView = ! *settings.stringView;
+    // The thumbnails sit under the content's margins, which the range limits just moved.
+    thumbnailBar->layoutThumbnails();
     if (! scrollInitialised)
     {
         scrollInitialised = true;
@@ -691,7 +714,7 @@ void RiffViewer::applyRightPaneVisibility()
     {
         if (rightPane == nullptr)
         {
-            rightPane = std::make_unique<RightPaneStandIn>();
+            rightPane = buildRightPane();
             addChildComponent (*rightPane);
             wireListeners (*rightPane);
             frame->toFront (false);
@@ -701,6 +724,15 @@ void RiffViewer::applyRightPaneVisibility()
     }
     if (rightPane != nullptr)
         rightPane->setVisible (false);
+}
+
+std::unique_ptr<juce::Component> RiffViewer::buildRightPane()
+{
+    return std::make_unique<HistoryPanel> (riffer.getEditModel(), [this]
+    {
+        if (onHistoryChanged)
+            onHistoryChanged();
+    });
 }
 
 //==============================================================================
@@ -726,12 +758,19 @@ void RiffViewer::refreshFromRiff()
     chordLane->repaint();
     chordPicker.reset();
     selection->deselectAll();
+    thumbnailBar->requestRebuild();
 }
 
 void RiffViewer::refreshAfterUndoRedo()
 {
     selection->pruneDeletedElements (riffer);
     controllerMap->refreshHoverState();
+    if (chordPicker != nullptr && chordPicker->isVisible())
+    {
+        const auto& blocks = riffer.getRiff().getChordBlocks();
+        if (std::find (blocks.begin(), blocks.end(), chordPicker->getChordBlock()) == blocks.end())
+            chordPicker.reset();
+    }
     repaint();
     refreshMidiTools();
 }
@@ -743,6 +782,7 @@ void RiffViewer::refreshAfterLengthChange()
     map->updateZoomAndWidth();
     scoreHead->updateBarGrid();
     scoreHead->loadLoopRange();
+    thumbnailBar->syncThumbnailCount();
     layOutScrollBars();
 }
 
@@ -902,12 +942,15 @@ void RiffViewer::repaintVelocityLane()
 
 void RiffViewer::refreshChordLane()
 {
+    if (chordPicker != nullptr)
+        chordPicker->refreshFromBlock();
     chordLane->repaint();
 }
 
 void RiffViewer::refreshMidiTools()
 {
-    // SEAM: the right pane's MIDI tools follow the chord block at the edit cursor once they land.
+    // The right pane's MIDI tools follow the chord block at the edit cursor; the pane's own
+    // refresh goes here with it.
 }
 
 //==============================================================================

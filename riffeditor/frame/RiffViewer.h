@@ -1,7 +1,10 @@
 #pragma once
 
+#include "riffeditor/frame/ChordComponent.h"
+#include "riffeditor/frame/ChordSelector.h"
 #include "riffeditor/frame/HorizontalResizer.h"
 #include "riffeditor/frame/InstrumentBodyContainer.h"
+#include "riffeditor/frame/RiffThumbnailScrollBar.h"
 #include "riffeditor/frame/RiffViewerFrame.h"
 #include "riffeditor/maps/controllerlane/CCPresetComponent.h"
 #include "riffeditor/maps/controllerlane/ControllerLeftPane.h"
@@ -131,6 +134,7 @@ public:
     void repaintControllerMap() override;
     bool isControllerMapShowing() const override;
     void setSelectedNotesVelocity (int velocity) override;
+    void shiftSelectedChordBlocks (int tickOffset, bool copy) override;
     void refreshBeatGrid();
     void repaintVelocityLane();
     void refreshChordLane();
@@ -175,6 +179,14 @@ public:
     /** Where the chord picker of a block goes: right of the block start, or left of it when
         it would pass the chord lane's right edge; never left of the lane or above the viewer. */
     juce::Point<int> chordPickerPosition (const ChordBlock& block, juce::Rectangle<int> pickerBounds) const;
+    /** Opens a new chord picker on the block (an open one goes first), focused and placed. */
+    void openChordPicker (const ChordBlockPtr& block);
+    void positionChordPicker (const ChordBlock& block);
+    /** The picker's OK: the edited chord, when it differs, becomes the block's ("Change Chord"). */
+    void onChordChange (const ChordBlockPtr& block);
+    /** The picker's transpose: the block's notes move to the edited chord ("Transpose Chord")
+        and the strum blocks starting inside it take the chord. */
+    void onChordTranspose (const ChordBlockPtr& block);
 
     // ----- state and views ----------------------------------------------------------------------
     RiffMapBase* getCurrentMap() const noexcept;
@@ -187,9 +199,10 @@ public:
     PianoRollViewLeftPane* getKeyboardPane() const noexcept { return keyboardPane.get(); }
     StringViewLeftPane* getStringPane() const noexcept { return stringPane.get(); }
     VTViewport* getViewport (int index) const noexcept;
-    juce::ScrollBar* getThumbnailScrollBar() const noexcept { return thumbnailBar.get(); }
-    juce::ScrollBar* getVerticalScrollBar() const noexcept { return verticalBar.get(); }
-    juce::Component* getChordLane() const noexcept { return chordLane.get(); }
+    RiffThumbnailScrollBar* getThumbnailScrollBar() const noexcept { return thumbnailBar.get(); }
+    RiffScrollBar* getVerticalScrollBar() const noexcept { return verticalBar.get(); }
+    ChordComponent* getChordLane() const noexcept { return chordLane.get(); }
+    ChordSelector* getChordPicker() const noexcept { return chordPicker.get(); }
     juce::Component* getRightPane() const noexcept { return rightPane.get(); }
     InstrumentBodyContainer* getInstrumentBodyContainer() const noexcept { return bodyContainer.get(); }
     HorizontalResizer* getResizer() const noexcept { return resizer.get(); }
@@ -224,6 +237,9 @@ private:
     void buildNoteViews();
     void buildControllerLane();
     void buildToggles();
+    void buildScrollBars();
+    /** What the right pane's place shows: the pages of the riff editor's right pane. */
+    std::unique_ptr<juce::Component> buildRightPane();
     void wireListeners (juce::Component& c);
     void mapWidthChanged();
     void updateCCLane();
@@ -252,8 +268,8 @@ private:
     juce::ChangeListener* page;
     VTPluginController* pluginController;
     std::unique_ptr<NoteEditToolManager> noteToolManager;
-    std::unique_ptr<juce::ScrollBar> verticalBar;
-    std::unique_ptr<juce::ScrollBar> thumbnailBar;
+    std::unique_ptr<RiffScrollBar> verticalBar;
+    std::unique_ptr<RiffThumbnailScrollBar> thumbnailBar;
     VTRiffer& riffer;
     int insertPosition = 0;
     int playPosition = 0;
@@ -290,8 +306,8 @@ private:
     std::unique_ptr<CCPresetComponent> ccPresets;
     std::unique_ptr<ScoreHeadComponent> scoreHead;
     std::unique_ptr<HorizontalResizer> resizer;
-    std::unique_ptr<juce::Component> chordPicker;
-    std::unique_ptr<RiffHorizontalComponent> chordLane;
+    std::unique_ptr<ChordSelector> chordPicker;
+    std::unique_ptr<ChordComponent> chordLane;
     std::function<void (int)> onMeasuresChanged;
     std::function<void()> onToolChanged;
     std::function<void (const juce::String&)> loadRiffFile;

@@ -433,3 +433,36 @@ void RiffViewer::finishCommand (bool edited)
     if (edited)
         notifyRiffEdited();
 }
+
+void RiffViewer::shiftSelectedChordBlocks (int tickOffset, bool copy)
+{
+    auto& selected = selection->selectedChordBlocks;
+    if (selected.empty())
+        return;
+    if (! copy)
+    {
+        const auto blocks = selected;
+        moveChordBlocks (riffer, *selection, blocks, computeShiftedChordBlockRanges (riffer, blocks, tickOffset));
+        chordLane->repaint();
+        return;
+    }
+
+    // A copy-move leaves the originals where they are and selects the copies it placed.
+    std::vector<ChordBlockPtr> copies;
+    selection->copyChordBlocks (riffer, copies);
+    selection->deselectAllChordBlocks();
+    const auto ranges = computeShiftedChordBlockRanges (riffer, copies, tickOffset);
+    auto& model = riffer.getEditModel();
+    for (size_t i = 0; i < copies.size() && i < ranges.size(); ++i)
+    {
+        auto& block = copies[i];
+        const auto [begin, end] = ranges[i];
+        if (end <= begin || (begin == block->beginTick && end == block->endTick))
+            continue;
+        block->beginTick = begin;
+        block->endTick = end;
+        model.addChordBlock (block);
+        selection->selectChordBlock (block);
+    }
+    chordLane->repaint();
+}

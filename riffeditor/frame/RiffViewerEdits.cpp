@@ -232,3 +232,71 @@ juce::Point<int> RiffViewer::chordPickerPosition (const ChordBlock& block, juce:
     const int y = juce::jmax (0, v.getY() - picker.getHeight() / 2 + 10);
     return { x, y };
 }
+
+void RiffViewer::openChordPicker (const ChordBlockPtr& block)
+{
+    chordPicker.reset();
+    juce::Component::SafePointer<RiffViewer> self (this);
+    chordPicker = std::make_unique<ChordSelector> (
+        riffer, block,
+        [self] (ChordBlockPtr b)
+        {
+            if (self != nullptr)
+                self->onChordChange (b);
+        },
+        [self] (ChordBlockPtr b)
+        {
+            if (self != nullptr)
+                self->onChordTranspose (b);
+        });
+    addAndMakeVisible (*chordPicker);
+    chordPicker->grabKeyboardFocus();
+    positionChordPicker (*block);
+}
+
+void RiffViewer::positionChordPicker (const ChordBlock& block)
+{
+    if (chordPicker == nullptr || ! chordPicker->isVisible())
+        return;
+    chordPicker->setTopLeftPosition (chordPickerPosition (block, chordPicker->getLocalBounds()));
+}
+
+void RiffViewer::onChordChange (const ChordBlockPtr& block)
+{
+    if (block == nullptr || chordPicker == nullptr || ! chordPicker->isChordChanged())
+        return;
+    auto& model = riffer.getEditModel();
+    model.beginNewTransaction ("Change Chord", true);
+    model.updateChordBlockChord (block, chordPicker->getChord());
+    refreshMidiTools();
+    chordLane->repaint();
+    if (auto* map = getCurrentMap())
+        map->repaint();
+}
+
+void RiffViewer::onChordTranspose (const ChordBlockPtr& block)
+{
+    if (block == nullptr)
+        return;
+    auto& model = riffer.getEditModel();
+    if (chordPicker != nullptr && chordPicker->isChordChanged())
+    {
+        const auto edited = chordPicker->getChord();
+        model.beginNewTransaction ("Transpose Chord", true);
+        riffer.clearChordMarks();
+        const auto notes = riffer.collectChordBlockNotes (*block);
+        riffer.transposeChordNotes (notes, block->chord.root, edited.root, block->chord.type, edited.type,
+                                    block->chord.bass, edited.bass);
+        riffer.clearChordMarks();
+        model.updateChordBlockChord (block, edited);
+    }
+    const int begin = block->beginTick, end = juce::jmax (block->endTick, block->beginTick);
+    const auto strums = riffer.getRiff().getStrumBlocksInRange (begin, end);
+    if (! strums.empty())
+        model.setStrumBlocksChord (strums, block->chord);
+    relinkStrings (TickRange::make (begin, end));
+    notifyRiffEdited();
+    if (auto* map = getCurrentMap())
+        map->repaint();
+    refreshMidiTools();
+}

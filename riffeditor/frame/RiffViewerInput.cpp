@@ -181,9 +181,40 @@ void RiffViewer::zoomAt (const juce::MouseEvent& e, const juce::MouseWheelDetail
 //==============================================================================
 void RiffViewer::mouseDown (const juce::MouseEvent& e)
 {
-    // SEAM: a click on the chord lane retargets or opens the chord picker once both land.
-    if (chordPicker != nullptr && chordPicker->isVisible() && e.eventComponent != chordLane.get())
-        refreshMidiTools();
+    const bool pickerShown = chordPicker != nullptr && chordPicker->isVisible();
+    if (e.eventComponent != chordLane.get())
+    {
+        if (pickerShown)
+            refreshMidiTools();
+        return;
+    }
+    if (e.mods.isRightButtonDown())
+        return;
+
+    // The lane's own mouse-down has run already: it tells which block was pressed and
+    // whether a double click asked for the picker.
+    const auto& pressed = chordLane->getPressedBlock();
+    if (e.getNumberOfClicks() < 2)
+    {
+        if (! pickerShown)
+            return;
+        if (pressed == nullptr)
+            refreshMidiTools();
+        else if (pressed != chordPicker->getChordBlock())
+            chordPicker->setChordBlock (pressed);
+        return;
+    }
+    if (! chordLane->takePickerRequest())
+        return;
+    if (pickerShown)
+    {
+        if (pressed != nullptr && pressed != chordPicker->getChordBlock())
+            chordPicker->setChordBlock (pressed);
+    }
+    else if (pressed != nullptr)
+    {
+        openChordPicker (pressed);
+    }
 }
 
 bool RiffViewer::isMidiFilePath (const juce::String& lower)

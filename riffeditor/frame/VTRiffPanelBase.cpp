@@ -313,11 +313,11 @@ void VTRiffPanelBase::buildTransport()
     tempoSlider->setShowValueWhenDisabled (true);
     tempoSlider->setEnabled (! hostSyncBtn->getToggleState() && ! syncBtn->getToggleState());
 
-    timeSigLabel = std::make_unique<TimeSignatureEntry>();
+    timeSigLabel = std::make_unique<TimeSignatureLabel>();
     timeSigLabel->setTooltip (juce::translate ("RiffTS"));
     timeSigLabel->setText (riffer.getTimeSignatureText(), juce::dontSendNotification);
     timeSigLabel->setEnabled (! syncBtn->getToggleState());
-    timeSigLabel->onEntered = [this] (const juce::String& text) { timeSignatureEntered (text); };
+    timeSigLabel->onTextChange = [this] { timeSignatureEntered (timeSigLabel->getText()); };
     addAndMakeVisible (*timeSigLabel);
 
     addCustomBox (quantizeBox, "RiffQuan",
@@ -335,11 +335,12 @@ void VTRiffPanelBase::buildPositionRow()
 {
     addIcon (noteOnIcon, "RiffIconNoteOn", false);
     addIcon (noteOffIcon, "RiffIconNoteOff", false);
-    noteBeginEditor = std::make_unique<PositionEntry> (riffer, [this] (int t) { return noteBeginEdited (t); });
+    noteBeginEditor = std::make_unique<NotePositionEditor> (riffer, [this] (int t) { return noteBeginEdited (t); }, NotePositionEditor::noteBegin);
     noteBeginEditor->setTooltip (juce::translate ("NoteBeginEd"));
-    noteEndEditor = std::make_unique<PositionEntry> (riffer, [this] (int t) { return noteEndEdited (t); });
+    noteEndEditor = std::make_unique<NotePositionEditor> (riffer, [this] (int t) { return noteEndEdited (t); }, NotePositionEditor::noteEnd);
     noteEndEditor->setTooltip (juce::translate ("NoteEndEd"));
-    ccPositionEditor = std::make_unique<PositionEntry> (riffer, [this] (int t) { return ccPositionEdited (t); });
+    ccPositionEditor = std::make_unique<NotePositionEditor> (riffer, [this] (int t) { return ccPositionEdited (t); },
+                                                              NotePositionEditor::controllerPosition);
     for (auto* e : { noteBeginEditor.get(), noteEndEditor.get(), ccPositionEditor.get() })
         addChildComponent (*e);
 

@@ -3,8 +3,9 @@
 #include "fxui/VTLabel.h"
 #include "presets/ui/PresetLoadWindows.h"
 #include "presets/ui/VTRiffSaveWindowV1.h"
-#include "riffeditor/frame/PositionEntry.h"
+#include "riffeditor/frame/NotePositionEditor.h"
 #include "riffeditor/frame/RiffViewer.h"
+#include "riffeditor/frame/TimeSignatureLabel.h"
 #include "widgets/ComponentSlot.h"
 #include "widgets/FXClickButton.h"
 #include "widgets/RowTextSlider.h"
@@ -163,12 +164,12 @@ public:
     std::unique_ptr<FXClickButton> quantizeVelBtn, firstBarBtn;
     std::unique_ptr<FXStateButton> playBtn, syncBtn, hostSyncBtn;
     std::unique_ptr<VTTextSlider> tempoSlider;
-    std::unique_ptr<TimeSignatureEntry> timeSigLabel;
+    std::unique_ptr<TimeSignatureLabel> timeSigLabel;
     std::unique_ptr<VTSimpleCustomComboBox> quantizeBox;
     std::unique_ptr<FXClickButton> quantizeOnBtn, quantizeOffBtn;
     std::unique_ptr<FXStateButton> loopBtn;
     std::unique_ptr<VTSimpleImageComponent> noteOnIcon, noteOffIcon;
-    std::unique_ptr<PositionEntry> noteBeginEditor, noteEndEditor, ccPositionEditor;
+    std::unique_ptr<NotePositionEditor> noteBeginEditor, noteEndEditor, ccPositionEditor;
     std::unique_ptr<VTSimpleComboBox> ccLaneBox;
     std::unique_ptr<VTSimpleCustomComboBox> ccCurveBox;
     std::unique_ptr<RowTextSlider> ccValueSlider;

@@ -27,6 +27,15 @@ juce::MessageBoxOptions unsavedWarning (juce::Component* page, bool yesNo)
     return yesNo ? options.withButton (juce::translate ("Yes")).withButton (juce::translate ("No"))
                  : options.withButton (juce::translate ("OK")).withButton (juce::translate ("Cancel"));
 }
+
+/** Tells the user a file could not be written (asynchronously, through the page's box seam). */
+void warnNotWritten (juce::Component& owner, const juce::String& path)
+{
+    vgk::presetui::showAlert (vgk::presetui::makeOptionsOk (juce::MessageBoxIconType::WarningIcon, juce::translate ("Warning"),
+                                                             juce::translate ("Failed2SavePreset") + "\n" + path,
+                                                             juce::translate ("OK"), &owner),
+                              nullptr);
+}
 } // namespace
 
 void VTRiffPanelBase::handleFileMenu (int id)
@@ -177,10 +186,7 @@ bool VTRiffPanelBase::exportTo (int kind, const juce::File& target)
     if (! ok)
     {
         temporary.deleteFile();
-        vgk::presetui::showAlert (vgk::presetui::makeOptionsOk (juce::MessageBoxIconType::WarningIcon, juce::translate ("Warning"),
-                                                                 juce::translate ("Failed2SavePreset") + "\n" + target.getFullPathName(),
-                                                                 juce::translate ("OK"), this),
-                                  nullptr);
+        warnNotWritten (*this, target.getFullPathName());
     }
     source.deleteFile();
     return ok;
@@ -192,7 +198,8 @@ juce::String VTRiffPanelBase::riffFolderFile() const
     const auto& riff = riffer.getRiff();
     if (! juce::File::isAbsolutePath (riff.folder))
         return {};
-    return juce::File (riff.folder).getChildFile (riff.name + riffFileExtension).getFullPathName();
+    // The very file the riff writes itself to: a child of its folder, the name made safe.
+    return riff.getRiffFile().getFullPathName();
 }
 
 void VTRiffPanel::saveRiff()
@@ -201,7 +208,9 @@ void VTRiffPanel::saveRiff()
     const juce::File file (path);
     if (path.isNotEmpty() && file.existsAsFile())
     {
-        riffer.getRiff().saveRiffFile();
+        // The riff file is replaced atomically; a failed write leaves it and the unsaved mark.
+        if (! riffer.getRiff().saveRiffFile())
+            warnNotWritten (*this, path);
         updateInfoText();
         return;
     }

@@ -153,7 +153,9 @@ TEST_F (RiffPanelTest, EndEditorKeepsEveryNoteATickLongAndGrowsTheRiff)
     const int measures = riffer().getRiff().getNumMeasures();
     const int past = riffer().getLengthTicks() + 100;
     model().beginNewTransaction ({}, true);   // a new gesture
-    page->noteEndEditor->enterTick (past);
+    // Typed into the end field's detail editor, as a double click opens it.
+    page->noteEndEditor->getDetailEditor().setText (riffer().tickToPosition (past).toText(), false);
+    page->noteEndEditor->commitDetailText();
     EXPECT_GT (riffer().getRiff().getNumMeasures(), measures);
     model().undo();
     EXPECT_EQ (riffer().getRiff().getNumMeasures(), measures);
@@ -178,6 +180,8 @@ TEST_F (RiffPanelTest, TimeSignatureEntryAcceptsOnlyWholeBeatMetres)
     page->timeSignatureEntered ("3/4");
     page->timeSignatureEntered ("4");
     EXPECT_EQ (riffer().getTimeSignatureText(), "4/4");
+    page->timeSigLabel->setText ("6/8", juce::sendNotificationSync);
+    EXPECT_EQ (riffer().getTimeSignatureText(), "6/8") << "the label's edit reaches the page";
     EXPECT_FALSE (isValidTimeSignature (4, 256));
     EXPECT_TRUE (isValidTimeSignature (32, 128));
 }
@@ -341,6 +345,6 @@ TEST_F (RiffPanelTest, ControllerPointsOfTheShownLaneFillTheControllerControls)
     EXPECT_EQ ((int) page->ccValueSlider->getValue(), 90);
     EXPECT_EQ (page->ccCurveBox->getSelectedItemIndex(), 0);
     EXPECT_TRUE (page->noteOnIcon->isVisible());
-    EXPECT_EQ (page->ccPositionEditor->getPosition(), 960);
+    EXPECT_EQ (page->ccPositionEditor->getTick(), 960);
     EXPECT_FALSE (page->velocitySlider->isVisible());
 }

@@ -307,3 +307,118 @@ TEST_F (RiffViewerTest, CtrlWheelAtTheLargestZoomOnlyRealignsTheRulerAndChordLan
     EXPECT_EQ (viewer->getScoreHead()->getWidth(), map->getWidth());
     EXPECT_EQ (viewer->getChordLane()->getWidth(), map->getWidth());
 }
+
+namespace
+{
+/** Where a tick lies on the chord lane, in the lane's own pixels. */
+juce::Point<float> onChordLane (RiffViewer& v, int tick)
+{
+    return { (float) tick * v.getPixelsPerTick() + 10.0f, 10.0f };
+}
+} // namespace
+
+TEST_F (RiffViewerTest, ADoubleClickOnAChordBlockOpensThePickerBesideItAndItsOkIsOneStep)
+{
+    riffer.setNumMeasures (8);
+    auto block = riffer.createChordBlock (0, 0, { 1920, 3840 });
+    riffer.getRiff().addChordBlock (block);
+    show();
+    auto& lane = *viewer->getChordLane();
+    doubleClick (lane, onChordLane (*viewer, 2400));
+    auto* picker = viewer->getChordPicker();
+    ASSERT_NE (picker, nullptr);
+    EXPECT_TRUE (picker->isVisible());
+    EXPECT_EQ (picker->getChordBlock(), block);
+    EXPECT_EQ (picker->getPosition(), viewer->chordPickerPosition (*block, picker->getLocalBounds()));
+    EXPECT_GE (picker->getX(), viewer->getViewport (RiffViewer::chordViewport)->getX());
+
+    const int steps = riffer.getEditModel().getNumTransactions();
+    viewer->onChordChange (block);
+    EXPECT_EQ (riffer.getEditModel().getNumTransactions(), steps) << "an unchanged chord makes no step";
+    for (int i = 0; i < picker->getNumButtons (ChordSelector::rootRow); ++i)
+        if (picker->getButton (ChordSelector::rootRow, i).getLabel() == "G")
+            click (picker->getButton (ChordSelector::rootRow, i));
+    ASSERT_TRUE (picker->isChordChanged());
+    click (picker->getOkButton());
+    EXPECT_EQ (lastStep(), "Change Chord");
+    EXPECT_EQ ((int) block->chord.root, 7);
+}
+
+TEST_F (RiffViewerTest, AnUndoThatTakesThePickersBlockAwayClosesThePicker)
+{
+    riffer.setNumMeasures (8);
+    show();
+    auto& lane = *viewer->getChordLane();
+    doubleClick (lane, onChordLane (*viewer, 500));   // adds a block and opens the picker on it
+    ASSERT_EQ (riffer.getRiff().getChordBlocks().size(), 1u);
+    ASSERT_NE (viewer->getChordPicker(), nullptr);
+    EXPECT_EQ (viewer->getChordPicker()->getChordBlock(), riffer.getRiff().getChordBlocks().front());
+
+    viewer->refreshAfterUndoRedo();
+    EXPECT_NE (viewer->getChordPicker(), nullptr) << "the block is still there";
+    riffer.getEditModel().undo();
+    viewer->refreshAfterUndoRedo();
+    EXPECT_EQ (viewer->getChordPicker(), nullptr);
+}
+
+TEST_F (RiffViewerTest, ANoteMapMoveShiftsOrCopiesTheSelectedChordBlocks)
+{
+    riffer.setNumMeasures (8);
+    auto& riff = riffer.getRiff();
+    auto first = riffer.createChordBlock (0, 0, { 0, 1920 });
+    auto second = riffer.createChordBlock (0, 5, { 3840, 5760 });
+    riff.addChordBlock (first);
+    riff.addChordBlock (second);
+    show();
+    auto& model = riffer.getEditModel();
+    const auto spans = [&riff]
+    {
+        std::vector<std::pair<int, int>> out;
+        for (const auto& b : riff.getChordBlocks())
+            out.emplace_back (b->beginTick, b->endTick);
+        return out;
+    };
+
+    viewer->getSelection().selectChordBlock (first);
+    model.beginNewTransaction ("Move Chords", true);
+    viewer->shiftSelectedChordBlocks (1920 + 50, false);   // snapped down to the 1/16 grid
+    EXPECT_EQ (spans(), (std::vector<std::pair<int, int>> { { 1920, 3840 }, { 3840, 5760 } }));
+
+    model.beginNewTransaction ("Copy-Move Chords", true);
+    viewer->shiftSelectedChordBlocks (1920, true);   // the copy lands on the second block's start
+    EXPECT_EQ (spans(), (std::vector<std::pair<int, int>> { { 1920, 3840 }, { 3840, 5760 } }));
+    EXPECT_FALSE (first->selected) << "the original stays behind unselected";
+    ASSERT_EQ (viewer->getSelection().selectedChordBlocks.size(), 1u);
+    EXPECT_NE (viewer->getSelection().selectedChordBlocks.front(), second) << "the copy took the second's place";
+    EXPECT_EQ ((int) viewer->getSelection().selectedChordBlocks.front()->chord.root, 0);
+
+    model.undo();
+    EXPECT_EQ (spans(), (std::vector<std::pair<int, int>> { { 1920, 3840 }, { 3840, 5760 } }));
+    EXPECT_EQ (riff.getChordBlocks().back(), second);
+    model.undo();
+    EXPECT_EQ (spans(), (std::vector<std::pair<int, int>> { { 0, 1920 }, { 3840, 5760 } }));
+}
+
+TEST_F (RiffViewerTest, TheThumbnailBarFollowsTheRiffsBarsAndItsEdits)
+{
+    riffer.setNumMeasures (6);
+    show();
+    auto& bar = *viewer->getThumbnailScrollBar();
+    EXPECT_TRUE (pumpUntil ([&bar] { return bar.getNumThumbnails() == 6; }));
+
+    riffer.setNumMeasures (9);
+    viewer->refreshAfterLengthChange();
+    EXPECT_EQ (bar.getNumThumbnails(), 9);
+
+    // An edit's range reaches the bar's render queue through the edit model.
+    addTone (1920 * 7 + 100, 1920 * 7 + 400);
+    auto& model = riffer.getEditModel();
+    model.beginNewTransaction ("Add Note", true);
+    auto n = riffer.createToneNote (1920 * 8, 100, 1, 3);
+    n->endTick = 1920 * 8 + 480;
+    n->renderMidi();
+    model.addNote (n);
+    EXPECT_TRUE (pumpUntil ([&bar] { return bar.getRenderThread().getNumQueued() == 0; }));
+    EXPECT_GE (bar.getHighestOctave(), bar.getLowestOctave());
+    EXPECT_GE (bar.getLowestOctave(), 0);
+}

@@ -112,5 +112,17 @@ const SubjectRegistration ccTall ("riffpage/cclane-tall", 1280, 912,
 const SubjectRegistration stringCcRight ("riffpage/stringmap-cc-rightpane", 1600, 912,
     [] (SnapshotContext& c) { return openPage (c, true, true, true, 912, true, 1600); },
     "the string map with the controller lane and the right pane");
+const SubjectRegistration pickerOpen ("riffpage/chord-picker", 1280, 748,
+    [] (SnapshotContext& c)
+    {
+        auto page = openPage (c, true, false, false, 748);
+        auto* viewer = static_cast<VTRiffPanel&> (*page).getRiffViewer();
+        const auto& blocks = c.getProcessor().getRiffer().getRiff().getChordBlocks();
+        if (blocks.size() > 1)
+            viewer->openChordPicker (blocks[1]);
+        SnapshotContext::pumpMessages (20);
+        return page;
+    },
+    "the chord picker opened from the chord lane over the page, beside its block");
 } // namespace
 } // namespace vgk::snapshot::riffpage
