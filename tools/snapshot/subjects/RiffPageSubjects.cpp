@@ -110,8 +110,22 @@ const SubjectRegistration ccTall ("riffpage/cclane-tall", 1280, 912,
     [] (SnapshotContext& c) { return openPage (c, true, false, true, 912); },
     "the Riffer page with the controller lane at the tall editor size (912)");
 const SubjectRegistration stringCcRight ("riffpage/stringmap-cc-rightpane", 1600, 912,
-    [] (SnapshotContext& c) { return openPage (c, true, true, true, 912, true, 1600); },
-    "the string map with the controller lane and the right pane");
+    [] (SnapshotContext& c)
+    {
+        auto page = openPage (c, true, true, true, 912, true, 1600);
+        // A few edits in the history: the pane lists them, the last one undone.
+        auto& riffer = c.getProcessor().getRiffer();
+        riffer.getEditModel().clearUndoHistory();
+        auto* viewer = static_cast<VTRiffPanel&> (*page).getRiffViewer();
+        viewer->duplicateSelection();
+        viewer->quantizeNoteStarts ({});
+        viewer->setSelectedNotesVelocity (96);
+        riffer.getEditModel().undo();
+        viewer->refreshAfterUndoRedo();
+        SnapshotContext::pumpMessages (20);
+        return page;
+    },
+    "the string map with the controller lane and the right pane's history: three edits, the last undone");
 const SubjectRegistration pickerOpen ("riffpage/chord-picker", 1280, 748,
     [] (SnapshotContext& c)
     {
