@@ -96,6 +96,12 @@ struct DiceOutcome
     false) when the cursor lies outside the riff, when an arpeggio style meets a chord that
     plays no string, or for a style outside 0..3. Otherwise the measure is cleared and
     refilled in one forced "Dice Generation" transaction, a full rebuild of the playback
-    sequence is asked for, and `onDiceApplied` (when set) is called last. */
+    sequence is asked for, and `onDiceApplied` (when set) is called last.
+
+    Limits: the weight tables cover 32 slots, so a longer measure (numerator above 8 on a
+    sixteenth grid, above 10 on a triplet grid) draws its slots from the first 32 while its
+    notes still ring to the real measure end. "6/8" on a triplet grid has 18 slots: tone
+    notes whose doubled start reaches the measure end are left out. Strum blocks end where the
+    next one begins and never reach into the next measure. */
 DiceOutcome generateDiceMeasure (VTRiffer& riffer, const DiceRequest& request,
                                  const std::function<void()>& onDiceApplied = {});
