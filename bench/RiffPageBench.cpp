@@ -29,9 +29,11 @@ static void BM_EditorOnRifferPageToFirstPaint (benchmark::State& state)
     for (auto _ : state)
     {
         list.editorPageName = "riff";
-        std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
+        auto* editor = processor.createEditorIfNeeded();
         benchmark::DoNotOptimize (vgk::bench::paintComponent (*editor, 1.0f));
-        editor.reset();
+        // Deleted as a host deletes it: the processor lets go of it first.
+        processor.editorBeingDeleted (editor);
+        delete editor;
     }
     list.editorPageName = "main";
 }
