@@ -410,15 +410,15 @@ TEST_F (RiffViewerTest, TheThumbnailBarFollowsTheRiffsBarsAndItsEdits)
     viewer->refreshAfterLengthChange();
     EXPECT_EQ (bar.getNumThumbnails(), 9);
 
-    // An edit's range reaches the bar's render queue through the edit model.
-    addTone (1920 * 7 + 100, 1920 * 7 + 400);
+    // An edit's range reaches the bar's render thread through the edit model: the bar it
+    // touches is drawn and gives the riff its pitch range.
+    EXPECT_EQ (bar.getLowestOctave(), -1) << "no notes yet";
     auto& model = riffer.getEditModel();
     model.beginNewTransaction ("Add Note", true);
     auto n = riffer.createToneNote (1920 * 8, 100, 1, 3);
     n->endTick = 1920 * 8 + 480;
     n->renderMidi();
     model.addNote (n);
-    EXPECT_TRUE (pumpUntil ([&bar] { return bar.getRenderThread().getNumQueued() == 0; }));
+    EXPECT_TRUE (pumpUntil ([&bar] { return bar.getLowestOctave() >= 0; }, 5000));
     EXPECT_GE (bar.getHighestOctave(), bar.getLowestOctave());
-    EXPECT_GE (bar.getLowestOctave(), 0);
 }
