@@ -297,7 +297,9 @@ void MidiWidgets::buttonClicked (juce::Button* button)
 
 void MidiWidgets::timerCallback()
 {
-    updateFromChordBlock (true);
+    // Only a page on screen follows the cursor, even when its owner left the timer running.
+    if (isShowing())
+        updateFromChordBlock (true);
 }
 
 //==============================================================================
