@@ -1,6 +1,7 @@
 #include "riffeditor/frame/MidiWidgets.h"
 
 #include "processor/LocalAppInfo.h"
+#include "riffeditor/frame/DiceGeneration.h"
 #include "resources/VGKResources.h"
 #include "riff/RiffEditModel.h"
 #include "riff/RiffVocabularyTables.h"
@@ -14,7 +15,7 @@
 
 #include <algorithm>
 
-using namespace riffVocabulary;
+using riffVocabulary::timeStretchFactors;
 
 namespace
 {
@@ -22,6 +23,7 @@ constexpr juce::uint32 groundColour = 0xff282828;
 constexpr int diceChordTypeCount = 41;       // the chord-type box lists types 0..40; 41 is "User"
 constexpr int boxStep = 29, sectionGap = 87;
 constexpr int buttonWidth = 90, buttonHeight = 20;
+constexpr float followingAlpha = 0.5f;
 
 template <typename Callback, typename... Args>
 void callIfSet (const Callback& callback, Args... args)
@@ -97,6 +99,9 @@ std::unique_ptr<VTSimpleCustomComboBox> MidiWidgets::makeBox (const juce::String
 {
     auto box = std::make_unique<VTSimpleCustomComboBox> (nullptr, vgk::res::IconSelection_png, vgk::res::IconSelection_pngSize);
     box->setTooltip (juce::translate (tooltipKey));
+    // Every box's value starts at the same x, whatever the box's width.
+    box->setJustificationType (juce::Justification::centredLeft);
+    box->textIndent = 8;
     box->setBounds (bounds);
     addAndMakeVisible (*box);
     return box;
@@ -111,6 +116,10 @@ std::unique_ptr<VTTextSlider> MidiWidgets::makeSlider (const juce::String& name,
     slider->setFont (getTextFont());
     slider->setTextColour (0xffdcdcdc);
     slider->midiLearnOnClick = false;
+    // The framework's own (1-pixel) value box stays invisible: the slider draws its value.
+    for (auto id : { juce::Slider::textBoxOutlineColourId, juce::Slider::textBoxBackgroundColourId,
+                     juce::Slider::textBoxTextColourId })
+        slider->setColour (id, juce::Colours::transparentBlack);
     slider->setTooltip (juce::translate (tooltipKey));
     slider->setBounds (bounds);
     addAndMakeVisible (*slider);
@@ -134,7 +143,8 @@ void MidiWidgets::buildDiceControls()
 {
     using namespace vgk::res;
     const int rootY = 157;
-    chordTypeBox = makeBox ("__RiffScale", { 27, rootY + 4 * boxStep, 120, 26 });
+    // The widest box ends 3 pixels inside the column, so its arrow stays in view.
+    chordTypeBox = makeBox ("__RiffScale", { 27, rootY + 4 * boxStep, contentWidth - 30, 26 });
     for (int type = 0; type < diceChordTypeCount; ++type)
         chordTypeBox->addItem (vocabText (chordMenuNames, type), type + 1);
     chordTypeBox->addListener (this);
@@ -152,29 +162,29 @@ void MidiWidgets::buildDiceControls()
     updateFromChordBlock (false);
 
     noteCountBox = makeBox ("__RiffNoteNumber", { 27, rootY + 2 * boxStep, 90, 26 });
-    for (int i = 0; i < (int) diceNoteCounts.size(); ++i)
-        noteCountBox->addItem (vocabText (diceNoteCounts, i), i + 1);
+    for (int i = 0; i < (int) diceNoteCountNames.size(); ++i)
+        noteCountBox->addItem (vocabText (diceNoteCountNames, i), i + 1);
     noteCountBox->setSelectedItemIndex (riffer.diceNoteCountIndex, juce::dontSendNotification);
     noteCountBox->addListener (this);
 
     styleBox = makeBox ("__RiffStyle", { 27, rootY + 3 * boxStep, 90, 26 });
-    for (int i = 0; i < (int) diceStyles.size(); ++i)
-        styleBox->addItem (vocabText (diceStyles, i), i + 1);
+    for (int i = 0; i < (int) diceStyleNames.size(); ++i)
+        styleBox->addItem (vocabText (diceStyleNames, i), i + 1);
     styleBox->setSelectedItemIndex (riffer.diceStyleIndex, juce::dontSendNotification);
     styleBox->addListener (this);
 
     velocityVariationBox = makeBox ("__RiffVelVar", { 27, rootY + boxStep, 60, 26 });
-    for (int i = 0; i < (int) diceVelocityVariations.size(); ++i)
-        velocityVariationBox->addItem (vocabText (diceVelocityVariations, i), i + 1);
+    for (int i = 0; i < (int) diceVelocityVariationNames.size(); ++i)
+        velocityVariationBox->addItem (vocabText (diceVelocityVariationNames, i), i + 1);
     velocityVariationBox->setSelectedItemIndex (riffer.diceVelocityVariationIndex, juce::dontSendNotification);
     velocityVariationBox->addListener (this);
 
     circle = std::make_unique<VTCircleV4> (RiffDiceChordBG_png, RiffDiceChordBG_pngSize, RiffDiceNote_png, RiffDiceNote_pngSize,
                                            12, diceChord.pitchClasses.data());
     circle->setTopLeftPosition (-6, 4);
-    // The names sit in the middle of the ring (its outer edge 4 units in, its inner edge at
+    // The names sit in the middle of the ring (its outer edge 12 units in, its inner edge at
     // 62 % of the outer radius: the ring the art draws).
-    const float outer = (float) circle->getHeight() * 0.5f - 4.0f;
+    const float outer = (float) circle->getHeight() * 0.5f - 12.0f;
     circle->setSegmentLabels (toStringArray (noteNames), outer * 0.81f, getTextFont().withHeight (11.0f));
     circle->setRoot (rootBox->getSelectedItemIndex());
     circle->addChangeListener (this);
@@ -229,6 +239,9 @@ void MidiWidgets::updateFromChordBlock (bool onlyWhileFollowing)
             chordTypeBox->setDisplayText (vocabText (chordMenuNames, userChordType));
         }
         chordTypeBox->setEnabled (false);
+        // Dimmed: the chord comes from the chord lane and cannot be chosen here.
+        rootBox->setAlpha (followingAlpha);
+        chordTypeBox->setAlpha (followingAlpha);
         chordTypeBox->repaint();
         diceChord = block->chord;
         diceChord.updateNotes();
@@ -238,6 +251,8 @@ void MidiWidgets::updateFromChordBlock (bool onlyWhileFollowing)
         rootBox->setSelectedItemIndex (riffer.getRiff().getKeyRoot(), juce::dontSendNotification);
         rootBox->setEnabled (true);
         chordTypeBox->setEnabled (true);
+        rootBox->setAlpha (1.0f);
+        chordTypeBox->setAlpha (1.0f);
         diceChord.voicingMode = 3;
         diceChord.setRoot (rootBox->getSelectedItemIndex());
         diceChord.setType (juce::jmax (0, chordTypeBox->getSelectedItemIndex()));
@@ -305,6 +320,15 @@ void MidiWidgets::timerCallback()
 //==============================================================================
 void MidiWidgets::generateDiceRiff()
 {
+    DiceRequest request;
+    request.noteCountId = noteCountBox->getSelectedId();
+    request.styleIndex = styleBox->getSelectedItemIndex();
+    request.velocityVariationIndex = velocityVariationBox->getSelectedItemIndex();
+    request.chord = diceChord;
+    // The boxes are disabled exactly while a chord block is followed.
+    request.followsChordBlock = ! chordTypeBox->isEnabled();
+    request.cursorTick = insertPosition != nullptr ? *insertPosition : 0;
+    generateDiceMeasure (riffer, request, onDiceApplied);
 }
 
 void MidiWidgets::humanize()

@@ -31,7 +31,12 @@ protected:
         sharedRandomGenerator().reset();
         riffer.setNumMeasures (4);
         panel = std::make_unique<MidiPanel> (
-            riffer, selection, [this] { ++toolsApplied; }, [this] (int n) { measureChanges.push_back (n); },
+            riffer, selection, [this] { ++toolsApplied; }, [this] (int n)
+            {
+                // What the riff editor does with the edit model's measure changes.
+                measureChanges.push_back (n);
+                riffer.setNumMeasures (n);
+            },
             [this] (int swing)
             {
                 swings.push_back (swing);
@@ -76,18 +81,16 @@ protected:
 
     std::vector<RiffNotePtr> stringNotes() const
     {
-        return riff.collectNotes (true, true, { riffLanes::firstStringLane, riffLanes::firstStringLane + 1,
-                                                riffLanes::firstStringLane + 2, riffLanes::firstStringLane + 3,
-                                                riffLanes::firstStringLane + 4, riffLanes::firstStringLane + 5 });
+        return riff.collectNotes (true, true, {}); // the six string lanes
     }
 
     /** Whether segment i of the circle shows the accent (sampled inside the ring, clear of its
         name). */
     static bool segmentLit (const juce::Image& circleImage, int segment)
     {
-        const float angle = juce::MathConstants<float>::twoPi * (float) segment / 12.0f + 0.3f;
+        const float angle = juce::MathConstants<float>::twoPi * (float) segment / 12.0f + 0.2f;
         const float cx = (float) circleImage.getWidth() * 0.5f, cy = (float) circleImage.getHeight() * 0.5f;
-        const float radius = ((float) circleImage.getHeight() * 0.5f - 4.0f) * 0.72f;
+        const float radius = ((float) circleImage.getHeight() * 0.5f - 12.0f) * 0.7f;
         const auto c = pixelAt (circleImage, (int) (cx + radius * std::sin (angle)), (int) (cy - radius * std::cos (angle)));
         return c.getBlue() > 150 && c.getRed() < 80;
     }
@@ -109,15 +112,15 @@ TEST_F (MidiTools, FollowsTheChordBlockUnderTheCursorOnlyWhileShown)
     cursor = 2000;
     ASSERT_TRUE (pumpUntil ([this] { return tools().isFollowingBlock(); }, 1000)) << "the timer follows the cursor";
     EXPECT_EQ (9, tools().getRootBox().getSelectedItemIndex());
-    EXPECT_EQ ("A", tools().getRootBox().displayText);
-    EXPECT_EQ ("min", tools().getChordTypeBox().displayText);
+    EXPECT_EQ (juce::String ("A"), tools().getRootBox().displayText);
+    EXPECT_EQ (juce::String ("min"), tools().getChordTypeBox().displayText);
     EXPECT_FALSE (tools().getRootBox().isEnabled());
     EXPECT_FALSE (tools().getChordTypeBox().isEnabled());
     EXPECT_EQ (aMinor->chord.frets, tools().getDiceChord().frets) << "the block's shape, unchanged";
 
     cursor = 4000;
-    ASSERT_TRUE (pumpUntil ([this] { return tools().getFollowedBlock() == user; }, 1000));
-    EXPECT_EQ ("User", tools().getChordTypeBox().displayText);
+    ASSERT_TRUE (pumpUntil ([this, user] { return tools().getFollowedBlock() == user; }, 1000));
+    EXPECT_EQ (juce::String ("User"), tools().getChordTypeBox().displayText);
     EXPECT_EQ (user->chord.frets, tools().getDiceChord().frets);
 
     cursor = 0;
@@ -154,7 +157,7 @@ TEST_F (MidiTools, HumanizeMakesOneNewStepPerPressAndResetsTheSlidersItUsed)
     ASSERT_EQ (30, (int) tools().getTimeHumanizeSlider().getValue());
     clickTool (tools().getHumanizeButton());
     ASSERT_EQ (1, model.getNumTransactions());
-    EXPECT_EQ ("Humanize Positions", model.getTransactionName (0));
+    EXPECT_EQ (juce::String ("Humanize Positions"), model.getTransactionName (0));
     EXPECT_EQ (0, (int) tools().getTimeHumanizeSlider().getValue());
     EXPECT_EQ (1, toolsApplied);
     int moved = 0;
@@ -182,7 +185,7 @@ TEST_F (MidiTools, HumanizeMakesOneNewStepPerPressAndResetsTheSlidersItUsed)
         ASSERT_EQ (c.velocity, (int) tools().getVelocityHumanizeSlider().getValue());
         clickTool (tools().getHumanizeButton());
         ASSERT_EQ (before + 1, model.getNumTransactions()) << c.name << ": always a new step";
-        EXPECT_EQ (c.name, model.getTransactionName (before));
+        EXPECT_EQ (juce::String (c.name), model.getTransactionName (before));
         EXPECT_EQ (0, (int) tools().getTimeHumanizeSlider().getValue());
         EXPECT_EQ (0, (int) tools().getVelocityHumanizeSlider().getValue());
     }
@@ -200,13 +203,13 @@ TEST_F (MidiTools, StretchByTwoGrowsTheRiffAndByHalfKeepsItsLength)
     ScopedDesktopWindow window (*panel);
     for (int bar = 0; bar < 4; ++bar)
         addPitch (bar * 1920, bar * 1920 + 1920, 52 + bar);
-    EXPECT_EQ ("2/3", tools().getStretchFactorBox().getText()) << "the initial factor";
+    EXPECT_EQ (juce::String ("2/3"), tools().getStretchFactorBox().getText()) << "the initial factor";
 
     stepBox (tools().getStretchFactorBox(), 3);
-    ASSERT_EQ ("2", tools().getStretchFactorBox().getText());
+    ASSERT_EQ (juce::String ("2"), tools().getStretchFactorBox().getText());
     clickTool (tools().getStretchButton());
-    ASSERT_EQ (2, model.getNumTransactions()) << "the stretch and the riff's growth";
-    EXPECT_EQ ("Time-Stretch", model.getTransactionName (0));
+    ASSERT_EQ (1, model.getNumTransactions()) << "the stretch and the riff's growth, one step";
+    EXPECT_EQ (juce::String ("Time-Stretch"), model.getTransactionName (0));
     EXPECT_EQ (8, riff.getNumMeasures()) << "the stretched content ends at bar 8";
     EXPECT_EQ (std::vector<int> { 8 }, measureChanges);
     auto notes = stringNotes();
@@ -215,9 +218,9 @@ TEST_F (MidiTools, StretchByTwoGrowsTheRiffAndByHalfKeepsItsLength)
     EXPECT_EQ (4 * 3840, notes.back()->endTick);
 
     stepBox (tools().getStretchFactorBox(), -5);
-    ASSERT_EQ ("0.5", tools().getStretchFactorBox().getText());
+    ASSERT_EQ (juce::String ("0.5"), tools().getStretchFactorBox().getText());
     clickTool (tools().getStretchButton());
-    EXPECT_EQ ("Time-Stretch", model.getTransactionName (model.getNumTransactions() - 1)) << "a new step, same name";
+    EXPECT_EQ (juce::String ("Time-Stretch"), model.getTransactionName (model.getNumTransactions() - 1)) << "a new step, same name";
     EXPECT_EQ (8, riff.getNumMeasures()) << "never shrinks";
     notes = stringNotes();
     EXPECT_EQ (3 * 1920, notes.back()->startTick);
@@ -225,7 +228,7 @@ TEST_F (MidiTools, StretchByTwoGrowsTheRiffAndByHalfKeepsItsLength)
 
     model.undo();
     model.undo();
-    EXPECT_EQ (4, riff.getNumMeasures()) << "one undo takes back the stretch and the growth";
+    EXPECT_EQ (4, riff.getNumMeasures()) << "undo takes back each stretch with the growth";
     EXPECT_EQ (3 * 1920, stringNotes().back()->startTick);
 }
 
@@ -237,7 +240,7 @@ TEST_F (MidiTools, AStretchPastTheLongestRiffIsRefusedWithNothingChanged)
     auto last = addPitch (199 * 1920, 200 * 1920, 60);
     addChord (198 * 1920, 200 * 1920);
     stepBox (tools().getStretchFactorBox(), 3);
-    ASSERT_EQ ("2", tools().getStretchFactorBox().getText());
+    ASSERT_EQ (juce::String ("2"), tools().getStretchFactorBox().getText());
 
     clickTool (tools().getStretchButton());
     EXPECT_EQ (0, model.getNumTransactions());
@@ -254,7 +257,7 @@ TEST_F (MidiTools, AStretchPastTheLongestRiffIsRefusedWithNothingChanged)
     block->endTick = 192 * 1920;
     EXPECT_TRUE (MidiWidgets::stretchFits (riff, 1920, 3));
     stepBox (tools().getStretchFactorBox(), -2);
-    ASSERT_EQ ("4/3", tools().getStretchFactorBox().getText());
+    ASSERT_EQ (juce::String ("4/3"), tools().getStretchFactorBox().getText());
     clickTool (tools().getStretchButton());
     EXPECT_EQ (256, riff.getNumMeasures());
     EXPECT_EQ (256 * 1920, last->endTick);
@@ -319,4 +322,52 @@ TEST_F (MidiTools, TheCircleLightsExactlyTheDiceChordsPitchClasses)
     stepBox (tools().getChordTypeBox(), -18);
     ASSERT_EQ (0, tools().getDiceChord().type);
     EXPECT_EQ ((std::set<int> { 2, 6, 9 }), litSet()) << "D major";
+}
+
+TEST_F (MidiTools, TheDiceButtonFillsTheCursorsMeasureAsOneUndoStep)
+{
+    ScopedDesktopWindow window (*panel);
+    auto old = addPitch (1920 + 480, 1920 + 960, 64);
+    cursor = 1920 + 100;
+
+    click (tools().getDiceButton());
+    ASSERT_EQ (1, model.getNumTransactions());
+    EXPECT_EQ (juce::String ("Dice Generation"), model.getTransactionName (0));
+    EXPECT_EQ (1, diceApplied);
+    auto notes = stringNotes();
+    EXPECT_EQ (8u, notes.size()) << "count \"8\" in 4/4 on a straight grid";
+    for (const auto& n : notes)
+    {
+        EXPECT_GE (n->startTick, 1920);
+        EXPECT_LT (n->startTick, 3840);
+    }
+
+    stepBox (tools().getStyleBox(), 2);
+    EXPECT_EQ (2, riffer.diceStyleIndex) << "the riffer keeps the style";
+    panel->getScrollBar().setCurrentRangeStart (0.0);
+    pumpMessages();
+    click (tools().getDiceButton());
+    ASSERT_EQ (2, model.getNumTransactions()) << "each press its own step";
+    EXPECT_EQ (juce::String ("Dice Generation"), model.getTransactionName (1));
+    EXPECT_TRUE (stringNotes().empty()) << "the strum pattern replaced the arpeggio";
+    EXPECT_FALSE (riff.getStrumBlocksInRange (1920, 3840).empty());
+
+    model.undo();
+    model.undo();
+    notes = stringNotes();
+    ASSERT_EQ (1u, notes.size());
+    EXPECT_EQ (old, notes.front()) << "two undos bring the measure back";
+}
+
+TEST_F (MidiTools, TheDiceChoicesLiveInTheRifferAcrossARebuildOfThePage)
+{
+    ScopedDesktopWindow window (*panel);
+    stepBox (tools().getNoteCountBox(), 3);
+    stepBox (tools().getVelocityVariationBox(), -2);
+    EXPECT_EQ (10, riffer.diceNoteCountIndex);
+    EXPECT_EQ (2, riffer.diceVelocityVariationIndex);
+
+    MidiPanel rebuilt (riffer, selection, {}, {}, {}, {}, {}, &cursor);
+    EXPECT_EQ (juce::String ("11"), rebuilt.getWidgets().getNoteCountBox().getText());
+    EXPECT_EQ (juce::String ("10"), rebuilt.getWidgets().getVelocityVariationBox().getText());
 }

@@ -129,7 +129,9 @@ Ring ringOf (const ArtFrame& a)
     const float size = juce::jmin (a.width, a.height);
     Ring r;
     r.centre = a.bounds().getCentre();
-    r.outer = size * 0.5f - 4.0f;
+    // The ring keeps 12 units clear of the image's edges: the page shows the circle 6 units
+    // past its left edge, and the ring must stay whole inside the page.
+    r.outer = size * 0.5f - 12.0f;
     r.inner = r.outer * 0.62f;
     r.well = r.inner - 4.0f;
     return r;
