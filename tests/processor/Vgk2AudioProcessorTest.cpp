@@ -670,7 +670,7 @@ TEST (Vgk2AudioProcessor, SampleFolderChangeReleasesTheInstrumentOnce)
     ASSERT_TRUE (juce::File (juce::String (demoLibraryFolder())).copyDirectoryTo (copy));
     EXPECT_TRUE (p->setInstrumentDirectory (copy.getFullPathName()));
     p->waitForLoader();
-    p->getJobPool().waitForJobToFinish (nullptr, 1000);
+    ASSERT_TRUE (p->getBackgroundJobs().waitUntilIdle (10000));
     EXPECT_EQ (p->getLoadStatusText(), "Success");
     EXPECT_EQ (pool.referenceCount ("VGKFg"), 1);
     EXPECT_EQ (pool.referenceCount ("VGKCm"), 1);
@@ -726,7 +726,7 @@ TEST (Vgk2AudioProcessor, SameInstrumentReloadsOnlyWhileLittleSampleDataIsHeld)
     const int runs = p->getLoadRunCount();
     p->loadTuning ("VGKFg", true);
     p->waitForLoader();
-    p->getJobPool().waitForJobToFinish (nullptr, 1000);
+    ASSERT_TRUE (p->getBackgroundJobs().waitUntilIdle (10000));
     EXPECT_EQ (p->getLoadRunCount(), runs + 1);
     EXPECT_EQ (VTSamplePool::getInstance().referenceCount ("VGKFg"), 1);
 
@@ -862,7 +862,7 @@ TEST (Vgk2AudioProcessor, ReloadsAndRestoresWhileTheHostKeepsPlaying)
 
     EXPECT_EQ (p->getLoadStatusText(), "Success");
     EXPECT_FALSE (p->isProcessingSuspended());
-    p->getJobPool().waitForJobToFinish (nullptr, 1000);
+    ASSERT_TRUE (p->getBackgroundJobs().waitUntilIdle (10000));
     p.processor.reset();
     EXPECT_EQ (VTSamplePool::getInstance().referenceCount ("VGKFg"), 0);
 }
