@@ -10,6 +10,7 @@
 #include "processor/VGKStandIns.h"
 #include "processor/VGKStateChunk.h"
 #include "support/AllocationCounter.h"
+#include "tests/support/OwnedEditor.h"
 #include "vocabulary/CentsToRatioTable.h"
 
 #include <gtest/gtest.h>
@@ -807,7 +808,7 @@ TEST (Vgk2AudioProcessor, EditorIsTheInstrumentsOwn)
     Vgk2AudioProcessor processor;
     processor.waitForLoader();
     EXPECT_TRUE (processor.hasEditor());
-    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
+    vgk::test::OwnedEditor<> editor (processor.createEditorIfNeeded());
     ASSERT_NE (editor, nullptr);
     EXPECT_NE (dynamic_cast<Vgk2AudioProcessorEditor*> (editor.get()), nullptr);
     EXPECT_EQ (processor.getActiveEditor(), editor.get());
