@@ -12,6 +12,10 @@
 namespace
 {
 const juce::Colour pageColour { 0xff282828 };
+const juce::Colour fieldColour { 0xff1c1c1e };
+const juce::Colour fieldEdge { 0xff3a3b3f };
+const juce::Colour arrowColour { 0xff8c8c8c };
+constexpr int labelIndent = 8, arrowWidth = 20;
 
 // The labels' translation keys, top to bottom.
 const char* const labelKeys[] = { "Export", "NoteDisp", "Metronome", "MetronomeVel", "CursorMode", "FeedbackOfInfoBar" };
@@ -48,6 +52,8 @@ RifferOptionPanel::RifferOptionPanel (VTRiffer& r, RifferOptionValues v)
     for (int i = 0; i < (int) std::size (metronomeKeys); ++i)
         metronomeBox->addItem (juce::translate (metronomeKeys[i]), i + 1);
     metronomeBox->setJustificationType (juce::Justification::centredLeft);
+    if (auto* text = metronomeBox->getTextLabel()) // its text starts where the other lists' do
+        text->setBorderSize (juce::BorderSize<int> (1, 10, 1, 1));
     metronomeBox->setTitle (juce::translate (labelKeys[metronomeRow]));
     addAndMakeVisible (*metronomeBox);
 
@@ -55,6 +61,9 @@ RifferOptionPanel::RifferOptionPanel (VTRiffer& r, RifferOptionValues v)
     velocitySlider->setRange (0.0, 127.0, 1.0);
     velocitySlider->setWheelStep (1.0f);
     velocitySlider->midiLearnOnClick = false;
+    // The framework's own text box is not used (the slider draws its value); keep it unseen.
+    for (auto id : { juce::Slider::textBoxOutlineColourId, juce::Slider::textBoxBackgroundColourId, juce::Slider::textBoxTextColourId })
+        velocitySlider->setColour (id, juce::Colours::transparentBlack);
     velocitySlider->setTitle (juce::translate (labelKeys[velocityRow]));
     addAndMakeVisible (*velocitySlider);
     refreshMetronomeControls();
@@ -187,17 +196,33 @@ void RifferOptionPanel::paint (juce::Graphics& g)
 {
     g.fillAll (pageColour);
 
-    g.setColour (juce::Colours::black);
     for (int row = 0; row < numRows; ++row)
     {
         const auto bounds = getControl (row).getBounds();
+        g.setColour (juce::Colours::black);
         g.fillRect (0, bounds.getY() - 1, getWidth(), 1);
         g.fillRect (0, bounds.getBottom() + 2, getWidth(), 1);
+
+        // Each control sits in a field, and the lists carry their arrow even when the pointer
+        // is elsewhere (the list's own hover look draws over it).
+        const auto field = bounds.toFloat().reduced (0.5f, 1.5f);
+        g.setColour (fieldColour);
+        g.fillRoundedRectangle (field, 3.0f);
+        g.setColour (fieldEdge);
+        g.drawRoundedRectangle (field, 3.0f, 1.0f);
+        if (row != velocityRow)
+        {
+            const float cx = (float) bounds.getRight() - arrowWidth * 0.5f, cy = (float) bounds.getCentreY();
+            juce::Path arrow;
+            arrow.addTriangle (cx - 4.0f, cy - 2.0f, cx + 4.0f, cy - 2.0f, cx, cy + 2.5f);
+            g.setColour (arrowColour);
+            g.fillPath (arrow);
+        }
     }
 
     g.setColour (juce::Colours::white);
     g.setFont (labelFont());
     for (int row = 0; row < numRows; ++row)
-        g.drawText (juce::translate (labelKeys[row]), 0, row * rowPitch, getWidth(), labelHeight,
+        g.drawText (juce::translate (labelKeys[row]), labelIndent, row * rowPitch, getWidth() - labelIndent, labelHeight,
                     juce::Justification::centredLeft, true);
 }

@@ -48,7 +48,9 @@ RifferRightPane::~RifferRightPane()
 
 std::unique_ptr<VTStateButton> RifferRightPane::makeButton (const void* imageData, int imageSize, const char* tooltipKey)
 {
-    auto button = std::make_unique<VTStateButton> (this, imageData, imageSize, nullptr, -1, 0, juce::String (tooltipKey));
+    // No caption: the image says it all, the tooltip names the page.
+    auto button = std::make_unique<VTStateButton> (this, imageData, imageSize, nullptr, -1, 0, juce::String());
+    button->setName (tooltipKey);
     button->setTooltip (juce::translate (tooltipKey));
     addAndMakeVisible (*button);
     return button;
