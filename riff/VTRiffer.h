@@ -305,6 +305,9 @@ public:
     int toolSettingB = 20;
     std::array<bool, 3> toolFlags { false, true, false };
     bool snapToGrid = true;
+    /** The MIDI tools' dice choices (note count "8", style "Arp1", velocity variation "20"):
+        kept here so they outlive the editor window for the instance's life. */
+    int diceNoteCountIndex = 7, diceStyleIndex = 0, diceVelocityVariationIndex = 4;
 
 protected:
     void handleAsyncUpdate() override;

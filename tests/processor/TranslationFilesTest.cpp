@@ -160,6 +160,9 @@ TEST (TranslationFiles, EveryPageShowsWordsNotKeys)
         { "controller lanes", { "__controllerLane", "__riffCCPresets", "__riffCCStair", "__riffCCCurve" } },
         { "riff editor", { "__pianoRollMap", "__stringMapHelp", "__RiffCutWin", "__RiffStrumRefresh", "__RiffSel",
                            "__RiffExportAudioWin", "__RiffFxHR", "__strumMute1", "__RiffLegatoHP", "__riffUntitledName" } },
+        { "riff midi tools", { "__RiffRootNote", "__RiffScale", "__RiffNoteNumber", "__RiffStyle", "__RiffVelVar",
+                               "__riffTimeSwing", "__riffGen", "__riffTimeStretch", "Swing", "__RiffQuanSwing",
+                               "__RiffMidiHum", "__RiffGridSwing" } },
         { "preset windows", { "PresetSave", "PSBPMLbl", "SearchLbl", "LMTime", "RiffTS", "__expandOrCollapse", "MIDI CC",
                               "Controller", "__cpcMidiLearn" } },
     };
