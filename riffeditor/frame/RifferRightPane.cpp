@@ -7,28 +7,21 @@
 namespace
 {
 const juce::Colour paneColour { 0xff282828 };
+}
 
-/** The MIDI tools' place while the pane has no tools page: dark, and it keeps the wheel
-    (the pane would hand it straight back). */
-class EmptyToolsPage : public juce::Component
-{
-public:
-    EmptyToolsPage() { setOpaque (true); }
-    void paint (juce::Graphics& g) override { g.fillAll (paneColour); }
-    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override {}
-};
-} // namespace
-
-RifferRightPane::RifferRightPane (int* index, VTRiffer& riffer, std::function<void()> onHistoryChanged,
-                                  RifferOptionValues optionValues)
+RifferRightPane::RifferRightPane (int* index, VTRiffer& riffer, SortedSelectedElements& selection,
+                                  RifferRightPaneHooks hooks, const int* insertPosition, RifferOptionValues optionValues)
     : pageIndex (index != nullptr ? index : &ownPageIndex)
 {
     historyButton = makeButton (vgk::res::RiffSwitchHistory_png, vgk::res::RiffSwitchHistory_pngSize, "__riffHistBtn");
-    history = std::make_unique<HistoryPanel> (riffer.getEditModel(), std::move (onHistoryChanged));
+    history = std::make_unique<HistoryPanel> (riffer.getEditModel(), std::move (hooks.onHistoryChanged));
     addChildComponent (*history);
 
     midiButton = makeButton (vgk::res::RiffSwitchMIDI_png, vgk::res::RiffSwitchMIDI_pngSize, "__riffMidiBtn");
-    midiTools = std::make_unique<EmptyToolsPage>();
+    midiTools = std::make_unique<MidiPanel> (riffer, selection, std::move (hooks.onToolApplied),
+                                             std::move (hooks.onMeasuresChanged), std::move (hooks.quantizeWithSwing),
+                                             std::move (hooks.onDiceApplied), std::move (hooks.chordBlockAtCursor),
+                                             insertPosition);
     addChildComponent (*midiTools);
 
     optionsButton = makeButton (vgk::res::RiffSwitchSettings_png, vgk::res::RiffSwitchSettings_pngSize, "__riffOptBtn");
@@ -83,6 +76,14 @@ void RifferRightPane::showPage (int page)
         getButton (other).setToggleState (other == page, juce::dontSendNotification);
         getPage (other)->setVisible (other == page);
     }
+}
+
+void RifferRightPane::visibilityChanged()
+{
+    if (isVisible())
+        midiTools->startFollowTimer();
+    else
+        midiTools->stopFollowTimer();
 }
 
 void RifferRightPane::refreshOptions()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "riffeditor/frame/HistoryPanel.h"
+#include "riffeditor/frame/MidiPanel.h"
 #include "riffeditor/frame/RifferOptionPanel.h"
 #include "widgets/VTStateButton.h"
 
@@ -8,7 +9,19 @@
 #include <functional>
 #include <memory>
 
+class SortedSelectedElements;
 class VTRiffer;
+
+/** What the pane's pages tell the riff editor, and what they ask of it. */
+struct RifferRightPaneHooks
+{
+    std::function<void()> onHistoryChanged;          ///< after an undo or redo made on the history page
+    std::function<void()> onToolApplied;             ///< after humanize or swing quantize changed notes
+    std::function<void (int)> onMeasuresChanged;     ///< after a time-stretch grew the riff
+    std::function<void (int)> quantizeWithSwing;     ///< the editor's swing quantize of the selection
+    std::function<void()> onDiceApplied;             ///< after the dice filled a measure
+    std::function<ChordBlockPtr()> chordBlockAtCursor;
+};
 
 /** The riff editor's narrow right pane: a 40-pixel bar of three image toggles over three
     pages, the undo history, the MIDI tools and the riff options. Exactly one toggle is on
@@ -16,7 +29,8 @@ class VTRiffer;
 
     The page index is lent by the riff editor (0 history, 1 MIDI tools, 2 options), so the
     chosen page survives the pane being rebuilt; an index outside 0..2 shows no page until a
-    toggle is clicked. The pane takes no clicks itself; the mouse wheel over it goes to the
+    toggle is clicked. While the pane is shown the MIDI tools follow the chord block under the
+    edit cursor (their 100 ms timer); hidden, they stop. The pane takes no clicks itself; the mouse wheel over it goes to the
     history page or the MIDI tools page, whichever is shown (the options page keeps its own
     wheel for its slider).
 
@@ -28,10 +42,10 @@ public:
     static constexpr int barHeight = 40, buttonSize = 26, buttonGap = 5;
     enum Page { historyPage, midiToolsPage, optionsPage, numPages };
 
-    /** `pageIndex` is lent and must outlive the pane; `onHistoryChanged` runs after every undo
-        or redo made on the history page. */
-    RifferRightPane (int* pageIndex, VTRiffer& riffer, std::function<void()> onHistoryChanged,
-                     RifferOptionValues options);
+    /** `pageIndex`, the selection and `insertPosition` (the edit cursor's tick) are lent and
+        must outlive the pane. */
+    RifferRightPane (int* pageIndex, VTRiffer& riffer, SortedSelectedElements& selection, RifferRightPaneHooks hooks,
+                     const int* insertPosition, RifferOptionValues options);
     ~RifferRightPane() override;
 
     /** The options page shows the stored metronome values again (after a riff or state load). */
@@ -40,6 +54,7 @@ public:
     VTStateButton& getButton (int page) const;
     juce::Component* getPage (int page) const;
     HistoryPanel& getHistoryPanel() noexcept { return *history; }
+    MidiPanel& getMidiPanel() noexcept { return *midiTools; }
     RifferOptionPanel& getOptionPanel() noexcept { return *options; }
     /** The page shown, or -1. */
     int getShownPage() const;
@@ -49,6 +64,7 @@ public:
     void paint (juce::Graphics&) override;
     void paintOverChildren (juce::Graphics&) override;
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+    void visibilityChanged() override;
 
 private:
     std::unique_ptr<VTStateButton> makeButton (const void* imageData, int imageSize, const char* tooltipKey);
@@ -59,7 +75,7 @@ private:
     std::unique_ptr<VTStateButton> historyButton;
     std::unique_ptr<HistoryPanel> history;
     std::unique_ptr<VTStateButton> midiButton;
-    std::unique_ptr<juce::Component> midiTools;
+    std::unique_ptr<MidiPanel> midiTools;
     std::unique_ptr<VTStateButton> optionsButton;
     std::unique_ptr<RifferOptionPanel> options;
 };

@@ -6,6 +6,7 @@
 #include "processor/VTPropertyV3.h"
 #include "riffeditor/frame/RifferRightPane.h"
 #include "riffeditor/maps/notemaps/RiffViewerLinks.h"
+#include "riffeditor/maps/selection/SortedSelectedElements.h"
 #include "tests/processor/ScopedDocumentsFolder.h"
 #include "tests/riffeditor/frame/FrameTestSupport.h"
 
@@ -55,6 +56,8 @@ protected:
     RifferOptionValuesStore values;
     int pageIndex = 1;
     int historyChanges = 0;
+    int cursorTick = 0;
+    SortedSelectedElements selection { {}, {}, {}, {} };
 
     void SetUp() override
     {
@@ -67,7 +70,11 @@ protected:
 
     std::unique_ptr<RifferRightPane> makePane()
     {
-        auto pane = std::make_unique<RifferRightPane> (&pageIndex, riffer, [this] { ++historyChanges; }, values.pointers());
+        RifferRightPaneHooks hooks;
+        hooks.onHistoryChanged = [this] { ++historyChanges; };
+        hooks.chordBlockAtCursor = [this] { return riff.findChordBlockAt (cursorTick); };
+        auto pane = std::make_unique<RifferRightPane> (&pageIndex, riffer, selection, std::move (hooks), &cursorTick,
+                                                       values.pointers());
         pane->setSize (156, 640);
         return pane;
     }
@@ -166,7 +173,7 @@ TEST_F (RifferRightPaneFixture, LayoutAndPaint)
     saveForInspection (image, "rightPaneOptions");
 }
 
-TEST_F (RifferRightPaneFixture, TheWheelOverThePaneScrollsTheHistoryOnly)
+TEST_F (RifferRightPaneFixture, TheWheelOverThePaneGoesToTheHistoryOrTheMidiTools)
 {
     pageIndex = 0;
     auto pane = makePane();
@@ -190,6 +197,26 @@ TEST_F (RifferRightPaneFixture, TheWheelOverThePaneScrollsTheHistoryOnly)
     mouseWheel (pane->getOptionPanel(), { 70.0f, 580.0f }, -1.0f); // below the options
     EXPECT_DOUBLE_EQ (scrolled, bar.getCurrentRangeStart());
     EXPECT_EQ (100, values.metronomeVelocity) << "the wheel below the controls changes no option";
+
+    click (pane->getButton (RifferRightPane::midiToolsPage));
+    pane->setSize (156, 400); // shorter than the tools column
+    auto& toolsBar = pane->getMidiPanel().getScrollBar();
+    EXPECT_DOUBLE_EQ (0.0, toolsBar.getCurrentRangeStart());
+    mouseWheel (overBar, centre, -1.0f);
+    EXPECT_GT (toolsBar.getCurrentRangeStart(), 0.0) << "the MIDI tools take the wheel";
+    EXPECT_DOUBLE_EQ (scrolled, bar.getCurrentRangeStart());
+}
+
+TEST_F (RifferRightPaneFixture, TheMidiToolsFollowTheCursorOnlyWhileThePaneIsShown)
+{
+    auto pane = makePane();
+    EXPECT_FALSE (pane->getMidiPanel().isFollowTimerRunning()) << "not yet shown";
+    ScopedDesktopWindow window (*pane);
+    EXPECT_TRUE (pane->getMidiPanel().isFollowTimerRunning());
+    pane->setVisible (false);
+    EXPECT_FALSE (pane->getMidiPanel().isFollowTimerRunning());
+    pane->setVisible (true);
+    EXPECT_TRUE (pane->getMidiPanel().isFollowTimerRunning());
 }
 
 TEST_F (RifferRightPaneFixture, RefreshOptionsShowsTheStoredMetronomeValuesWithoutNotifying)

@@ -5,6 +5,7 @@
 #include "riff/RiffEditModel.h"
 #include "riff/VQGRiffer.h"
 #include "riffeditor/frame/RifferRightPane.h"
+#include "riffeditor/maps/selection/SortedSelectedElements.h"
 #include "tools/snapshot/SnapshotSubject.h"
 
 namespace vgk::snapshot
@@ -38,7 +39,8 @@ public:
 
         values.noteDisplay = 2;
         values.metronomeVelocity = 96;
-        pane = std::make_unique<RifferRightPane> (&pageIndex, riffer, [] {}, values.pointers());
+        pane = std::make_unique<RifferRightPane> (&pageIndex, riffer, selection, RifferRightPaneHooks {}, &cursorTick,
+                                                  values.pointers());
         pane->getHistoryPanel().getList().refresh();
         addAndMakeVisible (*pane);
         pane->setBounds (0, 0, paneWidth, paneHeight);
@@ -48,6 +50,8 @@ public:
 private:
     VQGRiffer riffer { RifferLinks {} };
     RifferOptionValuesStore values;
+    SortedSelectedElements selection { {}, {}, {}, {} };
+    int cursorTick = 0;
     int pageIndex;
     std::unique_ptr<RifferRightPane> pane;
 };
