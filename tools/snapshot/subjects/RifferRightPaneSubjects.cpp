@@ -2,11 +2,11 @@
 // gives it in its smallest window: the undo history with done and undone rows, the MIDI
 // tools, and the riff options with their current values.
 
-#include "riff/RiffEditModel.h"
 #include "riff/VQGRiffer.h"
 #include "riffeditor/frame/RifferRightPane.h"
 #include "riffeditor/maps/selection/SortedSelectedElements.h"
 #include "tools/snapshot/SnapshotSubject.h"
+#include "tools/snapshot/subjects/RiffHistorySample.h"
 
 namespace vgk::snapshot
 {
@@ -19,23 +19,7 @@ class RightPaneView : public juce::Component
 public:
     explicit RightPaneView (int page) : pageIndex (page)
     {
-        riffer.stopGeneratorThread();
-        riffer.setNumMeasures (8);
-        auto& model = riffer.getEditModel();
-        const char* names[] = { "Add Note", "Move Notes", "Dice Generation", "Humanize Positions",
-                                "Time-Stretch", "Change Note Velocity", "Delete Chord Block" };
-        int tick = 0;
-        for (auto* name : names)
-        {
-            model.beginNewTransaction (name, true);
-            auto n = riffer.createToneNote (tick, 100, 2, 3);
-            n->endTick = tick + 240;
-            n->renderMidi();
-            model.addNote (n);
-            tick += 480;
-        }
-        model.undo();
-        model.undo();
+        addSampleHistory (riffer);
 
         values.noteDisplay = 2;
         values.metronomeVelocity = 96;
