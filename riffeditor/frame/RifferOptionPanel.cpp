@@ -35,8 +35,14 @@ juce::Font labelFont()
 RifferOptionPanel::RifferOptionPanel (VTRiffer& r, RifferOptionValues v)
     : riffer (r), values (v)
 {
-    jassert (values.infoBarFeedback != nullptr && values.exportMode != nullptr && values.noteDisplay != nullptr
-             && values.metronomeSound != nullptr && values.metronomeVelocity != nullptr && values.cursorMode != nullptr);
+    const auto own = ownValues.pointers();
+    auto lentOrOwn = [] (auto*& lent, auto* fallback) { if (lent == nullptr) lent = fallback; };
+    lentOrOwn (values.infoBarFeedback, own.infoBarFeedback);
+    lentOrOwn (values.exportMode, own.exportMode);
+    lentOrOwn (values.noteDisplay, own.noteDisplay);
+    lentOrOwn (values.metronomeSound, own.metronomeSound);
+    lentOrOwn (values.metronomeVelocity, own.metronomeVelocity);
+    lentOrOwn (values.cursorMode, own.cursorMode);
 
     // A stored export mode the list does not know (an old or damaged setting) shows the mode
     // the riffer actually exports with.

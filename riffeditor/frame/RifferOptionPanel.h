@@ -11,8 +11,8 @@
 class VTRiffer;
 
 /** The six riff-editor options the options page edits. They live in the parameter list (and
-    its settings) and the riff editor lends them by pointer, so they outlive the page; every
-    pointer must be set. */
+    its settings) and the riff editor lends them by pointer, so they outlive the page. A
+    pointer left null stands for a value the page keeps for itself. */
 struct RifferOptionValues
 {
     bool* infoBarFeedback = nullptr;   ///< the Riffer page's info-bar feedback flag
@@ -89,6 +89,7 @@ private:
     void repaintViewers();
 
     VTRiffer& riffer;
+    RifferOptionValuesStore ownValues;   // behind the pointers that were not lent
     RifferOptionValues values;
     std::unique_ptr<VTSimpleCustomComboBox> exportBox, noteDisplayBox;
     std::unique_ptr<VTSimpleComboBox> metronomeBox;

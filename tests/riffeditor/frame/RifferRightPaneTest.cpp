@@ -386,6 +386,22 @@ TEST_F (RifferOptionPanelFixture, ControlsShowTheLentValuesAndLieInTheirRows)
     saveForInspection (image, "rifferOptions");
 }
 
+TEST_F (RifferOptionPanelFixture, ValuesThatAreNotLentAreKeptByThePage)
+{
+    RifferOptionValues partly;
+    partly.metronomeVelocity = &values.metronomeVelocity;
+    RifferOptionPanel panel (riffer, partly);
+    panel.setSize (156, 600);
+    ScopedDesktopWindow window (panel);
+    EXPECT_EQ (1, panel.getNoteDisplayBox().getSelectedItemIndex()) << "the usual note display";
+    chooseFromList (panel.getExportBox(), 2);
+    ASSERT_TRUE (pumpUntil ([&] { return riffer.getExportMode() == 2; }));
+    EXPECT_EQ (juce::String ("Channel"), storedText ("riffExportMode"));
+    const auto centre = panel.getVelocitySlider().getLocalBounds().toFloat().getCentre();
+    drag (panel.getVelocitySlider(), centre, centre.translated (0.0f, -300.0f));
+    EXPECT_EQ (127, values.metronomeVelocity);
+}
+
 TEST_F (RifferOptionPanelFixture, WithoutASettingsFileTheChoiceStillCountsAndNothingIsCreated)
 {
     documents.configs().getChildFile ("VGK_info.xml").deleteFile();
