@@ -58,8 +58,6 @@ RifferOptionPanel::RifferOptionPanel (VTRiffer& r, RifferOptionValues v)
     for (int i = 0; i < (int) std::size (metronomeKeys); ++i)
         metronomeBox->addItem (juce::translate (metronomeKeys[i]), i + 1);
     metronomeBox->setJustificationType (juce::Justification::centredLeft);
-    if (auto* text = metronomeBox->getTextLabel()) // its text starts where the other lists' do
-        text->setBorderSize (juce::BorderSize<int> (1, 10, 1, 1));
     metronomeBox->setTitle (juce::translate (labelKeys[metronomeRow]));
     addAndMakeVisible (*metronomeBox);
 
@@ -196,6 +194,10 @@ void RifferOptionPanel::resized()
     const int w = getWidth() - 4;
     for (int row = 0; row < numRows; ++row)
         getControl (row).setBounds (2, firstControlY + row * rowPitch, w, controlHeight);
+    // The metronome list's text label (rebuilt by the framework with its look) starts where
+    // the other lists' texts do.
+    if (auto* text = metronomeBox->getTextLabel())
+        text->setBorderSize (juce::BorderSize<int> (1, 10, 1, 1));
 }
 
 void RifferOptionPanel::paint (juce::Graphics& g)
