@@ -79,17 +79,7 @@ static void BM_CompressorOpenGLFrame (benchmark::State& state)
         auto* editor = rack->getCompressorEditor();
         for (int k = 0; k < editor->getNumPoints(); ++k)
             editor->push (-4.0f, -12.0f + 6.0f * std::sin ((float) k * 0.1f), -16.0f);
-        page.addToDesktop (0);
-        page.setVisible (true);
-        page.setRendering (true);
-        for (auto _ : state)
-        {
-            const int target = rack->getRenderedFrames() + 1;
-            const auto end = juce::Time::getMillisecondCounter() + 5000;
-            while (rack->getRenderedFrames() < target && juce::Time::getMillisecondCounter() < end)
-                vgk::bench::pumpMessages (1);
-        }
-        page.setRendering (false);
+        vgk::bench::timeRenderedFrames (state, page);
     }
     module.shownEditor = savedPage;
 }

@@ -71,16 +71,6 @@ static void BM_EQOpenGLFrame (benchmark::State& state)
     auto* editor = rack->getEqualiserEditor();
     std::vector<float> curve ((size_t) editor->getPoints(), 2048.0f * 0.01f);
     editor->setCurves (curve.data(), curve.data());
-    page.addToDesktop (0);
-    page.setVisible (true);
-    page.setRendering (true);
-    for (auto _ : state)
-    {
-        const int target = rack->getRenderedFrames() + 1;
-        const auto end = juce::Time::getMillisecondCounter() + 5000;
-        while (rack->getRenderedFrames() < target && juce::Time::getMillisecondCounter() < end)
-            vgk::bench::pumpMessages (1);
-    }
-    page.setRendering (false);
+    vgk::bench::timeRenderedFrames (state, page);
 }
 BENCHMARK (BM_EQOpenGLFrame)->Iterations (60)->Unit (benchmark::kMillisecond)->UseRealTime();

@@ -186,7 +186,9 @@ static void BM_OpenGLFrame1200x800WithOverlay (benchmark::State& state)
     view.addToDesktop (0);
     view.setVisible (true);
     view.startGL();
-    vgk::bench::pumpMessages (500);
+    // The first frame waits for the context; a loaded machine takes a while to give one.
+    for (int waited = 0; waited < 10000 && view.node.frames.load() == 0; waited += 50)
+        vgk::bench::pumpMessages (50);
     if (view.node.frames.load() == 0)
     {
         state.SkipWithError ("no OpenGL frames (is there a display?)");
@@ -198,8 +200,10 @@ static void BM_OpenGLFrame1200x800WithOverlay (benchmark::State& state)
     view.rendered = 0;
     for (auto _ : state)
     {
+        // A frame that does not come within 5 s ends the wait instead of the run.
         const int target = view.node.frames.load() + 1;
-        while (view.node.frames.load() < target)
+        const auto end = juce::Time::getMillisecondCounter() + 5000;
+        while (view.node.frames.load() < target && juce::Time::getMillisecondCounter() < end)
             vgk::bench::pumpMessages (0);
     }
     state.counters["render ms"] = view.renderMilliseconds.load() / juce::jmax (1, view.rendered.load());

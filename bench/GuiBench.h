@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <benchmark/benchmark.h>
+
 /** Helpers of the GUI benchmarks (bench/GuiBench.cpp and later ones).
 
     `ensureGuiRunning` sets up the framework's GUI once (this thread becomes the message
@@ -38,5 +40,24 @@ Vgk2AudioProcessor& effectsBenchInstrument();
 
 /** The 2560 x 620 page ground the editor hands the effects rack: plain graphite. */
 juce::Image effectsRackGround();
+
+/** Shows a wrapped effects page on the desktop with its OpenGL rendering on and times one
+    rendered frame per iteration (a frame that does not come within 5 s ends the wait). */
+template <typename WrappedPage>
+void timeRenderedFrames (benchmark::State& state, WrappedPage& page)
+{
+    auto* rack = page.getPanel();
+    page.addToDesktop (0);
+    page.setVisible (true);
+    page.setRendering (true);
+    for (auto _ : state)
+    {
+        const int target = rack->getRenderedFrames() + 1;
+        const auto end = juce::Time::getMillisecondCounter() + 5000;
+        while (rack->getRenderedFrames() < target && juce::Time::getMillisecondCounter() < end)
+            pumpMessages (1);
+    }
+    page.setRendering (false);
+}
 
 } // namespace vgk::bench

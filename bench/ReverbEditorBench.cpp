@@ -6,7 +6,7 @@
 #include "bench/GuiBench.h"
 
 #include "fx/VTReverbV1.h"
-#include "fxui/IRSpectrumUI.h"
+#include "fxui/ImpulseWaterfallUI.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,5 +1,7 @@
 #include "fxui/DelayGLCore.h"
 
+#include "fxui/EffectGLProgram.h"
+
 #include <cmath>
 
 using namespace juce::gl;
@@ -197,19 +199,8 @@ void DelayGLCore::paintSoftware (juce::Graphics& g) const
 void DelayGLCore::createShaders (juce::OpenGLContext& context)
 {
     releaseShaders();
-    if (! context.areShadersAvailable())
-        return;
-
-    auto built = std::make_unique<Program> (context);
-    if (! built->build())
-    {
-        if (! programFailed)
-            juce::Logger::writeToLog ("Echo circle shader unavailable: " + built->shader.getLastError());
-        programFailed = true;
-        return;
-    }
-    program = std::move (built);
-    programReady = true;
+    program = buildEffectProgram<Program> (context, programFailed, "Echo circle");
+    programReady = program != nullptr;
 }
 
 void DelayGLCore::releaseShaders()

@@ -1,6 +1,7 @@
 #include "fxui/EQGLCore.h"
 
 #include "fx/EffectsUiConstants.h"
+#include "fxui/EffectGLProgram.h"
 
 #include <cmath>
 
@@ -184,19 +185,8 @@ void EQGLCore::paintSoftware (juce::Graphics& g) const
 void EQGLCore::buildProgram (juce::OpenGLContext& context)
 {
     releaseProgram();
-    if (! context.areShadersAvailable())
-        return;
-
-    auto built = std::make_unique<Program> (context);
-    if (! built->build())
-    {
-        if (! programFailed)
-            juce::Logger::writeToLog ("EQ spectrum shader unavailable: " + built->shader.getLastError());
-        programFailed = true;
-        return;
-    }
-    program = std::move (built);
-    programReady = true;
+    program = buildEffectProgram<Program> (context, programFailed, "EQ spectrum");
+    programReady = program != nullptr;
 }
 
 void EQGLCore::releaseProgram()

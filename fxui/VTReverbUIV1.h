@@ -1,6 +1,6 @@
 #pragma once
 
-#include "fxui/IRSpectrumUI.h"
+#include "fxui/ImpulseWaterfallUI.h"
 #include "presets/ui/PresetComponent.h"
 #include "processor/VTAutomationControl.h"
 #include "widgets/ComponentSlot.h"

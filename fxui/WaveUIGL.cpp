@@ -1,5 +1,7 @@
 #include "fxui/WaveUIGL.h"
 
+#include "fxui/EffectGLProgram.h"
+
 #include <cmath>
 
 using namespace juce::gl;
@@ -199,19 +201,8 @@ void WaveUIGL::paintWave (juce::Graphics& g) const
 void WaveUIGL::createShaders (juce::OpenGLContext& context)
 {
     releaseShaders();
-    if (! context.areShadersAvailable())
-        return;
-
-    auto built = std::make_unique<Program> (context);
-    if (! built->build())
-    {
-        if (! programFailed)
-            juce::Logger::writeToLog ("Compressor waveform shader unavailable: " + built->shader.getLastError());
-        programFailed = true;
-        return;
-    }
-    program = std::move (built);
-    programReady = true;
+    program = buildEffectProgram<Program> (context, programFailed, "Compressor waveform");
+    programReady = program != nullptr;
 }
 
 void WaveUIGL::releaseShaders()

@@ -292,7 +292,7 @@ void Vgk2AudioProcessor::deliverMessageThreadWork()
 Vgk2AudioProcessor::~Vgk2AudioProcessor()
 {
     messageThreadPoll.stop();
-    jobPool.removeAllJobs (true, -1);
+    backgroundJobs.cancelPending();
     releasePendingInstruments();
 
     std::cout << "processor dest" << std::endl;
@@ -440,12 +440,12 @@ void Vgk2AudioProcessor::loadTuningInternal (const juce::String& instrumentName,
 
         if (previous.isNotEmpty())
         {
-            // Released on a pool thread; the destructor releases what is still pending then.
+            // Released on the job thread; the destructor releases what is still pending then.
             {
                 const juce::ScopedLock sl (heldLock);
                 pendingReleases.add (previous);
             }
-            jobPool.addJob ([this, previous]
+            backgroundJobs.add ([this, previous]
             {
                 const juce::ScopedLock sl (heldLock);
                 const int index = pendingReleases.indexOf (previous);

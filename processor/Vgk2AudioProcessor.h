@@ -4,6 +4,7 @@
 #include "engine/VTAudioModule.h"
 #include "engine/VTRenderer.h"
 #include "engine/VTSamplerEngine.h"
+#include "processor/BackgroundJobs.h"
 #include "processor/PendingHostChanges.h"
 #include "processor/ProcessingGate.h"
 #include "processor/VGKConfigurator.h"
@@ -180,7 +181,7 @@ public:
     VTPresetManagerSet& getPresetManagers() noexcept { return *presetManagers; }
     /** What the preset libraries reach of this instance; the riff model sets its saver. */
     VGKPresetHost& getPresetHost() noexcept { return *presetHost; }
-    juce::ThreadPool& getJobPool() noexcept { return jobPool; }
+    BackgroundJobs& getBackgroundJobs() noexcept { return backgroundJobs; }
 
     /** The text of the last warning shown by the extension interface (message thread). */
     const juce::String& getLastWarning() const noexcept { return lastWarning; }
@@ -282,7 +283,7 @@ private:
     std::unique_ptr<VTPresetManagerSet> presetManagers;
     Links links;
     std::unique_ptr<VTRenderer> renderer;
-    juce::ThreadPool jobPool;
+    BackgroundJobs backgroundJobs;
 
     // Block-processing state.
     double lastTick = 0.0;

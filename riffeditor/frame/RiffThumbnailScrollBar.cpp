@@ -75,7 +75,10 @@ void RiffThumbnailScrollBar::syncThumbnailCount()
 
 void RiffThumbnailScrollBar::rebuildAllFromThread()
 {
-    const juce::MessageManagerLock lock (renderThread.get());
+    // The wait names the calling thread itself, never `renderThread`: while the bar is being
+    // destroyed that pointer is already null, and a lock taken for "no thread" would wait for
+    // a message thread that is busy joining this very thread.
+    const juce::MessageManagerLock lock (juce::Thread::getCurrentThread());
     if (! lock.lockWasGained())
         return;
 
@@ -86,7 +89,7 @@ void RiffThumbnailScrollBar::rebuildAllFromThread()
 
 void RiffThumbnailScrollBar::renderBlockFromThread (int block)
 {
-    const juce::MessageManagerLock lock (renderThread.get());
+    const juce::MessageManagerLock lock (juce::Thread::getCurrentThread());
     if (! lock.lockWasGained())
         return;
 

@@ -8,6 +8,7 @@
 #include "processor/Vgk2AudioProcessor.h"
 #include "resources/VGKResources.h"
 
+#include "tests/support/OwnedEditor.h"
 #include "tests/processor/ProcessorLibraryFixture.h"
 #include "tests/support/GuiTestSupport.h"
 
@@ -52,7 +53,7 @@ protected:
             toolWindow->setTopLeftPosition (1880, 1160);
     }
 
-    std::unique_ptr<Vgk2AudioProcessorEditor> editor;
+    vgk::test::OwnedEditor<Vgk2AudioProcessorEditor> editor;
     std::unique_ptr<ScopedDesktopWindow> window;
 };
 
@@ -403,7 +404,7 @@ TEST_F (GuiTest, TheEditorsLoadMessageGrowsToHoldEveryLineOfItsDetail)
     }
     ASSERT_NE (failed->getLoadStatusText(), "Success");
     failed->getParameterList().editorPageName = "main";
-    std::unique_ptr<juce::AudioProcessorEditor> failedEditor (failed->createEditorIfNeeded());
+    vgk::test::OwnedEditor<> failedEditor (failed->createEditorIfNeeded());
     ASSERT_NE (failedEditor, nullptr);
     {
         ScopedDesktopWindow shown (*failedEditor);

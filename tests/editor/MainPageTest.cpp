@@ -8,6 +8,7 @@
 #include "control/GuitarArticulations.h"
 #include "processor/Vgk2AudioProcessor.h"
 
+#include "tests/support/OwnedEditor.h"
 #include "tests/processor/ProcessorLibraryFixture.h"
 #include "tests/support/GuiTestSupport.h"
 
@@ -47,7 +48,7 @@ protected:
 
     ProcessorWithLibrary p;
     VQGParameterList& list = p->getParameterList();
-    std::unique_ptr<Vgk2AudioProcessorEditor> editor;
+    vgk::test::OwnedEditor<Vgk2AudioProcessorEditor> editor;
     std::unique_ptr<ScopedDesktopWindow> window;
     VQGMainPanel* page = nullptr;
 };

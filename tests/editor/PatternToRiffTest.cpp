@@ -11,6 +11,7 @@
 #include "riff/VQGRiffer.h"
 #include "riff/VTRiffStrumBlock.h"
 
+#include "tests/support/OwnedEditor.h"
 #include "tests/presets/PresetWindowTestSupport.h"
 #include "tests/processor/ProcessorLibraryFixture.h"
 #include "tests/support/GuiTestSupport.h"
@@ -131,7 +132,7 @@ TEST_F (PatternToRiff, EachModeSpreadsTheTimeOverTheStrings)
 TEST_F (PatternToRiff, TheButtonAppendsAfterTheLastBarAndRefusesWhatItCannotAdd)
 {
     list.editorPageName = "strum";
-    std::unique_ptr<Vgk2AudioProcessorEditor> editor (dynamic_cast<Vgk2AudioProcessorEditor*> (p->createEditorIfNeeded()));
+    vgk::test::OwnedEditor<Vgk2AudioProcessorEditor> editor (dynamic_cast<Vgk2AudioProcessorEditor*> (p->createEditorIfNeeded()));
     ASSERT_NE (editor, nullptr);
     auto* page = editor->getStrumPage();
     ASSERT_NE (page, nullptr);

@@ -10,6 +10,7 @@
 #include "processor/VTPropertyV3.h"
 #include "processor/Vgk2AudioProcessor.h"
 
+#include "tests/support/OwnedEditor.h"
 #include "tests/presets/PresetWindowTestSupport.h"
 #include "tests/processor/ProcessorLibraryFixture.h"
 #include "tests/support/GuiTestSupport.h"
@@ -324,7 +325,7 @@ TEST_F (SampleEditor, Flag13SelectsTheRowOfTheSpecialSamplePlayedLast)
 {
     window.reset();
     list.animationDisabled = true;
-    std::unique_ptr<Vgk2AudioProcessorEditor> e (dynamic_cast<Vgk2AudioProcessorEditor*> (p->createEditorIfNeeded()));
+    vgk::test::OwnedEditor<Vgk2AudioProcessorEditor> e (dynamic_cast<Vgk2AudioProcessorEditor*> (p->createEditorIfNeeded()));
     ScopedDesktopWindow shown (*e, { 20, 20 });
     click (*e->getMenuButton (Vgk2AudioProcessorEditor::editorButton));
     auto* opened = e->getSampleEditorWindow();

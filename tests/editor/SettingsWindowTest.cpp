@@ -12,6 +12,7 @@
 #include "processor/Vgk2AudioProcessor.h"
 #include "processor/VTPropertyV3.h"
 
+#include "tests/support/OwnedEditor.h"
 #include "tests/presets/PresetWindowTestSupport.h"
 #include "tests/processor/ProcessorLibraryFixture.h"
 #include "tests/support/GuiTestSupport.h"
@@ -71,7 +72,7 @@ protected:
 
     ProcessorWithLibrary p;
     VQGParameterList& list = p->getParameterList();
-    std::unique_ptr<Vgk2AudioProcessorEditor> editor;
+    vgk::test::OwnedEditor<Vgk2AudioProcessorEditor> editor;
     std::unique_ptr<ScopedDesktopWindow> window;
 };
 } // namespace

@@ -9,6 +9,7 @@
 #include "control/VTStrummer.h"
 #include "processor/Vgk2AudioProcessor.h"
 
+#include "tests/support/OwnedEditor.h"
 #include "tests/processor/ProcessorLibraryFixture.h"
 #include "tests/support/GuiTestSupport.h"
 
@@ -86,7 +87,7 @@ protected:
 
     ProcessorWithLibrary p;
     VQGParameterList& list = p->getParameterList();
-    std::unique_ptr<Vgk2AudioProcessorEditor> editor;
+    vgk::test::OwnedEditor<Vgk2AudioProcessorEditor> editor;
     std::unique_ptr<ScopedDesktopWindow> window;
     VGStrumPanelV2* page = nullptr;
 };

@@ -33,27 +33,18 @@ void playNoise (EffectsRig& rig, int blocks, int channels = 2)
     }
 }
 
-class CompressorEditor : public GuiTest
+class CompressorEditor : public EffectsPageTest
 {
 protected:
     void SetUp() override
     {
         GuiTest::SetUp();
         rig.module().shownEditor = 0;
-        page = std::make_unique<FXPanelWrapped> (rig.processor.get(), rig.list, rackGround());
-        page->setVisible (true);
-        window = std::make_unique<ScopedDesktopWindow> (*page, rackWindowPosition());
+        openPage();
         editor = page->getPanel()->getCompressorEditor();
         ASSERT_NE (editor, nullptr);
         ASSERT_TRUE (editor->isVisible());
         panel = editor->getCurvePanel();
-    }
-
-    void TearDown() override
-    {
-        window.reset();
-        page.reset();
-        GuiTest::TearDown();
     }
 
     /** Lets the bound controls hear of changes made elsewhere. */
@@ -74,9 +65,6 @@ protected:
         return ! rig.module().getCompressor().readMeters (in, out, reduction);
     }
 
-    EffectsRig rig;
-    std::unique_ptr<FXPanelWrapped> page;
-    std::unique_ptr<ScopedDesktopWindow> window;
     VTCompUIV1* editor = nullptr;
     CPointPanel* panel = nullptr;
 };

@@ -22,25 +22,16 @@ juce::ModifierKeys withLeft (int modifier)
     return juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | modifier);
 }
 
-class EQEditor : public GuiTest
+class EQEditor : public EffectsPageTest
 {
 protected:
     void SetUp() override
     {
         GuiTest::SetUp();
-        page = std::make_unique<FXPanelWrapped> (rig.processor.get(), rig.list, rackGround());
-        page->setVisible (true);
-        window = std::make_unique<ScopedDesktopWindow> (*page, rackWindowPosition());
+        openPage();
         editor = page->getPanel()->getEqualiserEditor();
         ASSERT_NE (editor, nullptr);
         points = editor->getBandPoints();
-    }
-
-    void TearDown() override
-    {
-        window.reset();
-        page.reset();
-        GuiTest::TearDown();
     }
 
     /** Lets the parameter views hear of changes made elsewhere. */
@@ -59,9 +50,6 @@ protected:
         EXPECT_FALSE (editor->getTypeChooser()->isVisible());
     }
 
-    EffectsRig rig;
-    std::unique_ptr<FXPanelWrapped> page;
-    std::unique_ptr<ScopedDesktopWindow> window;
     VTEQUIV1* editor = nullptr;
     EQControlPanel* points = nullptr;
 };

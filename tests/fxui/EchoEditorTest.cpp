@@ -21,27 +21,18 @@ namespace
 constexpr int echoRow = 125, gridRow = 126, tempoRow = 127, syncRow = 128, sendRow = 129, reverbSendRow = 130,
               activatedRow = 131, enabledRow = 137, timeRow = 143, panRow = 155;
 
-class EchoEditor : public GuiTest
+class EchoEditor : public EffectsPageTest
 {
 protected:
     void SetUp() override
     {
         GuiTest::SetUp();
         rig.module().shownEditor = VTFXPanelV1::echoPage;
-        page = std::make_unique<FXPanelWrapped> (rig.processor.get(), rig.list, rackGround());
-        page->setVisible (true);
-        window = std::make_unique<ScopedDesktopWindow> (*page, rackWindowPosition());
+        openPage();
         editor = page->getPanel()->getEchoEditor();
         ASSERT_NE (editor, nullptr);
         ASSERT_TRUE (editor->isVisible());
         points = editor->getPointsPanel();
-    }
-
-    void TearDown() override
-    {
-        window.reset();
-        page.reset();
-        GuiTest::TearDown();
     }
 
     /** Lets the parameter views hear of changes made elsewhere, and change messages arrive. */
@@ -63,9 +54,6 @@ protected:
         return onGrid ((float) points->getGrid().tapToPoint (k, pan).x, (float) points->getGrid().tapToPoint (k, pan).y);
     }
 
-    EffectsRig rig;
-    std::unique_ptr<FXPanelWrapped> page;
-    std::unique_ptr<ScopedDesktopWindow> window;
     VTDelayUIV1* editor = nullptr;
     PointsPanel* points = nullptr;
 };

@@ -11,25 +11,10 @@ using namespace vgk::test;
 
 namespace
 {
-class EffectsRack : public GuiTest
+class EffectsRack : public EffectsPageTest
 {
 protected:
-    FXPanelWrapped& build()
-    {
-        window.reset();
-        page.reset();
-        page = std::make_unique<FXPanelWrapped> (rig.processor.get(), rig.list, rackGround());
-        page->setVisible (true);
-        window = std::make_unique<ScopedDesktopWindow> (*page, rackWindowPosition());
-        return *page;
-    }
-
-    void TearDown() override
-    {
-        window.reset();
-        page.reset();
-        GuiTest::TearDown();
-    }
+    FXPanelWrapped& build() { return openPage(); }
 
     int tabsOn() const
     {
@@ -47,9 +32,6 @@ protected:
         return bits;
     }
 
-    EffectsRig rig;
-    std::unique_ptr<FXPanelWrapped> page;
-    std::unique_ptr<ScopedDesktopWindow> window;
 };
 } // namespace
 

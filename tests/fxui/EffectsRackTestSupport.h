@@ -1,7 +1,8 @@
 #pragma once
 
 // A processor and an effects page built over it, as the editor builds them, for the rack
-// and equaliser editor tests; and a rack that reads its OpenGL frames back.
+// and effect editor tests, a fixture that shows that page, and a rack that reads its
+// OpenGL frames back.
 
 #include "fx/VTFxModuleV1.h"
 #include "fxui/VTFXPanelV1.h"
@@ -51,6 +52,34 @@ struct EffectsRig
     VTEQV1& eq() { return module().getEqualiser(); }
     float value (int index) { return list->getParameterValue (index); }
     void set (int index, float v) { processor->setParameterFromSource (index, v, nullptr); }
+};
+
+/** A fixture that shows the effects page, as the editor builds it, in a window of its own;
+    the page opens on the rack page the module last showed. */
+class EffectsPageTest : public GuiTest
+{
+protected:
+    /** Builds the page afresh (a page shown before is closed first). */
+    FXPanelWrapped& openPage()
+    {
+        window.reset();
+        page.reset();
+        page = std::make_unique<FXPanelWrapped> (rig.processor.get(), rig.list, rackGround());
+        page->setVisible (true);
+        window = std::make_unique<ScopedDesktopWindow> (*page, rackWindowPosition());
+        return *page;
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        page.reset();
+        GuiTest::TearDown();
+    }
+
+    EffectsRig rig;
+    std::unique_ptr<FXPanelWrapped> page;
+    std::unique_ptr<ScopedDesktopWindow> window;
 };
 
 /** A rack whose render pass can read the finished frame back (RGBA, rows top first). */

@@ -17,26 +17,17 @@ namespace
 {
 constexpr int bypassRow = 46, reverbRow = 191, typeRow = 194, sizeRow = 195, preDelayRow = 196, bassRow = 197, sendRow = 200;
 
-class ReverbEditor : public GuiTest
+class ReverbEditor : public EffectsPageTest
 {
 protected:
     void SetUp() override
     {
         GuiTest::SetUp();
-        page = std::make_unique<FXPanelWrapped> (rig.processor.get(), rig.list, rackGround());
-        page->setVisible (true);
-        window = std::make_unique<ScopedDesktopWindow> (*page, rackWindowPosition());
+        openPage();
         click (*page->getPanel()->getTab (VTFXPanelV1::reverbPage));
         editor = page->getPanel()->getReverbEditor();
         ASSERT_NE (editor, nullptr);
         ASSERT_TRUE (editor->isShowing());
-    }
-
-    void TearDown() override
-    {
-        window.reset();
-        page.reset();
-        GuiTest::TearDown();
     }
 
     /** Lets the bound controls hear of changes made elsewhere. */
@@ -52,9 +43,6 @@ protected:
         return on;
     }
 
-    EffectsRig rig;
-    std::unique_ptr<FXPanelWrapped> page;
-    std::unique_ptr<ScopedDesktopWindow> window;
     VTReverbUIV1* editor = nullptr;
 };
 } // namespace

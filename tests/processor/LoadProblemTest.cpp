@@ -4,6 +4,7 @@
 // standard-output diagnostic as they were. A library named relative to the Documents folder
 // loads from wherever that folder is.
 
+#include "tests/support/OwnedEditor.h"
 #include "ProcessorLibraryFixture.h"
 
 #include <gtest/gtest.h>
@@ -181,7 +182,7 @@ namespace
 {
 bool showsTheRedBox (Vgk2AudioProcessor& p)
 {
-    std::unique_ptr<juce::AudioProcessorEditor> editor (p.createEditorIfNeeded());
+    vgk::test::OwnedEditor<> editor (p.createEditorIfNeeded());
     if (editor == nullptr)
         return false;
     const auto image = editor->createComponentSnapshot (editor->getLocalBounds());

@@ -10,6 +10,7 @@
 #include "processor/VGKStandIns.h"
 #include "processor/VGKStateChunk.h"
 #include "support/AllocationCounter.h"
+#include "tests/support/OwnedEditor.h"
 #include "vocabulary/CentsToRatioTable.h"
 
 #include <gtest/gtest.h>
@@ -670,7 +671,7 @@ TEST (Vgk2AudioProcessor, SampleFolderChangeReleasesTheInstrumentOnce)
     ASSERT_TRUE (juce::File (juce::String (demoLibraryFolder())).copyDirectoryTo (copy));
     EXPECT_TRUE (p->setInstrumentDirectory (copy.getFullPathName()));
     p->waitForLoader();
-    p->getJobPool().waitForJobToFinish (nullptr, 1000);
+    ASSERT_TRUE (p->getBackgroundJobs().waitUntilIdle (10000));
     EXPECT_EQ (p->getLoadStatusText(), "Success");
     EXPECT_EQ (pool.referenceCount ("VGKFg"), 1);
     EXPECT_EQ (pool.referenceCount ("VGKCm"), 1);
@@ -726,7 +727,7 @@ TEST (Vgk2AudioProcessor, SameInstrumentReloadsOnlyWhileLittleSampleDataIsHeld)
     const int runs = p->getLoadRunCount();
     p->loadTuning ("VGKFg", true);
     p->waitForLoader();
-    p->getJobPool().waitForJobToFinish (nullptr, 1000);
+    ASSERT_TRUE (p->getBackgroundJobs().waitUntilIdle (10000));
     EXPECT_EQ (p->getLoadRunCount(), runs + 1);
     EXPECT_EQ (VTSamplePool::getInstance().referenceCount ("VGKFg"), 1);
 
@@ -807,7 +808,7 @@ TEST (Vgk2AudioProcessor, EditorIsTheInstrumentsOwn)
     Vgk2AudioProcessor processor;
     processor.waitForLoader();
     EXPECT_TRUE (processor.hasEditor());
-    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
+    vgk::test::OwnedEditor<> editor (processor.createEditorIfNeeded());
     ASSERT_NE (editor, nullptr);
     EXPECT_NE (dynamic_cast<Vgk2AudioProcessorEditor*> (editor.get()), nullptr);
     EXPECT_EQ (processor.getActiveEditor(), editor.get());
@@ -862,7 +863,7 @@ TEST (Vgk2AudioProcessor, ReloadsAndRestoresWhileTheHostKeepsPlaying)
 
     EXPECT_EQ (p->getLoadStatusText(), "Success");
     EXPECT_FALSE (p->isProcessingSuspended());
-    p->getJobPool().waitForJobToFinish (nullptr, 1000);
+    ASSERT_TRUE (p->getBackgroundJobs().waitUntilIdle (10000));
     p.processor.reset();
     EXPECT_EQ (VTSamplePool::getInstance().referenceCount ("VGKFg"), 0);
 }

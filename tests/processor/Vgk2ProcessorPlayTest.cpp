@@ -2,6 +2,7 @@
 #include "ProcessorLibraryFixture.h"
 
 #include "support/AllocationCounter.h"
+#include "tests/support/OwnedEditor.h"
 #include "support/GuiTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -96,7 +97,7 @@ TEST (Vgk2Processor, DenseMidiWithEveryParameterAutomatedStaysRealTimeSafe)
     };
 
     // An open editor: MIDI-driven changes then also refresh its controls.
-    std::unique_ptr<juce::AudioProcessorEditor> editor (p->createEditorIfNeeded());
+    vgk::test::OwnedEditor<> editor (p->createEditorIfNeeded());
     ASSERT_NE (editor, nullptr);
     pumpMessages (100);
 

@@ -15,6 +15,7 @@
 #include "tab/VTTabPanelV1.h"
 #include "tools/snapshot/subjects/TabSongBuilder.h"
 
+#include "tests/support/OwnedEditor.h"
 #include "tests/presets/PresetWindowTestSupport.h"
 #include "tests/processor/ProcessorLibraryFixture.h"
 #include "tests/support/GuiTestSupport.h"
@@ -122,7 +123,7 @@ protected:
     ProcessorWithLibrary p;
     VQGParameterList& list = p->getParameterList();
     VTTabPlayer& player = p->getTabPlayer();
-    std::unique_ptr<Vgk2AudioProcessorEditor> editor;
+    vgk::test::OwnedEditor<Vgk2AudioProcessorEditor> editor;
     std::unique_ptr<ScopedDesktopWindow> window;
     juce::AudioBuffer<float> buffer { 2, 512 };
     juce::MidiBuffer midi;

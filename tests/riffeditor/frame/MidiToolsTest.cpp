@@ -4,6 +4,7 @@
 // lit segments and the dice as one undo step.
 
 #include "riffeditor/frame/MidiPanel.h"
+#include "riffeditor/maps/notemaps/RiffViewerLinks.h"
 #include "riffeditor/maps/selection/SortedSelectedElements.h"
 #include "tests/riffeditor/frame/FrameTestSupport.h"
 #include "vocabulary/SharedRandom.h"
@@ -370,4 +371,42 @@ TEST_F (MidiTools, TheDiceChoicesLiveInTheRifferAcrossARebuildOfThePage)
     MidiPanel rebuilt (riffer, selection, {}, {}, {}, {}, {}, &cursor);
     EXPECT_EQ (juce::String ("11"), rebuilt.getWidgets().getNoteCountBox().getText());
     EXPECT_EQ (juce::String ("10"), rebuilt.getWidgets().getVelocityVariationBox().getText());
+}
+
+namespace
+{
+/** A stand-in for the riff editor frame around the page: it counts the riff-edited calls the
+    tools make through the parent lookup. */
+class CountingViewer : public juce::Component,
+                       public SilentRiffViewerLinks
+{
+public:
+    CountingViewer() : SilentRiffViewerLinks (false) {}
+    void notifyRiffEdited() override { ++edits; }
+    int edits = 0;
+};
+} // namespace
+
+TEST_F (MidiTools, AStretchTellsTheFrameAroundThePageAndTheWheelScrollsIt)
+{
+    CountingViewer viewer;
+    viewer.setSize (156, 400);
+    viewer.addAndMakeVisible (*panel);
+    ScopedDesktopWindow window (viewer);
+    addPitch (0, 1920, 60);
+
+    clickTool (tools().getStretchButton());
+    EXPECT_EQ (1, viewer.edits) << "the frame refreshes after a stretch";
+    stepBox (tools().getStretchFactorBox(), 3);
+    riffer.setNumMeasures (256);
+    addPitch (255 * 1920, 256 * 1920, 62);
+    clickTool (tools().getStretchButton());
+    EXPECT_EQ (1, viewer.edits) << "a refused stretch tells nobody";
+
+    panel->getScrollBar().setCurrentRangeStart (0.0);
+    pumpMessages();
+    mouseWheel (tools().getStyleBox(), { 40.0f, 13.0f }, -1.0f);
+    EXPECT_GT (panel->getScrollBar().getCurrentRangeStart(), 0.0) << "the wheel over a box scrolls the page";
+    EXPECT_EQ (-(int) panel->getScrollBar().getCurrentRangeStart(), tools().getY());
+    viewer.removeChildComponent (panel.get());
 }

@@ -4,6 +4,7 @@
 
 #include "tools/snapshot/GalleryKit.h"
 #include "tools/snapshot/SnapshotSubject.h"
+#include "tools/snapshot/subjects/EffectsPageCapture.h"
 
 #include "fx/VTFxModuleV1.h"
 #include "fxui/VTFXPanelV1.h"
@@ -18,15 +19,6 @@ namespace vgk::snapshot
 namespace
 {
 constexpr float demoThreshold = -24.0f, demoRatio = 4.0f;
-
-juce::Image pageGround()
-{
-    juce::Image image (juce::Image::ARGB, 2560, 620, true);
-    juce::Graphics g (image);
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff1d1e21), 0, 0, juce::Colour (0xff2c2d31), 0, 620, false));
-    g.fillAll();
-    return image;
-}
 
 /** The compressor page on show with the compressor on, for the life of the subject; the
     previous values come back afterwards. */
@@ -87,7 +79,7 @@ void feedHistory (VTCompUIV1& editor)
 class SoftwareSubject final : public juce::Component
 {
 public:
-    explicit SoftwareSubject (Vgk2AudioProcessor& p) : state (p), rack (&p, &p.getParameterList(), pageGround())
+    explicit SoftwareSubject (Vgk2AudioProcessor& p) : state (p), rack (&p, &p.getParameterList(), effectsPageGround())
     {
         addAndMakeVisible (rack);
         setSize (1280, 310);
@@ -101,71 +93,21 @@ private:
     FXPanelWrapped rack;
 };
 
-class GrabbingRack final : public VTFXPanelV1
-{
-public:
-    explicit GrabbingRack (Vgk2AudioProcessor& p) : VTFXPanelV1 (&p, &p.getParameterList(), pageGround()) { grab.request (3); }
-    ~GrabbingRack() override
-    {
-        stopGL();
-        waitUntilClosed (200);
-    }
-
-    void renderOpenGL() override
-    {
-        VTFXPanelV1::renderOpenGL();
-        grab.offer();
-    }
-
-    OpenGLFrameGrab grab;
-};
-
-/** The same page rendered by OpenGL at 2x: the frame read back, with the page's controls
-    (which the framework composites over the frame) painted on top. */
+/** The same compressor page rendered by OpenGL and read back, its controls over it. */
 class OpenGLSubject final : public juce::Component
 {
 public:
-    explicit OpenGLSubject (Vgk2AudioProcessor& p) : state (p)
+    explicit OpenGLSubject (Vgk2AudioProcessor& p)
+        : state (p),
+          view (p, [] (VTFXPanelV1& rack) { feedHistory (*rack.getCompressorEditor()); })
     {
         setSize (1280, 310);
-        auto& desktop = juce::Desktop::getInstance();
-        const float previousScale = desktop.getGlobalScaleFactor();
-        desktop.setGlobalScaleFactor (2.0f);
-        {
-            GrabbingRack rack (p);
-            rack.setBounds (0, 0, 1280, 310);
-            rack.addToDesktop (0);
-            rack.setVisible (true);
-            feedHistory (*rack.getCompressorEditor());
-            rack.startGL();
-            const auto end = juce::Time::getMillisecondCounter() + 4000;
-            while (! rack.grab.isDone() && juce::Time::getMillisecondCounter() < end)
-                SnapshotContext::pumpMessages (10);
-            frame = rack.grab.getImage();
-            controls = rack.createComponentSnapshot (rack.getLocalBounds(), true, 2.0f);
-            rack.stopGL();
-            rack.waitUntilClosed (200);
-        }
-        desktop.setGlobalScaleFactor (previousScale);
-    }
-
-    void paint (juce::Graphics& g) override
-    {
-        if (! frame.isValid())
-        {
-            g.fillAll (juce::Colour (0xff1d1e21));
-            g.setColour (juce::Colour (0xffdcdcdc));
-            g.setFont (getTextFont());
-            g.drawText ("OpenGL gave no frame on this display", getLocalBounds(), juce::Justification::centred);
-            return;
-        }
-        g.drawImage (frame, getLocalBounds().toFloat());
-        g.drawImage (controls, getLocalBounds().toFloat());
+        addAndMakeVisible (view);
     }
 
 private:
     CompressorState state;
-    juce::Image frame, controls;
+    RackGLCapture view;
 };
 
 const SubjectRegistration compressorSoftware ("fx/compressor-software", 1280, 310,

@@ -5,6 +5,7 @@
 
 #include "tools/snapshot/GalleryKit.h"
 #include "tools/snapshot/SnapshotSubject.h"
+#include "tools/snapshot/subjects/EffectsPageCapture.h"
 
 #include "fx/VTFxModuleV1.h"
 #include "fxui/VTFXPanelV1.h"
@@ -18,15 +19,6 @@ namespace vgk::snapshot
 {
 namespace
 {
-juce::Image echoGround()
-{
-    juce::Image image (juce::Image::ARGB, 2560, 620, true);
-    juce::Graphics g (image);
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff1d1e21), 0, 0, juce::Colour (0xff2c2d31), 0, 620, false));
-    g.fillAll();
-    return image;
-}
-
 /** The shared instrument's echo in a demonstration state for the life of the subject,
     restored afterwards so later subjects see the defaults. */
 class EchoState
@@ -98,7 +90,7 @@ void feedEcho (VTDelayUIV1& editor)
 class EchoSubject final : public juce::Component
 {
 public:
-    explicit EchoSubject (Vgk2AudioProcessor& p) : state (p), rack (&p, &p.getParameterList(), echoGround())
+    explicit EchoSubject (Vgk2AudioProcessor& p) : state (p), rack (&p, &p.getParameterList(), effectsPageGround())
     {
         addAndMakeVisible (rack);
         setSize (1280, 310);
@@ -113,73 +105,21 @@ private:
     FXPanelWrapped rack;
 };
 
-/** A rack that reads its finished OpenGL frame back once. */
-class EchoCapturingRack final : public VTFXPanelV1
-{
-public:
-    explicit EchoCapturingRack (Vgk2AudioProcessor& p) : VTFXPanelV1 (&p, &p.getParameterList(), echoGround()) { grab.request (3); }
-    ~EchoCapturingRack() override
-    {
-        stopGL();
-        waitUntilClosed (200);
-    }
-
-    void renderOpenGL() override
-    {
-        VTFXPanelV1::renderOpenGL();
-        grab.offer();
-    }
-
-    OpenGLFrameGrab grab;
-};
-
-/** The echo page rendered by OpenGL at 2x: the frame read back, with the page's controls
-    (which the framework composites over the OpenGL frame) painted on top. */
+/** The same echo page rendered by OpenGL and read back, its controls over it. */
 class EchoGLSubject final : public juce::Component
 {
 public:
-    explicit EchoGLSubject (Vgk2AudioProcessor& p) : state (p)
+    explicit EchoGLSubject (Vgk2AudioProcessor& p)
+        : state (p),
+          view (p, [] (VTFXPanelV1& rack) { SnapshotContext::pumpMessages (80); feedEcho (*rack.getEchoEditor()); })
     {
         setSize (1280, 310);
-        auto& desktop = juce::Desktop::getInstance();
-        const float previousScale = desktop.getGlobalScaleFactor();
-        desktop.setGlobalScaleFactor (2.0f);
-        {
-            EchoCapturingRack rack (p);
-            rack.setBounds (0, 0, 1280, 310);
-            rack.addToDesktop (0);
-            rack.setVisible (true);
-            SnapshotContext::pumpMessages (80);
-            feedEcho (*rack.getEchoEditor());
-            rack.startGL();
-            const auto end = juce::Time::getMillisecondCounter() + 4000;
-            while (! rack.grab.isDone() && juce::Time::getMillisecondCounter() < end)
-                SnapshotContext::pumpMessages (10);
-            frame = rack.grab.getImage();
-            controls = rack.createComponentSnapshot (rack.getLocalBounds(), true, 2.0f);
-            rack.stopGL();
-            rack.waitUntilClosed (200);
-        }
-        desktop.setGlobalScaleFactor (previousScale);
-    }
-
-    void paint (juce::Graphics& g) override
-    {
-        if (! frame.isValid())
-        {
-            g.fillAll (juce::Colour (0xff1d1e21));
-            g.setColour (juce::Colour (0xffdcdcdc));
-            g.setFont (getTextFont());
-            g.drawText ("OpenGL gave no frame on this display", getLocalBounds(), juce::Justification::centred);
-            return;
-        }
-        g.drawImage (frame, getLocalBounds().toFloat());
-        g.drawImage (controls, getLocalBounds().toFloat());
+        addAndMakeVisible (view);
     }
 
 private:
     EchoState state;
-    juce::Image frame, controls;
+    RackGLCapture view;
 };
 
 const SubjectRegistration echoSoftware ("fx/echo-software", 1280, 310,

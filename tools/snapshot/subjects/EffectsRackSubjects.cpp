@@ -4,6 +4,7 @@
 
 #include "tools/snapshot/GalleryKit.h"
 #include "tools/snapshot/SnapshotSubject.h"
+#include "tools/snapshot/subjects/EffectsPageCapture.h"
 
 #include "fx/VTFxModuleV1.h"
 #include "fxui/VTFXPanelV1.h"
@@ -17,16 +18,6 @@ namespace vgk::snapshot
 {
 namespace
 {
-
-juce::Image rackGround()
-{
-    // The editor's page band: graphite, a little lighter toward the bottom.
-    juce::Image image (juce::Image::ARGB, 2560, 620, true);
-    juce::Graphics g (image);
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff1d1e21), 0, 0, juce::Colour (0xff2c2d31), 0, 620, false));
-    g.fillAll();
-    return image;
-}
 
 /** Puts the shared instrument's effects into a demonstration state for the life of the
     subject and restores it afterwards, so later subjects see the defaults. */
@@ -95,7 +86,7 @@ class RackSubject final : public juce::Component
 {
 public:
     RackSubject (Vgk2AudioProcessor& p, int page, bool bands)
-        : state (p, page, bands), rack (&p, &p.getParameterList(), rackGround())
+        : state (p, page, bands), rack (&p, &p.getParameterList(), effectsPageGround())
     {
         addAndMakeVisible (rack);
         setSize (1280, 310);
@@ -110,72 +101,23 @@ private:
     FXPanelWrapped rack;
 };
 
-/** A rack that reads its finished OpenGL frame back once. */
-class CapturingRack final : public VTFXPanelV1
-{
-public:
-    CapturingRack (Vgk2AudioProcessor& p) : VTFXPanelV1 (&p, &p.getParameterList(), rackGround()) { grab.request (3); }
-    ~CapturingRack() override
-    {
-        stopGL();
-        waitUntilClosed (200);
-    }
-
-    void renderOpenGL() override
-    {
-        VTFXPanelV1::renderOpenGL();
-        grab.offer();
-    }
-
-    OpenGLFrameGrab grab;
-};
-
-/** The equaliser page rendered by OpenGL at 2x: the frame read back, with the page's
-    controls (which the framework composites over the OpenGL frame) painted on top. */
+/** The equaliser page rendered by OpenGL and read back, its controls over it, with synthetic
+    spectra in its displays. */
 class GLRackSubject final : public juce::Component
 {
 public:
-    explicit GLRackSubject (Vgk2AudioProcessor& p) : state (p, VTFXPanelV1::equaliserPage, true)
+    explicit GLRackSubject (Vgk2AudioProcessor& p)
+        : state (p, VTFXPanelV1::equaliserPage, true),
+          view (p, [&p] (VTFXPanelV1& rack)
+                { feedSpectra (*rack.getEqualiserEditor(), (float) p.getParameterList().fxModule->getEqualiser().getBuilder().getFftSize()); })
     {
         setSize (1280, 310);
-        auto& desktop = juce::Desktop::getInstance();
-        const float previousScale = desktop.getGlobalScaleFactor();
-        desktop.setGlobalScaleFactor (2.0f);
-        {
-            CapturingRack rack (p);
-            rack.setBounds (0, 0, 1280, 310);
-            rack.addToDesktop (0);
-            rack.setVisible (true);
-            feedSpectra (*rack.getEqualiserEditor(), (float) p.getParameterList().fxModule->getEqualiser().getBuilder().getFftSize());
-            rack.startGL();
-            const auto end = juce::Time::getMillisecondCounter() + 4000;
-            while (! rack.grab.isDone() && juce::Time::getMillisecondCounter() < end)
-                SnapshotContext::pumpMessages (10);
-            frame = rack.grab.getImage();
-            controls = rack.createComponentSnapshot (rack.getLocalBounds(), true, 2.0f);
-            rack.stopGL();
-            rack.waitUntilClosed (200);
-        }
-        desktop.setGlobalScaleFactor (previousScale);
-    }
-
-    void paint (juce::Graphics& g) override
-    {
-        if (! frame.isValid())
-        {
-            g.fillAll (juce::Colour (0xff1d1e21));
-            g.setColour (juce::Colour (0xffdcdcdc));
-            g.setFont (getTextFont());
-            g.drawText ("OpenGL gave no frame on this display", getLocalBounds(), juce::Justification::centred);
-            return;
-        }
-        g.drawImage (frame, getLocalBounds().toFloat());
-        g.drawImage (controls, getLocalBounds().toFloat());
+        addAndMakeVisible (view);
     }
 
 private:
     EffectsState state;
-    juce::Image frame, controls;
+    RackGLCapture view;
 };
 
 const SubjectRegistration compressorTab ("fx/rack-compressor", 1280, 310,

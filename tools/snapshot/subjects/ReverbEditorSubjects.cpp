@@ -3,6 +3,7 @@
 // lines ahead of the spectra), the bass shelf on and the meters showing levels.
 
 #include "tools/snapshot/SnapshotSubject.h"
+#include "tools/snapshot/subjects/EffectsPageCapture.h"
 
 #include "fx/VTFxModuleV1.h"
 #include "fxui/VTFXPanelV1.h"
@@ -13,15 +14,6 @@ namespace vgk::snapshot
 {
 namespace
 {
-
-juce::Image reverbGround()
-{
-    juce::Image image (juce::Image::ARGB, 2560, 620, true);
-    juce::Graphics g (image);
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff1d1e21), 0, 0, juce::Colour (0xff2c2d31), 0, 620, false));
-    g.fillAll();
-    return image;
-}
 
 /** The reverb page with a pre-delay and a shelf, restoring the shared instrument's state and
     page afterwards. */
@@ -43,7 +35,7 @@ public:
         // Visible before the rack is added: the page computes its waterfall once it shows.
         setVisible (true);
         setSize (1280, 310);
-        rack = std::make_unique<FXPanelWrapped> (&p, &p.getParameterList(), reverbGround());
+        rack = std::make_unique<FXPanelWrapped> (&p, &p.getParameterList(), effectsPageGround());
         addAndMakeVisible (*rack);
         resized();
 

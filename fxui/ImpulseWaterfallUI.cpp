@@ -1,4 +1,4 @@
-#include "fxui/IRSpectrumUI.h"
+#include "fxui/ImpulseWaterfallUI.h"
 
 #include <algorithm>
 #include <cmath>

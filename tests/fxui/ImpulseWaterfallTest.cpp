@@ -2,7 +2,7 @@
 // impulse's own rate, the slices of short and empty impulses, and the curves for each
 // pre-delay zone (which are flat, which are spectra, how opaque each is painted).
 
-#include "fxui/IRSpectrumUI.h"
+#include "fxui/ImpulseWaterfallUI.h"
 
 #include "tests/support/GuiTestSupport.h"
 
