@@ -11,6 +11,7 @@ MidiPanel::MidiPanel (VTRiffer& riffer, SortedSelectedElements& selection, std::
     addAndMakeVisible (viewport);
     addAndMakeVisible (scrollBar);
     scrollBar.addListener (this);
+    setOpaque (true);
     setInterceptsMouseClicks (false, true);
 }
 
