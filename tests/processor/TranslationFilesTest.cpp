@@ -163,6 +163,9 @@ TEST (TranslationFiles, EveryPageShowsWordsNotKeys)
         { "riff midi tools", { "__RiffRootNote", "__RiffScale", "__RiffNoteNumber", "__RiffStyle", "__RiffVelVar",
                                "__riffTimeSwing", "__riffGen", "__riffTimeStretch", "Swing", "__RiffQuanSwing",
                                "__RiffMidiHum", "__RiffGridSwing" } },
+        { "riff right pane", { "__riffHistBtn", "__riffMidiBtn", "__riffOptBtn", "Export", "NoteDisp", "Metronome",
+                               "MetronomeVel", "CursorMode", "FeedbackOfInfoBar", "riffMoveToStart", "riffStayAtCurrent",
+                               "Yes", "No" } },
         { "preset windows", { "PresetSave", "PSBPMLbl", "SearchLbl", "LMTime", "RiffTS", "__expandOrCollapse", "MIDI CC",
                               "Controller", "__cpcMidiLearn" } },
     };
@@ -170,7 +173,7 @@ TEST (TranslationFiles, EveryPageShowsWordsNotKeys)
     // Keys that are already the English words: only the other languages must differ.
     const juce::StringArray plainEnglishKeys { "Main", "Riffer", "Strummer", "Tab", "Settings", "System", "Sequencer",
                                                "Chord Detection", "Compressor", "Echo", "Reverb", "MIDI", "Fret",
-                                               "Cycle", "Tune", "Gain", "Pattern 8", "MIDI CC", "Threshold" };
+                                               "Cycle", "Tune", "Gain", "Pattern 8", "MIDI CC", "Threshold", "Yes", "No" };
 
     for (const auto* name : languageFiles)
     {

@@ -1,4 +1,6 @@
-// The riff editor frame's dark text buttons (the chord picker's Transpose, OK and Cancel).
+// The riff editor frame's dark text buttons (the chord picker's Transpose, OK and Cancel),
+// and the glyphs of the right pane's page toggles for the "iconButton" recipe: "paneHistory"
+// (a clock face wound back by an arrow) and "paneMidiTools" (a note beside a fader).
 //
 // Recipe "darkPill": one pill per frame, states=normal,hover,pressed: a raised dark panel
 // with its top highlight; hover lifts it and outlines it in the accent; pressed fills it with
@@ -44,6 +46,36 @@ void drawDarkPill (ArtFrame& a)
 }
 
 const ArtRecipeRegistration darkPill ("darkPill", drawDarkPill);
+
+const IconShapeRegistration paneHistory ("paneHistory", [] (juce::Rectangle<float> f)
+{
+    juce::Path p;
+    // Most of a clock face, open at the upper left where an arrow turns it back.
+    p.addCentredArc (13.0f, 13.0f, 8.0f, 8.0f, 0.0f, 0.0f, juce::MathConstants<float>::twoPi - 1.25f, true);
+    p.startNewSubPath (2.5f, 8.0f);
+    p.lineTo (5.5f, 10.0f);
+    p.lineTo (7.5f, 6.5f);
+    // The hands.
+    p.startNewSubPath (13.0f, 8.0f);
+    p.lineTo (13.0f, 13.0f);
+    p.lineTo (16.0f, 15.0f);
+    return onGrid (f, p);
+});
+
+const IconShapeRegistration paneMidiTools ("paneMidiTools", [] (juce::Rectangle<float> f)
+{
+    juce::Path p;
+    // An eighth note: head, stem and flag.
+    p.addEllipse (5.0f, 15.0f, 6.0f, 5.0f);
+    p.startNewSubPath (11.0f, 17.5f);
+    p.lineTo (11.0f, 5.0f);
+    p.quadraticTo (12.0f, 9.0f, 15.0f, 10.0f);
+    // A fader beside it.
+    p.startNewSubPath (20.0f, 5.0f);
+    p.lineTo (20.0f, 21.0f);
+    p.addRectangle (18.0f, 11.0f, 4.0f, 3.0f);
+    return onGrid (f, p);
+});
 
 } // namespace
 } // namespace vgk::art

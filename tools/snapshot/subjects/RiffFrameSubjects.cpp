@@ -11,6 +11,7 @@
 #include "riffeditor/frame/RiffThumbnailScrollBar.h"
 #include "riffeditor/maps/selection/SortedSelectedElements.h"
 #include "tools/snapshot/SnapshotSubject.h"
+#include "tools/snapshot/subjects/RiffHistorySample.h"
 
 namespace vgk::snapshot
 {
@@ -106,23 +107,7 @@ class HistoryView : public juce::Component
 public:
     HistoryView()
     {
-        riffer.stopGeneratorThread();
-        riffer.setNumMeasures (8);
-        auto& model = riffer.getEditModel();
-        const char* names[] = { "Add Note", "Move Notes", "Change Note Velocity", "Dice Generation",
-                                "Humanize Positions", "Delete Chord Block", "Change Riffer's Tempo" };
-        int tick = 0;
-        for (auto* name : names)
-        {
-            model.beginNewTransaction (name, true);
-            auto n = riffer.createToneNote (tick, 100, 2, 3);
-            n->endTick = tick + 240;
-            n->renderMidi();
-            model.addNote (n);
-            tick += 480;
-        }
-        model.undo();
-        model.undo();
+        addSampleHistory (riffer);
         panel.getList().refresh();
         addAndMakeVisible (panel);
         panel.setBounds (0, 0, 156, 240);
