@@ -6,6 +6,7 @@
 
 #include "editor/Vgk2AudioProcessorEditor.h"
 #include "processor/Vgk2AudioProcessor.h"
+#include "tests/support/OwnedEditor.h"
 #include "tools/snapshot/SnapshotSubject.h"
 
 #include <benchmark/benchmark.h>
@@ -19,11 +20,12 @@ Vgk2AudioProcessor& benchProcessor()
     return context.getProcessor();
 }
 
-std::unique_ptr<Vgk2AudioProcessorEditor> openEditor()
+/** The editor as a host holds it: deleting it tells the processor first. */
+vgk::test::OwnedEditor<Vgk2AudioProcessorEditor> openEditor()
 {
     auto& processor = benchProcessor();
     processor.getParameterList().editorPageName = "main";
-    return std::unique_ptr<Vgk2AudioProcessorEditor> (dynamic_cast<Vgk2AudioProcessorEditor*> (processor.createEditorIfNeeded()));
+    return vgk::test::OwnedEditor<Vgk2AudioProcessorEditor> (dynamic_cast<Vgk2AudioProcessorEditor*> (processor.createEditorIfNeeded()));
 }
 } // namespace
 
