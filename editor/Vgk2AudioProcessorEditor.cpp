@@ -63,6 +63,10 @@ Vgk2AudioProcessorEditor::Vgk2AudioProcessorEditor (Vgk2AudioProcessor& p)
     animator = &juce::Desktop::getInstance().getAnimator();
     setLookAndFeel (&VTLookAndFeelV1::getInstance());
     processor->addChangeListener (this);
+    // The riff browser, the save dialog and the bar's progress reach the riff player here.
+    riffPresetLink = std::make_unique<RiffPresetLink> (processor->getRiffer());
+    if (parameterList->riffPresetFace == nullptr)
+        parameterList->riffPresetFace = riffPresetLink.get();
 
     backgroundImage = loadEmbeddedImage (GlobalBGVG01_png, GlobalBGVG01_pngSize);
     bodyImage = loadEmbeddedImage (VGKBody01_png, VGKBody01_pngSize);
@@ -125,6 +129,8 @@ Vgk2AudioProcessorEditor::~Vgk2AudioProcessorEditor()
     settingsWindow.reset();
     currentPage = previousPage = nullptr;
     riffPage.reset();
+    if (parameterList->riffPresetFace == riffPresetLink.get())
+        parameterList->riffPresetFace = nullptr;
     effectsPage.reset();
     tabPage.reset();
     mainPage.reset();
@@ -290,7 +296,13 @@ void Vgk2AudioProcessorEditor::saveAll (bool asNew)
         else
             bar->savePreset();
     }
-    // The Riffer page saves its riff here once it is the real page.
+    if (auto* page = riffPage.get())
+    {
+        if (asNew)
+            page->showRiffSaveWindow();
+        else
+            page->saveRiff();
+    }
 }
 
 void Vgk2AudioProcessorEditor::setScaleFactor (float hostScale)

@@ -8,6 +8,8 @@
 #include "editor/settings/VTSettingsPanelV1.h"
 #include "fxui/VTFXPanelV1.h"
 #include "presets/ui/GlobalPresetComponent.h"
+#include "processor/RiffPresetLink.h"
+#include "riffeditor/frame/VTRiffPanel.h"
 #include "processor/VTAutomationControl.h"
 #include "tab/VTTabPanelV1.h"
 #include "widgets/ComponentSlot.h"
@@ -68,7 +70,7 @@ public:
     using StrumPage = VGStrumPanelV2;
     using TabPage = VTTabPanelV1;
     using EffectsPage = FXPanelWrapped;
-    using RiffPage = EditorPlaceholderPage;
+    using RiffPage = VTRiffPanel;
     using SettingsWindow = VTSettingsPanelV1;
     using SampleEditorWindow = VTSampleEditorWindowV1;
 
@@ -182,6 +184,7 @@ private:
     ComponentSlot<MainPage> mainPage;
     ComponentSlot<TabPage> tabPage;
     ComponentSlot<EffectsPage> effectsPage;
+    std::unique_ptr<RiffPresetLink> riffPresetLink;
     ComponentSlot<RiffPage> riffPage;
     juce::Component* currentPage = nullptr;
     juce::Component* previousPage = nullptr;

@@ -43,9 +43,11 @@ void Vgk2AudioProcessorEditor::showRiffPage()
 {
     if (riffPage.get() != nullptr)
         return;
-    auto* page = riffPage.emplace ("Riffer", juce::Image(), parameterList->riffPanelWidth, parameterList->riffPanelHeight);
+    auto* page = riffPage.emplace (processor->getRiffer(), processor, *parameterList, &processor->getController(), this);
+    page->setSize (parameterList->riffPanelWidth, parameterList->riffPanelHeight);
     // Behind the menu buttons, which stay in front of the Riffer page.
     addChildComponent (page, getIndexOfChildComponent (menuButtons.element (mainButton)));
+    page->getRiffViewer()->setReady (true);
 }
 
 Vgk2AudioProcessorEditor::EffectsPage* Vgk2AudioProcessorEditor::showEffectsPage()

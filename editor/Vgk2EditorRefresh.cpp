@@ -16,12 +16,14 @@ void Vgk2AudioProcessorEditor::handleUpdateFlag (int flag)
         case 0:
             if (auto* page = strumPage.get())
                 page->followHostTempo();
+            if (auto* page = riffPage.get())
+                page->updateTempoControls();
             if (auto* fx = effectsPage.get())
                 fx->getPanel()->updateTempoDisplay();
             break;
         case 5:  if (auto* page = strumPage.get()) page->repaintGrid(); break;
         case 19: if (auto* page = strumPage.get()) page->updatePatternInfo(); break;
-        case 7:
+        case 7:  if (auto* page = riffPage.get()) page->updateFromRiff(); break;
         case 21: if (auto* page = riffPage.get()) page->repaint(); break;
         case 11: setDialogsAlwaysOnTop (parameterList->dlgAlwaysOnTop); break;
         case 12: setTooltipsEnabled (! parameterList->tooltipsDisabled); break;

@@ -121,6 +121,8 @@ inline constexpr VocabTable<10> riffToolIds { "__RiffSel", "__RiffMove", "__Riff
                                               "__RiffStrum" };
 
 inline constexpr const char* riffFileExtension = ".griff";
+/** The riff files of the family's other instruments, which the riff editor also opens. */
+inline constexpr const char* familyRiffFileExtension = ".vriff";
 
 /** The two fixed parts of the MIDI widgets' key hints. */
 inline constexpr VocabTable<2> keyHintTexts { "(Ctrl + ", "Backspace / Delete)" };

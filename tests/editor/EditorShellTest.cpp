@@ -475,3 +475,22 @@ TEST_F (EditorShell, OpensAndClosesAHundredTimesWhileAnAudioThreadPlays)
     list.editorPageName = "main";
     EXPECT_GT (blocks.load(), 100) << "the audio thread played all along";
 }
+
+TEST_F (EditorShell, CtrlSAlsoSavesTheRiffOverItsOwnFile)
+{
+    list.editorPageName = "main";
+    auto& e = open();
+    click (*e.getMenuButton (1));
+    ASSERT_NE (e.getRiffPage(), nullptr);
+    const auto folder = p.documents.root.getChildFile ("riffs");
+    ASSERT_TRUE (folder.createDirectory().wasOk());
+    auto& riff = p->getRiffer().getRiff();
+    riff.folder = folder.getFullPathName();
+    riff.name = "Verse";
+    const auto file = folder.getChildFile ("Verse.griff");
+    ASSERT_TRUE (file.replaceWithText ("<Riff/>"));
+    EXPECT_TRUE (pressKey (e, juce::KeyPress ('s', juce::ModifierKeys::ctrlModifier, 0)));
+    EXPECT_GT (file.getSize(), 100) << "written over the riff's own file";
+    EXPECT_TRUE (riff.isClean());
+    click (*e.getMenuButton (0));
+}

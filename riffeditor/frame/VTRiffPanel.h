@@ -1,0 +1,71 @@
+#pragma once
+
+#include "riffeditor/frame/VTRiffPanelBase.h"
+
+class Vgk2AudioProcessorEditor;
+
+/** The Riffer page as the editor shows it: the page's controls (VTRiffPanelBase) with the six
+    view buttons and the auto-scroll button, the layout of every control, the paint, the
+    page's keys, and what the property row shows for the selection.
+
+    The editor builds it on first use, adds it and then marks the riff viewer ready; the page
+    may fill the editor at its full size. The editor may be null (tests, the snapshot tool):
+    the view buttons then change the views but not the editor's size.
+
+    The property row is filled in VTRiffPanelSelection.cpp. Message thread only. */
+class VTRiffPanel : public VTRiffPanelBase
+{
+public:
+    static constexpr int standardHeight = 748, tallHeight = 912, standardWidth = 1280;
+
+    VTRiffPanel (VQGRiffer& riffer, VTPluginExtAPI* processor, VQGParameterList& parameterList,
+                 VGLocalPluginController* pluginController, Vgk2AudioProcessorEditor* editor);
+    ~VTRiffPanel() override;
+
+    void paint (juce::Graphics&) override;
+    void paintOverChildren (juce::Graphics&) override;
+    bool keyPressed (const juce::KeyPress&) override;
+    void resized() override;
+
+    void updateSelectionControls (bool notesMode, bool noRecurse) override;
+    void updateInfoText() override;
+    int getToolIdForButton (int index) const override;
+    void updateToolButtons() override;
+
+    /** After a move through the undo history made elsewhere (the right pane). */
+    void refreshAfterHistoryChange();
+    /** The whole page from the riff (a riff or a state was loaded, another page sent one). */
+    void updateFromRiff();
+    /** Saves over the riff's own file, or asks for a name when it has none. */
+    void saveRiff();
+    void showRiffSaveWindow();
+
+    /** The editor height the panes need: 912 with the controller lane and the top pane, else 748. */
+    int requiredHeight() const;
+
+    std::unique_ptr<VTSimpleStateButton> themeBtn, fullsizeBtn, showCCBtn;
+    std::unique_ptr<FXStateButton> autoScrollBtn;
+    std::unique_ptr<VTSimpleStateButton> showRightPaneBtn, showTopPaneBtn, riffViewMode;
+
+protected:
+    void autoScrollChanged() override;
+
+private:
+    VTSimpleStateButton* addViewButton (std::unique_ptr<VTSimpleStateButton>& holder, const char* id, const char* image, bool on);
+    void themeClicked();
+    void fullsizeClicked();
+    void ccClicked();
+    void rightPaneClicked();
+    void topPaneClicked();
+    void resizeEditorTo (int width, int height);
+    void placeAutoScrollButton();
+    void layoutBottomBar (int w, int h);
+    void layoutPropertyRow (int w);
+    void fillPitchBox (const VTRiffNote& note);
+    void showNoteLead (const RiffNotePtr& note);
+    void showStrumLead (const StrumBlockPtr& block);
+    void showControllerPoint (const ControlPoint& point, int lane);
+    void savedFromWindow();
+
+    Vgk2AudioProcessorEditor* editor;
+};
