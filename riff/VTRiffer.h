@@ -102,6 +102,11 @@ public:
         taken only when it names an existing absolute folder (message thread). */
     void loadRiffXml (const juce::XmlElement* element, const juce::String& extension);
 
+    /** Hooks for an instrument whose legato type follows a legato note's velocity, or the
+        reverse; this instrument keeps the two apart, so each returns its own input. */
+    static int legatoTypeForVelocity (int legatoType, int /*velocity*/) noexcept { return legatoType; }
+    static int velocityForLegatoType (int /*legatoType*/, int velocity) noexcept { return velocity; }
+
     /** The one edit model (undo history) of this riff (message thread). */
     RiffEditModel& getEditModel() noexcept { return *editModel; }
 

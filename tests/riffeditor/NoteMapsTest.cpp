@@ -356,6 +356,36 @@ TEST_F (NoteMaps, VelocityCommandsClampAndPopArticulationFollows)
     EXPECT_EQ (model.getNumTransactions(), count);
 }
 
+TEST_F (NoteMaps, StrumBlocksAndLegatoNotesFollowAVelocityEditToo)
+{
+    auto& map = *h.pianoRoll;
+    auto lead = h.addTone (960, 1200, 2, 3, 100);
+    auto block = h.addStrum (1920, 2400);                           // velocity 100, sustain
+    auto legato = model.addNoteInRow (riffLanes::legatoLane, 2880);
+    model.setNoteLegatoType (legato, 1);
+    h.selection.setNoteSelected (true, false, lead);
+    h.selection.setNoteSelected (true, false, legato);
+    h.selection.selectStrumBlock (block);
+
+    model.beginNewTransaction ("Change Velocity", true);
+    map.applyPropertyToSelection (notePropVelocity, 127, false);    // +27 for every element
+    EXPECT_EQ (block->velocity, 127);
+    EXPECT_EQ (block->getArticulation(), 1);                        // the block pops as well
+    EXPECT_EQ (legato->getProperty (notePropLegatoType), 1);        // the legato type stays
+
+    model.beginNewTransaction ("Change Velocity", true);
+    map.applyPropertyToSelection (notePropVelocity, 100, false);    // back down: sustain again
+    EXPECT_EQ (block->getArticulation(), 0);
+    EXPECT_EQ (lead->getProperty (notePropArticulation), 0);
+
+    // A legato type edit keeps the note's velocity.
+    const int velocity = legato->velocity;
+    model.beginNewTransaction ("Change Legato", true);
+    map.applyPropertyToSelection (notePropLegatoType, 0, true);
+    EXPECT_EQ (legato->getProperty (notePropLegatoType), 0);
+    EXPECT_EQ (legato->velocity, velocity);
+}
+
 TEST_F (NoteMaps, AuditionReusesTheOldestSlotAndReleasesEverythingAtTheEnd)
 {
     auto& map = *h.pianoRoll;

@@ -6,6 +6,7 @@
 
 #include "riff/RiffEditModel.h"
 #include "riff/VTRiffStrumBlock.h"
+#include "riff/VelocityFollowUps.h"
 
 #include <cmath>
 
@@ -656,22 +657,7 @@ void ControllerMap::dragSelectedVelocities (int y)
 
 void ControllerMap::syncVelocityFollowUps (const std::vector<RiffNotePtr>& notes, const std::vector<StrumBlockPtr>& blocks)
 {
-    // Sustain at full velocity plays as pop, pop below it as sustain.
-    auto follow = [] (int articulation, int velocity)
-    {
-        if (articulation == 0 && velocity >= 127)
-            return 1;
-        if (articulation == 1 && velocity < 127)
-            return 0;
-        return articulation;
-    };
-    for (const auto& n : notes)
-        if (n->isToneNote())
-            if (const int a = n->getProperty (notePropArticulation), f = follow (a, n->velocity); f != a)
-                editModel.setNoteArticulation (n, f);
-    for (const auto& b : blocks)
-        if (const int a = b->getArticulation(), f = follow (a, b->velocity); f != a)
-            editModel.setStrumBlockProperty (b, 19, f);
+    ::syncVelocityFollowUps (editModel, notes, blocks);
 }
 
 void ControllerMap::eraseVelocityElementAt (int x)

@@ -4,6 +4,8 @@
 #include "riffeditor/maps/notemaps/RiffMapBase.h"
 
 #include "riff/RiffEditModel.h"
+#include "riff/VTRiffer.h"
+#include "riff/VelocityFollowUps.h"
 #include "riffeditor/maps/actions/VTUndoableAction.h"
 #include "riffeditor/maps/rulers/MapHeadComponent.h"
 
@@ -34,15 +36,6 @@ void RiffMapBase::applyPropertyToSelection (int kind, int value, bool absolute)
             {
                 const int v = absolute ? juce::jlimit (0, 127, value) : juce::jlimit (0, 127, n->velocity + d);
                 editModel.setNoteVelocity (n, v);
-                if (n->isToneNote())
-                {
-                    // Sustain at full velocity plays as pop, pop below it as sustain.
-                    const int a = n->getProperty (notePropArticulation);
-                    if (a == 0 && v >= 127)
-                        editModel.setNoteArticulation (n, 1);
-                    else if (a == 1 && v < 127)
-                        editModel.setNoteArticulation (n, 0);
-                }
                 break;
             }
             case notePropFxType:
@@ -51,7 +44,12 @@ void RiffMapBase::applyPropertyToSelection (int kind, int value, bool absolute)
                 break;
             case notePropLegatoType:
                 if (n->getPitchIndex() == riffLanes::legatoLane)
-                    editModel.setNoteLegatoType (n, juce::jlimit (0, 1, value));
+                {
+                    const int type = juce::jlimit (0, 1, value);
+                    editModel.setNoteLegatoType (n, type);
+                    if (const int v = VTRiffer::velocityForLegatoType (type, n->velocity); v != n->velocity)
+                        editModel.setNoteVelocity (n, v);
+                }
                 break;
             case notePropFret:
                 if (n->isToneNote())
@@ -90,6 +88,8 @@ void RiffMapBase::applyPropertyToSelection (int kind, int value, bool absolute)
         else
             applyStrumProperty (kind, value, d);
     }
+    if (kind == notePropVelocity)
+        syncVelocityFollowUps (editModel, sel.selectedNotes, sel.selectedStrumBlocks);
     if (kind == notePropVelocity || kind == notePropArticulation)
         notifySelectionChanged();
     if (kind == notePropReleaseType)
