@@ -6,7 +6,7 @@
 #include "engine/VTPluginController.h"
 #include "resources/VGKResources.h"
 #include "riff/RiffEditModel.h"
-#include "riffeditor/frame/HistoryPanel.h"
+#include "riffeditor/frame/RifferRightPane.h"
 #include "riffeditor/maps/selection/EditToolCursorsUI.h"
 #include "widgets/VTLookAndFeelV1.h"
 
@@ -726,13 +726,37 @@ void RiffViewer::applyRightPaneVisibility()
         rightPane->setVisible (false);
 }
 
-std::unique_ptr<juce::Component> RiffViewer::buildRightPane()
+std::unique_ptr<RifferRightPane> RiffViewer::buildRightPane()
 {
-    return std::make_unique<HistoryPanel> (riffer.getEditModel(), [this]
+    RifferRightPaneHooks hooks;
+    hooks.onHistoryChanged = [this]
     {
         if (onHistoryChanged)
             onHistoryChanged();
-    });
+    };
+    hooks.onToolApplied = [this]
+    {
+        repaintCurrentMap();
+        repaintVelocityLane();
+    };
+    hooks.onMeasuresChanged = [this] (int measures)
+    {
+        if (onMeasuresChanged)
+            onMeasuresChanged (measures);
+    };
+    hooks.quantizeWithSwing = [this] (int swingPercent) { quantizeWithSwing (swingPercent); };
+    hooks.onDiceApplied = [this]
+    {
+        // The dice replaced the measure's notes (and strum blocks): forget selected elements
+        // that are gone, in every lane, so nothing edits an element outside the riff.
+        selection->pruneDeletedElements (riffer);
+        repaintCurrentMap();
+        repaintControllerMap();
+        repaintScoreHead();
+    };
+    hooks.chordBlockAtCursor = [this] { return riffer.getRiff().findChordBlockAt (insertPosition); };
+    return std::make_unique<RifferRightPane> (settings.rightPaneIndex, riffer, *selection, std::move (hooks), &insertPosition,
+                                              settings.options);
 }
 
 //==============================================================================
@@ -759,6 +783,8 @@ void RiffViewer::refreshFromRiff()
     chordPicker.reset();
     selection->deselectAll();
     thumbnailBar->requestRebuild();
+    if (rightPane != nullptr)
+        rightPane->refreshOptions();
 }
 
 void RiffViewer::refreshAfterUndoRedo()
@@ -949,8 +975,8 @@ void RiffViewer::refreshChordLane()
 
 void RiffViewer::refreshMidiTools()
 {
-    // The right pane's MIDI tools follow the chord block at the edit cursor; the pane's own
-    // refresh goes here with it.
+    if (rightPane != nullptr)
+        rightPane->getMidiPanel().getWidgets().updateFromChordBlock (false);
 }
 
 //==============================================================================

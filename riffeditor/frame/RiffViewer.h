@@ -4,6 +4,7 @@
 #include "riffeditor/frame/ChordSelector.h"
 #include "riffeditor/frame/HorizontalResizer.h"
 #include "riffeditor/frame/InstrumentBodyContainer.h"
+#include "riffeditor/frame/RifferRightPane.h"
 #include "riffeditor/frame/RiffThumbnailScrollBar.h"
 #include "riffeditor/frame/RiffViewerFrame.h"
 #include "riffeditor/maps/controllerlane/CCPresetComponent.h"
@@ -42,6 +43,8 @@ struct RiffViewSettings
     int* tabHeight = nullptr;
     const int* noteDisplay = nullptr;
     const bool* auditionEnabled = nullptr;
+    /** The options the right pane edits; its note display is the same value as noteDisplay. */
+    RifferOptionValues options;
 };
 
 /** The view settings held by value, for a viewer that has no parameter list behind it (tests,
@@ -51,11 +54,15 @@ struct RiffViewSettingsStore
     bool stringView = false, ccVisible = false, topPaneVisible = true, connectNotes = true, noteColours = false,
          rightPaneVisible = false, auditionEnabled = false;
     int ccHeight = 160, rightPaneIndex = 1, pianoHeight = 308, tabHeight = 222, noteDisplay = 1;
+    RifferOptionValuesStore options;
 
     RiffViewSettings pointers()
     {
-        return { &stringView, &ccHeight, &ccVisible, &topPaneVisible, &connectNotes, &noteColours,
-                 &rightPaneVisible, &rightPaneIndex, &pianoHeight, &tabHeight, &noteDisplay, &auditionEnabled };
+        RiffViewSettings s { &stringView, &ccHeight, &ccVisible, &topPaneVisible, &connectNotes, &noteColours,
+                             &rightPaneVisible, &rightPaneIndex, &pianoHeight, &tabHeight, &noteDisplay, &auditionEnabled, {} };
+        s.options = options.pointers();
+        s.options.noteDisplay = &noteDisplay;
+        return s;
     }
 };
 
@@ -203,7 +210,7 @@ public:
     RiffScrollBar* getVerticalScrollBar() const noexcept { return verticalBar.get(); }
     ChordComponent* getChordLane() const noexcept { return chordLane.get(); }
     ChordSelector* getChordPicker() const noexcept { return chordPicker.get(); }
-    juce::Component* getRightPane() const noexcept { return rightPane.get(); }
+    RifferRightPane* getRightPane() const noexcept { return rightPane.get(); }
     InstrumentBodyContainer* getInstrumentBodyContainer() const noexcept { return bodyContainer.get(); }
     HorizontalResizer* getResizer() const noexcept { return resizer.get(); }
     RiffViewerFrame* getFrame() const noexcept { return frame.get(); }
@@ -239,7 +246,7 @@ private:
     void buildToggles();
     void buildScrollBars();
     /** What the right pane's place shows: the pages of the riff editor's right pane. */
-    std::unique_ptr<juce::Component> buildRightPane();
+    std::unique_ptr<RifferRightPane> buildRightPane();
     void wireListeners (juce::Component& c);
     void mapWidthChanged();
     void updateCCLane();
@@ -296,7 +303,7 @@ private:
     std::unique_ptr<StringViewLeftPane> stringPane;
     std::unique_ptr<StringMap> stringMap;
     std::array<std::unique_ptr<VTViewport>, numViewports> viewports;
-    std::unique_ptr<juce::Component> rightPane;
+    std::unique_ptr<RifferRightPane> rightPane;
     std::unique_ptr<InstrumentBodyContainer> bodyContainer;
     std::unique_ptr<VTSimpleStateButton> connectNotesButton, noteColourButton;
     std::unique_ptr<RiffViewerFrame> frame;

@@ -83,6 +83,8 @@ VTRiffPanelBase::VTRiffPanelBase (VQGRiffer& r, VTPluginExtAPI* ext, VQGParamete
     s.tabHeight = &parameterList.riffTabHeight;
     s.noteDisplay = &parameterList.riffNoteDisp;
     s.auditionEnabled = &auditionOption;
+    s.options = { &parameterList.riffInfoBarFeedbackEnabled, &parameterList.riffExportMode, &parameterList.riffNoteDisp,
+                  &parameterList.riffMetronomeSound, &parameterList.riffMetronomeVel, &parameterList.riffStayAtStop };
     auditionOption = feedbackOn();
     riffViewer = std::make_unique<RiffViewer> (
         this, riffer, pluginController, parameterList.riffInDark, s, &playing, &autoScrollLink, instrumentBody.get(),
