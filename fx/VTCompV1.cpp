@@ -612,6 +612,5 @@ void VTCompV1::resetMeters() noexcept
     for (VTWaveSimple* history : std::initializer_list<VTWaveSimple*> { &gainReductionHistory,
                                                                          &inputLeftHistory, &inputRightHistory,
                                                                          &outputLeftHistory, &outputRightHistory })
-        while (history->numReady() > 0)
-            history->readNext();
+        history->drainWaiting();
 }

@@ -389,11 +389,10 @@ void VTDelayV1::resetMeters() noexcept
 {
     // Moving the write index from here would race with a push in flight; reading the
     // waiting points off touches only the reader's index.
-    for (VTWaveSimple* h : { (VTWaveSimple*) &inputLeftHistory, (VTWaveSimple*) &inputRightHistory,
-                             (VTWaveSimple*) &echoLeftHistory, (VTWaveSimple*) &echoRightHistory,
-                             (VTWaveSimple*) &sendLeftHistory, (VTWaveSimple*) &sendRightHistory })
-        while (h->numReady() > 0)
-            h->readNext();
+    for (VTWaveSimple* h : std::initializer_list<VTWaveSimple*> { &inputLeftHistory, &inputRightHistory,
+                                                                  &echoLeftHistory, &echoRightHistory,
+                                                                  &sendLeftHistory, &sendRightHistory })
+        h->drainWaiting();
 }
 
 int VTDelayV1::getTailSamples() noexcept

@@ -676,8 +676,6 @@ void VTReverbV1::resetMeters() noexcept
 {
     // Emptied from the reader's side: the audio thread may still push, and it alone moves
     // the write index.
-    for (VTWaveSimple* history : { (VTWaveSimple*) &inputLeftHistory, (VTWaveSimple*) &inputRightHistory,
-                                   (VTWaveSimple*) &outputLeftHistory, (VTWaveSimple*) &outputRightHistory })
-        while (history->numReady() > 0)
-            history->readNext();
+    for (auto* history : { &inputLeftHistory, &inputRightHistory, &outputLeftHistory, &outputRightHistory })
+        history->drainWaiting();
 }

@@ -43,6 +43,14 @@ public:
     /** The oldest waiting point, or the empty value when none is waiting (reader side). */
     float readNext() noexcept;
 
+    /** Reads off every waiting point (reader side): empties the FIFO while the writer may go
+        on pushing, which `resetIndices` may not. */
+    void drainWaiting() noexcept
+    {
+        while (numReady() > 0)
+            readNext();
+    }
+
     /** Lists the indices inside the next n samples at which a point falls due, and moves
         the decimation counter past them (writer side). The owner pushes one point at each
         listed index. `due` is cleared first; reserve a few entries in it beforehand so that
