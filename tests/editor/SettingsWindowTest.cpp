@@ -3,6 +3,7 @@
 // voice read-out, the switches, the stored options and the links.
 
 #include "editor/Vgk2AudioProcessorEditor.h"
+#include "tests/support/UniqueTempFolder.h"
 #include "editor/settings/VTSettingsPanelV1.h"
 #include "engine/VTSamplerEngine.h"
 #include "platform/MakerWebLinks.h"
@@ -39,7 +40,8 @@ struct ScopedConfigFolder
         ::unsetenv (vgk::platform::configFolderVariable);
         folder.deleteRecursively();
     }
-    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("vgk-config", {});
+    vgk::test::UniqueTempFolder scratch { "vgk-config" };
+    juce::File folder = scratch.getFile();
 };
 
 juce::String stored (const char* key)

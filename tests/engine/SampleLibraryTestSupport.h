@@ -4,40 +4,21 @@
 
 #include "tools/demosupport/SampleLibraryWriter.h"
 #include "engine/VTSamplePool.h"
+#include "tests/support/UniqueTempFolder.h"
 
 #include <juce_core/juce_core.h>
 
-#include <stdlib.h>
 #include <string>
 #include <vector>
 
 namespace vgk::libtest
 {
 
-/** A fresh folder under the system's temporary folder, removed with the object. */
-class TemporaryFolder
+/** The library tests' scratch folder. */
+class TemporaryFolder : public vgk::test::UniqueTempFolder
 {
 public:
-    TemporaryFolder() : folder (makeUniqueFolder ("vgk-library-test")) {}
-
-    /** A new folder under the temporary folder, unique even across parallel test processes. */
-    static juce::File makeUniqueFolder (const std::string& prefix)
-    {
-        auto pattern = juce::File::getSpecialLocation (juce::File::tempDirectory).getFullPathName().toStdString()
-                     + "/" + prefix + "-XXXXXX";
-        if (::mkdtemp (pattern.data()) == nullptr)
-            return {};
-        return juce::File (juce::String (pattern));
-    }
-
-    ~TemporaryFolder() { folder.deleteRecursively(); }
-
-    std::string path() const { return folder.getFullPathName().toStdString(); }
-    std::string file (const std::string& name) const { return path() + "/" + name; }
-    juce::File getFile() const { return folder; }
-
-private:
-    juce::File folder;
+    TemporaryFolder() : vgk::test::UniqueTempFolder ("vgk-library-test") {}
 };
 
 /** Frame f of a test ramp (channel c): distinct, exactly representable in 16 bits. */

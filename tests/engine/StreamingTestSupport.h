@@ -9,10 +9,9 @@
 #include "engine/VTEngineVoices.h"
 #include "engine/VTSamplePool.h"
 #include "vocabulary/CentsToRatioTable.h"
+#include "tests/support/UniqueTempFolder.h"
 
 #include <juce_core/juce_core.h>
-
-#include <stdlib.h>
 
 #include <atomic>
 #include <functional>
@@ -23,25 +22,11 @@
 namespace vgk::streamtest
 {
 
-/** A fresh folder under the temporary folder (unique across parallel test processes). */
-class ScratchFolder
+/** The streaming tests' scratch folder. */
+class ScratchFolder : public vgk::test::UniqueTempFolder
 {
 public:
-    ScratchFolder()
-    {
-        auto pattern = juce::File::getSpecialLocation (juce::File::tempDirectory).getFullPathName().toStdString()
-                     + "/vgk-streaming-test-XXXXXX";
-        if (::mkdtemp (pattern.data()) != nullptr)
-            folder = juce::File (juce::String (pattern));
-    }
-
-    ~ScratchFolder() { folder.deleteRecursively(); }
-
-    std::string path() const { return folder.getFullPathName().toStdString(); }
-    std::string file (const std::string& name) const { return path() + "/" + name; }
-
-private:
-    juce::File folder;
+    ScratchFolder() : vgk::test::UniqueTempFolder ("vgk-streaming-test") {}
 };
 
 /** Frame f, channel c: distinct for a long stretch and exact in 24 bits. */

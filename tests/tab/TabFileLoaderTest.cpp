@@ -1,4 +1,5 @@
 #include "TabTestSupport.h"
+#include "tests/support/UniqueTempFolder.h"
 #include "tab/GpxReader.h"
 
 #include <gtest/gtest.h>
@@ -10,8 +11,8 @@ namespace
     /** A folder of its own under the temporary folder, removed afterwards. */
     struct Folder
     {
-        juce::File dir = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                             .getNonexistentChildFile ("vgk-tab-test", "", false);
+        vgk::test::UniqueTempFolder scratch { "vgk-tab-test" };
+        juce::File dir = scratch.getFile();
         Folder() { dir.createDirectory(); }
         ~Folder() { dir.deleteRecursively(); }
 

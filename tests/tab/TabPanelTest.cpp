@@ -16,6 +16,7 @@
 #include "tools/snapshot/subjects/TabSongBuilder.h"
 
 #include "tests/support/OwnedEditor.h"
+#include "tests/support/UniqueTempFolder.h"
 #include "tests/presets/PresetWindowTestSupport.h"
 #include "tests/processor/ProcessorLibraryFixture.h"
 #include "tests/support/GuiTestSupport.h"
@@ -127,7 +128,8 @@ protected:
     std::unique_ptr<ScopedDesktopWindow> window;
     juce::AudioBuffer<float> buffer { 2, 512 };
     juce::MidiBuffer midi;
-    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("vgk-tab-page", "", false);
+    vgk::test::UniqueTempFolder scratch { "vgk-tab-page" };
+    juce::File folder = scratch.getFile();
 };
 } // namespace
 

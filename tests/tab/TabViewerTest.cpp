@@ -1,6 +1,7 @@
 #include "TabPlayerRig.h"
 #include "TabTestSupport.h"
 #include "support/GuiTestSupport.h"
+#include "tests/support/UniqueTempFolder.h"
 
 #include "tab/VTTabViewer.h"
 
@@ -44,7 +45,8 @@ struct TabViewer : GuiTest
     }
 
     /** A folder of its own under the temporary folder, removed afterwards. */
-    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("vgk-tab-viewer", "", false);
+    vgk::test::UniqueTempFolder scratch { "vgk-tab-viewer" };
+    juce::File folder = scratch.getFile();
     void TearDown() override
     {
         folder.deleteRecursively();
