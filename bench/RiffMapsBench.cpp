@@ -48,7 +48,7 @@ struct MapsBench : juce::Component, SilentRiffViewerLinks
         c.timeRuler = &ruler;
         c.toolManager = &tools;
         c.selection = &selection;
-        c.auditionEnabled = &audition;
+        c.auditionEnabled = [this] { return audition; };
         pane = std::make_unique<PianoRollViewLeftPane> (riffer, &verticalScale, [] (int, int, bool) {}, [] (int) {});
         stringPane = std::make_unique<StringViewLeftPane> (riffer, [] (int) {});
         stringPane->setSize (89, viewHeight);

@@ -42,7 +42,7 @@ struct RiffViewSettings
     int* pianoHeight = nullptr;
     int* tabHeight = nullptr;
     const int* noteDisplay = nullptr;
-    const bool* auditionEnabled = nullptr;
+    std::function<bool()> auditionEnabled;   ///< whether edits are auditioned, asked each time
     /** The options the right pane edits; its note display is the same value as noteDisplay. */
     RifferOptionValues options;
 };
@@ -59,7 +59,7 @@ struct RiffViewSettingsStore
     RiffViewSettings pointers()
     {
         RiffViewSettings s { &stringView, &ccHeight, &ccVisible, &topPaneVisible, &connectNotes, &noteColours,
-                             &rightPaneVisible, &rightPaneIndex, &pianoHeight, &tabHeight, &noteDisplay, &auditionEnabled, {} };
+                             &rightPaneVisible, &rightPaneIndex, &pianoHeight, &tabHeight, &noteDisplay, [this] { return auditionEnabled; }, {} };
         s.options = options.pointers();
         s.options.noteDisplay = &noteDisplay;
         return s;

@@ -34,7 +34,6 @@ void VTRiffPanelBase::buttonClicked (juce::Button* b)
     {
         auto* button = static_cast<FXStateButton*> (b);
         setParameter (b == feedbackBtn.get() ? 33 : 34, button->getToggleState() ? 1.0f : 0.0f, button);
-        auditionOption = feedbackOn();
     }
     else if (b == strumReleaseBtn.get())
         strumReleaseClicked();
@@ -276,8 +275,6 @@ void VTRiffPanelBase::changeListenerCallback (juce::ChangeBroadcaster* source)
         riffViewer->setFollowHostPlayback (hostSyncBtn->getToggleState());
         return;
     }
-    if (source == feedbackBtn.get())
-        auditionOption = feedbackOn();
 }
 
 void VTRiffPanelBase::handleAsyncUpdate()

@@ -82,10 +82,12 @@ VTRiffPanelBase::VTRiffPanelBase (VQGRiffer& r, VTPluginExtAPI* ext, VQGParamete
     s.pianoHeight = &parameterList.riffPianoHeight;
     s.tabHeight = &parameterList.riffTabHeight;
     s.noteDisplay = &parameterList.riffNoteDisp;
-    s.auditionEnabled = &auditionOption;
+    // The note maps audition by the feedback button (its parameter) alone, read at each
+    // audition so that the host's changes count too; the info-bar option governs only the
+    // property row's auditions (feedbackOn and the velocity slider).
+    s.auditionEnabled = [this] { return parameterValue (33) > 0.5f; };
     s.options = { &parameterList.riffInfoBarFeedbackEnabled, &parameterList.riffExportMode, &parameterList.riffNoteDisp,
                   &parameterList.riffMetronomeSound, &parameterList.riffMetronomeVel, &parameterList.riffStayAtStop };
-    auditionOption = feedbackOn();
     riffViewer = std::make_unique<RiffViewer> (
         this, riffer, pluginController, parameterList.riffInDark, s, &playing, &autoScrollLink, instrumentBody.get(),
         [this] { updateToolButtons(); }, [this] (const juce::String& path) { loadRiffFile (path); });
@@ -400,7 +402,12 @@ float VTRiffPanelBase::parameterValue (int index) const
     return parameterList.getParameterValue (index);
 }
 
+bool VTRiffPanelBase::infoBarFeedbackOption() const
+{
+    return parameterList.riffInfoBarFeedbackEnabled;
+}
+
 bool VTRiffPanelBase::feedbackOn() const
 {
-    return parameterList.riffInfoBarFeedbackEnabled && parameterValue (33) > 0.5f;
+    return infoBarFeedbackOption() && parameterValue (33) > 0.5f;
 }

@@ -187,6 +187,9 @@ protected:
     juce::String riffFolderFile() const;
     void setParameter (int index, float value, VTAutomationControl* source);
     float parameterValue (int index) const;
+    /** The options page's info-bar feedback flag: the property row auditions by it. */
+    bool infoBarFeedbackOption() const;
+    /** The info-bar option and the feedback button together. */
     bool feedbackOn() const;
 
     VQGRiffer& riffer;
@@ -197,7 +200,6 @@ protected:
     bool autoScroll = true;
     RiffAutoScrollSwitch autoScrollLink;
     std::function<void (int)> measuresChanged;
-    bool auditionOption = false;
     std::unique_ptr<juce::FileChooser> importChooser, exportChooser;
     juce::String pendingImportPath;
     std::unique_ptr<juce::PopupMenu> fileMenu;

@@ -310,7 +310,9 @@ bool VTRiffPanelBase::propertySliderChanged (juce::Slider* s)
     if (s == velocitySlider.get())
     {
         riffViewer->setSelectedNotesVelocity (value);
-        if (auditionOption && ! riffViewer->leadElementIsStrumBlock())
+        // The option alone: the note is heard while the slider moves even with the feedback
+        // button off; the strum audition at the drag's end asks for both.
+        if (infoBarFeedbackOption() && ! riffViewer->leadElementIsStrumBlock())
             if (auto n = riffViewer->getFirstSelectedNote())
                 riffViewer->getCurrentMap()->auditionNote (n, true);
         return true;

@@ -95,7 +95,7 @@ struct NoteMapsHarness
         c.timeRuler = &ruler;
         c.toolManager = &tools;
         c.selection = &selection;
-        c.auditionEnabled = &audition;
+        c.auditionEnabled = [this] { return audition; };
         c.clockMs = [this] { return clock; };
         c.realtimeModifiers = [this] { return heldButtons; };
         context = c;

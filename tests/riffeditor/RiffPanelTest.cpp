@@ -348,3 +348,37 @@ TEST_F (RiffPanelTest, ControllerPointsOfTheShownLaneFillTheControllerControls)
     EXPECT_EQ (page->ccPositionEditor->getTick(), 960);
     EXPECT_FALSE (page->velocitySlider->isVisible());
 }
+
+TEST_F (RiffPanelTest, TheFeedbackButtonGovernsTheMapsAndTheInfoBarOptionTheVelocitySlider)
+{
+    // Each change of the button, the option or the host's parameter counts from the next
+    // audition on, with no click on the page in between.
+    struct Case { bool option, button; int mapAuditions, sliderAuditions; };
+    const Case cases[] = { { true, true, 1, 1 }, { false, true, 1, 0 }, { true, false, 0, 0 }, { false, false, 0, 0 }, { true, true, 1, 1 } };
+    show();
+    auto n = addTone (0, 480);
+    select ({ n });
+    auto* map = page->getRiffViewer()->getCurrentMap();
+    ASSERT_NE (map, nullptr);
+    const auto busySlots = [map]
+    {
+        int busy = 0;
+        for (int s = 0; s < RiffMapBase::numAuditionSlots; ++s)
+            busy += map->getAuditionKey (s) >= 0 ? 1 : 0;
+        return busy;
+    };
+    int velocity = 60;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String ("option ") + (c.option ? "on" : "off") + ", button " + (c.button ? "on" : "off"));
+        p->getParameterList().riffInfoBarFeedbackEnabled = c.option;
+        p->setParameterFromSource (33, c.button ? 1.0f : 0.0f, nullptr);
+        int before = busySlots();
+        map->auditionNote (n, true);
+        EXPECT_EQ (busySlots() - before, c.mapAuditions);
+        before = busySlots();
+        page->velocitySlider->setValue (++velocity, juce::sendNotificationSync);
+        EXPECT_EQ (n->velocity, velocity);
+        EXPECT_EQ (busySlots() - before, c.sliderAuditions);
+    }
+}

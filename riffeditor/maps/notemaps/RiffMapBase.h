@@ -55,7 +55,9 @@ struct RiffMapContext
     MapHeadComponent* timeRuler = nullptr;
     NoteEditToolManager* toolManager = nullptr;
     SortedSelectedElements* selection = nullptr;
-    const bool* auditionEnabled = nullptr;
+    /** Asked at each audition (the Riffer page's feedback depends on its button, on the host's
+        parameter and on the options page, any of which may change at any time); none: off. */
+    std::function<bool()> auditionEnabled;
     std::function<juce::int64()> clockMs;
     std::function<juce::ModifierKeys()> realtimeModifiers;
 };
@@ -209,7 +211,7 @@ protected:
     void notifySelectionChanged() const { ctx.selection->notifySelectionChanged(); }
     juce::int64 nowMs() const;
     juce::ModifierKeys realtimeModifiers() const;
-    bool auditionOn() const noexcept { return ctx.auditionEnabled != nullptr && *ctx.auditionEnabled; }
+    bool auditionOn() const { return ctx.auditionEnabled != nullptr && ctx.auditionEnabled(); }
     void postNoteMessage (bool on, int key, int velocity) const;
     int gridTicks() const noexcept { return juce::jmax (1, riffer.getGridTicks()); }
     /** The width and scroll bar of the map after a zoom: the common part of updateZoomAndWidth. */

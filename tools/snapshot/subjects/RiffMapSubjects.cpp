@@ -40,7 +40,7 @@ public:
         c.timeRuler = &ruler;
         c.toolManager = &tools;
         c.selection = &selection;
-        c.auditionEnabled = &audition;
+        c.auditionEnabled = [this] { return audition; };
 
         const int mapHeight = height - rulerHeight;
         if (pianoRoll)
