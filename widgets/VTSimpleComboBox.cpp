@@ -138,7 +138,10 @@ void VTSimpleCustomComboBox::paint (juce::Graphics& g)
 
     g.setColour (juce::Colour (0xffdcdcdc));
     g.setFont (getTextFont());
-    const int arrowWidth = skinImage.getWidth() / 2;
-    g.drawText (enabled ? text : displayText, textIndent, 0, getWidth() - textIndent - arrowWidth, getHeight(),
-                getJustificationType(), true);
+    g.drawText (enabled ? text : displayText, textIndent, 0, getTextRoom(), getHeight(), getJustificationType(), true);
+}
+
+int VTSimpleCustomComboBox::getTextRoom() const
+{
+    return getWidth() - textIndent - skinImage.getWidth() / 2;
 }

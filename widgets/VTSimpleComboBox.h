@@ -43,6 +43,9 @@ public:
     void setDisplayText (const juce::String& text);
     void paint (juce::Graphics&) override;
 
+    /** The width the text is drawn in, between its indent and the arrow. */
+    int getTextRoom() const;
+
     juce::String displayText;
     int textIndent = 0;
 };

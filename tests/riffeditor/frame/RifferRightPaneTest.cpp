@@ -3,12 +3,15 @@
 // chosen from its list with the mouse writes its exact settings text, the lent value and the
 // riffer, and the metronome's sound and velocity reach the riffer's click note only.
 
+#include "processor/LocalAppInfo.h"
 #include "processor/VTPropertyV3.h"
 #include "riffeditor/frame/RifferRightPane.h"
 #include "riffeditor/maps/notemaps/RiffViewerLinks.h"
 #include "riffeditor/maps/selection/SortedSelectedElements.h"
 #include "tests/processor/ScopedDocumentsFolder.h"
 #include "tests/riffeditor/frame/FrameTestSupport.h"
+#include "widgets/UiFonts.h"
+#include "widgets/VTSimpleComboBox.h"
 
 namespace
 {
@@ -411,4 +414,44 @@ TEST_F (RifferOptionPanelFixture, WithoutASettingsFileTheChoiceStillCountsAndNot
     chooseFromList (panel.getCursorBox(), 1);
     ASSERT_TRUE (pumpUntil ([&] { return values.cursorMode == 1; }));
     EXPECT_FALSE (documents.configs().getChildFile ("VGK_info.xml").exists());
+}
+
+TEST_F (RifferOptionPanelFixture, EveryChoiceFitsItsListInEveryLanguage)
+{
+    struct LanguageReset
+    {
+        ~LanguageReset()
+        {
+            LocalAppInfo::setUiLanguage (-1);
+            juce::LocalisedStrings::setCurrentMappings (nullptr);
+        }
+    } reset;
+    const auto shipped = juce::File (VGK_TEST_SOURCE_DIR).getSiblingFile ("resources").getChildFile ("translations");
+    ASSERT_EQ (LocalAppInfo::getInstance().installTranslationFiles (shipped), 3);
+    for (int language = 0; language < 3; ++language)
+    {
+        LocalAppInfo::setUiLanguage (language);
+        RifferOptionPanel panel (riffer, values.pointers());
+        panel.setSize (156, 600);
+        for (int row = 0; row < RifferOptionPanel::numRows; ++row)
+        {
+            auto* box = dynamic_cast<juce::ComboBox*> (&panel.getControl (row));
+            if (box == nullptr)
+                continue;
+            // A list that draws its own text, or the framework's inner label.
+            auto room = 0.0f;
+            auto font = getTextFont();
+            if (auto* custom = dynamic_cast<VTSimpleCustomComboBox*> (box))
+                room = (float) custom->getTextRoom();
+            else if (auto* text = static_cast<VTSimpleComboBox*> (box)->getTextLabel())
+            {
+                room = (float) text->getBorderSize().subtractedFrom (text->getLocalBounds()).getWidth();
+                font = text->getFont();
+            }
+            ASSERT_GT (room, 0.0f) << row;
+            for (int i = 0; i < box->getNumItems(); ++i)
+                EXPECT_LE (font.getStringWidthFloat (box->getItemText (i)), room)
+                    << "language " << language << ", row " << row << ": " << box->getItemText (i);
+        }
+    }
 }
