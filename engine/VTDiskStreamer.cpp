@@ -51,7 +51,7 @@ void VTDiskStreamer::stop()
 
 bool VTDiskStreamer::isDiskThread() const noexcept
 {
-    return thread.joinable() && std::this_thread::get_id() == thread.get_id();
+    return diskThreadId.load() == std::this_thread::get_id();
 }
 
 void VTDiskStreamer::run()
@@ -59,6 +59,7 @@ void VTDiskStreamer::run()
     vgk::platform::setCurrentThreadPriority (vgk::platform::ThreadPriority::highest);
     vgk::platform::setCurrentThreadName ("VGK Disk Stream");
 
+    diskThreadId.store (std::this_thread::get_id());
     state.store (stateRunning);
 
     while (! stopFlag.load())
@@ -86,6 +87,7 @@ void VTDiskStreamer::run()
         applyCommandsLocked();
     }
 
+    diskThreadId.store (std::thread::id());
     threadAlive.store (false);
     state.store (stateStopped);
     wakeUpsHandled.advance();

@@ -131,7 +131,10 @@ private:
     std::uint64_t nextTicket = 0;
 
     vgk::platform::CountingSemaphore semaphore { 0, semaphoreMaximum };
-    std::thread thread;
+    std::thread thread;                // started and joined by the owner's thread only
+    /** The running disk thread's id, for isDiskThread on any thread: the std::thread object
+        itself is written by start and stop and may not be read concurrently. */
+    std::atomic<std::thread::id> diskThreadId {};
     std::atomic<bool> stopFlag { false };
     std::atomic<int> state { stateCreated };
     std::atomic<bool> threadAlive { false };
