@@ -1,5 +1,6 @@
 #include "tools/snapshot/SnapshotSubject.h"
 
+#include "engine/VTSamplePool.h"
 #include "processor/Vgk2AudioProcessor.h"
 
 #include <map>
@@ -24,7 +25,10 @@ std::map<juce::String, Subject>& registry()
 
 } // namespace
 
-SnapshotContext::SnapshotContext() = default;
+// The shared sample pool is made before the context: a context held in a static then ends
+// before the pool does, so its instrument never unregisters from a pool already gone (which
+// spun for ever at a benchmark's exit).
+SnapshotContext::SnapshotContext() { VTSamplePool::getInstance(); }
 SnapshotContext::~SnapshotContext() = default;
 
 Vgk2AudioProcessor& SnapshotContext::getProcessor()

@@ -13,18 +13,27 @@ bool isNaturalHarmonic (const VTRiffNote& n) noexcept
     return n.getProperty (notePropArticulation) == riffLanes::naturalHarmonic;
 }
 
-/** A 2 px connection: an S-curve when both distances exceed 25 px, else a straight line. */
+/** A 2 px connection: an S-curve when both distances exceed 25 px, else a straight line. A
+    straight one is filled as its 2 px band (what stroking a single segment gives) without
+    building a stroke: a zoomed-out riff has thousands of them. */
 void drawStringConnection (juce::Graphics& g, float x0, float y0, float x1, float y1)
 {
+    // Less than a pixel across (most of them in a zoomed-out riff): the 2 px upright band.
+    if (std::abs (x1 - x0) < 1.0f)
+    {
+        g.fillRect (juce::Rectangle<float> (juce::jmin (x0, x1) - 1.0f, juce::jmin (y0, y1), std::abs (x1 - x0) + 2.0f,
+                                            std::abs (y1 - y0)));
+        return;
+    }
+    if (! (x1 - x0 > 25.0f && std::abs (y1 - y0) > 25.0f))
+    {
+        g.drawLine (x0, y0, x1, y1, 2.0f);
+        return;
+    }
     juce::Path p;
     p.startNewSubPath (x0, y0);
-    if (x1 - x0 > 25.0f && std::abs (y1 - y0) > 25.0f)
-    {
-        const float xm = (x0 + x1) / 2.0f;
-        p.cubicTo (xm, y0, xm, y1, x1, y1);
-    }
-    else
-        p.lineTo (x1, y1);
+    const float xm = (x0 + x1) / 2.0f;
+    p.cubicTo (xm, y0, xm, y1, x1, y1);
     g.strokePath (p, juce::PathStrokeType (2.0f));
 }
 } // namespace
