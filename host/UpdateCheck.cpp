@@ -153,6 +153,13 @@ bool lookUp (const Address& address, const Deadline& deadline, AddressList& out)
     if (getaddrinfo (address.host.c_str(), address.port.c_str(), &hints, &out.list) == 0)
         return true;
 
+#if defined(__SANITIZE_THREAD__)
+    // The thread sanitizer cannot follow the threads glibc starts for asynchronous lookups
+    // (they crash in its allocator), so its builds look names up in place, without the limit.
+    hints.ai_flags = AI_NUMERICSERV;
+    return getaddrinfo (address.host.c_str(), address.port.c_str(), &hints, &out.list) == 0;
+#endif
+
     freeFinishedAbandonedLookups();
     auto lookup = std::make_unique<PendingLookup>();
     lookup->host = address.host;

@@ -257,7 +257,9 @@ TEST (GpBinaryReader, KeysSlidesAndHarmonicsByVersion)
     {
         auto row = tabtest::simpleSong (GpVersion::gp4, 1, 1);
         row.tracks[0].measures[0][0][0].notes[0].harmonic = { byte };
-        const auto& e = readGp (row)->tracks[0].measures[0].beats[0].voices[0].notes[0].effects;
+        const auto song = readGp (row);   // kept: the effects are read from it below
+        ASSERT_TRUE (song.has_value());
+        const auto& e = song->tracks[0].measures[0].beats[0].voices[0].notes[0].effects;
         EXPECT_EQ (e.harmonicType, type);
         EXPECT_EQ (e.harmonicFret, fret);
     }
