@@ -12,7 +12,9 @@
 template <typename Program, typename Flag>
 std::unique_ptr<Program> buildEffectProgram (juce::OpenGLContext& context, Flag& failed, const char* what)
 {
-    if (! context.areShadersAvailable())
+    // Asked of the current context itself: the context object's own answer reads its
+    // attachment, which the message thread may be changing while this thread starts up.
+    if (juce::OpenGLShaderProgram::getLanguageVersion() <= 0.0)
         return nullptr;
 
     auto built = std::make_unique<Program> (context);

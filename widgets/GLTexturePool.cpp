@@ -271,7 +271,9 @@ void drawTexturedQuad (juce::OpenGLContext& context, int x, int y, int w, int h,
         glDisable (GL_BLEND);
     }
 
-    if (! context.areShadersAvailable())
+    // The current context's own answer (the context object's reads its attachment, which the
+    // message thread may be changing while this thread draws).
+    if (juce::OpenGLShaderProgram::getLanguageVersion() <= 0.0)
         return;
 
     auto& shader = overlayShaderFor (context);
