@@ -34,6 +34,11 @@ void pumpMessages (int milliseconds)
 
 bool pumpUntil (const std::function<bool()>& condition, int timeoutMilliseconds)
 {
+#if defined(__SANITIZE_THREAD__)
+    // Under the thread sanitizer everything, the software GL driver above all, runs many
+    // times slower: the limits are for a hang, not for speed.
+    timeoutMilliseconds *= 8;
+#endif
     const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMilliseconds;
     while (! condition())
     {
