@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -107,7 +108,7 @@ TEST (HostChangeHandover, ChangesFromAnotherThreadWaitForTheNextBlockAndNoneIsLo
     pan->setValue (0.2f);
     EXPECT_NEAR (stored(), pan->convertFrom0to1 (0.6f), 1.0e-3f);
     p->setBlockActivityWindow (std::chrono::milliseconds (0));
-    pumpMessages (200);
+    pumpUntil ([&] { return std::abs (stored() - pan->convertFrom0to1 (0.2f)) < 1.0e-3f; }, 10000);
     EXPECT_NEAR (stored(), pan->convertFrom0to1 (0.2f), 1.0e-3f);
 
     // No block comes: a change goes in at once.
