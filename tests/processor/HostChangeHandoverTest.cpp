@@ -58,10 +58,7 @@ TEST (HostChangeHandover, ChangesFromAnotherThreadWaitForTheNextBlockAndNoneIsLo
     ProcessorWithLibrary p (48000.0, 128);
     const int panIndex = p->getParameterList().indexOfName ("M-Pan");
     ASSERT_GE (panIndex, 0);
-    juce::RangedAudioParameter* pan = nullptr;
-    for (auto* parameter : p->getParameters())
-        if (parameter->getName (64) == "M-Pan")
-            pan = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+    auto* pan = p->getParameterList().getParameter (panIndex)->hostParameter;   // the host's object
     ASSERT_NE (pan, nullptr);
     const auto stored = [&] { return p->getParameterList().getParameterValue (panIndex); };
 
