@@ -653,7 +653,9 @@ void VQGParameterList::buildSequencerChordNotes()
 
     if ((int) getParameter (27)->getValueAsFloat() == 1)
     {
-        chordSlots[(size_t) numChordSlots].getChordNotes (chordNotesScratch);
+        // The audio thread replaces the detected chord as keys arrive (under the chord lock):
+        // read a copy taken under that lock, never the record itself.
+        chordSlotCopy (numChordSlots).getChordNotes (chordNotesScratch);
     }
     else
     {

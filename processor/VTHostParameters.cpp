@@ -8,9 +8,11 @@ namespace vgk::hostparams
 {
 void applyHostChange (VTParam& param, float newValue, bool equalsCurrent) noexcept
 {
-    if (param.busy.load (std::memory_order_relaxed)
-        || param.gestureActive.load()
-        || equalsCurrent)
+    if (param.busy.load (std::memory_order_relaxed) || param.gestureActive.load())
+        return;
+
+    // Equal to the stored value is no change, unless another value waits to replace it.
+    if (equalsCurrent && ! (param.hostChangeWaiting && param.hostChangeWaiting (param.index)))
         return;
 
     param.fromHost.store (true, std::memory_order_relaxed);

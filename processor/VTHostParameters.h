@@ -22,7 +22,7 @@ namespace vgk::hostparams
 {
 /** The host-change path shared by the four classes: ignores the value while the parameter
     is being written to the host (`busy`) or while an editor gesture is active, and when it
-    equals the current value; otherwise calls `onChange` with `fromHost` set, then refreshes
+    equals the current value while no other host value waits to replace it; otherwise calls `onChange` with `fromHost` set, then refreshes
     the bound controls. */
 void applyHostChange (VTParam& param, float newValue, bool equalsCurrent) noexcept;
 } // namespace vgk::hostparams

@@ -141,6 +141,11 @@ public:
     /** Called when the host changes the parameter; the product list binds it to its
         `parameterChanged`. Must not allocate when called (bind a small lambda). */
     std::function<void (int, float)> onChange;
+    /** Whether a host change of this parameter still waits to be applied (the processor
+        keeps host changes for its block); a host value equal to the stored one is then a
+        change all the same. Null: nothing ever waits. Called on the host's thread: must
+        not allocate or lock. */
+    std::function<bool (int)> hostChangeWaiting;
 
 protected:
     const Kind kind;

@@ -223,8 +223,13 @@ void Vgk2AudioProcessor::construct()
 
     // Host parameter changes pass the processing gate: kept while a restore or load runs.
     for (int i = 0; i < productParameterCount; ++i)
+    {
         if (auto* p = parameterList.getParameter (i))
+        {
             p->onChange = [this] (int index, float value) { applyHostChange (index, value); };
+            p->hostChangeWaiting = [this] (int index) { return pendingHostChanges.isWaiting (index); };
+        }
+    }
 
     // Room for the riff player's events of one block, so the audio thread never grows it.
     internalMidi.ensureSize (8192);
@@ -287,6 +292,10 @@ void Vgk2AudioProcessor::deliverMessageThreadWork()
     parameterList.deliverPendingHostUpdates();
     parameterList.deliverPendingChangeMessage();
     parameterList.applyPendingSequencerChordNotes();
+
+    // Host changes that waited for blocks which then stopped coming.
+    if (! pendingHostChanges.isEmpty() && ! hostChangesWaitForTheBlock())
+        applyPendingHostChanges();
 }
 
 Vgk2AudioProcessor::~Vgk2AudioProcessor()

@@ -30,6 +30,7 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <thread>
 
 class VTSamplePool;
 class VGKPresetHost;
@@ -60,6 +61,12 @@ class VGKPresetHost;
     non-realtime mode) it waits until processing resumes, at most two minutes, and then
     plays its MIDI as if the instrument had been there all along. Host parameter changes
     that arrive while suspended are kept and applied before the next block.
+    Host parameter changes reach the engine (voices, control module) only where no block
+    can run beside them: on the block's own thread, or while blocks have stopped coming
+    (then the change takes the block's place at the gate for as long as it is applied).
+    A change from another thread while blocks keep coming waits for the next block, which
+    applies it at its start; the host reads its own value back at once, and a state saved
+    meanwhile holds it. The message-thread poll applies what still waits once blocks stop.
     Waiting for the loader (loadTuning, setStateInformation, destruction) sleeps in 2 ms
     steps on the caller's thread; the loader never needs that thread, so the wait ends.
 */
@@ -202,6 +209,12 @@ public:
     void setOfflineWaitLimit (std::chrono::milliseconds limit) noexcept { offlineWaitLimitMs.store ((int) limit.count()); }
     static constexpr int defaultOfflineWaitLimitMilliseconds = 120000;
 
+    /** How recently a real-time block must have arrived on another thread for a host change
+        to wait for the next block instead of going in at once. A quarter second unless a
+        test changes it. */
+    void setBlockActivityWindow (std::chrono::milliseconds window) noexcept { blockActivityWindowMs.store ((int) window.count()); }
+    static constexpr int defaultBlockActivityWindowMilliseconds = 250;
+
     /** The instruments this instance holds a reference to in the sample pool. */
     juce::String getHeldInstrument() const;
     juce::String getHeldCompanion() const;
@@ -237,6 +250,12 @@ private:
     void resumeProcessing();
     void applyHostChange (int index, float value);
     void applyPendingHostChanges();
+    void applyWaitingHostChangesInside();
+    /** Any thread, at the start of every block (also one that is refused or bypassed). */
+    void noteBlockArrived() noexcept;
+    /** Whether a host change made on the calling thread must wait for the block: blocks
+        keep coming on another thread (one arrived within the activity window), in real time. */
+    bool hostChangesWaitForTheBlock() const noexcept;
     void handleTransport (bool hasPosition,
                           double tempo, int numerator, int denominator, juce::int64 timeInSamples,
                           double ppq, bool playing, int numSamples);
@@ -305,6 +324,13 @@ private:
     // Who may run the engine, and what waits for it.
     ProcessingGate gate;
     PendingHostChanges<productParameterCount> pendingHostChanges;
+    /** When the last block arrived (steady clock) and on which thread. */
+    std::atomic<std::int64_t> lastBlockNanos { 0 };
+    std::atomic<std::thread::id> lastBlockThread {};
+    std::atomic<int> blockActivityWindowMs { defaultBlockActivityWindowMilliseconds };
+    /** Set by the gate's holder while it applies waiting host changes (a change that
+        resumes processing must not apply them again from inside). */
+    bool applyingHostChanges = false;
     std::atomic<bool> loaderHoldsSuspension { false };
     std::atomic<int> stateChanges { 0 };
     std::atomic<int> blocksDuringStateChanges { 0 };

@@ -59,6 +59,7 @@ void Vgk2AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
 {
     // MIDI-learned and generator-driven parameter moves reach the host through the poll.
     const VTParameterList::ScopedRenderingThread rendering (parameterList);
+    noteBlockArrived();
 
     if (! enterBlock (buffer, midi))
         return;
@@ -268,9 +269,12 @@ void Vgk2AudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer,
     // Time goes on for the control module; nothing sounds, no MIDI is taken, no generator
     // ticks. Never waits: a bypassed block has nothing to keep.
     const VTParameterList::ScopedRenderingThread rendering (parameterList);
+    noteBlockArrived();
 
     if (! gate.tryEnter())
         return;
+
+    applyPendingHostChanges();
 
     if (renderer != nullptr)
     {

@@ -126,9 +126,28 @@ void Vgk2AudioProcessor::resumeProcessing()
 {
     gate.resume();
 
-    // Host changes kept while suspended go in now, unless a block takes them first.
-    if (! gate.isSuspended())
+    // Host changes kept while suspended go in now, unless the blocks take them.
+    if (! gate.isSuspended() && ! hostChangesWaitForTheBlock())
         applyPendingHostChanges();
+}
+
+void Vgk2AudioProcessor::noteBlockArrived() noexcept
+{
+    lastBlockThread.store (std::this_thread::get_id());
+    lastBlockNanos.store (std::chrono::duration_cast<std::chrono::nanoseconds> (
+                              std::chrono::steady_clock::now().time_since_epoch()).count());
+}
+
+bool Vgk2AudioProcessor::hostChangesWaitForTheBlock() const noexcept
+{
+    // Offline a block waits while a change holds the gate; the block's own thread, between
+    // its blocks, never meets one.
+    if (isNonRealtime() || lastBlockThread.load() == std::this_thread::get_id())
+        return false;
+
+    const auto now = std::chrono::duration_cast<std::chrono::nanoseconds> (
+                         std::chrono::steady_clock::now().time_since_epoch()).count();
+    return now - lastBlockNanos.load() < (std::int64_t) blockActivityWindowMs.load() * 1000000;
 }
 
 void Vgk2AudioProcessor::applyHostChange (int index, float value)
@@ -140,24 +159,51 @@ void Vgk2AudioProcessor::applyHostChange (int index, float value)
         return;
     }
 
-    if (gate.tryEnterShared())
+    // The dispatch reaches voices and control state that a running block renders, so a
+    // change never goes in beside a block: it waits for the next block when blocks keep
+    // coming on another thread; otherwise it goes in at once, in the block's place.
+    const bool waitForTheBlock = hostChangesWaitForTheBlock();
+    if (! waitForTheBlock && gate.tryEnter())
     {
         pendingHostChanges.discard (index);
+        applyWaitingHostChangesInside();
         parameterList.parameterChanged (index, value);
-        gate.leaveShared();
+        gate.leave();
+        applyPendingHostChanges();   // any that came while this one held the gate
         return;
     }
 
-    // Processing is suspended (a restore or a load is changing the engine), or another
-    // change is being applied: keep the latest value until it can go in.
+    // Processing is suspended (a restore or a load is changing the engine), a block or
+    // another change is inside, or blocks keep coming: keep the latest value until it can
+    // go in. Whoever held the gate may have left meanwhile: look once more.
     pendingHostChanges.put (index, value);
+    if (! waitForTheBlock)
+        applyPendingHostChanges();
 }
 
 void Vgk2AudioProcessor::applyPendingHostChanges()
 {
-    if (pendingHostChanges.isEmpty() || ! gate.tryEnterShared())
+    if (gate.isInsideOnThisThread())
+    {
+        applyWaitingHostChangesInside();
+        return;
+    }
+
+    // In the block's place, so no block runs meanwhile; a change that arrived while the
+    // gate was held by someone else is taken on the next round.
+    while (! pendingHostChanges.isEmpty() && gate.tryEnter())
+    {
+        applyWaitingHostChangesInside();
+        gate.leave();
+    }
+}
+
+void Vgk2AudioProcessor::applyWaitingHostChangesInside()
+{
+    if (applyingHostChanges)
         return;
 
+    applyingHostChanges = true;
     pendingHostChanges.takeEach ([this] (int index, float value)
     {
         auto* p = parameterList.getParameter (index);
@@ -170,8 +216,7 @@ void Vgk2AudioProcessor::applyPendingHostChanges()
         p->fromHost.store (false, std::memory_order_relaxed);
         p->notifyAttachedControls (nullptr);
     });
-
-    gate.leaveShared();
+    applyingHostChanges = false;
 }
 
 void Vgk2AudioProcessor::renderMidiBuffer (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi)
