@@ -365,9 +365,10 @@ void MidiController::renderToMidi (std::vector<TimedMessage>& events) const
     {
         events.emplace_back (m.withTimeStamp ((double) tick));
     };
-    const int defaultValue = laneIndex == riffControllerLanes::expression ? 85 : toMidiValue (0.0f, true);
-
+    // The lane's kind and range belong to the points: a copy of a whole riff replaces them
+    // together under the write lock while this thread renders.
     const juce::ScopedReadLock sl (lock);
+    const int defaultValue = laneIndex == riffControllerLanes::expression ? 85 : toMidiValue (0.0f, true);
     if (points.empty())
     {
         if (laneIndex == riffControllerLanes::bend || laneIndex == riffControllerLanes::modulation

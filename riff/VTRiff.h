@@ -174,6 +174,9 @@ public:
     /** A new note for a click in a lane (not added): legato, FX type 6, or a placed tone note. */
     RiffNotePtr createNoteForLane (VTRiffer& riffer, int tick, int velocity, int lane) const;
     void linkStringNotes (int string, int from, int to);
+    /** Sets a tone note's links to its neighbours on its string, under the lock the generator
+        thread holds while it copies the note: its strum's note lock, else its pitch lane's. */
+    void setStringLinks (VTRiffToneNote& note, VTRiffToneNote* next, VTRiffToneNote* previous);
     void linkAllStringNotes (int from, int to);
     /** After the tuning of one string changed: re-pitches its notes and strum blocks. */
     void retuneString (VTRiffer& riffer, int string);

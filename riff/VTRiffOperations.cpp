@@ -51,12 +51,32 @@ void VTRiff::addNotes (const std::vector<RiffNotePtr>& notes)
 
 void VTRiff::unlinkToneNote (VTRiffToneNote& note)
 {
-    if (note.previousOnString != nullptr)
-        note.previousOnString->nextOnString = nullptr;
-    note.previousOnString = nullptr;
-    if (note.nextOnString != nullptr)
-        note.nextOnString->previousOnString = nullptr;
-    note.nextOnString = nullptr;
+    if (auto* previous = note.previousOnString)
+        setStringLinks (*previous, nullptr, previous->previousOnString);
+    if (auto* next = note.nextOnString)
+        setStringLinks (*next, next->nextOnString, nullptr);
+    setStringLinks (note, nullptr, nullptr);
+}
+
+void VTRiff::setStringLinks (VTRiffToneNote& note, VTRiffToneNote* next, VTRiffToneNote* previous)
+{
+    if (note.nextOnString == next && note.previousOnString == previous)
+        return;
+    auto assign = [&] { note.nextOnString = next; note.previousOnString = previous; };
+    if (note.ownerStrumBlock != nullptr)
+    {
+        const juce::SpinLock::ScopedLockType sl (note.ownerStrumBlock->getNoteLock());
+        assign();
+    }
+    else if (hasPitchLane (note))
+    {
+        const juce::ScopedWriteLock sl (noteLanes[(size_t) note.getPitchIndex()].getLock());
+        assign();
+    }
+    else
+    {
+        assign();
+    }
 }
 
 void VTRiff::removeNote (const RiffNotePtr& note)
@@ -407,43 +427,36 @@ void VTRiff::linkStringNotes (int s, int from, int to)
 
     if (notes.size() == 1)
     {
-        notes.front()->nextOnString = notes.front()->previousOnString = nullptr;
+        setStringLinks (*notes.front(), nullptr, nullptr);
         return;
     }
 
     size_t first = 0;
     while (first < notes.size() && notes[first]->muted)
     {
-        notes[first]->nextOnString = notes[first]->previousOnString = nullptr;
+        setStringLinks (*notes[first], nullptr, nullptr);
         ++first;
     }
     if (first >= notes.size())
         return;
 
     auto* current = notes[first];
-    current->previousOnString = nullptr;
-    notes.back()->nextOnString = nullptr;
+    setStringLinks (*current, current->nextOnString, nullptr);
+    setStringLinks (*notes.back(), nullptr, notes.back()->previousOnString);
 
     for (size_t i = first + 1; i < notes.size(); ++i)
     {
         auto* next = notes[i];
         if (next->muted)
         {
-            next->nextOnString = next->previousOnString = nullptr;
+            setStringLinks (*next, nullptr, nullptr);
             continue;
         }
         if (current->overlaps (from, to) || next->overlaps (from, to))
         {
-            if (current->overlapsStartOf (*next))
-            {
-                current->nextOnString = next;
-                next->previousOnString = current;
-            }
-            else
-            {
-                current->nextOnString = nullptr;
-                next->previousOnString = nullptr;
-            }
+            const bool linked = current->overlapsStartOf (*next);
+            setStringLinks (*current, linked ? next : nullptr, current->previousOnString);
+            setStringLinks (*next, next->nextOnString, linked ? current : nullptr);
         }
         current = next;
     }

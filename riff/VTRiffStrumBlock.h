@@ -110,6 +110,9 @@ public:
 
     int getStrumEndTick() const;
     std::shared_ptr<VTRiffToneNote> getNoteForString (int string) const;
+    /** Guards the generated notes' fields against the generator thread's copies; held only
+        for a few assignments. */
+    juce::SpinLock& getNoteLock() const noexcept { return noteLock; }
     std::shared_ptr<VTRiffToneNote> getFirstStruckNote() const;
     bool isMuteStrum() const noexcept { return strumType >= 2; }
     bool hasStrummableChord() const noexcept;

@@ -143,17 +143,7 @@ void RiffMapBase::paintNote (juce::Graphics& g, VTRiffNote& note, juce::Rectangl
         const bool previousStale = tone.previousOnString != nullptr
                                    && ! (tone.previousOnString->startTick <= tone.startTick && tone.previousOnString->endTick > tone.startTick + 2);
         if (nextStale || previousStale)
-        {
-            // The generator thread reads the links under the string lane's read lock.
-            const int s = tone.getString();
-            std::unique_ptr<juce::ScopedWriteLock> write;
-            if (s >= 0 && s < 6)
-                write = std::make_unique<juce::ScopedWriteLock> (riff.getLane (riffLanes::firstStringLane + s).getLock());
-            if (nextStale)
-                tone.nextOnString = nullptr;
-            if (previousStale)
-                tone.previousOnString = nullptr;
-        }
+            riff.setStringLinks (tone, nextStale ? nullptr : tone.nextOnString, previousStale ? nullptr : tone.previousOnString);
         if (tone.previousOnString != nullptr && tone.previousOnString->releaseType != 0)
             leftKind = tone.previousOnString->getPitchIndex() >= tone.getPitchIndex() ? 1 : 0;
         next = tone.nextOnString;
