@@ -17,10 +17,10 @@
     - Blocks (the host's processBlock, an offline export render) run the engine, one at a
       time and never beside a suspender. A real-time block only tries (never waits); an
       offline block may wait until the gate opens.
-    - Host changes (parameter values a host sets, possibly on another thread than the
-      block's) may run beside a block, as the parameter dispatch allows, but never beside a
-      suspender, and one at a time: while suspended, or while another change is being
-      applied, they are refused and the caller queues them.
+    - Shared entrants may run beside a block but never beside a suspender, and one at a
+      time: while suspended, or while another is inside, they are refused and the caller
+      queues its work. (The instrument's host parameter changes no longer use this: from
+      another thread they wait for the next block, or enter as a block when none runs.)
 
     Threads: any. tryEnter, leave, tryEnterShared, leaveShared and resume take no lock and
     never wait, so the audio thread may call them; suspend() and enterWhenOpen() wait and
