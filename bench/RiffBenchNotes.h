@@ -24,4 +24,19 @@ inline void addScatteredNotes (VTRiffer& riffer, juce::Random& random, int count
     }
 }
 
+/** Adds `count` strum blocks, one a bar (960 ticks) and 400 ticks long, cycling through the
+    first four strum types, then links every string's notes: with addScatteredNotes, the dense
+    riff the note-map benchmarks and the zoomed-out snapshots draw. */
+inline void addStrumRowAndLink (VTRiffer& riffer, int count)
+{
+    auto& riff = riffer.getRiff();
+    for (int i = 0; i < count; ++i)
+    {
+        auto b = riffer.createStrumBlock (i % 4, 30, 100, 0, 0, 0, i * 960);
+        b->setEndTick (i * 960 + 400);
+        riff.addStrumBlock (b);
+    }
+    riff.linkAllStringNotes (0, riffer.getLengthTicks());
+}
+
 } // namespace vgk::bench

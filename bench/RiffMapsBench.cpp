@@ -20,20 +20,17 @@ constexpr int viewWidth = 1280, viewHeight = 700;
 
 struct MapsBench : juce::Component, SilentRiffViewerLinks
 {
+    /** A zoom of 0 means the smallest the editor allows: the whole riff across the view. */
     explicit MapsBench (float zoomValue) : SilentRiffViewerLinks (false), zoom (zoomValue)
     {
         riffer.stopGeneratorThread();
         riffer.setNumMeasures (200);
-        auto& riff = riffer.getRiff();
+        minimumZoom = (float) (viewWidth - 20) / (float) riffer.getLengthTicks() / riffScale::pixelsPerTickAtZoom1;
+        if (zoom <= 0.0f)
+            zoom = minimumZoom;
         juce::Random random (7);
         vgk::bench::addScatteredNotes (riffer, random, 6000, 40, 80);
-        for (int i = 0; i < 400; ++i)
-        {
-            auto b = riffer.createStrumBlock (i % 4, 30, 100, 0, 0, 0, i * 960);
-            b->setEndTick (i * 960 + 400);
-            riff.addStrumBlock (b);
-        }
-        riff.linkAllStringNotes (0, riffer.getLengthTicks());
+        vgk::bench::addStrumRowAndLink (riffer, 400);
         ppt = zoom * riffScale::pixelsPerTickAtZoom1;
 
         RiffMapContext c;
@@ -88,7 +85,7 @@ struct MapsBench : juce::Component, SilentRiffViewerLinks
 
 
     VQGRiffer riffer { RifferLinks {} };
-    float zoom, ppt = 0, minimumZoom = 0.05f, verticalScale = 1.0f;
+    float zoom, ppt = 0, minimumZoom = 0.0f, verticalScale = 1.0f;
     const float iconMinZoom = 0.08f;
     bool playing = false, audition = false, linked = false;
     int playPosition = 0, labelMode = 0, theme = 1;
@@ -107,7 +104,7 @@ struct MapsBench : juce::Component, SilentRiffViewerLinks
 void BM_PianoRollPaint (benchmark::State& state)
 {
     vgk::bench::ensureGuiRunning();
-    MapsBench b (state.range (1) != 0 ? 0.05f : 1.0f);
+    MapsBench b (state.range (1) != 0 ? 0.0f : 1.0f);
     vgk::bench::paintComponent (*b.pianoView, (float) state.range (0));   // fonts and images load once
     for (auto _ : state)
         benchmark::DoNotOptimize (vgk::bench::paintComponent (*b.pianoView, (float) state.range (0)));
@@ -117,11 +114,11 @@ BENCHMARK (BM_PianoRollPaint)->Args ({ 1, 0 })->Args ({ 2, 0 })->Args ({ 1, 1 })
 void BM_StringMapPaint (benchmark::State& state)
 {
     vgk::bench::ensureGuiRunning();
-    MapsBench b (state.range (1) != 0 ? 0.05f : 1.0f);
+    MapsBench b (state.range (1) != 0 ? 0.0f : 1.0f);
     for (auto _ : state)
         benchmark::DoNotOptimize (vgk::bench::paintComponent (*b.stringView, (float) state.range (0)));
 }
-BENCHMARK (BM_StringMapPaint)->Args ({ 1, 0 })->Args ({ 2, 0 })->Args ({ 1, 1 })->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_StringMapPaint)->Args ({ 1, 0 })->Args ({ 2, 0 })->Args ({ 1, 1 })->Args ({ 2, 1 })->Unit (benchmark::kMillisecond);
 
 void BM_PianoRollScrollStep (benchmark::State& state)
 {

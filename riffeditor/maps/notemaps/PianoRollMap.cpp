@@ -25,6 +25,20 @@ void drawStringConnection (juce::Graphics& g, float x0, float y0, float x1, floa
                                             std::abs (y1 - y0)));
         return;
     }
+    // Steep and short (a zoomed-out riff again): a stair of 2 px upright bands, one per pixel
+    // column crossed, covers what the stroked line would, without building a path for it.
+    const float dx = x1 - x0, dy = y1 - y0;
+    if (std::abs (dx) <= 3.0f && std::abs (dy) >= 8.0f * std::abs (dx))
+    {
+        const int steps = (int) std::ceil (std::abs (dx)) + 1;
+        for (int i = 0; i < steps; ++i)
+        {
+            const float ya = y0 + dy * (float) i / (float) steps, yb = y0 + dy * (float) (i + 1) / (float) steps;
+            const float xc = x0 + dx * ((float) i + 0.5f) / (float) steps;
+            g.fillRect (juce::Rectangle<float> (xc - 1.0f, juce::jmin (ya, yb), 2.0f, std::abs (yb - ya)));
+        }
+        return;
+    }
     if (! (x1 - x0 > 25.0f && std::abs (y1 - y0) > 25.0f))
     {
         g.drawLine (x0, y0, x1, y1, 2.0f);

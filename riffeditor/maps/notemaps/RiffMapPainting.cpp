@@ -17,6 +17,16 @@ constexpr int noteShadowRadius = 12;
 
 const char* const fxTypeLabels[] = { "Scr", "Sla", "M", "SS", "DN1", "UN1", "DN2", "UN2", "HTO", "HTM", "HR" };
 
+// An outline no wider or taller than its two sides is all side: fill it. A zoomed-out riff has
+// thousands of such notes, and drawRect would build four overlapping edges for each.
+void outlineRect (juce::Graphics& g, juce::Rectangle<float> r, float thickness)
+{
+    if (r.getWidth() <= 2.0f * thickness || r.getHeight() <= 2.0f * thickness)
+        g.fillRect (r);
+    else
+        g.drawRect (r, thickness);
+}
+
 void paintStrumArrow (juce::Graphics& g, juce::Rectangle<float> r, bool headUp, juce::Colour colour)
 {
     if (r.getWidth() < 12.0f)
@@ -198,11 +208,11 @@ void RiffMapBase::paintNote (juce::Graphics& g, VTRiffNote& note, juce::Rectangl
 
     g.setColour (note.selected ? juce::Colours::white : juce::Colours::black.withAlpha ((juce::uint8) 0x80));
     if (! linked)
-        g.drawRect (bar, 1.0f);
+        outlineRect (g, bar, 1.0f);
     else if (shaped)
         g.fillPath (shapes.makeRing (shapeBar, shapeLeft, shapeRight));
     else if (shapeBar.getWidth() > 0.0f)
-        g.drawRect (shapeBar, 1.0f);
+        outlineRect (g, shapeBar, 1.0f);
 
     g.setColour (playing ? juce::Colours::black : juce::Colours::white);
 }
@@ -261,7 +271,7 @@ void RiffMapBase::paintStrumBlocks (juce::Graphics& g, int firstTick, int lastTi
             if (block->selected)
             {
                 g.setColour (juce::Colours::white);
-                g.drawRect (r, 1.0f);
+                outlineRect (g, r, 1.0f);
             }
             else if (hovered)
             {
@@ -271,7 +281,7 @@ void RiffMapBase::paintStrumBlocks (juce::Graphics& g, int firstTick, int lastTi
             else
             {
                 g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x80));
-                g.drawRect (r, 1.0f);
+                outlineRect (g, r, 1.0f);
             }
             g.setColour (playing ? juce::Colours::black : juce::Colours::white);
             g.drawText (block->getStrumType() == VTRiffStrumBlock::typeMute1 ? "X1" : "X2", r, juce::Justification::centred, false);
@@ -287,12 +297,12 @@ void RiffMapBase::paintStrumBlocks (juce::Graphics& g, int firstTick, int lastTi
         if (block->selected)
         {
             g.setColour (juce::Colours::white);
-            g.drawRect (r, 1.0f);
+            outlineRect (g, r, 1.0f);
         }
         else if (hovered)
         {
             g.setColour (hoveredStrumOutline);
-            g.drawRect (r, 2.0f);
+            outlineRect (g, r, 2.0f);
         }
         juce::Colour arrow = dark ? juce::Colours::white.withAlpha ((juce::uint8) 0x99) : juce::Colours::black.withAlpha ((juce::uint8) 0x80);
         if (playing)

@@ -1,8 +1,10 @@
 // The riff editor's note maps as the riff viewer arranges them: the time ruler above, the
 // piano roll with its keyboard (or the string map with its string dots) below, over a small
 // riff with linked string notes, strum blocks, overlaps, FX and legato notes, a selection,
-// a hovered note, a loop, the split line or a rubber band, in both colour themes.
+// a hovered note, a loop, the split line or a rubber band, in both colour themes; and a long,
+// dense riff at the smallest zoom, where thousands of notes are a pixel or two wide.
 
+#include "bench/RiffBenchNotes.h"
 #include "riff/RiffEditModel.h"
 #include "riff/VQGRiffer.h"
 #include "riffeditor/maps/notemaps/PianoRollMap.h"
@@ -20,13 +22,25 @@ constexpr int paneWidth = 89, rulerHeight = MapHeadComponent::preferredHeight;
 class RiffMapsView : public juce::Component, public SilentRiffViewerLinks
 {
 public:
-    RiffMapsView (bool pianoRollShown, int colourTheme, int width, int height)
+    RiffMapsView (bool pianoRollShown, int colourTheme, int width, int height, bool zoomedOut = false)
         : SilentRiffViewerLinks (false), pianoRoll (pianoRollShown), theme (colourTheme)
     {
         riffer.stopGeneratorThread();
         riffer.setQuantize (4);
-        riffer.setNumMeasures (8);
-        buildRiff();
+        if (zoomedOut)
+        {
+            riffer.setNumMeasures (200);
+            buildDenseRiff();
+            // The whole riff across the map, as far out as the editor lets the user zoom.
+            minimumZoom = (float) (width - paneWidth - 20) / (float) riffer.getLengthTicks() / riffScale::pixelsPerTickAtZoom1;
+            zoom = minimumZoom;
+            ppt = zoom * riffScale::pixelsPerTickAtZoom1;
+        }
+        else
+        {
+            riffer.setNumMeasures (8);
+            buildRiff();
+        }
 
         RiffMapContext c;
         c.riffer = &riffer;
@@ -94,7 +108,8 @@ public:
         ruler.setSize (map->getWidth(), rulerHeight);
         ruler.updateBarGrid();
         ruler.loadLoopRange();
-        showState();
+        if (! zoomedOut)
+            showState();
     }
 
     ~RiffMapsView() override
@@ -160,6 +175,14 @@ private:
         riffer.setLoopEnabled (true);
     }
 
+    /** 6,000 scattered notes and 400 strums over 200 bars, linked along their strings. */
+    void buildDenseRiff()
+    {
+        juce::Random random (7);
+        vgk::bench::addScatteredNotes (riffer, random, 6000, 40, 80);
+        vgk::bench::addStrumRowAndLink (riffer, 400);
+    }
+
     void showState()
     {
         auto& riff = riffer.getRiff();
@@ -215,5 +238,11 @@ const SubjectRegistration stringDark ("riffmaps/stringmap-dark", 1000, 300,
 const SubjectRegistration stringLight ("riffmaps/stringmap-light", 1000, 300,
                                        [] (SnapshotContext&) { return std::make_unique<RiffMapsView> (false, 0, 1000, 300); },
                                        "the string map under the time ruler (light theme)");
+const SubjectRegistration pianoZoomedOut ("riffmaps/pianoroll-zoomedout", 1000, 520,
+                                          [] (SnapshotContext&) { return std::make_unique<RiffMapsView> (true, 1, 1000, 520, true); },
+                                          "the piano roll at its smallest zoom over 200 bars of 6,000 notes and 400 strums");
+const SubjectRegistration stringZoomedOut ("riffmaps/stringmap-zoomedout", 1000, 300,
+                                           [] (SnapshotContext&) { return std::make_unique<RiffMapsView> (false, 1, 1000, 300, true); },
+                                           "the string map at its smallest zoom over the same dense riff");
 } // namespace
 } // namespace vgk::snapshot
