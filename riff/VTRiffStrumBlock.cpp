@@ -134,6 +134,7 @@ void VTRiffStrumBlock::updateSpans()
 
 void VTRiffStrumBlock::applyVelocityRamp()
 {
+    const juce::SpinLock::ScopedLockType sl (noteLock);
     const int n = (int) generatedNotes.size();
     for (int b = 0; b < n; ++b)
     {
@@ -146,6 +147,7 @@ void VTRiffStrumBlock::applyVelocityRamp()
 
 void VTRiffStrumBlock::layoutNoteTimes()
 {
+    const juce::SpinLock::ScopedLockType sl (noteLock);
     const int n = (int) generatedNotes.size();
     for (int b = 0; b < n; ++b)
     {
@@ -197,6 +199,7 @@ void VTRiffStrumBlock::setEndTick (int e)
     if (e == endTick)
         return;
     endTick = e;
+    const juce::SpinLock::ScopedLockType sl (noteLock);
     for (auto& note : generatedNotes)
     {
         note->endTick = e;
@@ -247,6 +250,7 @@ void VTRiffStrumBlock::setArticulation (int a)
     if (a == articulation)
         return;
     articulation = a;
+    const juce::SpinLock::ScopedLockType sl (noteLock);
     for (auto& note : stringNotes)
     {
         note->articulation = a;
@@ -259,6 +263,7 @@ void VTRiffStrumBlock::setReleaseType (int r)
     if (r == releaseType)
         return;
     releaseType = r;
+    const juce::SpinLock::ScopedLockType sl (noteLock);
     for (auto& note : stringNotes)
     {
         note->releaseType = r;
@@ -269,6 +274,7 @@ void VTRiffStrumBlock::setReleaseType (int r)
 void VTRiffStrumBlock::setMuted (bool b)
 {
     muted = b;
+    const juce::SpinLock::ScopedLockType sl (noteLock);
     for (auto& note : generatedNotes)
         note->muted = b;
 }

@@ -40,8 +40,9 @@ enum StrumBlockPropertyId : int
     single precision, with the riff player's tempo and denominator.
 
     Threads: the message thread edits (every setter); `noteLock` (a spin lock) guards
-    `generatedNotes` between `rebuildNotes` and the generator thread's `collectRenderNotes`
-    and `getFirstStruckNote`. Held by shared pointer from the riff player's pool.
+    `generatedNotes` and the fields of the string notes, which every setter that touches
+    them changes under it, against the generator thread's `collectRenderNotes` and
+    `getFirstStruckNote`, which copy them. Held by shared pointer from the riff player's pool.
 */
 class VTRiffStrumBlock : public VTRiffElementBase, public std::enable_shared_from_this<VTRiffStrumBlock>
 {

@@ -230,6 +230,18 @@ TEST_F (PlaybackFixture, EditsWhilePlayingRaceWithNothing)
         auto block = riffer.createStrumBlock (round % 2, 20, 90, 0, 0, 0, round * 480);
         riff.addStrumBlock (block);
         riff.sortStrumBlocks();
+        // Edit a strum the generator already renders: every setter that changes its notes.
+        if (round > 0)
+        {
+            auto& earlier = *riff.getStrumBlocks()[(size_t) (round / 2)];
+            earlier.setEndTick (earlier.startTick + 200 + round);
+            earlier.setVelocity (60 + round);
+            earlier.setArticulation (round % 2);
+            earlier.setReleaseType (round % 2);
+            earlier.setMuted (round % 3 == 0);
+            earlier.setStrumTime (10 + round);
+            riffer.markDirty (riffElementStrumBlock);
+        }
         riff.getControllerLane (2)->insertPoint (riffer.createControlPoint (2, round * 100, (float) round, 1));
         riffer.markLaneDirty (2);
         riffer.markDirty (riffElementNone);
