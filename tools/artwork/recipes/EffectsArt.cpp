@@ -1,9 +1,9 @@
-// The effects page: the module art of the four effect pages, the rack's tab glyphs, the
-// switch glyphs of the effect editors and the lit bar of their level meters.
+// The effects page: the module art of the EQ page, the rack's tab glyphs, the switch glyphs
+// of the effect editors and the lit bar of their level meters.
 //
-// Recipe "fxPage": one page's module art, 1280 x 310, transparent where the page ground
-//   (drawn by the editor below it) shows through.
-//   page=comp|echo|eq|reverb   the wells and panels of that page's editor
+// Recipe "fxPage": the EQ page's module art, 1280 x 310, transparent where the page ground
+//   (drawn by the editor below it) shows through: the rack's tab column and the EQ editor's
+//   wells and panels. The other effect pages have recipes of their own.
 // Recipe "meterBar": the lit bar of a two-channel level meter (one bar's width, the meter's
 //   full height): the accent at the bottom, growing brighter toward the top, in segments.
 //   shade=0..1   the accent mixed that far toward the recess colour (default 0)
@@ -40,25 +40,11 @@ void drawEqPage (juce::Graphics& g)
     g.fillRect (130.0f, 148.5f, 1032.0f, 1.0f);
 }
 
-void drawPlainPage (juce::Graphics& g, juce::Rectangle<float> display)
-{
-    raisedPanel (g, { 72.0f, 26.0f, 1202.0f, 276.0f }, 6.0f);
-    recessWell (g, display, 4.0f);
-}
-
 void drawFxPage (ArtFrame& a)
 {
     auto& g = a.g;
     tabColumn (g);
-    const auto page = a.params.getString ("page", "eq");
-    if (page == "eq")
-        drawEqPage (g);
-    else if (page == "comp")
-        drawPlainPage (g, { 380.0f, 40.0f, 520.0f, 220.0f });
-    else if (page == "echo")
-        drawPlainPage (g, { 416.0f, 33.0f, 420.0f, 219.0f });
-    else
-        drawPlainPage (g, { 330.0f, 40.0f, 620.0f, 220.0f });
+    drawEqPage (g);
 }
 
 void drawMeterBar (ArtFrame& a)
