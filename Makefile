@@ -34,8 +34,11 @@ test: build
 demo: build
 	tools/demo/run-demo.sh $(BUILD_DIR)
 
+# Under a display of its own, with the demo content (the sample editor's rows are the demo
+# library's); arguments for the benchmark go in BENCH_ARGS, e.g. BENCH_ARGS=--benchmark_filter=Riff.
 bench: build
-	$(BUILD_DIR)/bench/vgk_bench
+	documents=$$(tools/demo/prepare-documents.sh $(BUILD_DIR)) && \
+		VGK_DOCUMENTS_DIR="$$documents" scripts/with-xvfb.sh $(BUILD_DIR)/bench/vgk_bench $(BENCH_ARGS)
 
 # Every snapshot subject at 1x and 2x (English, and Chinese in screenshots/zh) into
 # $(BUILD_DIR)/screenshots, with the demo content.

@@ -11,20 +11,10 @@ case "${1:-}" in
 esac
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "${1:-build}" && pwd)
-demo="$build/demo"
-documents="$demo/Documents"
-# The library lives in the product's folder of the demo Documents folder, which the settings
-# name it relative to (as a library installed for the user is).
-library="$documents/Veltrane Sound/VGK/Demo Library"
 out="$build/screenshots"
 
-mkdir -p "$demo" "$documents"
+documents=$("$root/tools/demo/prepare-documents.sh" "$build")
 export VGK_DOCUMENTS_DIR="$documents"
-if [ ! -f "$library/VGKFg_DBConfig.cf" ]; then
-    "$build/tools/demolib/vgk_demolib" "$library" --scale 3 --documents "$documents" >/dev/null
-fi
-"$build/tools/install_content/vgk_install_content" --settings >/dev/null
-"$build/tools/demo/vgk_demo" --write-default-preset >/dev/null
 
 rm -rf "$out"
 "$root/scripts/with-xvfb.sh" "$build/tools/snapshot/vgk_snapshot" --all --scale 1,2 --out "$out" --documents "$documents"
