@@ -37,6 +37,7 @@ std::vector<Tool> allTools()
         { "fuzz_xml (replay)", build + "/tools/fuzz/fuzz_xml", {} },
         { "run-demo.sh", script ("tools/demo/run-demo.sh"), {} },
         { "make-screenshots.sh", script ("tools/snapshot/make-screenshots.sh"), {} },
+        { "prepare-documents.sh", script ("tools/demo/prepare-documents.sh"), {} },
         { "user-install.sh", script ("scripts/user-install.sh"), {} },
         { "fuzz/run.sh", script ("tools/fuzz/run.sh"), {} },
         { "build_fonts.py", script ("tools/fonts/build_fonts.py"), {}, false },
