@@ -17,8 +17,8 @@ constexpr int noteShadowRadius = 12;
 
 const char* const fxTypeLabels[] = { "Scr", "Sla", "M", "SS", "DN1", "UN1", "DN2", "UN2", "HTO", "HTM", "HR" };
 
-// An outline no wider or taller than its two sides is all side: fill it. A zoomed-out riff has
-// thousands of such notes, and drawRect would build four overlapping edges for each.
+// An outline no wider or taller than its two sides is all side: fill it in one piece. A
+// zoomed-out riff has thousands of such notes, and drawRect fills each as four.
 void outlineRect (juce::Graphics& g, juce::Rectangle<float> r, float thickness)
 {
     if (r.getWidth() <= 2.0f * thickness || r.getHeight() <= 2.0f * thickness)
