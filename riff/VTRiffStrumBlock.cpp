@@ -165,6 +165,7 @@ void VTRiffStrumBlock::updateStrumSpan()
 
 void VTRiffStrumBlock::refreshTiming()
 {
+    const juce::ScopedWriteLock edit (riffListLock());
     updateStrumSpan();
     if (endTick < startTick + strumSpanTicks)
         endTick = startTick + strumSpanTicks;
@@ -174,6 +175,7 @@ void VTRiffStrumBlock::refreshTiming()
 //==============================================================================
 void VTRiffStrumBlock::setStartTick (int t)
 {
+    const juce::ScopedWriteLock edit (riffListLock());
     if (t == startTick)
         return;
     startTick = t;
@@ -182,6 +184,7 @@ void VTRiffStrumBlock::setStartTick (int t)
 
 void VTRiffStrumBlock::moveTo (int t)
 {
+    const juce::ScopedWriteLock edit (riffListLock());
     endTick += t - startTick;
     startTick = t;
     layoutNoteTimes();
@@ -189,6 +192,7 @@ void VTRiffStrumBlock::moveTo (int t)
 
 void VTRiffStrumBlock::setStartAndEnd (int s, int e)
 {
+    const juce::ScopedWriteLock edit (riffListLock());
     startTick = s;
     endTick = e;
     layoutNoteTimes();
@@ -196,6 +200,7 @@ void VTRiffStrumBlock::setStartAndEnd (int s, int e)
 
 void VTRiffStrumBlock::setEndTick (int e)
 {
+    const juce::ScopedWriteLock edit (riffListLock());
     if (e == endTick)
         return;
     endTick = e;
@@ -209,6 +214,7 @@ void VTRiffStrumBlock::setEndTick (int e)
 
 void VTRiffStrumBlock::setStrumTime (int ms)
 {
+    const juce::ScopedWriteLock edit (riffListLock());
     if (ms == strumTimeMs)
         return;
     strumTimeMs = ms;
@@ -218,6 +224,7 @@ void VTRiffStrumBlock::setStrumTime (int ms)
 
 void VTRiffStrumBlock::setStrumType (int t)
 {
+    const juce::ScopedWriteLock edit (riffListLock());
     if (t == strumType)
         return;
     const bool wasChordStrum = strumType < 2;
@@ -235,18 +242,21 @@ void VTRiffStrumBlock::setStrumType (int t)
 
 void VTRiffStrumBlock::setVelocity (int v)
 {
+    const juce::ScopedWriteLock edit (riffListLock());
     velocity = v;
     applyVelocityRamp();
 }
 
 void VTRiffStrumBlock::setVelocityVariance (int v)
 {
+    const juce::ScopedWriteLock edit (riffListLock());
     velocityVariance = juce::jlimit (-100, 100, v);
     applyVelocityRamp();
 }
 
 void VTRiffStrumBlock::setArticulation (int a)
 {
+    const juce::ScopedWriteLock edit (riffListLock());
     if (a == articulation)
         return;
     articulation = a;
@@ -260,6 +270,7 @@ void VTRiffStrumBlock::setArticulation (int a)
 
 void VTRiffStrumBlock::setReleaseType (int r)
 {
+    const juce::ScopedWriteLock edit (riffListLock());
     if (r == releaseType)
         return;
     releaseType = r;
@@ -273,6 +284,7 @@ void VTRiffStrumBlock::setReleaseType (int r)
 
 void VTRiffStrumBlock::setMuted (bool b)
 {
+    const juce::ScopedWriteLock edit (riffListLock());
     muted = b;
     const juce::SpinLock::ScopedLockType sl (noteLock);
     for (auto& note : generatedNotes)
@@ -281,6 +293,7 @@ void VTRiffStrumBlock::setMuted (bool b)
 
 void VTRiffStrumBlock::setLowString (int a)
 {
+    const juce::ScopedWriteLock edit (riffListLock());
     a = std::max (-1, a);
     if (a == lowString)
         return;
@@ -292,6 +305,7 @@ void VTRiffStrumBlock::setLowString (int a)
 
 void VTRiffStrumBlock::setHighString (int b)
 {
+    const juce::ScopedWriteLock edit (riffListLock());
     b = std::min (6, b);
     if (b == highString)
         return;
@@ -303,6 +317,7 @@ void VTRiffStrumBlock::setHighString (int b)
 
 void VTRiffStrumBlock::setStringRange (int a, int b, bool recompute)
 {
+    const juce::ScopedWriteLock edit (riffListLock());
     a = std::max (-1, a);
     b = std::min (6, b);
     if (a < b)
@@ -319,6 +334,23 @@ void VTRiffStrumBlock::setStringRange (int a, int b, bool recompute)
     updateSpans();
     if (recompute)
         strumPart = strumTypeForStringRange (chord, lowString, highString);
+}
+
+void VTRiffStrumBlock::setReleaseMode (int m)
+{
+    const juce::ScopedWriteLock edit (riffListLock());
+    releaseMode = m;
+}
+
+void VTRiffStrumBlock::setChord (const GuitarChord& c)
+{
+    const juce::ScopedWriteLock edit (riffListLock());
+    chord.copyFrom (c);
+}
+
+juce::ReadWriteLock& VTRiffStrumBlock::riffListLock() const noexcept
+{
+    return riffer->getRiff().getStrumBlockLock();
 }
 
 //==============================================================================

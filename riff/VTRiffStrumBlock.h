@@ -39,10 +39,12 @@ enum StrumBlockPropertyId : int
     Tick length of t milliseconds: trunc((1920 / denominator) * (tempo / 60) * t * 0.001) in
     single precision, with the riff player's tempo and denominator.
 
-    Threads: the message thread edits (every setter); `noteLock` (a spin lock) guards
-    `generatedNotes` and the fields of the string notes, which every setter that touches
-    them changes under it, against the generator thread's `collectRenderNotes` and
-    `getFirstStruckNote`, which copy them. Held by shared pointer from the riff player's pool.
+    Threads: the message thread edits (every setter). The generator thread reads a block's
+    fields under the riff's strum-block list lock (to read), so every setter holds that lock
+    to write; it may wait there for one render of the blocks. Inside it, `noteLock` (a spin
+    lock) guards `generatedNotes` and the fields of the string notes against the generator's
+    `collectRenderNotes` and `getFirstStruckNote`, which copy them (the string links are set
+    under it too). Held by shared pointer from the riff player's pool.
 */
 class VTRiffStrumBlock : public VTRiffElementBase, public std::enable_shared_from_this<VTRiffStrumBlock>
 {
@@ -74,12 +76,12 @@ public:
     void setVelocityVariance (int v);
     void setArticulation (int a);
     void setReleaseType (int r);
-    void setReleaseMode (int m) { releaseMode = m; }
+    void setReleaseMode (int m);
     void setMuted (bool b);
     void setLowString (int a);
     void setHighString (int b);
     void setStringRange (int a, int b, bool recomputeStrumPart);
-    void setChord (const GuitarChord& c) { chord.copyFrom (c); }
+    void setChord (const GuitarChord& c);
 
     /** Lengthens the block to at least start + span at the current timing, then re-times
         its notes (after a tempo or metre change). */
@@ -146,6 +148,9 @@ public:
     GuitarChord chord;
 
 private:
+    /** The riff's strum-block list lock, which the generator thread holds (to read) while it
+        renders the blocks: every setter holds it to write, outside `noteLock`. */
+    juce::ReadWriteLock& riffListLock() const noexcept;
     int strumTickOf (int index, int count) const;
     int rampVelocityOf (int index, int count) const;
     int openPitch (int string) const;
