@@ -3,6 +3,10 @@
 
 #include <X11/Xlib.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+ #include <dlfcn.h>
+#endif
+
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -31,6 +35,33 @@ void useTheDisplayCTestAllocated()
     if (! number.empty())
         setenv ("DISPLAY", (":" + number).c_str(), 1);
 }
+
+/** Under the address checker only: the programs the tests start (the host's module probe
+    among them) leave a segmentation fault to the system, so a crashing fixture module kills
+    its probe by its signal, which is what the host expects to see, rather than being caught
+    and reported as an error of that program. This process has already read its options. */
+void letChildProgramsDieByTheirSignals()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    const char* options = std::getenv ("ASAN_OPTIONS");
+    const std::string joined = options != nullptr && *options != 0 ? std::string (options) + ":handle_segv=0" : "handle_segv=0";
+    setenv ("ASAN_OPTIONS", joined.c_str(), 1);
+#endif
+}
+
+/** Under the leak checker only: loads the software GL driver for good. The GL library
+    unloads the driver when its last context goes, and the driver's buffers that only its
+    own globals pointed to then look leaked at exit, from "<unknown module>" frames that no
+    suppression can name. Kept loaded, they are reachable, as they are in a normal run. */
+void keepTheSoftwareGLDriverLoaded()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    for (const char* path : { "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "/usr/lib/aarch64-linux-gnu/dri/swrast_dri.so",
+                              "/usr/lib/dri/swrast_dri.so" })
+        if (dlopen (path, RTLD_NOW | RTLD_NODELETE) != nullptr)
+            return;
+#endif
+}
 } // namespace
 
 // The test process has a message manager (this thread is the message thread) so that
@@ -38,6 +69,8 @@ void useTheDisplayCTestAllocated()
 int main (int argc, char** argv)
 {
     useTheDisplayCTestAllocated();
+    keepTheSoftwareGLDriverLoaded();
+    letChildProgramsDieByTheirSignals();
     XInitThreads();
     XSetErrorHandler (ignoreXErrors);
 
