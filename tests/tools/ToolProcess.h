@@ -34,6 +34,10 @@ inline ToolRun runToolTwice (const juce::StringArray& command, int timeoutMs = 1
             process.kill();
         codes[i] = (int) process.getExitCode();
     }
+    // A debug build of the framework announces its version on standard error as it starts:
+    // that line is the framework's, not the tool's.
+    if (result.err.startsWith ("JUCE v"))
+        result.err = result.err.fromFirstOccurrenceOf ("\n", false, false);
 
     result.exitCode = codes[0] == codes[1] ? codes[0] : -2;
     return result;
