@@ -16,7 +16,7 @@ bool isNaturalHarmonic (const VTRiffNote& n) noexcept
 /** A 2 px connection: an S-curve when both distances exceed 25 px, else a straight line. A
     straight one is filled as its 2 px band (what stroking a single segment gives) without
     building a stroke: a zoomed-out riff has thousands of them. */
-void drawStringConnection (juce::Graphics& g, float x0, float y0, float x1, float y1)
+void drawStringConnection (juce::Graphics& g, bool zoomedOut, float x0, float y0, float x1, float y1)
 {
     // Less than a pixel across (most of them in a zoomed-out riff): the 2 px upright band.
     if (std::abs (x1 - x0) < 1.0f)
@@ -25,10 +25,11 @@ void drawStringConnection (juce::Graphics& g, float x0, float y0, float x1, floa
                                             std::abs (y1 - y0)));
         return;
     }
-    // Steep and short (a zoomed-out riff again): a stair of 2 px upright bands, one per pixel
-    // column crossed, covers what the stroked line would, without building a path for it.
+    // Steep and short in a zoomed-out riff, where thousands of them make a dense wall: a stair
+    // of 2 px upright bands, one per pixel column crossed, covers what the stroked line would,
+    // without building a path for it. Closer in, its steps would show, so the line is drawn.
     const float dx = x1 - x0, dy = y1 - y0;
-    if (std::abs (dx) <= 3.0f && std::abs (dy) >= 8.0f * std::abs (dx))
+    if (zoomedOut && std::abs (dx) <= 3.0f && std::abs (dy) >= 8.0f * std::abs (dx))
     {
         const int steps = (int) std::ceil (std::abs (dx)) + 1;
         for (int i = 0; i < steps; ++i)
@@ -278,6 +279,7 @@ void PianoRollMap::paintStringPaths (juce::Graphics& g, int firstTick, int lastT
     {
         NextToneNoteGetterV2 walk (riff.getLane (riffLanes::firstStringLane + s), riff.getStrumBlocks(), s);
         g.setColour (riffStringColours[(size_t) s]);
+        const bool zoomedOut = *ctx.zoom <= 0.2f;
         const auto openBand = keyboard.getKeyBand (riffer.getOpenStringPitch (s));
         const float y0 = (float) openBand.getStart() + (float) openBand.getLength() / 2.0f;
         const VTRiffNote* previous = nullptr;
@@ -294,14 +296,14 @@ void PianoRollMap::paintStringPaths (juce::Graphics& g, int firstTick, int lastT
                 if (! outside)
                 {
                     if (previous == nullptr)
-                        drawStringConnection (g, 0.0f, y0, x, yc);
+                        drawStringConnection (g, zoomedOut, 0.0f, y0, x, yc);
                     else if (previous->getPitchIndex() == n->getPitchIndex())
                     {
                         if (previous->endTick < n->startTick)
                             g.fillRect (juce::Rectangle<float> (tickToX (previous->endTick), yc, x - tickToX (previous->endTick), 2.0f));
                     }
                     else
-                        drawStringConnection (g, juce::jmin (tickToX (previous->endTick), x), previousY, x, yc);
+                        drawStringConnection (g, zoomedOut, juce::jmin (tickToX (previous->endTick), x), previousY, x, yc);
                 }
                 if (n->startTick >= lastTick)
                 {
@@ -314,6 +316,6 @@ void PianoRollMap::paintStringPaths (juce::Graphics& g, int firstTick, int lastT
             previousY = yc;
         }
         if (previous != nullptr && previous->endTick < riffLength())
-            drawStringConnection (g, tickToX (previous->endTick), previousY, tickToX (riffLength()), y0);
+            drawStringConnection (g, zoomedOut, tickToX (previous->endTick), previousY, tickToX (riffLength()), y0);
     }
 }
