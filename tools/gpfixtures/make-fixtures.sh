@@ -1,0 +1,29 @@
+#!/bin/sh
+# Writes the Guitar Pro test songs of tests/tab/fixtures/outside with two programs that have
+# nothing to do with this code base, and prints how each of them reads every file back:
+#   - TuxGuitar (Debian package "tuxguitar"): its own GP3/GP4/GP5 writers and readers,
+#     driven by TuxFixtures.java against TuxGuitar's jars (no display needed);
+#   - alphaTab (npm package "@coderline/alphatab"): its GP7 exporter and its importers.
+# Not part of the build. Needs: apt-get install tuxguitar default-jdk-headless; node and npm.
+# usage: tools/gpfixtures/make-fixtures.sh [OUTDIR]   (default tests/tab/fixtures/outside)
+set -eu
+here=$(cd "$(dirname "$0")" && pwd)
+out=${1:-"$here/../../tests/tab/fixtures/outside"}
+mkdir -p "$out"
+out=$(cd "$out" && pwd)
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+cp=$(ls /usr/share/tuxguitar/lib/*.jar /usr/share/tuxguitar/plugins/tuxguitar-gtp.jar | tr '\n' ':')
+javac -d "$scratch" -cp "$cp" "$here/TuxFixtures.java"
+java -cp "$scratch:$cp" TuxFixtures "$out"
+
+mkdir "$scratch/node"
+cp "$here/alphatab-fixtures.mjs" "$scratch/node/"
+(cd "$scratch/node" && npm init -y >/dev/null && npm install --no-audit --no-fund @coderline/alphatab >/dev/null)
+node "$scratch/node/alphatab-fixtures.mjs" "$out"
+
+echo "--- TuxGuitar reads back:"
+java -cp "$scratch:$cp" TuxFixtures --dump "$out"/tg-*
+echo "--- alphaTab reads back:"
+node "$scratch/node/alphatab-fixtures.mjs" "$out" "$out"/*.gp*
