@@ -4,6 +4,7 @@
 #include "tab/VTGP3Reader.h"
 #include "vocabulary/SafeXml.h"
 
+#include <algorithm>
 #include <climits>
 #include <unordered_map>
 
@@ -156,6 +157,10 @@ namespace
                 else if (name == "Notes")       readNotes (child);
             });
 
+            if (! withinCaps)
+                return false;
+            dealBarsByMasterBars();
+            applyTempoChanges();
             return withinCaps && assembleScore (fourStringMode, song, lists);
         }
 
@@ -233,8 +238,84 @@ namespace
                 auto* value = findChildIgnoringCase (automation, "Value");
                 if (type == nullptr || value == nullptr || textOf (type) != "Tempo")
                     return;
-                song.tempo = parseLeadingInt (textOf (value).upToFirstOccurrenceOf (" ", false, false));
+                const int tempo = parseLeadingInt (textOf (value).upToFirstOccurrenceOf (" ", false, false));
+                // The song's tempo is the one it starts with; later ones are changes at their bars.
+                if (! songTempoRead)
+                    song.tempo = tempo;
+                songTempoRead = true;
+                auto* bar = findChildIgnoringCase (automation, "Bar");
+                if (tempoChanges.size() < (size_t) scoreCaps.maxMeasures)
+                    tempoChanges.push_back ({ bar != nullptr ? intOf (bar) : 0, tempo });
             });
+        }
+
+        /** Every header takes the tempo of the last change at or before its bar (the first
+            change within a bar counts for the whole bar), else the song's. */
+        void applyTempoChanges()
+        {
+            std::stable_sort (tempoChanges.begin(), tempoChanges.end(),
+                              [] (const auto& a, const auto& b) { return a.first < b.first; });
+            int running = song.tempo;
+            size_t next = 0;
+            for (auto& header : song.measureHeaders)
+            {
+                const int bar = header.number - 1;
+                bool changedHere = false;
+                int measureTempo = running;
+                for (; next < tempoChanges.size() && tempoChanges[next].first <= bar; ++next)
+                {
+                    if (tempoChanges[next].first == bar && ! changedHere)
+                    {
+                        measureTempo = tempoChanges[next].second;
+                        changedHere = true;
+                    }
+                    running = tempoChanges[next].second;
+                }
+                header.tempo = changedHere ? measureTempo : running;
+            }
+        }
+
+        /** A master bar lists the bar of every staff in track order; when each of them does,
+            the tracks take their bars from those lists, not from the order of the bar list
+            (a document written track by track keeps each track's bars together). */
+        void dealBarsByMasterBars()
+        {
+            if (masterBarBars.empty() || ! everyMasterBarListsBars || song.tracks.empty())
+                return;
+
+            for (auto& track : song.tracks)
+                track.measures.clear();
+            measureCount = 0;
+
+            for (const auto& barIds : masterBarBars)
+            {
+                size_t t = 0;
+                bool toggle = true;
+                for (const int id : barIds)
+                {
+                    if (t >= song.tracks.size())
+                        break;
+                    if (++measureCount > scoreCaps.maxMeasures)
+                    {
+                        withinCaps = false;
+                        return;
+                    }
+                    // A bar without voices still stands in its track, so that the measures
+                    // stay in line with the headers.
+                    const auto found = barFirstVoice.find (id);
+                    TabMeasure measure;
+                    measure.scoreId = found != barFirstVoice.end() ? found->second : -1;
+                    song.tracks[t].measures.push_back (std::move (measure));
+
+                    if (song.tracks[t].isTwoStaff && toggle)
+                        toggle = false;
+                    else
+                    {
+                        toggle = true;
+                        ++t;
+                    }
+                }
+            }
         }
 
         void readTracks (const XmlElement& tracks)
@@ -317,8 +398,9 @@ namespace
                 TabMeasureHeader header;
                 header.number = (int) song.measureHeaders.size() + 1;
                 header.tempo = 0;
+                std::vector<int> barIds;
 
-                forEachElement (masterBar, [&header] (const XmlElement& child)
+                forEachElement (masterBar, [&header, &barIds] (const XmlElement& child)
                 {
                     const auto& name = child.getTagName();
                     const auto text = textOf (&child);
@@ -362,7 +444,13 @@ namespace
                     {
                         header.tripletFeel = text == "NoTripletFeel" ? 0 : (text == "Triplet16th" ? 2 : 1);
                     }
+                    else if (name == "Bars")
+                    {
+                        barIds = parseNumberList (text, maxStavesPerMasterBar);
+                    }
                 });
+                everyMasterBarListsBars = everyMasterBarListsBars && ! barIds.empty();
+                masterBarBars.push_back (std::move (barIds));
 
                 song.measureHeaders.push_back (std::move (header));
             });
@@ -381,6 +469,8 @@ namespace
                 {
                     const auto ids = parseNumberList (textOf (voices), 1);
                     const int v = ids.empty() ? 0 : ids.front();
+                    if (barFirstVoice.size() < (size_t) scoreCaps.maxMeasures)
+                        barFirstVoice.emplace (parseLeadingInt (bar.getStringAttribute ("id")), v);
                     if (v >= 0)
                     {
                         if (++measureCount > scoreCaps.maxMeasures)
@@ -784,6 +874,12 @@ namespace
         std::int64_t placeholderNotes = 0;
         std::int64_t measureCount = 0;
         bool withinCaps = true;
+        bool songTempoRead = false;
+        std::vector<std::pair<int, int>> tempoChanges;      ///< (bar index, tempo), document order
+        static constexpr std::size_t maxStavesPerMasterBar = 512;
+        std::vector<std::vector<int>> masterBarBars;        ///< per master bar, its bar ids
+        bool everyMasterBarListsBars = true;
+        std::unordered_map<int, int> barFirstVoice;         ///< bar id -> its first voice id
     };
 }
 

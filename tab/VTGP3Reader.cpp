@@ -242,9 +242,13 @@ void VTGP3Reader::readMeasures (TabByteReader& in, TabSong& song)
         track.measures.reserve (song.measureHeaders.size());
 
     std::int64_t start = tabFirstMeasureStart;
+    int runningTempo = song.tempo;
     for (auto& header : song.measureHeaders)
     {
         header.start = (int) start;
+        // A tempo change (a mix change on a beat) holds until the next one, so every measure
+        // starts from the tempo the measures before it left.
+        header.tempo = runningTempo;
 
         for (size_t t = 0; t < song.tracks.size(); ++t)
         {
@@ -259,6 +263,17 @@ void VTGP3Reader::readMeasures (TabByteReader& in, TabSong& song)
             readVoice (in, track, current, layouts[t]);
             layouts[t].endMeasure (current);
         }
+
+        // The first track that changes the tempo in this measure sets it for every track.
+        for (const auto& track : song.tracks)
+            if (track.measures.back().header.tempo != runningTempo)
+            {
+                runningTempo = track.measures.back().header.tempo;
+                break;
+            }
+        header.tempo = runningTempo;
+        for (auto& track : song.tracks)
+            track.measures.back().header.tempo = runningTempo;
 
         start += header.timeSignature.getMeasureTicks();
         if (start > INT_MAX / 2)
@@ -446,7 +461,8 @@ void VTGP3Reader::readBeatEffects (TabByteReader& in, TabBeat& beat, TabNoteEffe
 {
     const int flags = in.readUnsignedByte();
     beat.effects.fadeIn = (flags & 0x10) != 0;
-    if (flags & 0x02)
+    // Other programs write a plain vibrato as bit 0x01 and a wide one as 0x02; both play it.
+    if (flags & 0x03)
         beat.effects.vibrato = true;
 
     if (flags & 0x20)

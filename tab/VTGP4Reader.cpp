@@ -46,12 +46,12 @@ void VTGP4Reader::readChord (TabByteReader& in, int stringCount, TabBeat& beat)
 
     std::vector<int> frets ((size_t) stringCount, -1);
     in.skipBytes (16);
-    in.readFixedText (22);
+    auto name = in.readFixedText (22);   // a length byte, then the name: the model's leading character
     in.skipBytes (4);
     const int firstFret = in.readInt();
     readChordFrets (in, frets, 7);
     in.skipBytes (32);
-    keepChord (beat, firstFret, std::move (frets), {});
+    keepChord (beat, firstFret, std::move (frets), std::move (name));
 }
 
 bool VTGP4Reader::isVersionFive() const noexcept

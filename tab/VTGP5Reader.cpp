@@ -1,5 +1,6 @@
 #include "tab/VTGP5Reader.h"
 
+#include <algorithm>
 #include <climits>
 
 void VTGP5Reader::readSong (TabByteReader& in, TabSong& song)
@@ -90,8 +91,9 @@ void VTGP5Reader::readMeasureHeader (TabByteReader& in, TabSong& song, int index
     header.repeatStart = (flags & 0x04) != 0;
     applyRunningSignature (header, numerator, denominator);
 
+    // This format stores how often the section plays; the model counts the repeats after the first.
     if (flags & 0x08)
-        header.repeatCount = in.readSignedByte();
+        header.repeatCount = std::max (0, in.readSignedByte() - 1);
     if (flags & 0x20)
         readMarker (in, header);
     if (flags & 0x10)
@@ -172,11 +174,24 @@ void VTGP5Reader::readVoice (TabByteReader& in, TabTrack& track, TabMeasure& mea
 
 int VTGP5Reader::readBeat (TabByteReader& in, int start, TabMeasure& measure, TabTrack& track, int voiceIndex)
 {
+    const auto beatsBefore = measure.beats.size();
     const int ticks = readBeatBody (in, start, measure, track, voiceIndex, false, true);
     in.skipBytes (1);
     if (in.readSignedByte() & 0x08)
         in.skipBytes (1);
+
+    // Writers fill an unused second voice with empty beats. Such a beat still moves the voice's
+    // time on, but one that found no first-voice beat at its start would stand in the measure
+    // as a first-voice whole rest; it carries nothing, so it is not kept.
+    if (voiceIndex > 0 && measure.beats.size() > beatsBefore && carriesNothing (measure.beats.back(), voiceIndex))
+        measure.beats.pop_back();
     return ticks;
+}
+
+bool VTGP5Reader::carriesNothing (const TabBeat& beat, int voiceIndex) noexcept
+{
+    return beat.voices[(size_t) voiceIndex].notes.empty() && beat.text.isEmpty()
+        && beat.effects.chord.frets.empty() && ! beat.mixChange.hasAllTracksFlags;
 }
 
 void VTGP5Reader::readChord (TabByteReader& in, int stringCount, TabBeat& beat)

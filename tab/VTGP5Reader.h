@@ -31,6 +31,8 @@ protected:
 
     /** The 5.00 layout; every other version text reads as 5.10. */
     bool isFiveZero() const noexcept { return isVersion ("FICHIER GUITAR PRO v5.00"); }
+    /** True for a beat a later voice added that holds no notes, text, chord or mix change. */
+    static bool carriesNothing (const TabBeat& beat, int voiceIndex) noexcept;
     /** Turns a stored artificial-harmonic note value into a fret offset of 5, 7 or 12. */
     void placeArtificialHarmonic (TabNote& note) const noexcept;
 };

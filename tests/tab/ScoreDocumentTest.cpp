@@ -122,7 +122,7 @@ TEST (ScoreDocument, TempoDynamicsAndStrokes)
                     "<Automation><Type>Tempo</Type><Value>120 2</Value></Automation>"
                     "<Automation><Type>Tempo</Type></Automation>"
                     "</Automations></MasterTrack>";
-    EXPECT_EQ (d.read().tempo, 120);
+    EXPECT_EQ (d.read().tempo, 90) << "the song starts at the first tempo; later ones are changes";
 
     for (auto [text, velocity] : { std::pair { "FFF", 127 }, { "fff", 80 }, { "PPP", 15 }, { "F", 100 }, { "MP", 60 } })
     {
