@@ -145,6 +145,14 @@ bool TabTrack::findTieOrigin (int string, int& measureIndex, int& beatIndex, int
     return false;
 }
 
+int TabTrack::getStringTuning (int stringNumber, int fallback) const noexcept
+{
+    for (const auto& s : strings)
+        if (s.number == stringNumber)
+            return s.tuning;
+    return fallback;
+}
+
 double getTabBeatDuration (const TabBeat& beat) noexcept
 {
     double ticks = beat.voices[0].duration.getTicks();

@@ -345,6 +345,10 @@ struct TabTrack
         from the last to the first, voices in order, notes from the last to the first; the
         first note on that string. False when there is none. */
     bool findTieOrigin (int string, int& measureIndex, int& beatIndex, int& voiceIndex, int& noteIndex) const noexcept;
+
+    /** The open-string MIDI note of tab string `number` (1 = highest) in this track's own
+        tuning, or `fallback` when the track has no such string. */
+    int getStringTuning (int number, int fallback) const noexcept;
 };
 
 struct TabSong
@@ -364,6 +368,9 @@ struct TabSong
 
     /** The tempo to play at: `tempo`, or 120 when the song gives none (0 or below). */
     int getPlaybackTempo() const noexcept { return tempo > 0 ? tempo : 120; }
+    /** The tempo a measure plays at: its header's tempo (the readers carry every tempo change
+        on to the measures after it), or the playback tempo when the header gives none. */
+    int getMeasureTempo (const TabMeasureHeader& header) const noexcept { return header.tempo > 0 ? header.tempo : getPlaybackTempo(); }
 };
 
 /** A beat's length in quarter notes, swing included. */

@@ -39,6 +39,7 @@ public:
         const int measureCount = (int) track.measures.size();
         for (int i = 0; i < measureCount; ++i)
         {
+            noteMetre (track.measures[(size_t) i].header);
             const auto& beats = track.measures[(size_t) i].beats;
             for (int j = 0; j < (int) beats.size(); ++j)
             {
@@ -58,7 +59,29 @@ public:
         return true;
     }
 
+    /** Tempo and time-signature events, one wherever a measure changes either (the first
+        measure's at tick 0), placed just ahead of the measure's first event. */
+    const juce::MidiMessageSequence& getMetreEvents() const noexcept { return metre; }
+
 private:
+    void noteMetre (const TabMeasureHeader& header)
+    {
+        const double at = std::max (0.0, eventTime);
+        tempo = song.getMeasureTempo (header);
+        if (tempo != writtenTempo)
+        {
+            metre.addEvent (juce::MidiMessage::tempoMetaEvent (std::max (1, 60000000 / tempo)), at);
+            writtenTempo = tempo;
+        }
+        const auto& signature = header.timeSignature;
+        if (signature.numerator != writtenNumerator || signature.denominator.value != writtenDenominator)
+        {
+            metre.addEvent (juce::MidiMessage::timeSignatureMetaEvent (signature.numerator, signature.denominator.value), at);
+            writtenNumerator = signature.numerator;
+            writtenDenominator = signature.denominator.value;
+        }
+    }
+
     void add (const juce::MidiMessage& message, double tick)
     {
         sequence.addEvent (message, std::max (0.0, tick));
@@ -86,8 +109,10 @@ private:
             const int h = harmonicNoteForFret (k, n.fret);
             return h >= 40 && h <= 72 ? h : noValue;
         }
-        const int open = player.links.openStringNotes != nullptr ? player.links.openStringNotes[k] : standardTuning[(size_t) k];
-        return open + track.capo + n.fret;
+        // The track's own tuning: the control module's open strings are standard whenever
+        // the tab is not playing, so a drop-D string would be written as E.
+        const int fallback = player.links.openStringNotes != nullptr ? player.links.openStringNotes[k] : standardTuning[(size_t) k];
+        return track.getStringTuning (n.string, fallback) + track.capo + n.fret;
     }
 
     double nextLength (const TabBeat& b, const TabBeat* next) const
@@ -366,7 +391,9 @@ private:
     int lastKey = -1;
     const TabBeat* previousBeat = nullptr;
     bool strokeActive = false, firstBeat = true, legatoPending = false, wroteNote = false;
-    int tempo = 120;
+    int tempo = 120;                  ///< of the measure being written
+    juce::MidiMessageSequence metre;
+    int writtenTempo = -1, writtenNumerator = -1, writtenDenominator = -1;
     std::array<std::vector<Ringing>, 6> letRing;
 };
 
@@ -384,12 +411,9 @@ juce::String VTTabPlayer::exportFile (juce::MidiFile& midiFile)
 
     setParameter (strumToggleParam, 0.0f);
 
-    // A tempo of 0 or less counts as 120 (it divides).
-    const int tempo = song->tempo > 0 ? song->tempo : 120;
-    const auto& signature = t->measures.front().header.timeSignature;
+    // Every tempo and metre of the track, each ahead of the events at its tick.
     juce::MidiMessageSequence full;
-    full.addEvent (juce::MidiMessage::tempoMetaEvent (60000000 / tempo), 0.0);
-    full.addEvent (juce::MidiMessage::timeSignatureMetaEvent (signature.numerator, signature.denominator.value), 0.0);
+    full.addSequence (builder.getMetreEvents(), 0.0);
     full.addSequence (sequence, 0.0);
 
     midiFile.clear();

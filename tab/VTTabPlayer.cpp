@@ -19,6 +19,7 @@ namespace
     constexpr int vibratoParam = 16;
     constexpr int strumToggleParam = 17;
     constexpr int chordModeParam = 27;
+    constexpr int syncParam = 39;
     constexpr int loopParam = 40;
     constexpr int velocityProportionParam = 41;
     constexpr int velocityHumaniseParam = 42;
@@ -284,6 +285,9 @@ void VTTabPlayer::startLocked (double newInterval, double newScale, const double
     VTClock::start (newInterval, newScale, newStep, newStartPosition, fireAtStart, newDeleteWhenDone);
     count = 0.0;
     holdPlayback.store (false);
+    // The start's interval already follows "T-Sync Toggle": a change made while stopped must
+    // not re-time the clock again at its first tick (that would delay the first beat).
+    retimePending.store (false);
 
     if (! restartPending && lastBeat != nullptr)
     {
@@ -534,8 +538,18 @@ void VTTabPlayer::advance()
     beat = beatIndex < (int) beats.size() ? &beats[(size_t) beatIndex] : nullptr;
 
     if (lastBeat != nullptr)
-        fireOffset += getTabBeatDuration (*lastBeat);
+        fireOffset += getTabBeatDuration (*lastBeat) * tempoScale (lastMeasureIndex);
     count = (double) drawOffset ((int) getParameterValue (swingParam)) / 960.0;
+}
+
+double VTTabPlayer::tempoScale (int measure) const noexcept
+{
+    // The clock's interval runs the song's first tempo at the host's; a measure at another
+    // tempo stretches its beats by the ratio. Following the host tempo, the host sets it.
+    if (song == nullptr || track == nullptr || measure < 0 || measure >= (int) track->measures.size()
+        || getParameterValue (syncParam) > 0.5f)
+        return 1.0;
+    return (double) song->getPlaybackTempo() / (double) song->getMeasureTempo (track->measures[(size_t) measure].header);
 }
 
 //==============================================================================

@@ -228,6 +228,8 @@ private:
     void tickModules();
     void retuneToTrack();
     void advance();
+    /** How much longer than at the song's first tempo the beats of `measure` last. */
+    double tempoScale (int measure) const noexcept;
     void publishPlace() noexcept;
     int commandBar() const;
 

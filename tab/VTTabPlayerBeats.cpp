@@ -227,13 +227,16 @@ void VTTabPlayer::playStrum (const TabBeat& b)
 
     setParameter (strumToggleParam, 1.0f);
 
+    // The strummer plays the shape on the bare neck, so the capo goes into every fret, as
+    // it does for single notes.
+    const int capo = getCapo();
     FretShape frets;
     frets.fill (mutedFret);
     int velocitySum = 0;
     for (const auto& n : notes)
     {
         if (! n.effects.dead && ! n.tie && n.string >= 1 && n.string <= 6)
-            frets[(size_t) (6 - n.string)] = n.fret;
+            frets[(size_t) (6 - n.string)] = n.fret + capo;
         velocitySum += humaniseVelocity (n.velocity);
     }
     const int velocity = notes.empty() ? 0 : velocitySum / (int) notes.size();

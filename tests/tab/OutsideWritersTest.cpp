@@ -1,0 +1,432 @@
+// Songs written by two programs that share nothing with this code base (TuxGuitar's GP3, GP4
+// and GP5 writers, alphaTab's GP7 writer; tools/gpfixtures makes them and prints how both
+// programs read them back). Each must read, play and export as both programs read it.
+#include "TabPlayerRig.h"
+
+#include "riff/VQGRiffer.h"
+#include "tab/TabFileLoader.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+
+using namespace vgk::test::tab;
+
+namespace
+{
+TabLoadResult loadFixture (const juce::String& name)
+{
+    const juce::File file (juce::String (VGK_TEST_SOURCE_DIR) + "/tab/fixtures/outside/" + name);
+    juce::MemoryBlock bytes;
+    EXPECT_TRUE (file.loadFileAsData (bytes)) << name;
+    return TabFileLoader::loadTabData (file.getFullPathName(), bytes.getData(), bytes.getSize(), false);
+}
+
+struct Note
+{
+    int string, fret;
+    bool tie = false;
+    bool operator== (const Note& o) const { return string == o.string && fret == o.fret && tie == o.tie; }
+};
+
+/** A beat of voice 0: start from the measure's start and length, both in model ticks (960 a
+    quarter), notes by string (1 = highest), vibrato on the beat or any of its notes. */
+struct Beat
+{
+    int start, ticks;
+    std::vector<Note> notes;
+    bool vibrato = false;
+};
+
+struct Header { int numerator, denominator, tempo; bool repeatStart; int repeatCount; };
+
+std::ostream& operator<< (std::ostream& os, const Note& n) { return os << "s" << n.string << "f" << n.fret << (n.tie ? " tie" : ""); }
+
+std::vector<Note> notesOf (const TabVoice& voice)
+{
+    std::vector<Note> notes;
+    for (const auto& n : voice.notes)
+        notes.push_back ({ n.string, n.fret, n.tie });
+    std::sort (notes.begin(), notes.end(), [] (const Note& a, const Note& b) { return a.string < b.string; });
+    return notes;
+}
+
+std::vector<Note> sorted (std::vector<Note> notes)
+{
+    std::sort (notes.begin(), notes.end(), [] (const Note& a, const Note& b) { return a.string < b.string; });
+    return notes;
+}
+
+/** Checks a measure beat by beat: its beats are exactly these, one after the other. */
+void expectMeasure (const TabMeasure& measure, const std::vector<Beat>& expected, const std::string& where)
+{
+    ASSERT_EQ (measure.beats.size(), expected.size()) << where;
+    int running = 0;
+    for (size_t i = 0; i < expected.size(); ++i)
+    {
+        const auto& b = measure.beats[i];
+        const auto& e = expected[i];
+        const auto at = where + " beat " + std::to_string (i);
+        EXPECT_EQ (running, e.start) << at;
+        EXPECT_EQ (b.start - measure.header.start, e.start) << at;
+        EXPECT_EQ (b.voices[0].duration.getTicks(), e.ticks) << at;
+        EXPECT_EQ (notesOf (b.voices[0]), sorted (e.notes)) << at;
+        bool vibrato = b.effects.vibrato;
+        for (const auto& n : b.voices[0].notes)
+            vibrato = vibrato || n.effects.vibrato;
+        EXPECT_EQ (vibrato, e.vibrato) << at;
+        running += b.voices[0].duration.getTicks();
+    }
+}
+
+//==============================================================================
+// The feature song: a repeated section played twice, a C chord with its diagram, vibrato,
+// triplets, 7/8, tempo changes 100 -> 140 -> 90, a note tied across the bar line.
+const std::vector<Header> featureHeaders { { 4, 4, 100, true, 0 }, { 4, 4, 100, false, 1 }, { 7, 8, 140, false, 0 }, { 4, 4, 90, false, 0 } };
+
+const std::vector<std::vector<Beat>> featureBeats {
+    { { 0, 960, { { 5, 3 }, { 4, 2 }, { 3, 0 }, { 2, 1 }, { 1, 0 } } }, { 960, 960, { { 3, 2 } }, true },
+      { 1920, 960, { { 2, 1 } } }, { 2880, 960, { { 1, 0 } } } },
+    { { 0, 320, { { 1, 0 } } }, { 320, 320, { { 1, 1 } } }, { 640, 320, { { 1, 3 } } }, { 960, 320, { { 1, 1 } } },
+      { 1280, 320, { { 1, 0 } } }, { 1600, 320, { { 1, 3 } } }, { 1920, 1920, { { 2, 3 } } } },
+    { { 0, 480, { { 1, 0 } } }, { 480, 480, { { 1, 1 } } }, { 960, 480, { { 1, 2 } } }, { 1440, 480, { { 1, 3 } } },
+      { 1920, 480, { { 1, 4 } } }, { 2400, 480, { { 1, 5 } } }, { 2880, 480, { { 3, 5 } } } },
+    { { 0, 960, { { 3, 5, true } } }, { 960, 960, { { 4, 7 } } }, { 1920, 1920, { { 6, 3 } } } }
+};
+
+const char* const featureFiles[] = { "tg-features.gp3", "tg-features.gp4", "tg-features.gp5", "at-features.gp" };
+
+constexpr int standardOpen[] = { 64, 59, 55, 50, 45, 40 };   // string 1 .. 6
+} // namespace
+
+//==============================================================================
+TEST (OutsideWriters, FeatureSongReadsAsTheWritersReadIt)
+{
+    for (const auto* name : featureFiles)
+    {
+        SCOPED_TRACE (name);
+        const auto loaded = loadFixture (name);
+        ASSERT_TRUE (loaded.succeeded()) << loaded.error;
+        const auto& song = *loaded.song;
+        EXPECT_EQ (song.tempo, 100);
+        ASSERT_EQ (song.tracks.size(), 1u);
+        const auto& track = song.tracks.front();
+        ASSERT_EQ (track.measures.size(), featureHeaders.size());
+
+        for (size_t m = 0; m < featureHeaders.size(); ++m)
+        {
+            const auto& h = track.measures[m].header;
+            const auto& e = featureHeaders[m];
+            const auto where = std::string (name) + " measure " + std::to_string (m + 1);
+            EXPECT_EQ (h.timeSignature.numerator, e.numerator) << where;
+            EXPECT_EQ (h.timeSignature.denominator.value, e.denominator) << where;
+            EXPECT_EQ (song.getMeasureTempo (h), e.tempo) << where;
+            EXPECT_EQ (h.repeatStart, e.repeatStart) << where;
+            EXPECT_EQ (h.repeatCount, e.repeatCount) << where;
+            expectMeasure (track.measures[m], featureBeats[m], where);
+        }
+
+        // The C chord's diagram keeps its name where the format stores one the model keeps.
+        const auto& chord = track.measures[0].beats[0].effects.chord;
+        if (juce::String (name).endsWith (".gp4") || juce::String (name).endsWith (".gp5"))
+        {
+            EXPECT_EQ (tabVisibleText (chord.name), "C");
+            EXPECT_EQ (chord.frets, (std::vector<int> { 0, 1, 0, 2, 3, -1 }));
+        }
+    }
+}
+
+TEST (OutsideWriters, ThreeTracksReadWithTheirOwnTuningsAndCapo)
+{
+    const std::vector<Beat> bass { { 0, 960, { { 4, 0 } } }, { 960, 960, { { 3, 2 } } }, { 1920, 960, { { 2, 2 } } }, { 2880, 960, { { 1, 0 } } } };
+    const std::vector<Beat> capo { { 0, 3840, { { 3, 0 }, { 2, 0 }, { 1, 0 } } } };
+    const std::vector<Beat> dropD { { 0, 1920, { { 6, 0 } } }, { 1920, 1920, { { 6, 5 }, { 5, 5 } } } };
+
+    for (const auto* name : { "tg-tracks.gp3", "tg-tracks.gp4", "tg-tracks.gp5", "at-tracks.gp" })
+    {
+        SCOPED_TRACE (name);
+        const auto loaded = loadFixture (name);
+        ASSERT_TRUE (loaded.succeeded()) << loaded.error;
+        const auto& tracks = loaded.song->tracks;
+        ASSERT_EQ (tracks.size(), 3u);
+        EXPECT_EQ (loaded.firstPlayableTrack, 1) << "the bass has four strings";
+
+        std::vector<int> bassTuning;
+        for (const auto& s : tracks[0].strings)
+            bassTuning.push_back (s.tuning);
+        EXPECT_EQ (bassTuning, (std::vector<int> { 43, 38, 33, 28 }));
+        EXPECT_EQ (tracks[1].capo, 2);
+        EXPECT_EQ (tracks[2].getStringTuning (6, 0), 38);
+        EXPECT_EQ (tracks[2].getStringTuning (5, 0), 45);
+
+        const std::vector<Beat>* expected[] = { &bass, &capo, &dropD };
+        for (size_t t = 0; t < 3; ++t)
+        {
+            ASSERT_EQ (tracks[t].measures.size(), 2u) << "track " << t;
+            for (size_t m = 0; m < 2; ++m)
+                expectMeasure (tracks[t].measures[m], *expected[t], std::string (name) + " track " + std::to_string (t) + " measure " + std::to_string (m));
+        }
+        EXPECT_EQ (tracks[1].measures[0].beats[0].effects.strokeDirection, 2) << "a down-stroke";
+    }
+}
+
+TEST (OutsideWriters, ASecondVoiceKeepsItsNotesAndAddsNoBeatsToTheFirst)
+{
+    // Guitar Pro 5 carries both voices; the score document reader keeps the first.
+    for (const auto* name : { "tg-voices.gp5", "at-voices.gp" })
+    {
+        SCOPED_TRACE (name);
+        const auto loaded = loadFixture (name);
+        ASSERT_TRUE (loaded.succeeded()) << loaded.error;
+        const auto& measure = loaded.song->tracks.front().measures.front();
+
+        std::map<int, std::vector<Note>> first, second;
+        for (const auto& b : measure.beats)
+        {
+            if (! b.voices[0].notes.empty())
+                first[b.start - measure.header.start] = notesOf (b.voices[0]);
+            if (! b.voices[1].notes.empty())
+                second[b.start - measure.header.start] = notesOf (b.voices[1]);
+        }
+        EXPECT_EQ (first, (std::map<int, std::vector<Note>> { { 0, { { 1, 0 } } }, { 1920, { { 1, 3 } } } }));
+        if (juce::String (name).endsWith (".gp5"))
+        {
+            EXPECT_EQ (second, (std::map<int, std::vector<Note>> { { 0, { { 5, 0 } } }, { 960, { { 5, 2 } } },
+                                                                   { 1920, { { 5, 3 } } }, { 2880, { { 5, 2 } } } }));
+        }
+    }
+}
+
+//==============================================================================
+namespace
+{
+struct PlayedNote { long sample; int string, fret; };
+
+/** Every note start the player makes for a file's first playable track (T-Sync off, loop
+    off), until the song ends. */
+std::vector<PlayedNote> playWhole (TabPlayerRig& r, const char* name, int trackIndex = -1)
+{
+    auto loaded = loadFixture (name);
+    EXPECT_TRUE (r.player.installSong (std::move (loaded)));
+    if (trackIndex >= 0)
+        r.set (320, (float) trackIndex);
+    r.set (39, 0.0f);
+    r.set (40, 0.0f);
+    r.play();
+    for (int i = 0; i < 400 && (r.value (318) > 0.5f || i == 0); ++i)
+        r.run (100);
+
+    std::vector<PlayedNote> notes;
+    for (const auto& e : r.events (GuitarEvent::noteStart))
+        notes.push_back ({ (long) e.sample, 6 - e.event.string, e.event.fret });
+    return notes;
+}
+} // namespace
+
+TEST (OutsideWriters, PlayerPlaysTheRepeatOnceMoreAndEveryTempoWhereItStarts)
+{
+    // The repeated section plays twice, so the measures play 1 2 1 2 3 4; a host quarter note
+    // is 100 samples at 120 bpm, so a quarter at tempo T lasts 100 x 120 / T samples.
+    const int order[] = { 0, 1, 0, 1, 2, 3 };
+    for (const auto* name : featureFiles)
+    {
+        SCOPED_TRACE (name);
+        TabPlayerRig r;
+        auto played = playWhole (r, name);
+
+        std::vector<PlayedNote> expected;
+        double at = 0.0;
+        for (const int m : order)
+            for (const auto& b : featureBeats[(size_t) m])
+            {
+                for (const auto& n : sorted (b.notes))
+                    if (! n.tie)
+                        expected.push_back ({ (long) at, n.string, n.fret });
+                at += b.ticks / 960.0 * TabPlayerRig::quarterSamples * 120.0 / featureHeaders[(size_t) m].tempo;
+            }
+
+        // The notes of one beat start at one sample, in the order the file lists them.
+        const auto bySampleAndString = [] (const PlayedNote& a, const PlayedNote& b)
+            { return a.sample != b.sample ? a.sample < b.sample : a.string < b.string; };
+        std::stable_sort (played.begin(), played.end(), bySampleAndString);
+
+        ASSERT_EQ (played.size(), expected.size());
+        for (size_t i = 0; i < expected.size(); ++i)
+        {
+            EXPECT_NEAR ((double) played[i].sample, (double) expected[i].sample, 2.0) << "note " << i;
+            EXPECT_EQ (played[i].string, expected[i].string) << "note " << i;
+            EXPECT_EQ (played[i].fret, expected[i].fret) << "note " << i;
+        }
+    }
+}
+
+TEST (OutsideWriters, StrumUnderACapoSoundsTheCapoHigher)
+{
+    for (const auto* name : { "tg-tracks.gp5", "at-tracks.gp" })
+    {
+        SCOPED_TRACE (name);
+        TabPlayerRig r;
+        auto loaded = loadFixture (name);
+        ASSERT_TRUE (r.player.installSong (std::move (loaded)));
+        r.set (320, 1.0f);
+        r.play();
+        r.run (50);
+        // Strings 3, 2 and 1 open under a capo at 2: G, B and E two semitones up.
+        EXPECT_EQ (r.strummer.getOwnChord().frets, (FretShape { -1, -1, -1, 2, 2, 2 }));
+    }
+}
+
+//==============================================================================
+namespace
+{
+struct ExportedNote { double tick; int key; };
+
+struct OutsideExport : ::testing::Test
+{
+    TabPlayerRig r;
+    juce::File folder = juce::File::createTempFile ("outsideexport");
+
+    OutsideExport() { r.player.setExportFolder (folder); }
+    ~OutsideExport() override
+    {
+        r.player.deleteExportedFiles();
+        folder.deleteRecursively();
+    }
+
+    juce::MidiMessageSequence exportOf (const char* name, int trackIndex = -1)
+    {
+        EXPECT_TRUE (r.player.installSong (loadFixture (name)));
+        if (trackIndex >= 0)
+            r.set (320, (float) trackIndex);
+        juce::MidiFile file;
+        r.player.exportFile (file);
+        EXPECT_EQ (file.getNumTracks(), 1);
+        return file.getNumTracks() == 1 ? *file.getTrack (0) : juce::MidiMessageSequence();
+    }
+
+    static std::vector<ExportedNote> pitches (const juce::MidiMessageSequence& track)
+    {
+        std::vector<ExportedNote> notes;
+        for (const auto* e : track)
+            if (e->message.isNoteOn() && e->message.getNoteNumber() >= 38 && e->message.getNoteNumber() <= 84)
+                notes.push_back ({ e->message.getTimeStamp(), e->message.getNoteNumber() });
+        return notes;
+    }
+};
+} // namespace
+
+TEST_F (OutsideExport, FeatureSongExportsItsNotesTemposAndMetres)
+{
+    for (const auto* name : featureFiles)
+    {
+        SCOPED_TRACE (name);
+        const auto track = exportOf (name);
+
+        std::vector<std::pair<double, int>> tempos;
+        std::vector<std::tuple<double, int, int>> metres;
+        for (const auto* e : track)
+        {
+            const auto& m = e->message;
+            if (m.isTempoMetaEvent())
+                tempos.push_back ({ m.getTimeStamp(), juce::roundToInt (60.0 / m.getTempoSecondsPerQuarterNote()) });
+            if (m.isTimeSignatureMetaEvent())
+            {
+                int n = 0, d = 0;
+                m.getTimeSignatureInfo (n, d);
+                metres.push_back ({ m.getTimeStamp(), n, d });
+            }
+        }
+
+        // The file is written straight through (no repeats): measures start at 0, 1920,
+        // 3840 and 3840 + 1680 ticks, each written a tick or two early.
+        ASSERT_EQ (tempos.size(), 3u);
+        EXPECT_EQ (tempos[0], (std::pair<double, int> { 0.0, 100 }));
+        EXPECT_NEAR (tempos[1].first, 3840.0, 3.0);
+        EXPECT_EQ (tempos[1].second, 140);
+        EXPECT_NEAR (tempos[2].first, 5520.0, 3.0);
+        EXPECT_EQ (tempos[2].second, 90);
+        ASSERT_EQ (metres.size(), 3u);
+        EXPECT_EQ (metres[0], (std::tuple<double, int, int> { 0.0, 4, 4 }));
+        EXPECT_NEAR (std::get<0> (metres[1]), 3840.0, 3.0);
+        EXPECT_EQ (std::get<1> (metres[1]) * 100 + std::get<2> (metres[1]), 708);
+        EXPECT_NEAR (std::get<0> (metres[2]), 5520.0, 3.0);
+        EXPECT_EQ (std::get<1> (metres[2]) * 100 + std::get<2> (metres[2]), 404);
+
+        std::vector<ExportedNote> expected;
+        double at = 0.0;
+        for (const auto& measure : featureBeats)
+            for (const auto& b : measure)
+            {
+                for (const auto& n : sorted (b.notes))   // written by string number
+                    if (! n.tie)
+                        expected.push_back ({ at, standardOpen[n.string - 1] + n.fret });
+                at += b.ticks / 2.0;
+            }
+
+        auto exported = pitches (track);
+        ASSERT_EQ (exported.size(), expected.size());
+        for (size_t i = 0; i < expected.size(); ++i)
+        {
+            EXPECT_NEAR (exported[i].tick, expected[i].tick, 10.0) << "note " << i;
+            EXPECT_EQ (exported[i].key, expected[i].key) << "note " << i;
+        }
+        r.player.deleteExportedFiles();
+    }
+}
+
+TEST_F (OutsideExport, TracksExportInTheirOwnTuningWithTheCapo)
+{
+    struct Case { const char* name; int track; std::vector<int> firstKeys; };
+    const Case cases[] = {
+        { "tg-tracks.gp5", 2, { 38, 43, 50 } },   // drop D: D2, then D2 and A2 at fret 5
+        { "at-tracks.gp", 2, { 38, 43, 50 } },
+        { "tg-tracks.gp5", 1, { 57, 61, 66 } },   // open G, B, E under a capo at 2
+        { "at-tracks.gp", 1, { 57, 61, 66 } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (std::string (c.name) + " track " + std::to_string (c.track));
+        const auto notes = pitches (exportOf (c.name, c.track));
+        ASSERT_GE (notes.size(), c.firstKeys.size());
+        std::vector<int> keys;
+        for (size_t i = 0; i < c.firstKeys.size(); ++i)
+            keys.push_back (notes[i].key);
+        std::sort (keys.begin(), keys.end());
+        EXPECT_EQ (keys, c.firstKeys);
+        r.player.deleteExportedFiles();
+    }
+}
+
+TEST_F (OutsideExport, DropDTrackBecomesARiffOnItsLowString)
+{
+    // Tab to riff: the export handed to the riff player's import, as the tab panel does.
+    const auto track = exportOf ("tg-tracks.gp5", 2);
+    juce::MidiFile file;
+    file.setTicksPerQuarterNote (480);
+    file.addTrack (track);
+
+    RifferLinks links;
+    links.parameterValue = [] (int) { return 0.0f; };
+    VQGRiffer riffer (std::move (links));
+    riffer.stopGeneratorThread();
+    ASSERT_TRUE (riffer.importMidiFile ("Drop D", &file));
+    const auto notes = riffer.getRiff().collectNotes (true, true, {});
+    ASSERT_FALSE (notes.empty());
+    EXPECT_EQ (notes.front()->getMidiNote(), 38);
+    EXPECT_EQ (notes.front()->getString(), 0);
+}
+
+//==============================================================================
+TEST (OutsideWriters, SyncChangedWhileStoppedDoesNotDelayTheFirstBeat)
+{
+    TabPlayerRig r;
+    ASSERT_TRUE (r.player.installSong (loadFixture ("tg-tracks.gp5")));
+    r.set (39, 1.0f);
+    r.set (39, 0.0f);
+    r.play();
+    r.run (20);
+    const auto starts = r.events (GuitarEvent::noteStart);
+    ASSERT_FALSE (starts.empty());
+    EXPECT_LE (starts.front().sample, 2);
+}
