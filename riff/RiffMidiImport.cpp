@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 #include <set>
 
@@ -101,10 +102,45 @@ struct Converter
     bool playable (int s, int fret) const { return s >= 0 && s < 6 && riffer.isPlayablePosition (s, fret, false); }
 
     std::shared_ptr<VTRiffToneNote> makeTone (int s, int fret, int start, int end, int v, int w, int release, bool decide);
+    bool stringHoldsChordMate (int s, int start) const;
+    void takeFreeString (int key, int start, int& s, int& fret) const;
     void handleArticulationSwitch (int key, int v, double m, double u);
     void handleToneNote (int key, int v, int w, double m, double u);
     void placeWithChordShape (int key, int v, int w, int start, int end);
 };
+
+/** True when string s already sounds a note that began with this one (within the chord
+    window): one string cannot play two notes of a chord. */
+bool Converter::stringHoldsChordMate (int s, int start) const
+{
+    const auto& last = lastOnString[(size_t) s];
+    return last != nullptr && last->endTick > start && start - last->startTick <= chordWindow;
+}
+
+/** Moves a chord note off a string that a note of the same chord already took: to the free
+    string whose fret lies nearest the hand's window (the higher string on a tie). Keeps the
+    place when no free string can play the note. */
+void Converter::takeFreeString (int key, int start, int& s, int& fret) const
+{
+    if (! stringHoldsChordMate (s, start))
+        return;
+
+    int bestDistance = INT_MAX;
+    for (int c = 5; c >= 0; --c)
+    {
+        const int f = key - window.open[(size_t) c];
+        if (f < 0 || stringHoldsChordMate (c, start) || ! playable (c, f))
+            continue;
+        const int distance = f < window.lb[(size_t) c] ? window.lb[(size_t) c] - f
+                           : (f > window.ub[(size_t) c] ? f - window.ub[(size_t) c] : 0);
+        if (distance < bestDistance)
+        {
+            bestDistance = distance;
+            s = c;
+            fret = f;
+        }
+    }
+}
 
 float Converter::parameter (int index) const
 {
@@ -270,6 +306,7 @@ void Converter::handleToneNote (int key, int v, int w, double m, double u)
         {
             s = (int) (openIt - window.open.begin());
             fret = 0;
+            takeFreeString (key, start, s, fret);
         }
         else if (key < window.lowest)
         {
@@ -287,6 +324,8 @@ void Converter::handleToneNote (int key, int v, int w, double m, double u)
                     fret = key - window.open[(size_t) c];
                     break;
                 }
+            if (s >= 0)
+                takeFreeString (key, start, s, fret);
         }
         else
         {
@@ -352,6 +391,20 @@ namespace riffMidiImport
 {
 int chooseTrack (const juce::MidiFile& file)
 {
+    // The first track that plays a note: a note track may well open with names, programs and
+    // other set-up events, and a tempo track holds none.
+    for (int t = 0; t < file.getNumTracks(); ++t)
+    {
+        const auto* track = file.getTrack (t);
+        for (int i = 0; i < track->getNumEvents(); ++i)
+        {
+            const auto& m = track->getEventPointer (i)->message;
+            if (m.isNoteOn() && m.getVelocity() > 0)
+                return t;
+        }
+    }
+
+    // No notes at all: the last track that opens with bends or controllers.
     int chosen = 0;
     for (int t = 0; t < file.getNumTracks(); ++t)
     {

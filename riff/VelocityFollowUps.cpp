@@ -34,3 +34,15 @@ void syncVelocityFollowUps (RiffEditModel& editModel, const std::vector<RiffNote
         if (const int a = b->getArticulation(), f = articulationForVelocity (a, b->velocity); f != a)
             editModel.setStrumBlockProperty (b, 19, f);
 }
+
+void syncStrumVelocitiesToArticulation (RiffEditModel& editModel, const std::vector<StrumBlockPtr>& blocks)
+{
+    for (const auto& b : blocks)
+    {
+        const int a = b->getArticulation();
+        if (a == 0 && b->velocity >= 127)
+            editModel.setStrumBlockProperty (b, 17, 80);
+        else if (a == 1 && b->velocity < 127)
+            editModel.setStrumBlockProperty (b, 17, 127);
+    }
+}

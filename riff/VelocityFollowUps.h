@@ -15,5 +15,11 @@ class RiffEditModel;
 void syncVelocityFollowUps (RiffEditModel& editModel, const std::vector<RiffNotePtr>& notes,
                             const std::vector<StrumBlockPtr>& blocks);
 
+/** What follows a strum block's articulation once it has changed, as it follows a tone
+    note's: sustain at full velocity drops to 80, pop below it rises to 127; otherwise the
+    block's next velocity edit would turn the articulation back. Same transaction and thread
+    as syncVelocityFollowUps. */
+void syncStrumVelocitiesToArticulation (RiffEditModel& editModel, const std::vector<StrumBlockPtr>& blocks);
+
 /** The articulation an element in `articulation` takes at `velocity` (sustain 0, pop 1). */
 int articulationForVelocity (int articulation, int velocity) noexcept;

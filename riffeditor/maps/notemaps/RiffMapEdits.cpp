@@ -84,7 +84,10 @@ void RiffMapBase::applyPropertyToSelection (int kind, int value, bool absolute)
                 editModel.setStrumBlocksValueProperty (sel.selectedStrumBlocks, 17, (float) d);
         }
         else if (kind == notePropArticulation && value != riffLanes::naturalHarmonic)
+        {
             editModel.setStrumBlocksEnumProperty (sel.selectedStrumBlocks, 19, juce::jlimit (0, 5, value));
+            syncStrumVelocitiesToArticulation (editModel, sel.selectedStrumBlocks);
+        }
         else
             applyStrumProperty (kind, value, d);
     }
