@@ -217,14 +217,18 @@ juce::String translationFileText (const char* name)
         .getChildFile (name).loadFileAsString();
 }
 
-/** Installs a translation table for one test and the empty table (no file) after it. */
+/** Installs a translation table for a while and the one before it afterwards. */
 struct ScopedTranslation
 {
     explicit ScopedTranslation (const juce::String& text)
     {
+        if (auto* current = juce::LocalisedStrings::getCurrentMappings())
+            saved = std::make_unique<juce::LocalisedStrings> (*current);
         juce::LocalisedStrings::setCurrentMappings (new juce::LocalisedStrings (text, false));
     }
-    ~ScopedTranslation() { juce::LocalisedStrings::setCurrentMappings (new juce::LocalisedStrings ({}, false)); }
+    ~ScopedTranslation() { juce::LocalisedStrings::setCurrentMappings (saved.release()); }
+
+    std::unique_ptr<juce::LocalisedStrings> saved;
 };
 
 TEST (Vgk2AudioProcessorLoadProblem, TheBannerSaysOneTranslatedSentenceAndOneTranslatedDetailNeverAKey)
@@ -255,6 +259,8 @@ TEST (Vgk2AudioProcessorLoadProblem, TheBannerSaysOneTranslatedSentenceAndOneTra
     {
         SCOPED_TRACE (language.file != nullptr ? language.file : "no translation file");
         ScopedTranslation translation (language.file != nullptr ? translationFileText (language.file) : juce::String());
+        const auto sentenceStart = juce::String::fromUTF8 (language.sentenceStart);
+        const auto detailWord = juce::String::fromUTF8 (language.detailWord);
 
         for (const auto& problem : problems)
         {
@@ -262,12 +268,12 @@ TEST (Vgk2AudioProcessorLoadProblem, TheBannerSaysOneTranslatedSentenceAndOneTra
             const auto banner = problem.bannerText();
             const auto lines = juce::StringArray::fromLines (banner);
             ASSERT_EQ (lines.size(), 2) << banner;
-            EXPECT_TRUE (lines[0].startsWith (language.sentenceStart)) << banner;
-            EXPECT_EQ (occurrences (banner, language.sentenceStart), 1) << banner;
+            EXPECT_TRUE (lines[0].startsWith (sentenceStart)) << banner;
+            EXPECT_EQ (occurrences (banner, sentenceStart), 1) << banner;
             EXPECT_FALSE (banner.contains ("LoadSamplesFailed") || banner.contains ("LoadDetail")
                           || banner.contains ("Error") || banner.contains ("%")) << banner;
             EXPECT_TRUE (lines[1].contains (problem.detailArgs[0])) << banner;
-            EXPECT_TRUE (lines[1].contains (language.detailWord)) << banner;
+            EXPECT_TRUE (lines[1].contains (detailWord)) << banner;
             if (language.file == nullptr || juce::String (language.file) == "Translation_EN.txt")
                 EXPECT_EQ (lines[1], problem.detail);   // the English words the console shows
             else
