@@ -161,7 +161,8 @@ InstrumentBody::InstrumentBody (VQGParameterList& list, VTPluginExtAPI* ext, VGL
     noteLabel->toFront (false);
 
     setOpaque (ownedByEditor);
-    setSize (ownedByEditor ? 1280 : bodyImage.getWidth() / 2, 532);
+    // The body's art runs on past 1280 (its lower bout); a wider pane shows that part itself.
+    setSize (1280, 532);
 }
 
 void InstrumentBody::buildTunersAndImages()

@@ -91,6 +91,10 @@ public:
     static juce::String tunerText (int k, int value);
 
     bool isOwnedByEditor() const noexcept { return ownedByEditor; }
+
+    /** The body's art at twice its on-screen size; it runs on to the right of the 1280 px
+        the component covers (the rest of the lower bout), for wider panes to draw. */
+    const juce::Image& getBodyImage() const noexcept { return bodyImage; }
     bool isStringActive (int string) const noexcept;
     int getCapoFret() const noexcept;
 

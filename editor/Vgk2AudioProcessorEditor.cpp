@@ -259,10 +259,8 @@ void Vgk2AudioProcessorEditor::paintOverChildren (juce::Graphics& g)
         return;
 
     const auto font = getTextFont().withHeight (16.0f);
-    juce::String message = juce::translate ("LoadSamplesFailed");
-    // What went wrong, in the musician's words, when the processor knows more.
-    if (const auto detail = processor->getLoadStatusMessage(); detail.isNotEmpty() && detail != message)
-        message << "\n" << detail;
+    // The sentence once, then what went wrong in the musician's words, both translated.
+    const auto message = processor->getLoadProblem().bannerText();
 
     // The banner is 60 high for the short message; a longer one with its detail (a path,
     // say) grows it downwards so no line is left on the bare page.

@@ -17,7 +17,45 @@ juce::String VGKLoadProblem::englishText (const juce::String& key)
         return "The settings file could not be read.";
     if (key == "LoadSamplesFailed")
         return "The samples could not be loaded. Please check the sample folder in the settings.";
+    if (key == "LoadDetailSettingsMissing")
+        return "%1 is missing: no sample folder is set";
+    if (key == "LoadDetailSettingsNoFolder")
+        return "%1 names no sample folder (\"%2\")";
+    if (key == "LoadDetailFolderMissing")
+        return "the sample folder \"%1\" does not exist";
+    if (key == "LoadDetailNoDatabase")
+        return "the sample folder \"%1\" holds no %2";
+    if (key == "LoadDetailDamaged")
+        return "%1 in \"%2\" or its sample files are damaged (status %3)";
     return key;
+}
+
+namespace
+{
+juce::String fill (juce::String text, const juce::StringArray& args)
+{
+    // From the last placeholder down, so "%1" never eats the start of a "%10".
+    for (int i = args.size(); --i >= 0;)
+        text = text.replace ("%" + juce::String (i + 1), args[i]);
+    return text;
+}
+}
+
+VGKLoadProblem VGKLoadProblem::make (const juce::String& key, const juce::String& detailKey,
+                                     const juce::StringArray& args)
+{
+    return { key, fill (englishText (detailKey), args), detailKey, args };
+}
+
+juce::String VGKLoadProblem::translatedText (const juce::String& key)
+{
+    const auto text = juce::translate (key);
+    return text == key ? englishText (key) : text;
+}
+
+juce::String VGKLoadProblem::translatedDetail() const
+{
+    return detailKey.isEmpty() ? detail : fill (translatedText (detailKey), detailArgs);
 }
 
 juce::String VGKLoadProblem::message() const
@@ -25,10 +63,16 @@ juce::String VGKLoadProblem::message() const
     if (! exists())
         return {};
 
-    auto text = juce::translate (key);
-    if (text == key)
-        text = englishText (key);
-    return detail.isEmpty() ? text : text + " (" + detail + ")";
+    const auto text = translatedText (key);
+    const auto what = translatedDetail();
+    return what.isEmpty() ? text : text + " (" + what + ")";
+}
+
+juce::String VGKLoadProblem::bannerText() const
+{
+    const auto text = translatedText ("LoadSamplesFailed");
+    const auto what = translatedDetail();
+    return what.isEmpty() ? text : text + "\n" + what;
 }
 
 juce::String VGKLoadProblem::resolveInstrumentFolder (const juce::String& settingText)
@@ -49,19 +93,19 @@ VGKLoadProblem VGKLoadProblem::diagnose (const juce::String& settingText, const 
     const auto key = LocalAppInfo::getInstance().getInstrumentDirKey();
 
     if (settingText.contains ("FileNotFound"))
-        return { "SettingsFileLostError", settingsFile.getFullPathName() + " is missing: no sample folder is set" };
+        return make ("SettingsFileLostError", "LoadDetailSettingsMissing", { settingsFile.getFullPathName() });
     if (settingText.contains ("NotFound"))
-        return { "SettingsFileReadError", settingsFile.getFullPathName() + " names no sample folder (\"" + key + "\")" };
+        return make ("SettingsFileReadError", "LoadDetailSettingsNoFolder", { settingsFile.getFullPathName(), key });
     if (status == 0)
         return {};
 
     const juce::File folderFile (juce::File::isAbsolutePath (folder) ? folder : juce::String());
+    const auto databaseName = juce::File (databaseFile).getFileName();
     if (folderFile == juce::File() || ! folderFile.isDirectory())
-        return { "LoadSamplesFailed", "the sample folder " + folder.quoted() + " does not exist" };
+        return make ("LoadSamplesFailed", "LoadDetailFolderMissing", { folder });
     if (! juce::File (databaseFile).existsAsFile())
-        return { "LoadSamplesFailed", "the sample folder " + folder.quoted() + " holds no " + juce::File (databaseFile).getFileName() };
-    return { "LoadSamplesFailed", juce::File (databaseFile).getFileName() + " in " + folder.quoted()
-                                      + " or its sample files are damaged (status " + juce::String (status) + ")" };
+        return make ("LoadSamplesFailed", "LoadDetailNoDatabase", { folder, databaseName });
+    return make ("LoadSamplesFailed", "LoadDetailDamaged", { databaseName, folder, juce::String (status) });
 }
 
 void VGKLoadProblem::reportOnce (const VGKLoadProblem& problem)

@@ -13,14 +13,32 @@
 */
 struct VGKLoadProblem
 {
-    juce::String key;      // empty: the last load succeeded (or none has ended yet)
-    juce::String detail;   // the file or folder concerned, in plain words
+    juce::String key;             // empty: the last load succeeded (or none has ended yet)
+    juce::String detail;          // the file or folder concerned, in plain English words
+    juce::String detailKey;       // the detail's own translation key ("LoadDetail...")
+    juce::StringArray detailArgs; // the paths and names that fill its %1, %2, %3
 
     bool exists() const noexcept { return key.isNotEmpty(); }
+
+    /** A problem whose English detail is the detail key's English text filled with args. */
+    static VGKLoadProblem make (const juce::String& key, const juce::String& detailKey,
+                                const juce::StringArray& args);
 
     /** The message in the interface language (English when no translation is installed),
         followed by the detail; empty when there is no problem. */
     juce::String message() const;
+
+    /** The detail in the interface language, English when no translation supplies it. */
+    juce::String translatedDetail() const;
+
+    /** What the editor's red banner says: the translated "LoadSamplesFailed" sentence and,
+        on a line of its own, the translated detail. Never a translation key, and the
+        sentence once (the settings problems' own sentences would only repeat it). */
+    juce::String bannerText() const;
+
+    /** The translation of key, or its English text when the installed translation (or the
+        lack of one) leaves the key itself. */
+    static juce::String translatedText (const juce::String& key);
 
     /** The sample folder the settings text names. A relative folder is taken from the
         Documents folder (so the settings of a library kept inside it survive moving it);

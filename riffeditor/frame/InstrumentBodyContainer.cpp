@@ -18,6 +18,22 @@ InstrumentBodyContainer::InstrumentBodyContainer (InstrumentBody* instrumentBody
 
 void InstrumentBodyContainer::paint (juce::Graphics& g)
 {
+    paintBackground (g);
+
+    // The body component covers 1280 px of the guitar; in a wider pane the rest of its lower
+    // bout shows beside it, so the body is whole (or runs off the pane's own edge).
+    if (body == nullptr)
+        return;
+    const auto& art = body->getBodyImage();
+    const int tailWidth = art.getWidth() / 2 - body->getWidth();
+    if (! art.isValid() || tailWidth <= 0 || body->getRight() >= getWidth())
+        return;
+    g.drawImage (art, body->getRight(), body->getY(), tailWidth, art.getHeight() / 2,
+                 2 * body->getWidth(), 0, 2 * tailWidth, art.getHeight());
+}
+
+void InstrumentBodyContainer::paintBackground (juce::Graphics& g)
+{
     const int w = getWidth();
     if (! background.isValid())
     {

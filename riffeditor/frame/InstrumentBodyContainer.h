@@ -20,6 +20,8 @@ public:
     InstrumentBody* getBody() const noexcept { return body; }
 
 private:
+    void paintBackground (juce::Graphics&);
+
     InstrumentBody* body;
     juce::Image background;
 };

@@ -208,3 +208,77 @@ TEST (Vgk2AudioProcessorLoadProblem, TheEditorSaysWhyTooAndOnlyThen)
     }
 }
 } // namespace
+
+namespace
+{
+juce::String translationFileText (const char* name)
+{
+    return juce::File (VGK_TEST_SOURCE_DIR).getSiblingFile ("resources").getChildFile ("translations")
+        .getChildFile (name).loadFileAsString();
+}
+
+/** Installs a translation table for a while and the one before it afterwards. */
+struct ScopedTranslation
+{
+    explicit ScopedTranslation (const juce::String& text)
+    {
+        if (auto* current = juce::LocalisedStrings::getCurrentMappings())
+            saved = std::make_unique<juce::LocalisedStrings> (*current);
+        juce::LocalisedStrings::setCurrentMappings (new juce::LocalisedStrings (text, false));
+    }
+    ~ScopedTranslation() { juce::LocalisedStrings::setCurrentMappings (saved.release()); }
+
+    std::unique_ptr<juce::LocalisedStrings> saved;
+};
+
+TEST (Vgk2AudioProcessorLoadProblem, TheBannerSaysOneTranslatedSentenceAndOneTranslatedDetailNeverAKey)
+{
+    // Each kind of problem the loader finds; the banner's sentence is the same for all.
+    const VGKLoadProblem problems[] = {
+        VGKLoadProblem::make ("SettingsFileLostError", "LoadDetailSettingsMissing", { "/docs/VGK_inst.xml" }),
+        VGKLoadProblem::make ("SettingsFileReadError", "LoadDetailSettingsNoFolder", { "/docs/VGK_inst.xml", "InstDir" }),
+        VGKLoadProblem::make ("LoadSamplesFailed", "LoadDetailFolderMissing", { "/lib/gone" }),
+        VGKLoadProblem::make ("LoadSamplesFailed", "LoadDetailNoDatabase", { "/lib/empty", "VGKFg_DBConfig.cf" }),
+        VGKLoadProblem::make ("LoadSamplesFailed", "LoadDetailDamaged", { "VGKFg_DBConfig.cf", "/lib/junk", "3" }),
+    };
+
+    struct Language
+    {
+        const char* file;          // nullptr: no translation file installed
+        const char* sentenceStart; // how the translated "LoadSamplesFailed" begins
+        const char* detailWord;    // a word every translated detail of this language has
+    };
+    const Language languages[] = {
+        { "Translation_EN.txt", "The samples could not be loaded.", "" },
+        { "Translation_CN.txt", "无法加载音色", "音色库" },
+        { "Translation_FR.txt", "Impossible de charger les échantillons", "chantillons" },
+        { nullptr, "The samples could not be loaded.", "" },
+    };
+
+    for (const auto& language : languages)
+    {
+        SCOPED_TRACE (language.file != nullptr ? language.file : "no translation file");
+        ScopedTranslation translation (language.file != nullptr ? translationFileText (language.file) : juce::String());
+        const auto sentenceStart = juce::String::fromUTF8 (language.sentenceStart);
+        const auto detailWord = juce::String::fromUTF8 (language.detailWord);
+
+        for (const auto& problem : problems)
+        {
+            SCOPED_TRACE (problem.detailKey);
+            const auto banner = problem.bannerText();
+            const auto lines = juce::StringArray::fromLines (banner);
+            ASSERT_EQ (lines.size(), 2) << banner;
+            EXPECT_TRUE (lines[0].startsWith (sentenceStart)) << banner;
+            EXPECT_EQ (occurrences (banner, sentenceStart), 1) << banner;
+            EXPECT_FALSE (banner.contains ("LoadSamplesFailed") || banner.contains ("LoadDetail")
+                          || banner.contains ("Error") || banner.contains ("%")) << banner;
+            EXPECT_TRUE (lines[1].contains (problem.detailArgs[0])) << banner;
+            EXPECT_TRUE (lines[1].contains (detailWord)) << banner;
+            if (language.file == nullptr || juce::String (language.file) == "Translation_EN.txt")
+                EXPECT_EQ (lines[1], problem.detail);   // the English words the console shows
+            else
+                EXPECT_NE (lines[1], problem.detail);
+        }
+    }
+}
+} // namespace

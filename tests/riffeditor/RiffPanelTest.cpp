@@ -382,3 +382,44 @@ TEST_F (RiffPanelTest, TheFeedbackButtonGovernsTheMapsAndTheInfoBarOptionTheVelo
         EXPECT_EQ (busySlots() - before, c.sliderAuditions);
     }
 }
+
+TEST_F (RiffPanelTest, TheTopPaneShowsTheWholeGuitarBodyAtEveryWidth)
+{
+    // The wood of the body is warm; the pane's backdrop around it is a cool grey.
+    const auto isWood = [] (juce::Colour c) { return c.getRed() > c.getBlue() + 40; };
+
+    for (const int width : { 1280, 1400, 1702, 2200 })
+    {
+        SCOPED_TRACE (width);
+        build (width, 900);
+        auto* container = page->getRiffViewer()->getInstrumentBodyContainer();
+        ASSERT_NE (container, nullptr);
+        auto* body = container->getBody();
+        ASSERT_NE (body, nullptr);
+        if (! container->isVisible())
+            container->setVisible (true);
+        const auto image = container->createComponentSnapshot (container->getLocalBounds(), true, 1.0f);
+
+        // Along the body's middle line, from where the component ends to the pane's edge: the
+        // lower bout goes on, and ends within the pane or runs off its edge, never in a
+        // straight cut with backdrop beside it.
+        const int y = body->getY() + 220;
+        int lastWood = -1;
+        for (int x = body->getRight(); x < container->getWidth(); ++x)
+            if (isWood (image.getPixelAt (x, y)))
+                lastWood = x;
+        if (container->getWidth() > body->getRight())
+        {
+            EXPECT_GE (lastWood, juce::jmin (container->getWidth() - 1, body->getRight() + 150)) << "the lower bout is missing";
+            if (lastWood < container->getWidth() - 1)
+                for (int dy : { -150, -100, 100, 150 })   // it closes in a curve: narrower above and below
+                    EXPECT_LT (juce::jmax (-1, [&] {
+                                   int last = -1;
+                                   for (int x = body->getRight(); x < container->getWidth(); ++x)
+                                       if (isWood (image.getPixelAt (x, y + dy)))
+                                           last = x;
+                                   return last;
+                               }()), lastWood) << dy;
+        }
+    }
+}

@@ -3,9 +3,9 @@
 // Recipe "editorGround": the whole 1280 x 640 editor behind everything: graphite, the wells
 //   of the menu row (seven buttons, the library selector, the preset bar) and the raised
 //   panel of the pages from y 330 down.
-// Recipe "guitarBody": the guitar of the instrument view, 1280 x 532, transparent around it:
+// Recipe "guitarBody": the guitar of the instrument view, 1504 x 532, transparent around it:
 //   a rosewood fingerboard with its frets where the fretboard's cells lie, and the spruce
-//   body at the right with its sound hole and bridge. The strings are widgets of their own.
+//   body at the right with its sound hole and bridge; the editor shows its first 1280. The strings are widgets of their own.
 // Recipe "guitarHead": the headstock left of the nut (the tuning pegs are widgets).
 // Recipe "productMark": the title mark: a row of tessellated triangles with one lit edge.
 // Line-icon shapes for the menu buttons and the library entries: riffer, strummer, tab, fx,
@@ -67,14 +67,16 @@ void woodFill (ArtFrame& a, const juce::Path& shape, juce::Colour light, juce::C
 
 juce::Path guitarBodyShape()
 {
-    // Upper bout at the neck joint (x 900), waist, lower bout running off the right edge.
+    // Upper bout at the neck joint (x 900), waist, and the wider lower bout closing at x 1486:
+    // the editor shows the body to its 1280 edge, wider panes show the rest of it.
     juce::Path p;
     p.startNewSubPath (905.0f, 220.0f);
     p.cubicTo (905.0f, 120.0f, 960.0f, 40.0f, 1060.0f, 40.0f);
     p.cubicTo (1130.0f, 40.0f, 1140.0f, 90.0f, 1190.0f, 60.0f);
-    p.cubicTo (1240.0f, 30.0f, 1300.0f, -10.0f, 1330.0f, -10.0f);
-    p.lineTo (1330.0f, 450.0f);
-    p.cubicTo (1300.0f, 450.0f, 1240.0f, 410.0f, 1190.0f, 380.0f);
+    p.cubicTo (1240.0f, 30.0f, 1300.0f, 2.0f, 1370.0f, 2.0f);
+    p.cubicTo (1450.0f, 2.0f, 1486.0f, 100.0f, 1486.0f, 220.0f);
+    p.cubicTo (1486.0f, 340.0f, 1450.0f, 438.0f, 1370.0f, 438.0f);
+    p.cubicTo (1300.0f, 438.0f, 1240.0f, 410.0f, 1190.0f, 380.0f);
     p.cubicTo (1140.0f, 350.0f, 1130.0f, 400.0f, 1060.0f, 400.0f);
     p.cubicTo (960.0f, 400.0f, 905.0f, 320.0f, 905.0f, 220.0f);
     p.closeSubPath();
