@@ -259,28 +259,21 @@ std::vector<juce::MidiBuffer> denseNotes (int block)
 
 /** Where the memory of a playing instance goes: the resident set's growth over each stage,
     and the parts the instance accounts for itself. All in MiB:
-    - reverb_mib: one reverb on its own, prepared at 48 kHz with its default response (the
-      rendered response buffers and the convolution's partitions);
+    - reverb_mib: one more reverb beside the instance's, prepared at 48 kHz with its default
+      response (the rendered response buffers and the convolution's partitions);
     - instance_mib: an instance built, its library loaded (streaming) and prepared;
     - playing_mib: what the dense render adds (stream buffers as voices first stream, their
       heads, the effects' working state);
     - sample_pool_mib: the sample data the pool holds (heads and cue blocks when streaming);
     - stream_buffers_mib: the voices' stream buffers as allocated (their pages become
       resident only where a voice streams: half of them for mono samples);
-    - peak_rss_mib: the process's peak resident set (run this benchmark alone to read it). */
+    - peak_rss_mib: the process's peak resident set before that second reverb (run this
+      benchmark alone to read it). */
 void BM_MemoryAccount (benchmark::State& state)
 {
     for (auto _ : state)
     {
         const double start = statusMiB ("VmRSS");
-        double reverbMiB = 0.0;
-        {
-            VTReverbV1 reverb;
-            reverb.setEnabled (true);
-            reverb.prepare (48000.0f);
-            reverb.waitForRendering (10000, false);
-            reverbMiB = statusMiB ("VmRSS") - start;
-        }
 
         Bounce bounce (512);
         if (! bounce.loaded())
@@ -300,13 +293,25 @@ void BM_MemoryAccount (benchmark::State& state)
             peakVoices = std::max (peakVoices, bounce.processor.getAudioModule().getActiveVoiceCount());
         }
 
+        const double played = statusMiB ("VmRSS"), peak = statusMiB ("VmHWM");
+
+        // A second reverb beside the instance's: its growth is one reverb's share.
+        double reverbMiB = 0.0;
+        {
+            VTReverbV1 reverb;
+            reverb.setEnabled (true);
+            reverb.prepare (48000.0f);
+            reverb.waitForRendering (10000, false);
+            reverbMiB = statusMiB ("VmRSS") - played;
+        }
+
         state.counters["reverb_mib"] = reverbMiB;
         state.counters["instance_mib"] = built - start;
-        state.counters["playing_mib"] = statusMiB ("VmRSS") - built;
+        state.counters["playing_mib"] = played - built;
         state.counters["sample_pool_mib"] = Sample::sampleMemoryMB();
         state.counters["stream_buffers_mib"] = bounce.processor.getEngine().streamBufferMB.load();
         state.counters["peak_voices"] = peakVoices;
-        state.counters["peak_rss_mib"] = statusMiB ("VmHWM");
+        state.counters["peak_rss_mib"] = peak;
     }
 }
 } // namespace
