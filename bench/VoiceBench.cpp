@@ -10,28 +10,34 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <map>
+#include <memory>
+#include <tuple>
 #include <vector>
 
 namespace
 {
-/** A private pool with one looping stereo sample (group 98, key 60), loaded whole into
-    memory or for streaming (a head of B = 4096 frames, the rest from disk). */
+/** A private pool with one looping sample (group 98, key 60) in one of the formats the
+    libraries hold: mono 16-bit (the demo library's notes), mono 24-bit, or stereo 16-bit
+    (strokes and noises); loaded whole into memory or for streaming (a head of B = 4096
+    frames, the rest from disk). */
 struct VoiceBenchLibrary
 {
     static constexpr int streamBufferFrames = 4096;
 
-    explicit VoiceBenchLibrary (bool streaming)
+    VoiceBenchLibrary (bool streaming, int channels, int bytesPerSample)
     {
         buildCentsTable();
         folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("vgk-voice-bench", "", false);
         folder.createDirectory();
 
         const std::int64_t frames = 4 * 44100;
-        std::vector<float> pcm ((size_t) frames * 2);
+        std::vector<float> pcm ((size_t) (frames * channels));
         for (std::int64_t f = 0; f < frames; ++f)
         {
-            pcm[(size_t) (2 * f)] = (float) (0.5 * std::sin ((double) f * 0.0627));
-            pcm[(size_t) (2 * f + 1)] = (float) (0.5 * std::sin ((double) f * 0.0411));
+            pcm[(size_t) (channels * f)] = (float) (0.5 * std::sin ((double) f * 0.0627));
+            if (channels == 2)
+                pcm[(size_t) (2 * f + 1)] = (float) (0.5 * std::sin ((double) f * 0.0411));
         }
 
         vgk::library::CompactFileWriter file ("Bench.vtc");
@@ -48,7 +54,7 @@ struct VoiceBenchLibrary
         entry.loopStart = 44100;
         entry.loopEnd = 3 * 44100;
         entry.compactFileName = "Bench.vtc";
-        entry.offset = file.addStream (pcm.data(), frames, 2, 2);
+        entry.offset = file.addStream (pcm.data(), frames, channels, bytesPerSample);
         database.addSample (entry);
         file.writeTo (folder.getFullPathName().toStdString());
         database.writeTo (folder.getFullPathName().toStdString());
@@ -74,17 +80,27 @@ struct VoiceBenchLibrary
     juce::File folder;
     VTSamplePool pool;
 };
+
+/** The library of one format, built once per process. */
+VoiceBenchLibrary& libraryFor (bool streaming, int channels, int bytesPerSample)
+{
+    static std::map<std::tuple<bool, int, int>, std::unique_ptr<VoiceBenchLibrary>> libraries;
+    auto& library = libraries[{ streaming, channels, bytesPerSample }];
+    if (library == nullptr)
+        library = std::make_unique<VoiceBenchLibrary> (streaming, channels, bytesPerSample);
+    return *library;
+}
 } // namespace
 
-// 256 voices of a stereo sample, pitch ratio not 1 (one to three semitones up, 44.1 kHz
+// Voices (the first argument) of a sample in the format of the other two arguments
+// (channels, bytes per sample), pitch ratio not 1 (one to three semitones up, 44.1 kHz
 // data at a 48 kHz engine), envelopes in their attack and decay, rendered through the engine
 // in 512-frame blocks. Items are voice-samples. Streaming voices get their refills between
 // blocks, outside the timing (the disk thread's work is not the audio thread's).
 static void renderVoices (benchmark::State& state, bool streaming)
 {
-    static VoiceBenchLibrary memoryLibrary (false), streamingLibrary (true);
-    auto& library = streaming ? streamingLibrary : memoryLibrary;
     const int voiceCount = (int) state.range (0);
+    auto& library = libraryFor (streaming, (int) state.range (1), (int) state.range (2));
 
     VTSamplerEngine engine (2, VoiceBenchLibrary::streamBufferFrames, nullptr, nullptr);
     engine.streaming = streaming ? 1 : 0;
@@ -149,10 +165,15 @@ static void BM_MemoryVoicesPerVoiceSample (benchmark::State& state)
 {
     renderVoices (state, false);
 }
-BENCHMARK (BM_MemoryVoicesPerVoiceSample)->Arg (256)->Unit (benchmark::kMicrosecond);
+// Arguments: voices, channels, bytes per sample. The demo library's notes are mono 16-bit;
+// 180 voices is the dense workload's peak.
+#define VGK_VOICE_FORMATS \
+    ArgNames ({ "voices", "channels", "bytes" })->Args ({ 180, 1, 2 })->Args ({ 180, 1, 3 })->Args ({ 180, 2, 2 })
+
+BENCHMARK (BM_MemoryVoicesPerVoiceSample)->VGK_VOICE_FORMATS->Unit (benchmark::kMicrosecond);
 
 static void BM_StreamingVoicesPerVoiceSample (benchmark::State& state)
 {
     renderVoices (state, true);
 }
-BENCHMARK (BM_StreamingVoicesPerVoiceSample)->Arg (256)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_StreamingVoicesPerVoiceSample)->VGK_VOICE_FORMATS->Unit (benchmark::kMicrosecond);

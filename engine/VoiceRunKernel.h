@@ -153,11 +153,56 @@ int VTVoice::runStage (Self& self, const VoiceSpan& span, float* outLeft, float*
     const double pairLow = (double) (1 - shift);
     const double pairLimit = std::min (limit, (double) ((std::int64_t) innerFrames + 1 - shift));
     const float* const pairBase = base + 2 * (shift - 1);
+    const float* const quadBase = base + (shift - 1);
+    const __m128 gainsLeft = _mm_set1_ps (gainLeft), gainsRight = _mm_set1_ps (gainRight);
    #endif
 
     for (; k < n; ++k)
     {
        #if defined(__SSE2__)
+        if constexpr (numChannels == 1)
+        {
+            // Mono: four frames at once while nothing happens at any of them (no stage
+            // change, no boundary, all inside the span and between frames). The positions
+            // and levels follow one another exactly as the frame-by-frame steps below make
+            // them, and the four cubics are the scalar cubic lane by lane.
+            while (k + 3 < n && pos >= pairLow && step > 0.0)
+            {
+                const double p1 = pos + step, p2 = p1 + step, p3 = p2 + step, p4 = p3 + step;
+                if (! (p4 < pairLimit))
+                    break;
+
+                const auto i0 = (std::int64_t) pos, i1 = (std::int64_t) p1, i2 = (std::int64_t) p2, i3 = (std::int64_t) p3;
+                const double f0 = pos - (double) i0, f1 = p1 - (double) i1, f2 = p2 - (double) i2, f3 = p3 - (double) i3;
+                if (! (std::min (std::min (f0, f1), std::min (f2, f3)) >= fractionEpsilon))
+                    break;
+
+                const float la = level + (target - level) * coefficient;
+                const float lb = la + (target - la) * coefficient;
+                const float lc = lb + (target - lb) * coefficient;
+                const float ld = lc + (target - lc) * coefficient;
+                const __m128 levels = _mm_setr_ps (la, lb, lc, ld);
+                const __m128 levelsOk = stage == 0 ? _mm_cmple_ps (levels, _mm_set1_ps (1.0f))
+                                                   : _mm_cmpgt_ps (levels, _mm_setzero_ps());
+                if (_mm_movemask_ps (levelsOk) != 0xF)
+                    break;
+
+                const __m128 zz = _mm_sub_ps (_mm_setr_ps ((float) f0, (float) f1, (float) f2, (float) f3), _mm_set1_ps (0.5f));
+                const __m128 frames4 = CubicInterpolator::monoQuad (quadBase + i0, quadBase + i1, quadBase + i2, quadBase + i3, zz);
+
+                _mm_storeu_ps (outLeft + k, _mm_add_ps (_mm_loadu_ps (outLeft + k), _mm_mul_ps (frames4, _mm_mul_ps (levels, gainsLeft))));
+                if constexpr (bothSides)
+                    _mm_storeu_ps (outRight + k, _mm_add_ps (_mm_loadu_ps (outRight + k), _mm_mul_ps (frames4, _mm_mul_ps (levels, gainsRight))));
+
+                level = ld;
+                pos = p4;
+                k += 4;
+            }
+
+            if (k >= n)
+                break;
+        }
+
         if constexpr (numChannels == 2 && bothSides)
         {
             // Two frames at once while nothing happens at either: no stage change, no

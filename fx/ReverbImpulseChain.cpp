@@ -180,10 +180,18 @@ void ReverbImpulseChain::readFrom (std::unique_ptr<juce::InputStream> stream)
     fileSampleRate = (float) reader->sampleRate;
     recordedImpulse = std::move (recorded);
 
+    // The derived buffers come zeroed from the allocator rather than cleared here: the pages
+    // of a shelf or size rendering that is never asked for are then never written, and most
+    // instances never ask for one (about 1.5 MB per buffer for the hall).
     for (auto* b : { &bassImpulse, &trebleImpulse, &sizedImpulse })
     {
-        b->setSize (2, total);
-        b->clear();
+        if (b->getNumChannels() == 2 && b->getNumSamples() == total)
+            b->clear();
+        else
+        {
+            *b = juce::AudioBuffer<float>();
+            b->setSize (2, total, false, true, false);
+        }
     }
     error.clear();
 }

@@ -82,6 +82,12 @@ public:
         are known, which would build a response the settings may switch off). */
     void prepare (double sampleRate, bool buildReverbIfOn = true);
 
+    /** The largest block the chain is handed per call while the host keeps its buffer size
+        (frames at the chain's rate; 0 or less: `maxBlockSize`). The reverb sizes its
+        zero-latency partitions to it from the next `prepare`, so that a host running small
+        buffers does not pay a large partition's transforms on every block. Message thread. */
+    void setExpectedBlockSize (int frames) noexcept { reverb.setPartitionSize (frames); }
+
     /** Does nothing: every member is ready after construction and `prepare`. */
     virtual void reset() {}
 

@@ -172,10 +172,27 @@ void VTReverbV1::markUsed() noexcept
         renderThread->wakeUp();
 }
 
+void VTReverbV1::setPartitionSize (int frames) noexcept
+{
+    wantedPartitionSize = frames <= 0 ? (unsigned int) defaultBlockSize : (unsigned int) frames;
+}
+
 void VTReverbV1::prepareConvolution()
 {
-    convolution.prepare ({ sampleRate, (juce::uint32) blockSize, (juce::uint32) channels });
+    partitionSize = (unsigned int) juce::jlimit (32, (int) blockSize, juce::nextPowerOfTwo ((int) juce::jmin (wantedPartitionSize, blockSize)));
+    convolution.prepare ({ sampleRate, (juce::uint32) partitionSize, (juce::uint32) channels });
     convolution.reset();
+}
+
+void VTReverbV1::convolve (const juce::dsp::AudioBlock<const float>& in, juce::dsp::AudioBlock<float>& out) noexcept
+{
+    const auto n = juce::jmin (in.getNumSamples(), out.getNumSamples());
+    for (size_t start = 0; start < n; start += partitionSize)
+    {
+        const auto length = juce::jmin ((size_t) partitionSize, n - start);
+        auto outSlice = out.getSubBlock (start, length);
+        convolution.process (juce::dsp::ProcessContextNonReplacing<float> (in.getSubBlock (start, length), outSlice));
+    }
 }
 
 void VTReverbV1::ensureBlockSize (float fs, unsigned int n)
@@ -263,7 +280,7 @@ void VTReverbV1::processStereo (const juce::dsp::AudioBlock<const float>& input,
         juce::FloatVectorOperations::multiply (scratch.getWritePointer (ch), input.getChannelPointer ((size_t) ch), gain, n);
 
     const juce::dsp::AudioBlock<const float> in = juce::dsp::AudioBlock<const float> (scratch).getSubBlock (0, (size_t) n);
-    convolution.process (juce::dsp::ProcessContextNonReplacing<float> (in, out));
+    convolve (in, out);
 
     if (fadeOut.isRunning())
         fadeOut.apply (out.getChannelPointer (0), out.getChannelPointer (1), n);
@@ -299,7 +316,7 @@ void VTReverbV1::processMono (const juce::dsp::AudioBlock<const float>& input,
     juce::FloatVectorOperations::multiply (scratch.getWritePointer (0), input.getChannelPointer (0), gain, n);
 
     const juce::dsp::AudioBlock<const float> in = juce::dsp::AudioBlock<const float> (scratch).getSubsetChannelBlock (0, 1).getSubBlock (0, (size_t) n);
-    convolution.process (juce::dsp::ProcessContextNonReplacing<float> (in, out));
+    convolve (in, out);
 
     if (fadeOut.isRunning())
         fadeOut.apply (out.getChannelPointer (0), n);

@@ -70,6 +70,15 @@ public:
         for another rate. */
     void ensureBlockSize (float sampleRate, unsigned int numSamples);
 
+    /** The blocks the reverb expects per call (frames; 0 or less: the default block size).
+        The convolution's first partitions, which run without latency, get this length
+        rounded up to a power of two (32 .. the block size): every call transforms one
+        partition whatever its length, so a partition much longer than the calls costs its
+        whole transforms on each of them. Longer calls are convolved in partition-sized
+        slices. Takes effect at the next `prepare` (message thread). */
+    void setPartitionSize (int frames) noexcept;
+    unsigned int getPartitionSize() const noexcept { return partitionSize; }
+
     //==============================================================================
     void process (const juce::dsp::ProcessContextNonReplacing<float>& context) noexcept;
     void processStereo (const juce::dsp::AudioBlock<const float>& input, juce::dsp::AudioBlock<float>& output) noexcept;
@@ -212,6 +221,8 @@ private:
     void takeFromMailbox() noexcept;
     void applyRequests() noexcept;
     void prepareConvolution();
+    /** The convolution over a block of any length, in slices of at most the partition size. */
+    void convolve (const juce::dsp::AudioBlock<const float>& in, juce::dsp::AudioBlock<float>& out) noexcept;
     /** Whether responses are built now: always when loaded at once, else once in use. */
     bool buildsResponses() const noexcept;
     /** Audio thread, on a block that runs the reverb: puts it in use. */
@@ -228,6 +239,8 @@ private:
 
     double sampleRate = 0.0;
     unsigned int blockSize = defaultBlockSize;
+    unsigned int wantedPartitionSize = defaultBlockSize;   // from setPartitionSize
+    unsigned int partitionSize = defaultBlockSize;         // the convolution's, since prepare
     int channels = 2;
 
     std::atomic<float> outputGain { 1.0f };

@@ -33,6 +33,7 @@ public:
     int tailFrames() noexcept override { return module.getTailFrames(); }
 
     void prepare (bool useDefaultRate) override;
+    void setExpectedBlockSize (int frames) override { module.setExpectedBlockSize (frames); }
     void setDelayTempo (double bpm, int denominator) noexcept override { module.setHostTempo (bpm, denominator); }
 
     VTFxModuleV1& getModule() noexcept { return module; }

@@ -27,6 +27,11 @@ public:
         the engine's current rate. */
     virtual void prepare (bool useDefaultRate) = 0;
 
+    /** The largest block the engine hands the chain per call while the host keeps its
+        buffer size (engine frames), taken into account from the next prepare; effects that
+        work in partitions size them to it. Message thread. */
+    virtual void setExpectedBlockSize (int) {}
+
     /** Host tempo and metre; the echo follows them while its tempo sync is on (audio
         thread, no allocation). */
     virtual void setDelayTempo (double bpm, int denominator) noexcept = 0;

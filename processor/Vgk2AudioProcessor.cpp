@@ -347,7 +347,7 @@ juce::AudioProcessorEditor* Vgk2AudioProcessor::createEditor()
     return editor;
 }
 
-void Vgk2AudioProcessor::prepareToPlay (double sampleRate, int)
+void Vgk2AudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
     if (! (sampleRate > 0.0) || sampleRate > 1.0e6)
         sampleRate = 44100.0;
@@ -369,6 +369,10 @@ void Vgk2AudioProcessor::prepareToPlay (double sampleRate, int)
 
         parameterList.sampleRate = engineRate;
         parameterList.sampleRateChanged();
+
+        // The effects get the host's blocks as engine sub-blocks of at most 512 frames.
+        const double engineFramesPerBlock = samplesPerBlock * (double) engineRate / hostSampleRate;
+        links.effects->setExpectedBlockSize (samplesPerBlock > 0 ? (int) std::ceil (juce::jmin (engineFramesPerBlock, 512.0)) : 0);
         links.effects->prepare (false);
 
         if (parameterList.prepared == 0)
