@@ -351,7 +351,9 @@ TEST_P (SaveOnFullDisk, TheOldFileStaysWholeAndTheFailureIsReported)
         const auto old = prepared.target.loadFileAsString();
         ScopedWriteBudget unlimited;
         ASSERT_TRUE (prepared.save()) << row().name << ": " << vgk::xmlfile::lastWriteError();
-        needed = ScopedWriteBudget::bytesWritten();
+        // The hook counts every byte written (a header written again too); a disk holds
+        // the file's final size.
+        needed = realDisk ? prepared.target.getSize() : ScopedWriteBudget::bytesWritten();
         EXPECT_NE (prepared.target.loadFileAsString(), old) << row().name;
         EXPECT_TRUE (vgk::test::temporaryFilesIn (prepared.target.getParentDirectory()).isEmpty()) << row().name;
     }
