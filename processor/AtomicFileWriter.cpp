@@ -134,14 +134,14 @@ AtomicFileWriter::AtomicFileWriter (const juce::File& targetFile) : target (targ
     }
     if (target.isDirectory())
     {
-        fail ("is a folder", EISDIR);
+        fail ("The target is a folder", EISDIR);
         return;
     }
 
     const auto folder = target.getParentDirectory();
     if (! folder.isDirectory())
     {
-        fail ("its folder does not exist", ENOENT);
+        fail ("The file's folder does not exist", ENOENT);
         return;
     }
 
@@ -161,7 +161,7 @@ AtomicFileWriter::AtomicFileWriter (const juce::File& targetFile) : target (targ
     {
         const int reason = errno;
         temporary = juce::File();
-        fail ("a temporary file cannot be made beside it", reason);
+        fail ("A temporary file cannot be made beside the file", reason);
         return;
     }
 
@@ -194,9 +194,11 @@ void AtomicFileWriter::discard()
 
 void AtomicFileWriter::fail (const juce::String& what, int errorNumber)
 {
+    // The reason first, the path last: a window that has room for one line shows what
+    // happened, and a long path is what gets cut.
     if (error.isEmpty())
-        error = "Cannot write " + target.getFullPathName() + ": " + what
-                + (errorNumber != 0 ? " (" + reasonText (errorNumber) + ")" : juce::String());
+        error = what + (errorNumber != 0 ? ": " + reasonText (errorNumber) : juce::String()) + " ("
+                + target.getFullPathName() + ")";
     lastError = error;
 }
 
@@ -222,12 +224,12 @@ bool AtomicFileWriter::write (const void* data, size_t size)
             continue;
         if (written < 0)
         {
-            fail ("the write failed", errno);
+            fail ("The write failed", errno);
             return false;
         }
         if (written == 0)
         {
-            fail ("the disk took no more bytes", ENOSPC);
+            fail ("The disk took no more bytes", ENOSPC);
             return false;
         }
         bytes += written;
@@ -244,7 +246,7 @@ bool AtomicFileWriter::seek (juce::int64 newPosition)
         return false;
     if (newPosition < 0 || ::lseek (descriptor, (off_t) newPosition, SEEK_SET) < 0)
     {
-        fail ("a seek failed", newPosition < 0 ? EINVAL : errno);
+        fail ("A seek failed", newPosition < 0 ? EINVAL : errno);
         return false;
     }
     position = newPosition;
@@ -266,7 +268,7 @@ bool AtomicFileWriter::commit()
 
     if (::fsync (descriptor) != 0)
     {
-        fail ("the data could not be flushed to the disk", errno);
+        fail ("The data could not be flushed to the disk", errno);
         discard();
         return false;
     }
@@ -274,7 +276,7 @@ bool AtomicFileWriter::commit()
     struct stat st {};
     if (::fstat (descriptor, &st) != 0 || (juce::int64) st.st_size != intendedSize)
     {
-        fail ("the file on the disk is " + juce::String ((juce::int64) st.st_size) + " bytes, not "
+        fail ("The file on the disk is " + juce::String ((juce::int64) st.st_size) + " bytes, not "
                   + juce::String (intendedSize),
               ENOSPC);
         discard();
@@ -284,7 +286,7 @@ bool AtomicFileWriter::commit()
     // Renamed while the lock is held, so no other save takes it for litter.
     if (::rename (temporary.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) != 0)
     {
-        fail ("the file could not be replaced", errno);
+        fail ("The file could not be replaced", errno);
         discard();
         return false;
     }

@@ -29,13 +29,13 @@ juce::MessageBoxOptions unsavedWarning (juce::Component* page, bool yesNo)
                  : options.withButton (juce::translate ("OK")).withButton (juce::translate ("Cancel"));
 }
 
-/** Tells the user a file could not be written, and why (asynchronously, through the page's
-    box seam). */
+/** Tells the user a file could not be written (asynchronously, through the page's box seam):
+    the writer's reason, which names the file, or else the file's path. */
 void warnNotWritten (juce::Component& owner, const juce::String& path, const juce::String& reason)
 {
     vgk::presetui::showAlert (vgk::presetui::makeOptionsOk (juce::MessageBoxIconType::WarningIcon, juce::translate ("Warning"),
-                                                             juce::translate ("Failed2SavePreset") + "\n" + path
-                                                                 + (reason.isNotEmpty() ? "\n" + reason : juce::String()),
+                                                             juce::translate ("Failed2SavePreset") + "\n"
+                                                                 + (reason.isNotEmpty() ? reason : path),
                                                              juce::translate ("OK"), &owner),
                               nullptr);
 }
