@@ -1,6 +1,6 @@
 #include "host/SettingsFileGuard.h"
 
-#include "processor/XmlContentFile.h"
+#include "processor/AtomicFileWriter.h"
 #include "vocabulary/SafeXml.h"
 
 namespace tesselon
@@ -51,6 +51,10 @@ bool saveGuardedPropertiesFile (juce::PropertiesFile& settings, juce::String* er
                 element->setAttribute ("val", value);
         }
     }
-    return vgk::xmlfile::writeAtomically (document, file, error);
+    // The framework's default text form (its writer's), every byte checked.
+    juce::MemoryOutputStream text;
+    document.writeTo (text, juce::XmlElement::TextFormat());
+    file.getParentDirectory().createDirectory();
+    return vgk::xmlfile::writeBytesAtomically (file, text.getData(), text.getDataSize(), error);
 }
 } // namespace tesselon

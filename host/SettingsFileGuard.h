@@ -16,7 +16,7 @@ namespace tesselon
 std::unique_ptr<juce::PropertiesFile> openGuardedPropertiesFile (const juce::PropertiesFile::Options& options);
 
 /** Writes a settings file that needs saving in the framework's XML form through the checked
-    atomic writer (vgk::xmlfile::writeAtomically): on a full disk the old file stays whole.
+    atomic writer (vgk::xmlfile::writeBytesAtomically): on a full disk the old file stays whole.
     The framework's own writer checks no write, so it must never run: the file is marked
     saved either way (its destructor and timer then write nothing), and the options that
     open these files ask for no automatic saving. False, with the reason in `error`, when

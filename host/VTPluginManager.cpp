@@ -2,7 +2,7 @@
 
 #include "host/SettingsFileGuard.h"
 #include "processor/VTPropertyV3.h"
-#include "processor/XmlContentFile.h"
+#include "processor/AtomicFileWriter.h"
 #include "vocabulary/SafeXml.h"
 
 #include <algorithm>
