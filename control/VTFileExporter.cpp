@@ -1,5 +1,6 @@
 #include "control/VTFileExporter.h"
 
+#include "processor/XmlContentFile.h"
 #include "vocabulary/MusicHelpers.h"
 
 VTFileExporter::VTFileExporter() : exportFolder (getDefaultExportFolder()) {}
@@ -62,17 +63,7 @@ juce::String VTFileExporter::writeExportFile (const juce::String& name, const ju
     if (target == juce::File())
         return {};
 
-    juce::TemporaryFile temp (target);
-    {
-        juce::FileOutputStream out (temp.getFile());
-        if (! out.openedOk() || ! out.write (data.getData(), data.getSize()))
-            return {};
-        out.flush();
-        if (out.getStatus().failed())
-            return {};
-    }
-
-    if (! temp.overwriteTargetFileWithTemporary())
+    if (! vgk::xmlfile::writeBytesAtomically (target, data.getData(), data.getSize()))
         return {};
 
     const auto path = target.getFullPathName();

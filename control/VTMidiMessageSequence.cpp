@@ -1,5 +1,7 @@
 #include "control/VTMidiMessageSequence.h"
 
+#include "processor/XmlContentFile.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -489,19 +491,5 @@ bool VTMidiMessageSequence::writeMidiFile (const juce::File& file, bool includeS
     if (file.isDirectory() || ! file.getParentDirectory().isDirectory())
         return false;
 
-    juce::TemporaryFile temp (file);
-    {
-        juce::FileOutputStream out (temp.getFile(), 16384);
-        if (! out.openedOk())
-            return false;
-
-        if (! out.write (data.getData(), data.getSize()))
-            return false;
-
-        out.flush();
-        if (out.getStatus().failed())
-            return false;
-    }
-
-    return temp.overwriteTargetFileWithTemporary();
+    return vgk::xmlfile::writeBytesAtomically (file, data.getData(), data.getSize());
 }

@@ -4,6 +4,7 @@
 #include "vocabulary/SafeXml.h"
 
 #include "platform/SharedReadFile.h"
+#include "processor/XmlContentFile.h"
 
 #include <juce_core/juce_core.h>
 
@@ -83,10 +84,10 @@ bool VTSamplePool::saveTuning (const std::vector<Sample*>& samples, const std::s
         entry->setAttribute ("Gain", floatText (gain));
     }
 
-    // The framework writes through a temporary file beside the target and renames it.
+    // Every byte checked before it replaces the file.
     juce::XmlElement::TextFormat format;
     format.lineWrapLength = 999;
-    return root.writeTo (fileFromPath (path), format);
+    return vgk::xmlfile::writeAtomically (root, fileFromPath (path), format);
 }
 
 bool VTSamplePool::loadTuning (const std::string& path, const std::string& companionName)

@@ -5,6 +5,7 @@
 #include "fx/VTFxModuleV1.h"
 
 #include "fx/VTFxParameterAccess.h"
+#include "processor/XmlContentFile.h"
 #include "vocabulary/SafeXml.h"
 
 #include <cmath>
@@ -108,8 +109,8 @@ bool VTFxModuleV1::savePresetFile (const juce::String& path, int kind, const juc
     root->setAttribute ("Category", category);
     root->setAttribute ("Rating", juce::String (rating));
 
-    // XmlElement::writeTo writes a temporary file beside the target and renames it over.
-    return root->writeTo (file, {});
+    // The framework's default text form, every byte checked before it replaces the file.
+    return vgk::xmlfile::writeAtomically (*root, file);
 }
 
 bool VTFxModuleV1::loadPresetFile (const juce::String& path, int kind)

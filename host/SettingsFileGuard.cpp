@@ -1,5 +1,6 @@
 #include "host/SettingsFileGuard.h"
 
+#include "processor/AtomicFileWriter.h"
 #include "vocabulary/SafeXml.h"
 
 namespace tesselon
@@ -20,5 +21,40 @@ std::unique_ptr<juce::PropertiesFile> openGuardedPropertiesFile (const juce::Pro
         }
     }
     return std::make_unique<juce::PropertiesFile> (options);
+}
+
+bool saveGuardedPropertiesFile (juce::PropertiesFile& settings, juce::String* error)
+{
+    if (! settings.needsToBeSaved())
+        return true;
+    settings.setNeedsToBeSaved (false);
+
+    const auto file = settings.getFile();
+    if (file == juce::File())
+        return true;   // a file set aside as damaged: neither read nor written
+
+    // The document the framework's own writer makes: a value that is XML is kept as an
+    // element, any other as the "val" attribute; its reader takes both back as text.
+    juce::XmlElement document ("PROPERTIES");
+    {
+        const juce::ScopedLock lock (settings.getLock());
+        const auto& values = settings.getAllProperties();
+        for (int i = 0; i < values.size(); ++i)
+        {
+            auto* element = document.createNewChildElement ("VALUE");
+            element->setAttribute ("name", values.getAllKeys()[i]);
+            const auto& value = values.getAllValues()[i];
+            auto parsed = value.trimStart().startsWithChar ('<') ? parseSafeXml (value.toStdString()) : SafeXmlResult {};
+            if (parsed.root != nullptr)
+                element->addChildElement (parsed.root.release());
+            else
+                element->setAttribute ("val", value);
+        }
+    }
+    // The framework's default text form (its writer's), every byte checked.
+    juce::MemoryOutputStream text;
+    document.writeTo (text, juce::XmlElement::TextFormat());
+    file.getParentDirectory().createDirectory();
+    return vgk::xmlfile::writeBytesAtomically (file, text.getData(), text.getDataSize(), error);
 }
 } // namespace tesselon

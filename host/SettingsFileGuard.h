@@ -15,6 +15,14 @@ namespace tesselon
     Threads: message thread (like the settings files themselves). */
 std::unique_ptr<juce::PropertiesFile> openGuardedPropertiesFile (const juce::PropertiesFile::Options& options);
 
+/** Writes a settings file that needs saving in the framework's XML form through the checked
+    atomic writer (vgk::xmlfile::writeBytesAtomically): on a full disk the old file stays whole.
+    The framework's own writer checks no write, so it must never run: the file is marked
+    saved either way (its destructor and timer then write nothing), and the options that
+    open these files ask for no automatic saving. False, with the reason in `error`, when
+    the write failed. */
+bool saveGuardedPropertiesFile (juce::PropertiesFile& settings, juce::String* error = nullptr);
+
 /** The largest settings file accepted. */
 constexpr juce::int64 maximumSettingsFileBytes = 4 * 1024 * 1024;
 } // namespace tesselon

@@ -1,6 +1,9 @@
 #include "host/TesselonApplication.h"
 
 #include "host/HostWindowContent.h"
+#include "host/SettingsFileGuard.h"
+
+#include <iostream>
 
 namespace tesselon
 {
@@ -13,7 +16,7 @@ juce::PropertiesFile::Options TesselonApplication::settingsOptions()
     options.applicationName = "Veltrane Sound Host";
     options.filenameSuffix = "settings";
     options.folderName = "Veltrane Sound";
-    options.millisecondsBeforeSaving = 3000;
+    options.millisecondsBeforeSaving = -1;   // saved by saveGuardedPropertiesFile only
     options.storageFormat = juce::PropertiesFile::storeAsXML;
     options.commonToAllUsers = false;
     options.ignoreCaseOfKeyNames = false;
@@ -45,7 +48,9 @@ void TesselonApplication::shutdown()
     menuBarModel.reset();
     commandManager.reset();
     if (applicationProperties != nullptr)
-        applicationProperties->saveIfNeeded();
+        if (auto* settings = applicationProperties->getUserSettings())
+            if (juce::String why; ! saveGuardedPropertiesFile (*settings, &why))
+                std::cerr << why << std::endl;
     applicationProperties.reset();
 }
 

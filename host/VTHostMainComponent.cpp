@@ -5,6 +5,8 @@
 #include "host/SettingsFileGuard.h"
 #include "vocabulary/SafeXml.h"
 
+#include <iostream>
+
 namespace tesselon
 {
 namespace
@@ -24,7 +26,7 @@ juce::PropertiesFile::Options VTHostMainComponent::settingsOptions()
     options.applicationName = "Tesselon";
     options.filenameSuffix = "xml";
     options.folderName = "Veltrane Sound";
-    options.millisecondsBeforeSaving = 0;
+    options.millisecondsBeforeSaving = -1;   // saved by saveGuardedPropertiesFile only
     options.storageFormat = juce::PropertiesFile::storeAsXML;
     options.commonToAllUsers = false;
     return options;
@@ -85,7 +87,8 @@ VTHostMainComponent::~VTHostMainComponent()
         if (auto state = deviceManager->createStateXml())
             settings->setValue (audioSetupKey, state.get());
         settings->setValue (tempoKey, tempo);
-        settings->saveIfNeeded();
+        if (juce::String why; ! saveGuardedPropertiesFile (*settings, &why))
+            std::cerr << why << std::endl;   // the window is closing: nowhere else to say it
     }
 
     removePlayerCallbacks();

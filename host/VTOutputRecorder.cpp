@@ -1,5 +1,7 @@
 #include "host/VTOutputRecorder.h"
 
+#include "processor/AtomicFileWriter.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <cmath>
@@ -109,12 +111,11 @@ juce::Result VTOutputRecorder::saveTo (const juce::File& file)
     if (file == juce::File() || file.isDirectory())
         return juce::Result::fail ("Cannot write the recording to " + file.getFullPathName());
 
-    juce::TemporaryFile temporary (file);
+    vgk::xmlfile::AtomicFileWriter temporary (file);
     {
-        auto stream = std::make_unique<juce::FileOutputStream> (temporary.getFile(), 16384);
-        if (stream->failedToOpen())
-            return juce::Result::fail ("Cannot write the recording to " + file.getFullPathName()
-                                       + ": " + stream->getStatus().getErrorMessage());
+        auto stream = temporary.createStream();
+        if (! temporary.isOk())
+            return juce::Result::fail (temporary.getError());
         std::unique_ptr<juce::AudioFormatWriter> writer (
             juce::WavAudioFormat().createWriterFor (stream.get(), sampleRate.load(),
                                                     juce::AudioChannelSet::canonicalChannelSet (2), 16, {}, 0));
@@ -124,14 +125,12 @@ juce::Result VTOutputRecorder::saveTo (const juce::File& file)
 
         const float* channels[] = { getChannel (0), getChannel (1) };
         if (frames > 0 && ! writer->writeFromFloatArrays (channels, 2, frames))
-            return juce::Result::fail ("Writing the recording failed");
-    } // the writer finishes the header and closes the file
+            return juce::Result::fail (temporary.getError().isNotEmpty() ? temporary.getError()
+                                                                          : juce::String ("Writing the recording failed"));
+    } // the writer finishes the header, through the checked stream
 
-    const auto minimumSize = (juce::int64) frames * 4 + 44;
-    if (temporary.getFile().getSize() < minimumSize)
-        return juce::Result::fail ("Writing the recording failed (disk full?)");
-    if (! temporary.overwriteTargetFileWithTemporary())
-        return juce::Result::fail ("Cannot replace " + file.getFullPathName());
+    if (! temporary.commit())
+        return juce::Result::fail (temporary.getError());
     return juce::Result::ok();
 }
 } // namespace tesselon

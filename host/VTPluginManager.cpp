@@ -1,6 +1,8 @@
 #include "host/VTPluginManager.h"
 
+#include "host/SettingsFileGuard.h"
 #include "processor/VTPropertyV3.h"
+#include "processor/AtomicFileWriter.h"
 #include "vocabulary/SafeXml.h"
 
 #include <algorithm>
@@ -140,10 +142,8 @@ void VTPluginManager::readFolderSetting()
         return;
     if (! file.getParentDirectory().createDirectory())
         return;
-    juce::TemporaryFile temporary (file);
     const auto bytes = firstSettingsFileBytes (pluginsPath);
-    if (temporary.getFile().replaceWithData (bytes.getData(), bytes.getSize()) && ! file.exists())
-        temporary.overwriteTargetFileWithTemporary();
+    vgk::xmlfile::writeBytesAtomically (file, bytes.getData(), bytes.getSize());
 }
 
 //==============================================================================
@@ -376,7 +376,7 @@ void VTPluginManager::changeListenerCallback (juce::ChangeBroadcaster* source)
     if (auto xml = knownList.createXml())
     {
         file->setValue (knownListKey, xml.get());
-        applicationSettings->saveIfNeeded();
+        saveGuardedPropertiesFile (*file);   // a failed write leaves the stored list as it was
     }
 }
 } // namespace tesselon

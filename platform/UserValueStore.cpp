@@ -1,6 +1,7 @@
 #include "platform/UserValueStore.h"
 
 #include "platform/FolderListing.h"
+#include "processor/XmlContentFile.h"
 
 namespace vgk::platform
 {
@@ -73,10 +74,11 @@ bool overwriteExisting (const juce::String& key, const juce::String& value)
     }
     if (! found)
         return false;
-    juce::TemporaryFile temp (target, juce::TemporaryFile::useHiddenFile);
-    if (! temp.getFile().replaceWithText (lines.joinIntoString ("\n") + "\n", false, false, "\n"))
-        return false;
-    return temp.overwriteTargetFileWithTemporary();
+    // Empty lines carry nothing and are not written back: the reading gives one after the
+    // last line break, and a file would otherwise grow by a line on every save.
+    lines.removeEmptyStrings (false);
+    const auto text = (lines.joinIntoString ("\n") + "\n").toStdString();
+    return vgk::xmlfile::writeBytesAtomically (target, text.data(), text.size());
 }
 } // namespace userValues
 

@@ -17,8 +17,10 @@ constexpr const char* configFolderVariable = "VGK_CONFIG_DIR";
     The file may be damaged or hostile: a file over 64 kB, or anything that is not a regular
     file (a pipe, a device), reads as empty, lines without "="
     are skipped, and nothing is ever created: only a value that already exists is
-    overwritten, in place of the whole file written atomically (temporary file in the same
-    folder, then rename). Other values and lines stay as they were.
+    overwritten, in place of the whole file written atomically (vgk::xmlfile::
+    writeBytesAtomically: every byte checked, then renamed over the file). Other values and
+    lines stay as they were; empty lines are dropped, so the file keeps its size however
+    often a value is overwritten.
 
     Threads: message thread (any thread that may block on file access). */
 namespace userValues
@@ -32,8 +34,9 @@ juce::File file();
 /** The stored text of `key`, or `fallback` when the file or the key is missing. */
 juce::String read (const juce::String& key, const juce::String& fallback = unFound);
 
-/** Overwrites the value of an existing `key`; false (and nothing written) when the key, the
-    file or the write fails, or when the key or value would break the file's line format. */
+/** Overwrites the value of an existing `key`; false (and the file left as it was) when the
+    key, the file or the write fails, or when the key or value would break the file's line
+    format. A failed write's reason is in vgk::xmlfile::lastWriteError(). */
 bool overwriteExisting (const juce::String& key, const juce::String& value);
 } // namespace userValues
 

@@ -6,6 +6,7 @@
 #include "presets/PresetPaths.h"
 #include "platform/FolderListing.h"
 #include "presets/PresetTables.h"
+#include "processor/XmlContentFile.h"
 #include "vocabulary/SafeXml.h"
 #include "vocabulary/VocabularyTables.h"
 
@@ -185,7 +186,11 @@ void VTPresetManager::scanFolderWithin (PresetFolderNode& node, const juce::Stri
         if (entry.isFolder && filesOnly)
             continue;
         ++budget.entries;
-        (entry.isFolder ? folders : files).push_back ({ juce::String::fromUTF8 (entry.name.data(), (int) entry.name.size()), &entry });
+        auto name = juce::String::fromUTF8 (entry.name.data(), (int) entry.name.size());
+        // A save in progress, or one a killed process left, is never a preset.
+        if (! entry.isFolder && vgk::xmlfile::isTemporaryName (name))
+            continue;
+        (entry.isFolder ? folders : files).push_back ({ std::move (name), &entry });
     }
 
     // Listing order differs between disks: exact names break ties, so twins keep one order.

@@ -5,6 +5,7 @@
 
 #include "presets/PresetPaths.h"
 #include "presets/PresetTables.h"
+#include "processor/XmlContentFile.h"
 #include "vocabulary/SafeXml.h"
 #include "vocabulary/VocabularyTables.h"
 
@@ -120,8 +121,8 @@ bool VTPresetManager::saveInstrumentPreset (const juce::String& path, const juce
     xml->setAttribute ("Lib", library);
     xml->setAttribute ("Rating", (double) rating);
 
-    // The framework's default text form, written to a temporary file and renamed over.
-    if (! xml->writeTo (file))
+    // The framework's default text form, every byte checked before it replaces the file.
+    if (! vgk::xmlfile::writeAtomically (*xml, file))
         return false;
 
     return finishSave (path);

@@ -5,6 +5,7 @@
 #include "presets/VTPresetManager.h"
 
 #include "presets/PresetPaths.h"
+#include "processor/XmlContentFile.h"
 
 #include <filesystem>
 
@@ -78,12 +79,8 @@ bool moveReplacing (const juce::String& source, const juce::String& target, juce
         return false;
     }
 
-    juce::TemporaryFile temp (juce::File (target), juce::TemporaryFile::useHiddenFile);
-    if (! juce::File (source).copyFileTo (temp.getFile()) || ! temp.overwriteTargetFileWithTemporary())
-    {
-        why = "the copy to the other disk failed";
+    if (! vgk::xmlfile::copyFileAtomically (juce::File (source), juce::File (target), &why))
         return false;
-    }
 
     if (! juce::File (source).deleteFile())
         why = "copied, but the original could not be removed";
@@ -93,8 +90,7 @@ bool moveReplacing (const juce::String& source, const juce::String& target, juce
 /** Copies a file to target through a temporary file beside it. */
 bool copyFileAtomically (const juce::String& source, const juce::String& target)
 {
-    juce::TemporaryFile temp (juce::File (target), juce::TemporaryFile::useHiddenFile);
-    return juce::File (source).copyFileTo (temp.getFile()) && temp.overwriteTargetFileWithTemporary();
+    return vgk::xmlfile::copyFileAtomically (juce::File (source), juce::File (target));
 }
 
 /** A bounded recursive copy of a folder (hidden entries included): no deeper than the
@@ -132,9 +128,10 @@ struct FolderCopy
 
             if (! entry.isDirectory())
             {
-                if (! juce::File (from).copyFileTo (juce::File (to)))
+                juce::String why;
+                if (! vgk::xmlfile::copyFileAtomically (juce::File (from), juce::File (to), &why))
                 {
-                    problems.add (from + ": the copy failed");
+                    problems.add (from + ": the copy failed: " + why);
                     ok = false;
                 }
             }

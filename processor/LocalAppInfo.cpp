@@ -2,6 +2,7 @@
 
 #include "platform/UserDocumentsFolder.h"
 #include "processor/VTPropertyV3.h"
+#include "processor/XmlContentFile.h"
 
 #include <atomic>
 
@@ -133,10 +134,7 @@ int LocalAppInfo::installTranslationFiles (const juce::File& sourceFolder) const
         if (! source.existsAsFile() || source.getSize() > maximumTranslationBytes)
             continue;
 
-        const auto destination = target.getChildFile (name);
-        juce::TemporaryFile temp (destination);
-
-        if (source.copyFileTo (temp.getFile()) && temp.overwriteTargetFileWithTemporary())
+        if (vgk::xmlfile::copyFileAtomically (source, target.getChildFile (name)))
             ++installed;
     }
 

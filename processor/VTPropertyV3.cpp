@@ -1,6 +1,7 @@
 #include "processor/VTPropertyV3.h"
 
 #include "platform/UserDocumentsFolder.h"
+#include "processor/XmlContentFile.h"
 #include "vocabulary/SafeXml.h"
 
 namespace
@@ -140,6 +141,6 @@ bool VTPropertyV3::setValue (const juce::String& section, const juce::String& st
         e2->setAttribute ("val", value);
     }
 
-    // XmlElement::writeTo writes a temporary file beside the target and renames it over.
-    return content.root->writeTo (file, {});
+    // The framework's default text form, every byte checked before it replaces the file.
+    return vgk::xmlfile::writeAtomically (*content.root, file);
 }

@@ -9,6 +9,7 @@
 #include "processor/VGKStandIns.h"
 #include "processor/VGKStateChunk.h"
 #include "processor/VTPropertyV3.h"
+#include "processor/XmlContentFile.h"
 
 namespace
 {
@@ -92,7 +93,7 @@ void Vgk2AudioProcessor::saveStateToFile (const juce::String& path)
         return;
 
     if (const auto document = createStateXml())
-        document->writeTo (juce::File (path));   // declaration, 60-column wrap, CR LF; atomic
+        vgk::xmlfile::writeAtomically (*document, juce::File (path));   // declaration, 60-column wrap, CR LF; atomic
 }
 
 bool Vgk2AudioProcessor::loadStateFromFile (const juce::String& path)

@@ -36,29 +36,24 @@ std::unique_ptr<juce::XmlElement> read (const juce::File& file, bool rootOnly, j
     return std::move (result.root);
 }
 
-bool writeAtomically (const juce::XmlElement& element, const juce::File& file)
+bool writeAtomically (const juce::XmlElement& element, const juce::File& file, juce::String* error)
 {
-    if (file.getFullPathName().isEmpty() || file.isDirectory())
-        return false;
+    return writeAtomically (element, file, juce::XmlElement::TextFormat(), error);
+}
 
+bool writeAtomically (const juce::XmlElement& element, const juce::File& file,
+                      const juce::XmlElement::TextFormat& format, juce::String* error)
+{
+    // A content file's folder is made when missing, as for a first save into a new library.
     const auto folder = file.getParentDirectory();
-    if (! folder.isDirectory() && ! folder.createDirectory().wasOk())
-        return false;
+    if (file.getFullPathName().isNotEmpty() && ! folder.isDirectory())
+        folder.createDirectory();
 
-    juce::TemporaryFile temporary (file, juce::TemporaryFile::useHiddenFile);
-
-    {
-        juce::FileOutputStream out (temporary.getFile());
-        if (! out.openedOk())
-            return false;
-
-        element.writeTo (out, juce::XmlElement::TextFormat());
-        out.flush();
-        if (out.getStatus().failed())
-            return false;
-    }
-
-    return temporary.overwriteTargetFileWithTemporary();
+    // The text is made in memory by the same call that XmlElement::writeTo (File) uses, so
+    // the bytes on the disk are the ones the framework's writer gave.
+    juce::MemoryOutputStream text;
+    element.writeTo (text, format);
+    return writeBytesAtomically (file, text.getData(), text.getDataSize(), error);
 }
 
 bool isPlainFileName (const juce::String& name)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "processor/AtomicFileWriter.h"
+
 #include <juce_core/juce_core.h>
 
 #include <memory>
@@ -24,9 +26,15 @@ std::unique_ptr<juce::XmlElement> read (const juce::File& file, bool rootOnly = 
                                         juce::String* error = nullptr);
 
 /** Writes `element` in the framework's default text form (XML declaration, UTF-8, lines
-    wrapped at 60, "\r\n") to a temporary file beside `file`, then moves it over `file`.
-    False, with the old file left whole, when anything fails. */
-bool writeAtomically (const juce::XmlElement& element, const juce::File& file);
+    wrapped at 60, "\r\n") through an AtomicFileWriter (processor/AtomicFileWriter.h): every
+    write checked, synced, renamed over `file`. False, with the old file left byte for byte
+    as it was and no temporary file left, when anything fails; `error` (when given, and
+    lastWriteError() in any case) then says why. */
+bool writeAtomically (const juce::XmlElement& element, const juce::File& file, juce::String* error = nullptr);
+
+/** The same in the text form `format` gives. */
+bool writeAtomically (const juce::XmlElement& element, const juce::File& file,
+                      const juce::XmlElement::TextFormat& format, juce::String* error = nullptr);
 
 /** A file in `folder` named `name` + `extension`; a non-existent file (empty path) when the
     folder is not an absolute path or the name is not a plain file name. */

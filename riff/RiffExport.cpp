@@ -4,6 +4,7 @@
 #include "riff/VTRiffer.h"
 
 #include "processor/VTPluginExtAPI.h"
+#include "processor/XmlContentFile.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -46,10 +47,10 @@ juce::String VTRiffer::exportWavFile()
 
     // The whole render goes to a temporary file beside the target, renamed over it at the end:
     // a failed export leaves no half-written file under the exported name.
-    juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
+    vgk::xmlfile::AtomicFileWriter temporary (target);
     {
-        auto stream = std::make_unique<juce::FileOutputStream> (temporary.getFile(), 16384);
-        if (! stream->openedOk())
+        auto stream = temporary.createStream();
+        if (! temporary.isOk())
             return {};
         juce::WavAudioFormat wav;
         std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), rate, 2, 24, {}, 0));
@@ -83,8 +84,8 @@ juce::String VTRiffer::exportWavFile()
             if (! writer->writeFromAudioSampleBuffer (block, 0, length))
                 return {};
         }
-    }
-    if (! temporary.overwriteTargetFileWithTemporary())
+    }   // the writer finishes the header here, through the checked stream
+    if (! temporary.commit())
         return {};
     return target.getFullPathName();
 }

@@ -32,10 +32,11 @@ if [ -n "$bad" ]; then
 fi
 
 # Tesselon (host/) is a program of its own with widget classes named like the plug-in's: it
-# includes of the product only the settings store, platform/, the strict XML reader, the
-# embedded resources and the two free-function loaders of images and faces.
+# includes of the product only the settings store, the atomic file writer, platform/, the
+# strict XML reader, the embedded resources and the two free-function loaders of images and
+# faces.
 bad=$(grep -rnE '#include *"[A-Za-z_]+/' host 2>/dev/null |
-      grep -vE '#include *"(host/|platform/|processor/VTPropertyV3\.h"|vocabulary/SafeXml\.h"|resources/VGKResources\.h"|widgets/ImageLoading\.h"|widgets/EmbeddedTypefaces\.h")' || true)
+      grep -vE '#include *"(host/|platform/|processor/VTPropertyV3\.h"|processor/AtomicFileWriter\.h"|vocabulary/SafeXml\.h"|resources/VGKResources\.h"|widgets/ImageLoading\.h"|widgets/EmbeddedTypefaces\.h")' || true)
 if [ -n "$bad" ]; then
     echo "host files that include product code:"
     echo "$bad"

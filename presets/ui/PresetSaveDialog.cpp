@@ -3,6 +3,7 @@
 #include "presets/PresetPaths.h"
 #include "presets/VTPresetManager.h"
 #include "presets/ui/PresetWindowSupport.h"
+#include "processor/XmlContentFile.h"
 #include "resources/VGKResources.h"
 #include "vocabulary/VocabularyTables.h"
 #include "widgets/UiFonts.h"
@@ -163,13 +164,14 @@ void PresetSaveDialog::performSave (int result)
 {
     if (result != 1)
         return;
+    vgk::xmlfile::clearLastWriteError();
     if (saveToFile (fullPath))
     {
         setVisible (false);
         sendChangeMessage();
         return;
     }
-    vgk::presetui::showAlert (vgk::presetui::makeSaveFailedWarning (this), {});
+    vgk::presetui::showAlert (vgk::presetui::makeSaveFailedWarning (this, vgk::xmlfile::lastWriteError()), {});
 }
 
 void PresetSaveDialog::browse()

@@ -41,9 +41,10 @@ juce::MessageBoxOptions makeFileExistsWarning (juce::Component* associated)
                                 associated);
 }
 
-juce::MessageBoxOptions makeSaveFailedWarning (juce::Component* associated)
+juce::MessageBoxOptions makeSaveFailedWarning (juce::Component* associated, const juce::String& reason)
 {
-    return makeOptionsOk (juce::MessageBoxIconType::WarningIcon, TRANS ("Warning"), TRANS ("Failed2SavePreset"),
+    return makeOptionsOk (juce::MessageBoxIconType::WarningIcon, TRANS ("Warning"),
+                          TRANS ("Failed2SavePreset") + (reason.isNotEmpty() ? "\n" + reason : juce::String()),
                           TRANS ("OK"), associated);
 }
 

@@ -36,8 +36,9 @@ juce::MessageBoxOptions makeOptionsOkCancel (juce::MessageBoxIconType icon, cons
 
 /** Warning, "Warning" / "FileAlreadyExisted", OK and Cancel. */
 juce::MessageBoxOptions makeFileExistsWarning (juce::Component* associated);
-/** Warning, "Warning" / "Failed2SavePreset", one button "OK". */
-juce::MessageBoxOptions makeSaveFailedWarning (juce::Component* associated);
+/** Warning, "Warning" / "Failed2SavePreset", one button "OK"; the reason (when known) on a
+    line of its own below. */
+juce::MessageBoxOptions makeSaveFailedWarning (juce::Component* associated, const juce::String& reason = {});
 /** Warning, "Warning" / "PresetUnsavedWarning", OK and Cancel. */
 juce::MessageBoxOptions makePresetUnsavedWarning (juce::Component* associated);
 

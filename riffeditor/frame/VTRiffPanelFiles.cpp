@@ -10,6 +10,7 @@
 #include "presets/ui/PresetWindowSupport.h"
 #include "presets/ui/RiffPresetContent.h"
 #include "processor/VQGParameterList.h"
+#include "processor/XmlContentFile.h"
 #include "riff/RiffEditModel.h"
 #include "riff/RiffTime.h"
 #include "riff/VQGRiffer.h"
@@ -28,11 +29,13 @@ juce::MessageBoxOptions unsavedWarning (juce::Component* page, bool yesNo)
                  : options.withButton (juce::translate ("OK")).withButton (juce::translate ("Cancel"));
 }
 
-/** Tells the user a file could not be written (asynchronously, through the page's box seam). */
-void warnNotWritten (juce::Component& owner, const juce::String& path)
+/** Tells the user a file could not be written (asynchronously, through the page's box seam):
+    the writer's reason, which names the file, or else the file's path. */
+void warnNotWritten (juce::Component& owner, const juce::String& path, const juce::String& reason)
 {
     vgk::presetui::showAlert (vgk::presetui::makeOptionsOk (juce::MessageBoxIconType::WarningIcon, juce::translate ("Warning"),
-                                                             juce::translate ("Failed2SavePreset") + "\n" + path,
+                                                             juce::translate ("Failed2SavePreset") + "\n"
+                                                                 + (reason.isNotEmpty() ? reason : path),
                                                              juce::translate ("OK"), &owner),
                               nullptr);
 }
@@ -181,13 +184,10 @@ bool VTRiffPanelBase::exportTo (int kind, const juce::File& target)
     if (! source.existsAsFile())
         return false;
     // Written beside the target, then renamed over it: a failure leaves the target as it was.
-    const auto temporary = target.getSiblingFile ("." + target.getFileName() + ".part");
-    bool ok = source.copyFileTo (temporary) && temporary.moveFileTo (target);
+    juce::String why;
+    const bool ok = vgk::xmlfile::copyFileAtomically (source, target, &why);
     if (! ok)
-    {
-        temporary.deleteFile();
-        warnNotWritten (*this, target.getFullPathName());
-    }
+        warnNotWritten (*this, target.getFullPathName(), why);
     source.deleteFile();
     return ok;
 }
@@ -209,8 +209,9 @@ void VTRiffPanel::saveRiff()
     if (path.isNotEmpty() && file.existsAsFile())
     {
         // The riff file is replaced atomically; a failed write leaves it and the unsaved mark.
+        vgk::xmlfile::clearLastWriteError();
         if (! riffer.getRiff().saveRiffFile())
-            warnNotWritten (*this, path);
+            warnNotWritten (*this, path, vgk::xmlfile::lastWriteError());
         updateInfoText();
         return;
     }

@@ -9,11 +9,17 @@
 #include "presets/VTPresetManager.h"
 #include "presets/ui/PresetWindowSupport.h"
 #include "processor/RiffPresetLink.h"
+#include "processor/XmlContentFile.h"
 #include "riff/RiffEditModel.h"
 
 #include "tests/presets/PresetWindowTestSupport.h"
 #include "tests/processor/ProcessorLibraryFixture.h"
 #include "tests/support/GuiTestSupport.h"
+
+#include <cerrno>
+#include <string>
+
+#include <unistd.h>
 
 using namespace vgk::test;
 
@@ -260,6 +266,19 @@ TEST_F (RiffPanelTest, NextAndPreviousWrapRoundTheRiffFolder)
     EXPECT_EQ (riffer().getRiff().name, "C");
 }
 
+/** A write that fails as on a full disk for files in a folder named "exports". */
+static ssize_t failInExportsFolder (int descriptor, const void* data, size_t size)
+{
+    char path[4096] = {};
+    const auto length = ::readlink (("/proc/self/fd/" + std::to_string (descriptor)).c_str(), path, sizeof (path) - 1);
+    if (length > 0 && std::string (path, (size_t) length).find ("/exports/") != std::string::npos)
+    {
+        errno = ENOSPC;
+        return -1;
+    }
+    return ::write (descriptor, data, size);
+}
+
 TEST_F (RiffPanelTest, AFailedExportLeavesTheChosenFileAsItWas)
 {
     addTone (0, 480);
@@ -267,14 +286,18 @@ TEST_F (RiffPanelTest, AFailedExportLeavesTheChosenFileAsItWas)
     folder.createDirectory();
     const auto target = folder.getChildFile ("song.mid");
     ASSERT_TRUE (target.replaceWithText ("keep me"));
-    // Something in the way of the file written beside the target (a folder with content; the
-    // tests may run with rights that ignore read-only flags) makes the export fail.
-    const auto blocker = folder.getChildFile (".song.mid.part");
-    ASSERT_TRUE (blocker.getChildFile ("x").create().wasOk());
-    EXPECT_FALSE (page->exportTo (0, target));
+    {
+        // The disk of the chosen folder is full (the riff's own export folder is not): the
+        // export fails, and the alert says why.
+        const auto previous = vgk::xmlfile::testing::setWriteFunction (&failInExportsFolder);
+        EXPECT_FALSE (page->exportTo (0, target));
+        vgk::xmlfile::testing::setWriteFunction (previous);
+    }
+    auto* alert = openAlert();
+    ASSERT_NE (alert, nullptr);
+    EXPECT_TRUE (alert->getMessageText().contains ("No space left")) << alert->getMessageText();
     answerAlert (true);
     EXPECT_EQ (target.loadFileAsString(), "keep me");
-    ASSERT_TRUE (blocker.deleteRecursively());
 
     EXPECT_TRUE (page->exportTo (0, target));
     EXPECT_NE (target.loadFileAsString(), "keep me");

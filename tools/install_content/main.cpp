@@ -18,6 +18,7 @@
 #include "processor/FactoryStrummerContent.h"
 #include "processor/LocalAppInfo.h"
 #include "processor/VTPropertyV3.h"
+#include "processor/XmlContentFile.h"
 #include "platform/UserDocumentsFolder.h"
 #include "tools/common/CommandLine.h"
 #include "tools/demosupport/DemoLibrary.h"
@@ -178,7 +179,8 @@ int install (const vgk::cli::CommandLine& line, const juce::File& documents, dou
     const int strummerFiles = vgk::factory::writeStrummerContent();
     if (strummerFiles < 0)
     {
-        std::cerr << "could not write the strummer's factory content into " << info.getMakerFolder() << "\n";
+        std::cerr << "could not write the strummer's factory content into " << info.getMakerFolder() << ": "
+                  << vgk::xmlfile::lastWriteError() << "\n";
         return 1;
     }
     std::cout << "wrote " << strummerFiles << " factory chord-bank and strum-pattern files\n";
@@ -191,8 +193,11 @@ int install (const vgk::cli::CommandLine& line, const juce::File& documents, dou
             if (file.existsAsFile())
                 continue;
 
-            file.getParentDirectory().createDirectory();
-            juce::XmlElement ("PROPERTIES").writeTo (file);
+            if (juce::String why; ! vgk::xmlfile::writeAtomically (juce::XmlElement ("PROPERTIES"), file, &why))
+            {
+                std::cerr << "vgk_install_content: " << why << "\n";
+                return 1;
+            }
             std::cout << "created " << file.getFullPathName() << "\n";
         }
     }
@@ -227,9 +232,10 @@ int main (int argc, char** argv)
     {
         const auto list = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (line.value ("--created-list")));
         const auto lines = created.lines();
-        if (! list.replaceWithText (lines.isEmpty() ? juce::String() : lines.joinIntoString ("\n") + "\n", false, false, "\n"))
+        const auto text = (lines.isEmpty() ? juce::String() : lines.joinIntoString ("\n") + "\n").toStdString();
+        if (juce::String why; ! vgk::xmlfile::writeBytesAtomically (list, text.data(), text.size(), &why))
         {
-            std::cerr << "vgk_install_content: could not write " << list.getFullPathName() << "\n";
+            std::cerr << "vgk_install_content: " << why << "\n";
             return 1;
         }
     }

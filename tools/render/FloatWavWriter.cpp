@@ -1,5 +1,7 @@
 #include "FloatWavWriter.h"
 
+#include "processor/XmlContentFile.h"
+
 #include <cstdint>
 #include <cstring>
 
@@ -62,24 +64,14 @@ bool writeFloatWav (const juce::File& out, const juce::AudioBuffer<float>& audio
         return false;
     }
 
-    juce::TemporaryFile temporary (out);
+    vgk::xmlfile::AtomicFileWriter temporary (out);
     {
-        juce::FileOutputStream stream (temporary.getFile());
-        bool written = stream.openedOk() && writeAll (stream, audio, sampleRate);
-        if (written)
-        {
-            stream.flush();
-            written = stream.getStatus().wasOk();
-        }
-        if (! written)
-        {
-            error = "writing " + out.getFullPathName() + " failed";
-            return false;
-        }
+        auto stream = temporary.createStream();
+        writeAll (*stream, audio, sampleRate);
     }
-    if (! temporary.overwriteTargetFileWithTemporary())
+    if (! temporary.commit())
     {
-        error = "cannot replace " + out.getFullPathName();
+        error = temporary.getError();
         return false;
     }
     return true;

@@ -17,6 +17,7 @@
 #include <juce_events/juce_events.h>
 
 #include "FloatWavWriter.h"
+#include "processor/XmlContentFile.h"
 #include "tools/common/CommandLine.h"
 
 #include <chrono>
@@ -255,12 +256,12 @@ bool writeWav (const juce::File& out, const juce::AudioBuffer<float>& audio, dou
     if (bits == 32)
         return vgk::render::writeFloatWav (out, audio, rate, error);
 
-    juce::TemporaryFile temporary (out);
+    vgk::xmlfile::AtomicFileWriter temporary (out);
     {
-        auto stream = std::make_unique<juce::FileOutputStream> (temporary.getFile());
-        if (! stream->openedOk())
+        auto stream = temporary.createStream();
+        if (! temporary.isOk())
         {
-            error = "cannot write " + out.getFullPathName();
+            error = temporary.getError();
             return false;
         }
 
@@ -274,13 +275,13 @@ bool writeWav (const juce::File& out, const juce::AudioBuffer<float>& audio, dou
         stream.release();   // the writer owns it now
         if (! writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples()))
         {
-            error = "writing " + out.getFullPathName() + " failed";
+            error = temporary.getError().isNotEmpty() ? temporary.getError() : "writing " + out.getFullPathName() + " failed";
             return false;
         }
-    }
-    if (! temporary.overwriteTargetFileWithTemporary())
+    }   // the writer finishes the header here, through the checked stream
+    if (! temporary.commit())
     {
-        error = "cannot replace " + out.getFullPathName();
+        error = temporary.getError();
         return false;
     }
     return true;

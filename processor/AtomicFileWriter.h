@@ -1,0 +1,110 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <sys/types.h>
+
+#include <memory>
+
+namespace vgk::xmlfile
+{
+/** The fixed end of the name of every temporary file the writer makes. Its full name is
+    "." + the target's name + "." + eight hex digits + this suffix: hidden, and never
+    carrying a content file's extension, so no scan lists it as a preset or a riff. */
+constexpr const char* temporarySuffix = ".vgk-partial";
+
+/** True for a file name the writer gives its temporary files (leading dot, our suffix). */
+bool isTemporaryName (const juce::String& fileName);
+
+/** Removes the temporary files of ours in `folder` that no writer holds any more (left by a
+    process that was killed mid-save). A file still being written is held under a lock by
+    its writer and stays. Returns how many were removed. */
+int removeStaleTemporaries (const juce::File& folder);
+
+/** Why this thread's last atomic write failed; empty when it succeeded. Set by every
+    AtomicFileWriter (and so by writeAtomically and its siblings) for the callers that only
+    pass a bool on, so that the window that shows the failure can say why. */
+juce::String lastWriteError();
+
+/** Forgets this thread's last write error: a caller that shows lastWriteError() after a
+    failed save clears it first, so that a save refused before any write shows no old reason. */
+void clearLastWriteError();
+
+/** Replaces one file as a whole or not at all: the bytes go to a hidden temporary file
+    beside the target; every write is checked (a short write is continued, an error or a
+    write that makes no progress fails); commit() then syncs the file to the disk, checks
+    that it holds exactly the bytes meant for it, renames it over the target and syncs the
+    folder. On any failure the target is left as it was, the temporary file is removed and
+    getError() says what went wrong. Before writing, stale temporary files of ours in the
+    folder are removed.
+
+    Threads: any thread but the audio thread (blocking file I/O, allocation); one object on
+    one thread.
+*/
+class AtomicFileWriter
+{
+public:
+    /** Opens the temporary file beside `target`; fails when the target's folder is missing. */
+    explicit AtomicFileWriter (const juce::File& target);
+
+    /** Removes the temporary file unless it was committed. */
+    ~AtomicFileWriter();
+
+    AtomicFileWriter (const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator= (const AtomicFileWriter&) = delete;
+
+    /** False once anything has failed (including the opening). */
+    bool isOk() const noexcept { return error.isEmpty(); }
+
+    /** Appends bytes at the current position; false (and the writer failed) when any of them
+        could not be written. */
+    bool write (const void* data, size_t size);
+
+    /** A stream onto this writer, for code that writes to a juce::OutputStream (or takes
+        ownership of one, like an audio format writer). Its writes are checked like write();
+        it must be destroyed before commit(). */
+    std::unique_ptr<juce::OutputStream> createStream();
+
+    /** Gives the write up (the content could not be made): the writer fails with `reason`
+        and its temporary file is removed. */
+    void abandon (const juce::String& reason);
+
+    /** Syncs, checks the size, renames over the target and syncs the folder. True only when
+        the target now holds exactly what was written. */
+    bool commit();
+
+    /** Empty while all is well; else a sentence naming the file and the reason. */
+    const juce::String& getError() const noexcept { return error; }
+
+    juce::File getTemporaryFile() const { return temporary; }
+
+private:
+    class Stream;
+
+    bool seek (juce::int64 position);
+    void fail (const juce::String& what, int errorNumber);
+    void discard();
+
+    juce::File target, temporary;
+    int descriptor = -1;
+    juce::int64 position = 0, intendedSize = 0;
+    juce::String error;
+    bool committed = false;
+};
+
+/** Writes `size` bytes as the whole new content of `file` through an AtomicFileWriter. */
+bool writeBytesAtomically (const juce::File& file, const void* data, size_t size, juce::String* error = nullptr);
+
+/** Copies the regular file `source` over `target` through an AtomicFileWriter; a read error
+    or a source that changes size while copied fails like a write error. */
+bool copyFileAtomically (const juce::File& source, const juce::File& target, juce::String* error = nullptr);
+
+namespace testing
+{
+/** The function every write of the writers goes through (::write by default). Tests put in
+    one that fails after some bytes, as a full disk does; product code never calls this.
+    Returns the previous function. */
+using WriteFunction = ssize_t (*) (int descriptor, const void* data, size_t size);
+WriteFunction setWriteFunction (WriteFunction function);
+} // namespace testing
+} // namespace vgk::xmlfile
