@@ -1,6 +1,7 @@
 #include "host/TesselonApplication.h"
 
 #include "host/HostWindowContent.h"
+#include "host/SettingsFileGuard.h"
 
 namespace tesselon
 {
@@ -9,16 +10,7 @@ TesselonMainWindow::ContentFactory TesselonApplication::contentFactory;
 
 juce::PropertiesFile::Options TesselonApplication::settingsOptions()
 {
-    juce::PropertiesFile::Options options;
-    options.applicationName = "Veltrane Sound Host";
-    options.filenameSuffix = "settings";
-    options.folderName = "Veltrane Sound";
-    options.millisecondsBeforeSaving = 3000;
-    options.storageFormat = juce::PropertiesFile::storeAsXML;
-    options.commonToAllUsers = false;
-    options.ignoreCaseOfKeyNames = false;
-    options.doNotSave = false;
-    return options;
+    return hostSettingsOptions ("Veltrane Sound Host", "settings", 3000);
 }
 
 TesselonApplication* TesselonApplication::getInstance()

@@ -20,14 +20,7 @@ size_t slot (VTHostMainComponent::Child kind) { return (size_t) kind; }
 
 juce::PropertiesFile::Options VTHostMainComponent::settingsOptions()
 {
-    juce::PropertiesFile::Options options;
-    options.applicationName = "Tesselon";
-    options.filenameSuffix = "xml";
-    options.folderName = "Veltrane Sound";
-    options.millisecondsBeforeSaving = 0;
-    options.storageFormat = juce::PropertiesFile::storeAsXML;
-    options.commonToAllUsers = false;
-    return options;
+    return hostSettingsOptions ("Tesselon", "xml", 0);   // every change is written at once
 }
 
 VTHostMainComponent::VTHostMainComponent (Options options)
