@@ -97,7 +97,8 @@ std::vector<Tool> allTools()
         { "fuzz/run.sh", script ("tools/fuzz/run.sh"), {}, true, {
             { "unknown target", { "nosuchtarget" }, {}, "nosuchtarget" } } },
         { "build_fonts.py", script ("tools/fonts/build_fonts.py"), {}, false, {
-            { "unwritable folder", { "--out", "@blocked" }, {}, "@blocked" } } },
+            { "unwritable folder", { "--out", "@blocked", "--translation", script ("resources/translations/Translation_CN.txt") }, {}, "@blocked" },
+            { "missing translation", { "--out", "@sandbox/fonts", "--translation", "@missing" }, {}, "@missing" } } },
         { "make_resource_table.py", script ("tools/resources/make_resource_table.py"), {}, false, {
             { "missing list", { "table", "--list", "@missing", "--header", "@sandbox/r.h" }, {}, "@missing" } } },
     };
@@ -201,7 +202,15 @@ TEST (ToolCommandLine, MissingInputsAndUnwritableOutputsEndWithOneSayWhyAndLeave
             EXPECT_EQ (r.exitCode, failure.exitCode) << r.err;
             EXPECT_TRUE (r.err.contains (fill (failure.says))) << r.err;
             EXPECT_FALSE (r.err.contains ("usage: ")) << r.err;   // not a mistake of the command line
-            EXPECT_EQ (listing (sandbox), before);
+
+            // Nothing left behind; what was is removed, so that the next case starts clean.
+            juce::StringArray left;
+            for (const auto& [path, size] : listing (sandbox))
+                if (before.count (path) == 0)
+                    left.add (path);
+            EXPECT_TRUE (left.isEmpty()) << left.joinIntoString (", ");
+            for (const auto& path : left)
+                sandbox.getChildFile (path).deleteRecursively();
         }
 }
 

@@ -193,6 +193,11 @@ int main (int argc, char** argv)
     XInitThreads();
     XSetErrorHandler (ignoreXErrors);
 
+    if (options.documents.isNotEmpty() && ! juce::File (options.documents).isDirectory())
+    {
+        std::cerr << "vgk_snapshot: no Documents folder " << options.documents << "\n";
+        return 1;
+    }
     if (options.documents.isNotEmpty())
         ::setenv (vgk::platform::documentsFolderVariable, options.documents.toRawUTF8(), 1);
 
