@@ -10,7 +10,7 @@ export CCACHE_SLOPPINESS ?= time_macros,include_file_mtime,include_file_ctime
 export CCACHE_BASEDIR    ?= $(CURDIR)
 export CCACHE_NOHASHDIR  ?= 1
 
-.PHONY: all deps configure build test demo bench asan tsan rtsan screenshots install install-library uninstall clean
+.PHONY: all deps configure build test demo bench asan tsan rtsan screenshots install install-library tesselon uninstall clean
 
 all: build
 
@@ -46,14 +46,23 @@ screenshots: build
 	tools/snapshot/make-screenshots.sh $(BUILD_DIR)
 
 # For the current user, no root: the VST3 bundle into ~/.vst3 and the VST2 module into
-# ~/.lxvst, where Linux hosts look; install-library first generates the demo library into the
+# ~/.vst, where Linux hosts look; install-library first generates the demo library into the
 # Documents folder and writes the settings naming it (never over a library already set up).
-# uninstall removes exactly what they installed.
-install: build
+# uninstall removes exactly what they installed. Both build only what they install (the two
+# modules, and the content tool install-library runs), not the tests and tools.
+INSTALL_TARGETS := VGK3_VST3 VGK3_VST
+
+install: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target $(INSTALL_TARGETS)
 	scripts/user-install.sh install $(BUILD_DIR)
 
-install-library: build
+install-library: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target $(INSTALL_TARGETS) vgk_install_content
 	scripts/user-install.sh install --library $(BUILD_DIR)
+
+# Tesselon, the stand-alone host, and the probe it opens modules with: build/host/Tesselon.
+tesselon: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target Tesselon tesselon_probe
 
 uninstall:
 	scripts/user-install.sh uninstall

@@ -127,6 +127,8 @@ HostWindowContent::HostWindowContent (TesselonMainWindow* owner, Options options
     modules.getGroups = [this] { return browserGroups (host->getPluginManager()); };
     modules.getCurrentPath = [this] { return host->getCurrentDescription().fileOrIdentifier; };
     modules.requestLoad = [this] (const juce::String& path) { host->requestModuleLoad (path); };
+    modules.getSearchedFolders = [this] { return VTPluginManager::splitFolders (host->getPluginManager().getPluginsPath()); };
+    modules.isScanning = [this] { return host->getPluginManager().isScanning(); };
     auto selector = std::make_unique<VTPluginSelector> (std::move (modules));
     browser = selector.get();
     host->setChild (Child::browser, std::move (selector));

@@ -11,6 +11,7 @@ PluginEditorPanel::PluginEditorPanel()
 PluginEditorPanel::~PluginEditorPanel()
 {
     stopTimer();
+    replacer.stopTimer();
     deleteEditor();
 }
 
@@ -23,6 +24,7 @@ juce::Point<int> PluginEditorPanel::getPreferredSize() const
 
 void PluginEditorPanel::deleteEditor()
 {
+    replacer.stopTimer();
     if (editor == nullptr)
         return;
     editor->removeComponentListener (this);
@@ -92,6 +94,32 @@ void PluginEditorPanel::attachEditor()
     editor->setTopLeftPosition (4, 4);
     editor->setVisible (true);
     repaint();
+    replacer.start();
+}
+
+void PluginEditorPanel::placeAgain()
+{
+    if (editor == nullptr || editor->getParentComponent() != this)
+        return;
+    editor->setTopLeftPosition (5, 4);
+    editor->setTopLeftPosition (4, 4);
+}
+
+void PluginEditorPanel::Replacer::start()
+{
+    next = 0;
+    startTimer (replacementDelaysMs[0]);
+}
+
+void PluginEditorPanel::Replacer::timerCallback()
+{
+    panel.placeAgain();
+    if (++next >= std::size (replacementDelaysMs))
+    {
+        stopTimer();
+        return;
+    }
+    startTimer (replacementDelaysMs[next] - replacementDelaysMs[next - 1]);
 }
 
 void PluginEditorPanel::timerCallback()

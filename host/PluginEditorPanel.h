@@ -20,6 +20,13 @@ namespace tesselon
     At a window scale other than 1 the editor is placed 100 ms after it arrives, once its
     size has settled after the scale change; the timer runs only for that.
 
+    A VST2 editor on this system is a native window of the module's own, made and put at the
+    top-left of the host's window by the module's own connection to the window system, while
+    the host places it on its connection: when the module's request comes last, the editor
+    stays at the window's top-left, over the strip. So after every placement the panel places
+    the editor again a few times within its first two seconds (`replacementDelaysMs`), after
+    which the module has long settled; a second timer runs only for those.
+
     Message thread only.
 */
 class PluginEditorPanel : public MouseTransparentComponent,
@@ -29,6 +36,7 @@ class PluginEditorPanel : public MouseTransparentComponent,
 public:
     static constexpr int emptyWidth = 1250, emptyHeight = 580;
     static constexpr int placementDelayMs = 100;
+    static constexpr int replacementDelaysMs[] = { 100, 300, 700, 1500 };
 
     PluginEditorPanel();
     ~PluginEditorPanel() override;
@@ -47,6 +55,9 @@ public:
 
     /** True only while a placement waits (the panel's one timer runs for nothing else). */
     bool isPlacementPending() const { return isTimerRunning(); }
+
+    /** True while the placements again after a placement are still to come. */
+    bool isReplacementPending() const { return replacer.isTimerRunning(); }
 
     void setEditorScale (float scale);
 
@@ -67,8 +78,23 @@ private:
     void deleteEditor();
     void fitToEditor();
 
+    /** Places the held editor's native window again: moving the editor and back makes its
+        window follow at the editor's place, wherever the module put it. */
+    void placeAgain();
+
+    /** Runs the placements again after an editor was placed, then stops. */
+    struct Replacer final : juce::Timer
+    {
+        explicit Replacer (PluginEditorPanel& p) : panel (p) {}
+        void start();
+        void timerCallback() override;
+        PluginEditorPanel& panel;
+        size_t next = 0;
+    };
+
     bool dropHighlight = false;
     std::unique_ptr<juce::AudioProcessorEditor> editor;
+    Replacer replacer { *this };
 };
 
 } // namespace tesselon

@@ -23,6 +23,18 @@ std::unique_ptr<juce::PropertiesFile> openGuardedPropertiesFile (const juce::Pro
     the write failed. */
 bool saveGuardedPropertiesFile (juce::PropertiesFile& settings, juce::String* error = nullptr);
 
+/** The folder of the host's settings files: "Configs" in the folder "Tesselon" of the maker
+    folder under the Documents folder (VGK_DOCUMENTS_DIR, else the XDG Documents folder),
+    beside the settings store's own file of the module folders. Nothing is created here; a
+    settings file creates the missing folders when it is first written. Read on every call.
+    Any thread. */
+juce::File hostSettingsFolder();
+
+/** Framework settings-file options for the file NAME.SUFFIX in `hostSettingsFolder()`
+    (XML, for this user), saved `millisecondsBeforeSaving` after a change. */
+juce::PropertiesFile::Options hostSettingsOptions (const juce::String& name, const juce::String& suffix,
+                                                   int millisecondsBeforeSaving);
+
 /** The largest settings file accepted. */
 constexpr juce::int64 maximumSettingsFileBytes = 4 * 1024 * 1024;
 } // namespace tesselon

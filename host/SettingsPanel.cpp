@@ -1,5 +1,6 @@
 #include "host/SettingsPanel.h"
 
+#include "host/VTPluginManager.h"
 #include "host/widgets/HostFonts.h"
 #include "resources/VGKResources.h"
 
@@ -264,10 +265,17 @@ void SettingsPanel::onBufferSizeChanged()
     applySetup (setup);
 }
 
+juce::File SettingsPanel::chooserStartFolder (const juce::String& pluginsPath)
+{
+    for (const auto& folder : VTPluginManager::splitFolders (pluginsPath))
+        if (juce::File::isAbsolutePath (folder) && juce::File (folder).isDirectory())
+            return juce::File (folder);
+    return {};
+}
+
 void SettingsPanel::choosePluginsFolder()
 {
-    const juce::File start (juce::File::isAbsolutePath (pluginsPathButton->getButtonText()) ? pluginsPathButton->getButtonText()
-                                                                                            : juce::String());
+    const auto start = chooserStartFolder (pluginsPathButton->getButtonText());
     std::weak_ptr<bool> living = alive;
     const auto chosen = [this, living] (const juce::File& folder)
     {

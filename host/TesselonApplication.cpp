@@ -12,16 +12,7 @@ TesselonMainWindow::ContentFactory TesselonApplication::contentFactory;
 
 juce::PropertiesFile::Options TesselonApplication::settingsOptions()
 {
-    juce::PropertiesFile::Options options;
-    options.applicationName = "Veltrane Sound Host";
-    options.filenameSuffix = "settings";
-    options.folderName = "Veltrane Sound";
-    options.millisecondsBeforeSaving = -1;   // saved by saveGuardedPropertiesFile only
-    options.storageFormat = juce::PropertiesFile::storeAsXML;
-    options.commonToAllUsers = false;
-    options.ignoreCaseOfKeyNames = false;
-    options.doNotSave = false;
-    return options;
+    return hostSettingsOptions ("Veltrane Sound Host", "settings", -1);   // saved by saveGuardedPropertiesFile only
 }
 
 TesselonApplication* TesselonApplication::getInstance()

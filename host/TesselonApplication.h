@@ -1,14 +1,15 @@
 #pragma once
 
 #include "host/TesselonMainWindow.h"
+#include "host/UpdateCheck.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
 namespace tesselon
 {
 
-/** The Tesselon program: its settings file ("Veltrane Sound Host.settings" in the folder
-    "Veltrane Sound" of the user's application data), the Quit command, the menu bar and the
+/** The Tesselon program: its settings file ("Veltrane Sound Host.settings" in the host's
+    settings folder under the Documents folder, hostSettingsFolder()), the Quit command, the menu bar and the
     main window, built in that order and destroyed in the reverse order, so that nothing
     outlives what it listens to and the settings are written last.
 
@@ -21,7 +22,7 @@ public:
     TesselonApplication() = default;
 
     const juce::String getApplicationName() override { return "Tesselon"; }
-    const juce::String getApplicationVersion() override { return "1.1.10"; }
+    const juce::String getApplicationVersion() override { return tesselonVersion; }
     bool moreThanOneInstanceAllowed() override { return true; }
 
     void initialise (const juce::String& commandLine) override;

@@ -22,14 +22,7 @@ size_t slot (VTHostMainComponent::Child kind) { return (size_t) kind; }
 
 juce::PropertiesFile::Options VTHostMainComponent::settingsOptions()
 {
-    juce::PropertiesFile::Options options;
-    options.applicationName = "Tesselon";
-    options.filenameSuffix = "xml";
-    options.folderName = "Veltrane Sound";
-    options.millisecondsBeforeSaving = -1;   // saved by saveGuardedPropertiesFile only
-    options.storageFormat = juce::PropertiesFile::storeAsXML;
-    options.commonToAllUsers = false;
-    return options;
+    return hostSettingsOptions ("Tesselon", "xml", -1);   // saved by saveGuardedPropertiesFile only
 }
 
 VTHostMainComponent::VTHostMainComponent (Options options)

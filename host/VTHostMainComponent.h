@@ -153,7 +153,8 @@ public:
     /** The device manager's error at start; not empty: the windows ask for a device. */
     const juce::String& getDeviceError() const noexcept { return deviceError; }
 
-    /** The host's settings file: "Tesselon.xml" in "Veltrane Sound" of the user's settings. */
+    /** The host's settings file: "Tesselon.xml" in the host's settings folder under the
+        Documents folder (hostSettingsFolder()). */
     static juce::PropertiesFile::Options settingsOptions();
 
 

@@ -163,7 +163,11 @@ juce::StringArray VTPluginManager::splitFolders (const juce::String& path)
 
 juce::String VTPluginManager::defaultPluginsPath()
 {
-    const auto search = juce::VSTPluginFormat().getDefaultLocationsToSearch();
+    auto search = juce::VSTPluginFormat().getDefaultLocationsToSearch();
+    // The framework's own list misses the other home folder Linux hosts scan for VST2
+    // modules; a VST_PATH the user set is taken as it is.
+    if (juce::SystemStats::getEnvironmentVariable ("VST_PATH", {}).isEmpty())
+        search.addIfNotAlreadyThere (juce::File ("~/.lxvst"));
     juce::StringArray folders;
     for (int i = 0; i < search.getNumPaths(); ++i)
     {

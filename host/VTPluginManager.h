@@ -94,8 +94,8 @@ public:
         ones dropped, surrounding quotes removed. */
     static juce::StringArray splitFolders (const juce::String& pluginsPath);
 
-    /** The framework's default VST2 folders ($VST_PATH, else the usual system and home
-        folders), written out in full. */
+    /** The first run's module folders, written out in full: $VST_PATH when set, else the
+        framework's VST2 folders (/usr/lib/vst, /usr/local/lib/vst, ~/.vst) and ~/.lxvst. */
     static juce::String defaultPluginsPath();
 
     /** A stored setting is used when every folder in it is an absolute path and at least

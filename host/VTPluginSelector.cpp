@@ -246,11 +246,43 @@ PluginsView::PluginsView (const BrowserHost& browserHost, bool showThumbnails)
     }
     if (host.getCurrentPath)
         registry.selectPath (host.getCurrentPath());
+    if (installedGroups.empty() && host.getSearchedFolders)
+        emptyText = emptyTextFor (host.getSearchedFolders(), host.isScanning && host.isScanning());
     layOut();
+}
+
+juce::String PluginsView::emptyTextFor (const juce::StringArray& folders, bool scanning)
+{
+    juce::String text (scanning ? "Searching for instrument modules..." : "No instrument module found.");
+    if (! folders.isEmpty())
+    {
+        text << "\n\n" << (scanning ? "Searching in:" : "Searched in:") << "\n";
+        for (const auto& folder : folders)
+            text << folder << "\n";
+    }
+    text << "\nSettings, in the strip at the top, changes these folders (Plugins, Path).";
+    return text;
+}
+
+juce::TextLayout PluginsView::emptyTextLayout (float width) const
+{
+    juce::AttributedString text;
+    text.append (emptyText, getHostFont (15.0f), itemText);
+    text.setWordWrap (juce::AttributedString::byChar);
+    juce::TextLayout layout;
+    layout.createLayout (text, juce::jmax (1.0f, width));
+    return layout;
 }
 
 void PluginsView::layOut()
 {
+    if (installedGroups.empty() && emptyText.isNotEmpty())
+    {
+        const int width = 280;
+        setSize (width, (int) std::ceil (emptyTextLayout ((float) (width - 2 * emptyTextInset)).getHeight()) + 2 * emptyTextInset);
+        return;
+    }
+
     // Groups stacked with a gap; the (empty) second section would start 30 lower.
     const int top = thumbnails ? 6 : 10, gap = thumbnails ? 16 : 20, x = thumbnails ? 9 : 14;
     int y = top;
@@ -288,7 +320,8 @@ void PluginsView::setColumns (int n)
                                       : ! notInstalledGroups.empty() ? notInstalledGroups.front().get() : nullptr;
     if (first == nullptr)
     {
-        setSize (0, 0);
+        if (emptyText.isEmpty())
+            setSize (0, 0);
         return;
     }
     layOut();
@@ -297,6 +330,12 @@ void PluginsView::setColumns (int n)
 
 void PluginsView::paint (juce::Graphics& g)
 {
+    if (installedGroups.empty() && emptyText.isNotEmpty())
+    {
+        const auto area = getLocalBounds().reduced (emptyTextInset).toFloat();
+        emptyTextLayout (area.getWidth()).draw (g, area);
+        return;
+    }
     if (thumbnails)
         return;
     g.setColour (juce::Colour (0xff2e2e2e));

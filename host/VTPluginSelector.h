@@ -37,6 +37,11 @@ struct BrowserHost
     std::function<std::vector<BrowserGroup>()> getGroups;
     std::function<juce::String()> getCurrentPath;
     std::function<void (const juce::String& path)> requestLoad;
+    /** The folders searched for modules; when set, a view without modules says where it
+        looked. May be empty. */
+    std::function<juce::StringArray()> getSearchedFolders;
+    /** True while a scan runs (the empty view then says it is searching); may be empty. */
+    std::function<bool()> isScanning;
 };
 
 class PluginItem;
@@ -140,14 +145,22 @@ public:
     PluginGroupComponent& getGroup (int index) { return *installedGroups[(size_t) index]; }
     PluginItemRegistry& getRegistry() noexcept { return registry; }
 
+    /** What an empty view says: that no module was found (or that the search runs), the
+        folders searched, and that the settings page changes them. Empty with modules. */
+    const juce::String& getEmptyText() const noexcept { return emptyText; }
+    static juce::String emptyTextFor (const juce::StringArray& folders, bool scanning);
+
 private:
     void layOut();
+    juce::TextLayout emptyTextLayout (float width) const;
 
     const BrowserHost& host;
     bool thumbnails;
     PluginItemRegistry registry;
     std::vector<std::unique_ptr<PluginGroupComponent>> installedGroups;
     std::vector<std::unique_ptr<PluginGroupComponent>> notInstalledGroups;   // kept empty
+    juce::String emptyText;
+    static constexpr int emptyTextInset = 14;
 };
 
 /** The module browser at the side of the host window: "List" and "Thumbnail" tabs over a

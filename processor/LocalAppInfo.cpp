@@ -13,6 +13,7 @@ juce::String VTAppInfo::getInstrumentDirKey() const { return "InstDir"; }
 namespace
 {
 std::atomic<int> currentLanguage { -1 };
+std::atomic<bool> languagePinned { false };
 
 const char* const languageNames[] = { "English", "Chinese", "French" };
 const char* const translationFiles[] = { "Translation_EN.txt", "Translation_CN.txt", "Translation_FR.txt" };
@@ -88,16 +89,27 @@ int LocalAppInfo::getUiLanguage()
 
 void LocalAppInfo::setUiLanguage (int index)
 {
-    if (currentLanguage.exchange (index) == index)
+    if (languagePinned.load() || currentLanguage.exchange (index) == index)
         return;
 
     auto& info = getInstance();
     VTPropertyV3::setValue ("info", info.getProductCode(), "Language", getLanguageName (index));
+    installTranslations (index);
+}
 
+void LocalAppInfo::pinUiLanguage (int index)
+{
+    languagePinned = true;
+    currentLanguage = index;
+    installTranslations (index);
+}
+
+void LocalAppInfo::installTranslations (int index)
+{
     if (! juce::isPositiveAndBelow (index, numLanguages))
         return;
 
-    const juce::File file (info.getLocalisationFolder() + separator() + getTranslationFileName (index));
+    const juce::File file (getInstance().getLocalisationFolder() + separator() + getTranslationFileName (index));
     juce::String text;
 
     if (file.existsAsFile() && file.getSize() <= maximumTranslationBytes)

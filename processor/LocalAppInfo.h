@@ -14,7 +14,7 @@
     folder. The current language and the installed translations are process-wide.
 
     Threads: `getInstance` and the accessors from any thread; `setUiLanguage`,
-    `setUiLanguageByName`, `installTranslationFiles` and `reloadFolders` on the message thread
+    `setUiLanguageByName`, `pinUiLanguage`, `installTranslationFiles` and `reloadFolders` on the message thread
     (they read or write files). Lookups go through `juce::translate`, which any thread may
     call.
 */
@@ -63,6 +63,12 @@ public:
         translations. */
     static void setUiLanguage (int index);
 
+    /** Switches to the language `index` for this process only and keeps it there: nothing is
+        stored, and later switches (an instrument reading the stored "Language", the display
+        page) change neither the language nor the stored setting. For tools that paint the
+        interface in a language of their own (vgk_snapshot) without changing the user's. */
+    static void pinUiLanguage (int index);
+
     /** 1 for "Chinese", 2 for "French" (ignoring letter case), else 0; then `setUiLanguage`. */
     static void setUiLanguageByName (const juce::String& name);
 
@@ -79,6 +85,9 @@ public:
 
 private:
     LocalAppInfo();
+
+    /** Installs the translation file of `index` (0..2; any other index changes nothing). */
+    static void installTranslations (int index);
 
     juce::String folderOf (const juce::String& base, std::initializer_list<const char*> names) const;
 

@@ -7,7 +7,7 @@
 #   scripts/user-install.sh uninstall
 #
 # install      copies the VST3 bundle to $VST3_DIR (default ~/.vst3) and the VST2 module to
-#              $VST2_DIR (default ~/.lxvst); unchanged files are left untouched, so a second
+#              $VST2_DIR (default ~/.vst); unchanged files are left untouched, so a second
 #              run changes nothing.
 # --library    first generates the demo guitar library into the product's folder of the
 #              Documents folder (VGK_DOCUMENTS_DIR replaces it) and writes the settings that
@@ -29,7 +29,7 @@ data_home=${XDG_DATA_HOME:-$HOME/.local/share}
 manifest_dir="$data_home/VGK3"
 manifest="$manifest_dir/installed-files"
 vst3_dir=${VST3_DIR:-$HOME/.vst3}
-vst2_dir=${VST2_DIR:-$HOME/.lxvst}
+vst2_dir=${VST2_DIR:-$HOME/.vst}
 
 # The manifest: "dir PATH" for each folder install created (outermost first) and
 # "file SHA256 PATH" for each file it wrote.
@@ -146,7 +146,10 @@ do_install() {
         esac
         shift
     done
-    [ -d "$build" ] || fail_usage "no build folder $build (run make build first)"
+    if [ ! -d "$build" ]; then
+        echo "user-install.sh: no build folder $build (run make build first)" >&2
+        exit 1
+    fi
     build=$(cd "$build" && pwd)
 
     local vst3 vst2

@@ -26,6 +26,12 @@ int main (int argc, char** argv)
     }
     if (argc != 2 || argv[1][0] == '-')
     {
+        if (argc > 2)
+            std::fprintf (stderr, "tesselon_probe: unexpected argument %s\n", argv[2]);
+        else if (argc == 2)
+            std::fprintf (stderr, "tesselon_probe: unknown option %s\n", argv[1]);
+        else
+            std::fprintf (stderr, "tesselon_probe: no module given\n");
         std::fprintf (stderr, "usage: tesselon_probe MODULE.so\n");
         return 2;
     }

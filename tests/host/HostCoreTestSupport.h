@@ -3,6 +3,7 @@
 // Shared by the tests of the host's core (scanner, loading, player, main component): a
 // temporary home, Documents and module folder, and the built test modules.
 
+#include "host/TesselonApplication.h"
 #include "tests/processor/ScopedDocumentsFolder.h"
 #include "tests/support/GuiTestSupport.h"
 
@@ -117,17 +118,11 @@ public:
 };
 
 /** The application settings the host keeps its known-module list in ("Veltrane Sound Host"),
-    under the current HOME. */
+    in the host's settings folder under the current Documents folder. */
 inline std::unique_ptr<juce::ApplicationProperties> makeHostApplicationProperties()
 {
-    juce::PropertiesFile::Options options;
-    options.applicationName = "Veltrane Sound Host";
-    options.filenameSuffix = "settings";
-    options.folderName = "Veltrane Sound";
-    options.millisecondsBeforeSaving = 3000;
-    options.storageFormat = juce::PropertiesFile::storeAsXML;
     auto properties = std::make_unique<juce::ApplicationProperties>();
-    properties->setStorageParameters (options);
+    properties->setStorageParameters (tesselon::TesselonApplication::settingsOptions());
     return properties;
 }
 } // namespace vgk::test

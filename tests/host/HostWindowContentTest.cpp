@@ -8,6 +8,8 @@
 
 #include "tests/host/HostCoreTestSupport.h"
 
+#include "tests/host/NativeChildWindows.h"
+
 #include <csignal>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -294,6 +296,65 @@ TEST_F (HostWindowContentTest, TheDeviceDialogShowsAPageOfItsOwnAndTheHostsPageI
     EXPECT_EQ (open.getComponent(), nullptr);
 }
 
+
+/** The instrument's VST2 editor, loaded again and again through the browser as a user does,
+    with the browser shown and hidden between loads: each time its one native window sits in
+    the editor panel, at the editor's place and size (not at the window's top-left over the
+    strip, and never twice), also when the module moved it to the top-left after the host
+    had placed it. */
+TEST_F (HostWindowContentTest, TheModulesEditorSitsInTheEditorPanelOnEveryLoad)
+{
+    folders.link (test::builtVgk3Module());
+    auto content = makeContent();
+    test::ScopedDesktopWindow window (*content, { 0, 0 });
+    const auto path = modulePath ("VGK3.so");
+
+    for (int load = 0; load < 6; ++load)
+    {
+        SCOPED_TRACE ("load " + juce::String (load + 1));
+        if (load == 2 || load == 4)
+        {
+            test::click (content->getMenuBar().getBrowserButton());
+            test::pumpMessages (100);
+        }
+        if (content->getBrowser().isVisible())
+        {
+            auto* item = findItem (*content, path);
+            ASSERT_NE (item, nullptr);
+            test::doubleClick (*item, item->getLocalBounds().getCentre().toFloat());
+        }
+        else
+        {
+            ASSERT_TRUE (content->getHost().requestModuleLoad (path));
+        }
+        ASSERT_TRUE (loaded (*content)) << messages.joinIntoString ("\n");
+        auto* editor = content->getHost().getEditorPanel().getEditor();
+        ASSERT_NE (editor, nullptr);
+
+        // Where the editor is in the window, and where its native window is.
+        const auto expected = content->getLocalArea (editor, editor->getLocalBounds());
+        ASSERT_GT (expected.getY(), 36) << "below the strip";
+
+        // Every other load, the module's own request to put its window at the top-left comes
+        // after the host placed it, as it does now and then on a busy display.
+        if (load % 2 == 1)
+            test::moveChildWindows (*content, { 0, 0 });
+        std::vector<juce::Rectangle<int>> windows;
+        test::pumpUntil ([&]
+        {
+            windows = test::mappedChildWindows (*content);
+            return windows.size() == 1 && windows[0] == expected;
+        }, 3000);
+        EXPECT_EQ (windows.size(), 1u) << test::describe (windows);
+        EXPECT_TRUE (! windows.empty() && windows[0] == expected) << "expected " << expected.toString() << ", found " << test::describe (windows);
+
+        // And it stays there while the plug-in settles.
+        test::pumpMessages (500);
+        windows = test::mappedChildWindows (*content);
+        EXPECT_TRUE (windows.size() == 1 && windows[0] == expected) << "expected " << expected.toString() << ", found " << test::describe (windows);
+    }
+}
+
 /** The built program: starts with the offline device, and on an interrupt quits through the
     application's orderly shutdown, which saves the device setup and the tempo. */
 TEST_F (HostWindowContentTest, TheBuiltProgramStartsAndQuitsCleanly)
@@ -333,8 +394,13 @@ TEST_F (HostWindowContentTest, TheBuiltProgramStartsAndQuitsCleanly)
     EXPECT_TRUE (WIFEXITED (status)) << status;
     EXPECT_EQ (WEXITSTATUS (status), 0);
 
-    const auto saved = folders.home.findChildFiles (juce::File::findFiles, true, "Tesselon.xml");
+    // Its settings sit beside the settings store's file under the Documents folder; the home
+    // folder gets none.
+    const auto saved = folders.documents.root.findChildFiles (juce::File::findFiles, true, "Tesselon.xml");
     ASSERT_EQ (saved.size(), 1);
+    EXPECT_EQ (saved[0], folders.tesselonInfoFile().getSiblingFile ("Tesselon.xml"));
+    EXPECT_FALSE (folders.home.getChildFile ("Veltrane Sound").exists());
+    EXPECT_TRUE (folders.home.findChildFiles (juce::File::findFiles, true, "*.settings").isEmpty());
     const auto text = saved[0].loadFileAsString();
     EXPECT_TRUE (text.contains ("\"BPM\"")) << text;
 }

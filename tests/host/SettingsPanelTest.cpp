@@ -32,6 +32,7 @@ struct SettingsRig
     juce::StringArray calls;
     juce::String path = "/opt/modules";
     std::function<void (const juce::File&)> pendingChoice;
+    juce::File chooserStart;
     std::map<juce::String, bool> midiEnabled;
     juce::Array<juce::MidiDeviceInfo> midiDevices { juce::MidiDeviceInfo ("Keys", "keys-1"), juce::MidiDeviceInfo ("Keys", "keys-2"), juce::MidiDeviceInfo ("Pads", "pads-1") };
 
@@ -47,9 +48,10 @@ struct SettingsRig
         h.setAudioFormat = [this] (double rate, int size) { calls.add ("format " + juce::String (rate, 0) + " " + juce::String (size)); };
         h.checkForUpdate = [] (std::function<void (UpdateStatus)> done) { done (UpdateStatus::needUpdate); };
         h.openAccountPage = [this] { calls.add ("account"); };
-        h.chooseFolder = [this] (const juce::String& title, const juce::File&, std::function<void (const juce::File&)> done)
+        h.chooseFolder = [this] (const juce::String& title, const juce::File& start, std::function<void (const juce::File&)> done)
         {
             calls.add ("choose " + title);
+            chooserStart = start;
             pendingChoice = std::move (done);
         };
         return h;
@@ -195,6 +197,32 @@ TEST_F (HostSettings, FolderChooserCancelChangesNothingAndAChoiceIsStored)
     rig.pendingChoice (folder);
     EXPECT_EQ (panel->getPathButton().getButtonText(), folder.getFullPathName());
     EXPECT_EQ (rig.calls[1], "path " + folder.getFullPathName());
+}
+
+TEST_F (HostSettings, FolderChooserOpensAtTheFirstExistingFolderOfTheList)
+{
+    const juce::TemporaryFile first, second;
+    ASSERT_TRUE (first.getFile().createDirectory());
+    ASSERT_TRUE (second.getFile().createDirectory());
+    const auto a = first.getFile().getFullPathName(), b = second.getFile().getFullPathName();
+    const struct { juce::String setting; juce::File start; } cases[] = {
+        { "/no/such/folder;" + a + ";" + b, first.getFile() },
+        { "\"" + b + "\";" + a, second.getFile() },
+        { "relative/" + a + ";" + b, second.getFile() },
+        { "/no/such/folder;/nor/this", {} },
+        { "", {} },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.setting);
+        SettingsRig rig;
+        rig.path = c.setting;
+        auto panel = rig.makePanel();
+        test::ScopedDesktopWindow shown (*panel);
+        test::click (panel->getPathButton());
+        ASSERT_TRUE (rig.pendingChoice != nullptr);
+        EXPECT_EQ (rig.chooserStart, c.start);
+    }
 }
 
 TEST_F (HostSettings, UpdateLineShowsTheCheckResult)

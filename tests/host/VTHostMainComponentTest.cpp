@@ -205,8 +205,11 @@ TEST_F (HostMainComponentTest, DestructionDuringALoadReturnsPromptly)
 
 TEST_F (HostMainComponentTest, TheDeviceSetupAndTempoAreKeptAcrossRuns)
 {
+    // Beside the settings store's file, under the Documents folder: never in the home folder.
     const auto settingsFile = VTHostMainComponent::settingsOptions().getDefaultFile();
-    EXPECT_TRUE (settingsFile.isAChildOf (folders.home));
+    EXPECT_EQ (settingsFile, folders.tesselonInfoFile().getSiblingFile ("Tesselon.xml"));
+    EXPECT_EQ (tesselon::TesselonApplication::settingsOptions().getDefaultFile(),
+               folders.tesselonInfoFile().getSiblingFile ("Veltrane Sound Host.settings"));
     {
         auto host = makeHost();
         EXPECT_EQ (host->getSavedTempo(), 0.0);

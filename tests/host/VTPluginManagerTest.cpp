@@ -55,7 +55,8 @@ TEST_F (PluginManagerTest, DefaultFoldersComeFromVstPathOrTheUsualPlaces)
     }
     test::ScopedEnvironmentVariable vstPath ("VST_PATH", std::nullopt);
     EXPECT_EQ (VTPluginManager::defaultPluginsPath(),
-               "/usr/lib/vst;/usr/local/lib/vst;" + folders.home.getChildFile (".vst").getFullPathName());
+               "/usr/lib/vst;/usr/local/lib/vst;" + folders.home.getChildFile (".vst").getFullPathName() + ";"
+                   + folders.home.getChildFile (".lxvst").getFullPathName());
 }
 
 TEST_F (PluginManagerTest, AStoredSettingNeedsAbsoluteFoldersOfWhichOneExists)

@@ -51,6 +51,43 @@ TEST_F (HostBrowser, EmptyViewsHaveTheirMinimumSizes)
     EXPECT_EQ (thumbnails.getBounds().getBottomRight(), juce::Point<int> (0, 0));
 }
 
+TEST_F (HostBrowser, WithoutModulesTheViewNamesTheSearchedFoldersAndTheSettings)
+{
+    BrowserRig rig;
+    auto host = rig.host();
+    const juce::StringArray folders { "/usr/lib/vst", "/home/someone/.vst", "/home/someone/.lxvst" };
+    bool scanning = true;
+    host.getSearchedFolders = [&folders] { return folders; };
+    host.isScanning = [&scanning] { return scanning; };
+
+    VTPluginSelector browser (host);
+    browser.setSize (296, 678);
+    test::ScopedDesktopWindow shown (browser);
+    EXPECT_TRUE (browser.getView()->getEmptyText().startsWith ("Searching for instrument modules"));
+
+    scanning = false;
+    browser.rebuild();   // the scan ended and found nothing
+    for (const bool thumbnails : { true, false })
+    {
+        SCOPED_TRACE (thumbnails ? "thumbnails" : "list");
+        test::click (thumbnails ? (juce::Component&) browser.getThumbnailButton() : browser.getListButton());
+        auto* view = browser.getView();
+        const auto text = view->getEmptyText();
+        EXPECT_TRUE (text.startsWith ("No instrument module found.")) << text;
+        for (const auto& folder : folders)
+            EXPECT_TRUE (text.contains ("\n" + folder + "\n")) << folder;
+        EXPECT_TRUE (text.contains ("Settings")) << text;
+        // The text is painted, within the viewport's width.
+        EXPECT_LE (view->getWidth(), browser.getViewport().getMaximumVisibleWidth());
+        EXPECT_GT (view->getHeight(), 100);
+        EXPECT_FALSE (test::isSingleColour (view->createComponentSnapshot (view->getLocalBounds())));
+    }
+
+    rig.addGroup (1, "Guitars", 1);
+    browser.rebuild();
+    EXPECT_TRUE (browser.getView()->getEmptyText().isEmpty());
+}
+
 TEST_F (HostBrowser, ThumbnailColumnsFollowTheViewportWidth)
 {
     struct Case { int width; int columns; };

@@ -1,6 +1,6 @@
 // vgk_render's WAV files as other programs read them: 32-bit float files carry the IEEE
 // float format tag and a "fact" chunk, and the samples read back the same through the
-// framework and, where it is installed, through sox (without a warning).
+// framework and through sox (without a warning).
 
 #include "ToolProcess.h"
 #include "hosting/HostingTestSupport.h"
@@ -113,8 +113,8 @@ TEST (RenderWavFormat, FloatFilesCarryTheFloatTagAndAFactChunkAndReadTheSameEver
         peak = std::max (peak, std::abs (s));
     EXPECT_GT (peak, 1.0e-3f);   // the notes sound
 
-    if (! juce::File ("/usr/bin/sox").existsAsFile())
-        GTEST_SKIP() << "sox is not installed: read back through the framework only";
+    // sox is a dependency of the tests (scripts/install-deps.sh): a second, independent reader.
+    ASSERT_TRUE (juce::File ("/usr/bin/sox").existsAsFile()) << "sox is missing: run scripts/install-deps.sh";
 
     const auto raw = folder.getChildFile ("float.raw");
     const auto sox = runToolTwice ({ "/usr/bin/sox", "-V2", wav.getFullPathName(), "-t", "raw", "-e", "floating-point",

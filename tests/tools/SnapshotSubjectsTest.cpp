@@ -1,8 +1,10 @@
 // Every registered snapshot subject builds and paints a page of more than one colour at 1x
-// and 2x (what `make screenshots` writes).
+// and 2x (what `make screenshots` writes), and the tool's language option changes no setting.
 
 #include "tools/snapshot/SnapshotSubject.h"
 
+#include "ToolProcess.h"
+#include "tests/processor/ScopedDocumentsFolder.h"
 #include "tests/support/GuiTestSupport.h"
 
 class SnapshotSubjects : public vgk::test::GuiTest
@@ -34,4 +36,24 @@ TEST_F (SnapshotSubjects, TheFoundationGalleriesAreRegistered)
                               "gallery/artwork", "gallery/opengl" })
         EXPECT_NE (vgk::snapshot::findSubject (name), nullptr) << name;
     EXPECT_EQ (vgk::snapshot::findSubject ("gallery/nothing"), nullptr);
+}
+
+// `vgk_snapshot --language` paints in that language for its own run only: the Documents
+// folder's settings keep the user's language, though the pages it paints build instruments
+// that read it (as `make screenshots` does for its Chinese set).
+TEST_F (SnapshotSubjects, TheLanguageOptionHoldsForTheRunOnly)
+{
+    vgk::test::ScopedDocumentsFolder documents;
+    documents.writeSettings ("info", [] { juce::StringPairArray keys; keys.set ("Language", "English"); return keys; }());
+    const auto settings = documents.configs().getChildFile ("VGK_info.xml");
+    const auto out = documents.root.getChildFile ("shots");
+
+    const auto r = vgk::test::runTool ({ VGK_BINARY_DIR "/tools/snapshot/vgk_snapshot", "--subject", "editor/main",
+                                         "--scale", "1", "--language", "1", "--documents", documents.root.getFullPathName(),
+                                         "--out", out.getFullPathName() });
+    ASSERT_EQ (r.exitCode, 0) << r.out;
+    EXPECT_TRUE (out.getChildFile ("editor/main@1x.png").existsAsFile());
+    const auto after = settings.loadFileAsString();   // the editor stores its view settings there
+    EXPECT_TRUE (after.contains ("<VALUE name=\"Language\" val=\"English\"/>")) << after;
+    EXPECT_FALSE (after.contains ("Chinese")) << after;
 }

@@ -1,16 +1,34 @@
-// Every tool follows the common command-line habits: --help and -h print the usage to
+// Every tool behaves like a Unix tool, as one table says: --help and -h print the usage to
 // standard output and end with 0; an unknown option or a missing value prints the mistake
-// and the usage to standard error and ends with 2, before the tool does any work.
+// and the usage to standard error and ends with 2, before the tool does any work; an input
+// that is not there, an output that cannot be written (its folder is a file, or a Documents
+// folder that does not exist) end with 1, say why on standard error and leave nothing behind.
 
 #include "ToolProcess.h"
 
+#include "hosting/HostingTestSupport.h"
+
 #include <gtest/gtest.h>
 
+#include <map>
 #include <stdexcept>
 
 namespace
 {
 using vgk::test::runToolTwice;
+
+/** A run that must fail: its arguments and environment ("NAME=VALUE"), in which "@missing"
+    stands for a path that does not exist, "@blocked" for a path below a file (so nothing can
+    be created there, not even by root), "@absent" for a folder below a missing one; and a
+    word standard error must hold. */
+struct Failure
+{
+    const char* what;
+    juce::StringArray arguments;
+    juce::StringArray environment;
+    juce::String says;
+    int exitCode = 1;
+};
 
 struct Tool
 {
@@ -18,30 +36,71 @@ struct Tool
     juce::String path;
     juce::StringArray withMissingValue;   // empty when the tool has no option with a value
     bool ownParser = true;                // false: Python's argparse words its own mistakes
+    std::vector<Failure> failures;        // missing inputs, unwritable outputs and the like
 };
+
+juce::String builtModule (const char* format)
+{
+    return juce::String (format) == "vst3" ? juce::String (vgk::test::builtVst3Path()) : juce::String (vgk::test::builtVst2Path());
+}
 
 std::vector<Tool> allTools()
 {
     const juce::String build (VGK_BINARY_DIR);
     const auto source = juce::File (VGK_TEST_SOURCE_DIR).getParentDirectory();
     const auto script = [&source] (const char* path) { return source.getChildFile (path).getFullPathName(); };
+    const auto manifest = script ("resources/art/manifest.tsv");
     return {
-        { "vgk_demo", build + "/tools/demo/vgk_demo", { "--write-midi" } },
-        { "vgk_demolib", build + "/tools/demolib/vgk_demolib", { "out", "--scale" } },
-        { "vgk_install_content", build + "/tools/install_content/vgk_install_content", {} },
-        { "vgk_irsynth", build + "/tools/irsynth/vgk_irsynth", { "--wav-dir" } },
-        { "vgk_render", build + "/tools/render/vgk_render", { "--plugin" } },
-        { "vgk_artwork", build + "/tools/artwork/vgk_artwork", { "--manifest" } },
-        { "vgk_snapshot", build + "/tools/snapshot/vgk_snapshot", { "--subject" } },
-        { "vgk_tabfixtures", build + "/tools/tabfixtures/vgk_tabfixtures", {} },
-        { "fuzz_xml (replay)", build + "/tools/fuzz/fuzz_xml", {} },
-        { "run-demo.sh", script ("tools/demo/run-demo.sh"), {} },
-        { "make-screenshots.sh", script ("tools/snapshot/make-screenshots.sh"), {} },
-        { "prepare-documents.sh", script ("tools/demo/prepare-documents.sh"), {} },
-        { "user-install.sh", script ("scripts/user-install.sh"), {} },
-        { "fuzz/run.sh", script ("tools/fuzz/run.sh"), {} },
-        { "build_fonts.py", script ("tools/fonts/build_fonts.py"), {}, false },
-        { "make_resource_table.py", script ("tools/resources/make_resource_table.py"), {}, false },
+        { "vgk_demo", build + "/tools/demo/vgk_demo", { "--write-midi" }, true, {
+            { "unwritable MIDI file", { "--write-midi", "@blocked/demo.mid" }, {}, "could not write" },
+            { "no Documents folder", { "--write-default-preset" }, { "VGK_DOCUMENTS_DIR=@absent" }, "Documents" } } },
+        { "vgk_demolib", build + "/tools/demolib/vgk_demolib", { "out", "--scale" }, true, {
+            { "unwritable library folder", { "@blocked/library", "--scale", "0.25" }, {}, "could not" },
+            { "no Documents folder", { "@absent/library", "--scale", "0.25", "--documents", "@absent" }, {}, "Documents" } } },
+        { "vgk_install_content", build + "/tools/install_content/vgk_install_content", { "--created-list" }, true, {
+            { "missing translations folder", { "@missing" }, {}, "no translations folder" },
+            { "unwritable Documents folder", {}, { "VGK_DOCUMENTS_DIR=@blocked/Documents" }, "could not" } } },
+        { "vgk_irsynth", build + "/tools/irsynth/vgk_irsynth", { "--wav-dir" }, true, {
+            { "unwritable folder", { "--wav-dir", "@blocked" }, {}, "cannot write" } } },
+        { "vgk_render", build + "/tools/render/vgk_render", { "--plugin" }, true, {
+            { "missing module", { "--plugin", "@missing.vst3", "--midi", "@song", "--out", "@sandbox/out.wav" }, {}, "@missing.vst3" },
+            { "missing MIDI file", { "--plugin", builtModule ("vst3"), "--midi", "@missing.mid", "--out", "@sandbox/out.wav" }, {}, "@missing.mid" },
+            { "unwritable WAV file", { "--plugin", builtModule ("so"), "--midi", "@song", "--out", "@blocked/out.wav" }, {}, "@blocked" } } },
+        { "vgk_artwork", build + "/tools/artwork/vgk_artwork", { "--manifest" }, true, {
+            { "missing manifest", { "--manifest", "@missing", "--out", "@sandbox/art" }, {}, "@missing" },
+            { "unknown image", { "--manifest", manifest, "--out", "@sandbox/art", "--only", "NoSuchImage" }, {}, "NoSuchImage" },
+            { "unwritable folder", { "--manifest", manifest, "--out", "@blocked", "--only", "PresetSelect_png" }, {}, "@blocked" } } },
+        { "vgk_snapshot", build + "/tools/snapshot/vgk_snapshot", { "--subject" }, true, {
+            { "unknown subject", { "--subject", "no/such" }, {}, "no subject" },
+            { "missing Documents folder", { "--subject", "gallery/white", "--documents", "@missing", "--out", "@sandbox/shots" }, {}, "@missing" },
+            { "unwritable folder", { "--subject", "gallery/white", "--out", "@blocked" }, {}, "cannot write" } } },
+        { "vgk_tabfixtures", build + "/tools/tabfixtures/vgk_tabfixtures", {}, true, {
+            { "unwritable folder", { "@blocked" }, {}, "cannot create" } } },
+        { "vgk_presets", build + "/tools/presets/vgk_presets", { "--kind" }, true, {
+            { "missing library folder", { "scan", "@missing", "--kind", "0" }, {}, "no folder" },
+            { "missing preset", { "load", "--kind", "1", "@missing.vgkfx" }, { "VGK_DOCUMENTS_DIR=@sandbox" }, "could not load" },
+            { "no Documents folder", { "save", "--kind", "1", "Punchy" }, { "VGK_DOCUMENTS_DIR=@absent" }, "no Documents folder" } } },
+        { "fuzz_xml (replay)", build + "/tools/fuzz/fuzz_xml", {}, true, {
+            { "missing file", { "@missing" }, {}, "@missing" } } },
+        { "Tesselon", build + "/host/Tesselon", {}, true, {
+            { "no display", {}, { "DISPLAY=" }, "display" } } },
+        { "tesselon_probe", build + "/host/tesselon_probe", {}, true, {
+            { "missing module", { "@missing.so" }, {}, "@missing.so" } } },
+        { "run-demo.sh", script ("tools/demo/run-demo.sh"), {}, true, {
+            { "missing build folder", { "@missing" }, {}, "@missing" } } },
+        { "make-screenshots.sh", script ("tools/snapshot/make-screenshots.sh"), {}, true, {
+            { "missing build folder", { "@missing" }, {}, "@missing" } } },
+        { "prepare-documents.sh", script ("tools/demo/prepare-documents.sh"), {}, true, {
+            { "missing build folder", { "@missing" }, {}, "@missing" } } },
+        { "user-install.sh", script ("scripts/user-install.sh"), {}, true, {
+            { "missing build folder", { "install", "@missing" }, {}, "@missing" } } },
+        { "fuzz/run.sh", script ("tools/fuzz/run.sh"), {}, true, {
+            { "unknown target", { "nosuchtarget" }, {}, "nosuchtarget" } } },
+        { "build_fonts.py", script ("tools/fonts/build_fonts.py"), {}, false, {
+            { "unwritable folder", { "--out", "@blocked", "--translation", script ("resources/translations/Translation_CN.txt") }, {}, "@blocked" },
+            { "missing translation", { "--out", "@sandbox/fonts", "--translation", "@missing" }, {}, "@missing" } } },
+        { "make_resource_table.py", script ("tools/resources/make_resource_table.py"), {}, false, {
+            { "missing list", { "table", "--list", "@missing", "--header", "@sandbox/r.h" }, {}, "@missing" } } },
     };
 }
 
@@ -53,9 +112,10 @@ const Tool& toolNamed (const std::vector<Tool>& tools, const char* name)
     throw std::runtime_error (name);
 }
 
+/** The tool run with no display: help and mistakes are answered before any window is made. */
 juce::StringArray commandOf (const Tool& tool, const juce::StringArray& arguments)
 {
-    juce::StringArray command (tool.path);
+    juce::StringArray command { "/usr/bin/env", "-u", "DISPLAY", tool.path };
     command.addArray (arguments);
     return command;
 }
@@ -94,6 +154,66 @@ TEST (ToolCommandLine, MistakesPrintTheReasonAndUsageToStandardErrorAndEndWithTw
     }
 }
 
+/** Everything below a folder, with sizes. */
+std::map<juce::String, juce::int64> listing (const juce::File& root)
+{
+    std::map<juce::String, juce::int64> entries;
+    for (const auto& entry : juce::RangedDirectoryIterator (root, true, "*", juce::File::findFilesAndDirectories,
+                                                            juce::File::FollowSymlinks::no))
+        entries[entry.getFile().getRelativePathFrom (root)] = entry.getFile().getSize();
+    return entries;
+}
+
+TEST (ToolCommandLine, MissingInputsAndUnwritableOutputsEndWithOneSayWhyAndLeaveNothing)
+{
+    const juce::TemporaryFile folder;
+    const auto sandbox = folder.getFile();
+    ASSERT_TRUE (sandbox.createDirectory());
+    const auto song = sandbox.getChildFile ("song.mid");
+    ASSERT_EQ (vgk::test::runTool ({ VGK_BINARY_DIR "/tools/demo/vgk_demo", "--write-midi", song.getFullPathName() }).exitCode, 0);
+    ASSERT_TRUE (sandbox.getChildFile ("blocker").replaceWithText ("a file, not a folder"));
+    const std::pair<const char*, juce::String> placeholders[] = {
+        { "@missing", sandbox.getChildFile ("no-such-input").getFullPathName() },
+        { "@blocked", sandbox.getChildFile ("blocker/out").getFullPathName() },
+        { "@absent", sandbox.getChildFile ("absent/Documents").getFullPathName() },
+        { "@song", song.getFullPathName() },
+        { "@sandbox", sandbox.getFullPathName() },
+    };
+    const auto fill = [&placeholders] (juce::String text)
+    {
+        for (const auto& [name, value] : placeholders)
+            text = text.replace (name, value);
+        return text;
+    };
+    const auto before = listing (sandbox);
+
+    for (const auto& tool : allTools())
+        for (const auto& failure : tool.failures)
+        {
+            SCOPED_TRACE (juce::String (tool.name) + ": " + failure.what);
+            juce::StringArray command { "/usr/bin/env" };
+            for (const auto& variable : failure.environment)
+                command.add (fill (variable));
+            command.add (tool.path);
+            for (const auto& argument : failure.arguments)
+                command.add (fill (argument));
+
+            const auto r = runToolTwice (command, 300000);
+            EXPECT_EQ (r.exitCode, failure.exitCode) << r.err;
+            EXPECT_TRUE (r.err.contains (fill (failure.says))) << r.err;
+            EXPECT_FALSE (r.err.contains ("usage: ")) << r.err;   // not a mistake of the command line
+
+            // Nothing left behind; what was is removed, so that the next case starts clean.
+            juce::StringArray left;
+            for (const auto& [path, size] : listing (sandbox))
+                if (before.count (path) == 0)
+                    left.add (path);
+            EXPECT_TRUE (left.isEmpty()) << left.joinIntoString (", ");
+            for (const auto& path : left)
+                sandbox.getChildFile (path).deleteRecursively();
+        }
+}
+
 TEST (ToolCommandLine, HelpWinsOverOtherArgumentsAndValuesMayFollowAnEqualsSign)
 {
     const auto tools = allTools();
@@ -113,6 +233,12 @@ TEST (ToolCommandLine, HelpWinsOverOtherArgumentsAndValuesMayFollowAnEqualsSign)
     r = runToolTwice (commandOf (render, { "--plugin", "a.vst3", "--midi", "b.mid", "--out", "c.wav", "--block", "many" }));
     EXPECT_EQ (r.exitCode, 2);
     EXPECT_TRUE (r.err.contains ("--block needs a number")) << r.err;
+
+    const auto& tesselon = toolNamed (tools, "Tesselon");
+    r = runToolTwice (commandOf (tesselon, { "--version" }));
+    EXPECT_EQ (r.exitCode, 0);
+    EXPECT_EQ (r.out, "Tesselon 1.1.10\n");
+    EXPECT_TRUE (r.err.isEmpty()) << r.err;
 
     const auto& demolib = toolNamed (tools, "vgk_demolib");
     r = runToolTwice (commandOf (demolib, { "out", "--scale", "1000" }));

@@ -105,7 +105,7 @@ TEST_F (UserInstall, PutsTheModulesWhereHostsLookOnlyOnceAndUninstallLeavesHomeA
     EXPECT_TRUE (first.out.contains ("rescan")) << first.out;
     EXPECT_TRUE (sameBytes (home.getChildFile (".vst3/VGK3.vst3/Contents/x86_64-linux/VGK3.so"),
                             juce::File (builtVst3Path()).getChildFile ("Contents/x86_64-linux/VGK3.so")));
-    EXPECT_TRUE (sameBytes (home.getChildFile (".lxvst/VGK3.so"), juce::File (builtVst2Path())));
+    EXPECT_TRUE (sameBytes (home.getChildFile (".vst/VGK3.so"), juce::File (builtVst2Path())));
     EXPECT_FALSE (documents().exists()) << "no library unless asked for";
 
     const auto installed = snapshot (home);
@@ -131,7 +131,7 @@ TEST_F (UserInstall, TheLibraryOnlyWhenAskedForOnlyOnceAndUninstallLeavesHomeAsI
     ASSERT_EQ (first.exitCode, 0) << first.out;
     EXPECT_TRUE (library().getChildFile ("VGKFg_DBConfig.cf").existsAsFile());
     EXPECT_TRUE (library().getChildFile ("VGKCm_DBConfig.cf").existsAsFile());
-    EXPECT_TRUE (home.getChildFile (".lxvst/VGK3.so").existsAsFile());
+    EXPECT_TRUE (home.getChildFile (".vst/VGK3.so").existsAsFile());
 
     const auto installed = snapshot (home);
     const auto second = install (true);
@@ -167,7 +167,7 @@ TEST_F (UserInstall, TheInstalledModulesPlayTheInstalledLibraryWithNothingButThe
     const auto song = home.getChildFile ("song.mid");
     ASSERT_EQ (runTool ({ VGK_BINARY_DIR "/tools/demo/vgk_demo", "--write-midi", song.getFullPathName() }).exitCode, 0);
 
-    for (const char* module : { ".vst3/VGK3.vst3", ".lxvst/VGK3.so" })
+    for (const char* module : { ".vst3/VGK3.vst3", ".vst/VGK3.so" })
     {
         SCOPED_TRACE (module);
         const auto wav = home.getChildFile ("played.wav");

@@ -10,6 +10,7 @@
 #include "tools/artwork/ArtRecipe.h"
 #include "tools/common/CommandLine.h"
 
+#include <algorithm>
 #include <iostream>
 
 namespace
@@ -152,6 +153,9 @@ int main (int argc, char** argv)
     std::vector<Row> rows;
     if (! readManifest (manifest, rows))
         return 1;
+    for (const auto& name : only)
+        if (std::none_of (rows.begin(), rows.end(), [&name] (const Row& row) { return row.name == name; }))
+            return fail ("no image " + name + " in " + manifest.getFullPathName()) ? 0 : 1;
     if (! outFolder.createDirectory())
         return fail ("cannot create " + outFolder.getFullPathName()) ? 0 : 1;
 

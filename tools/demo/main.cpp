@@ -7,6 +7,7 @@
 #include "DemoPreset.h"
 #include "GeneratorDemo.h"
 
+#include "platform/UserDocumentsFolder.h"
 #include "tools/common/CommandLine.h"
 #include "tools/demosupport/DemoPerformance.h"
 
@@ -61,6 +62,14 @@ int main (int argc, char** argv)
 
     if (line.has ("--write-default-preset"))
     {
+        // The preset goes into an existing Documents folder; the tool never makes one up.
+        const juce::File documents (vgk::platform::getUserDocumentsFolder());
+        if (! documents.isDirectory())
+        {
+            std::cerr << "vgk_demo: there is no Documents folder " << documents.getFullPathName()
+                      << " (VGK_DOCUMENTS_DIR names it, else the user's own)\n";
+            return 1;
+        }
         juce::ScopedJuceInitialiser_GUI framework;
         const auto preset = writeDemoDefaultPreset();
         if (preset == juce::File())

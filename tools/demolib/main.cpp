@@ -65,6 +65,11 @@ int main (int argc, char** argv)
     options.durationScale = scale;
     options.noteCycles = (int) cycles;
     const std::string documents = line.value ("--documents");
+    if (! documents.empty() && ! juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (documents)).isDirectory())
+    {
+        std::fprintf (stderr, "vgk_demolib: there is no Documents folder %s\n", documents.c_str());
+        return 1;
+    }
 
     const auto start = std::chrono::steady_clock::now();
     vgk::demo::DemoLibraryReport report;

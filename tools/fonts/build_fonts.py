@@ -445,7 +445,12 @@ def main():
     if not args.out or not args.translation:
         fail("--out and --translation are needed")
 
-    os.makedirs(args.out, exist_ok=True)
+    if not os.path.isfile(args.translation):
+        fail("no translation file " + args.translation)
+    try:
+        os.makedirs(args.out, exist_ok=True)
+    except OSError as error:
+        fail("cannot create %s: %s" % (args.out, error.strerror))
     cache_root = os.environ.get("VGK_FONT_CACHE") or os.path.join(os.path.expanduser("~"), ".cache", "vgk", "fonts")
     cache = os.path.join(cache_root, cache_key(args.translation))
     try:

@@ -20,7 +20,10 @@ bool replayFile (const std::filesystem::path& path)
 {
     std::ifstream in (path, std::ios::binary);
     if (! in)
+    {
+        std::fprintf (stderr, "cannot read %s\n", path.string().c_str());
         return false;
+    }
 
     const std::vector<char> bytes { std::istreambuf_iterator<char> (in), std::istreambuf_iterator<char>() };
     LLVMFuzzerTestOneInput (reinterpret_cast<const std::uint8_t*> (bytes.data()), bytes.size());

@@ -23,8 +23,8 @@ esac
 name=$1
 seconds=${2:-120}
 if [ ! -f "$here/fuzz_$name.cpp" ]; then
-    echo "no fuzz target $here/fuzz_$name.cpp" >&2
-    exit 2
+    echo "run.sh: no fuzz target $here/fuzz_$name.cpp" >&2
+    exit 1
 fi
 
 export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-time_macros,include_file_mtime,include_file_ctime}"

@@ -224,6 +224,17 @@ int main (int argc, char** argv)
         return 1;
     }
 
+    // A translations folder that is not there is a mistake of the caller: said before anything is written.
+    if (! line.positional.empty())
+    {
+        const auto source = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (line.positional[0]));
+        if (! source.isDirectory())
+        {
+            std::cerr << "vgk_install_content: no translations folder " << source.getFullPathName() << "\n";
+            return 1;
+        }
+    }
+
     const CreatedPaths created (juce::File (LocalAppInfo::getInstance().getMakerFolder()));
     const int result = install (line, juce::File (documents), scale);
 

@@ -19,6 +19,8 @@
 #include "presets/VTPresetManager.h"
 #include "processor/LocalAppInfo.h"
 #include "processor/Vgk2AudioProcessor.h"
+#include "platform/UserDocumentsFolder.h"
+#include "tools/common/CommandLine.h"
 #include "vocabulary/VocabularyTables.h"
 
 #include <juce_events/juce_events.h>
@@ -28,12 +30,27 @@
 
 namespace
 {
-int usage()
+constexpr const char* usage =
+    "usage: vgk_presets scan ROOT --kind K\n"
+    "       vgk_presets save --kind K NAME [--author A] [--category N] [--type T] [--set INDEX=VALUE]...\n"
+    "       vgk_presets load --kind K NAME [--show INDEX]...\n"
+    "\n"
+    "scan lists the preset library of kind K (0 instrument, 1 compressor, 2 echo, 3 equaliser,\n"
+    "4 reverb, 6 sample tune, 7 chord bank, 8 strum pattern, 9 riff) rooted at ROOT. save and\n"
+    "load write and read instrument (0) and effect (1-4) presets in the Documents folder\n"
+    "(VGK_DOCUMENTS_DIR, else the user's own), which must exist.\n"
+    "  -h, --help   print this help\n";
+
+int mistake (const juce::String& what)
 {
-    std::cerr << "usage: vgk_presets scan ROOT --kind K\n"
-                 "       vgk_presets save --kind K NAME [--author A] [--category N] [--type T] [--set INDEX=VALUE]...\n"
-                 "       vgk_presets load --kind K NAME [--show INDEX]...\n";
+    std::cerr << "vgk_presets: " << what << "\n" << usage;
     return 2;
+}
+
+int failure (const juce::String& what)
+{
+    std::cerr << "vgk_presets: " << what << "\n";
+    return 1;
 }
 
 /** A host that lists one folder: its settings name ROOT for every kind, and it owns no
@@ -93,9 +110,11 @@ int scan (const juce::String& root, int kind)
 {
     const auto info = kindInfo (kind, LocalAppInfo::getInstance().getProductCode());
     if (! info)
-        return usage();
+        return mistake ("no preset kind " + juce::String (kind));
 
     const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile (root).getFullPathName();
+    if (! juce::File (folder).isDirectory())
+        return failure ("no folder " + folder);
     ListingHost host (folder);
     VTPresetManager library (host, {}, info->displayName, info->extensionList, kind);
 
@@ -145,10 +164,13 @@ int saveOrLoad (bool save, int kind, const juce::String& name, const juce::Strin
                 const juce::StringArray& settings, const juce::Array<int>& shown)
 {
     if (kind < PresetKind::instrument || kind > PresetKind::reverb)
-    {
-        std::cerr << "save and load take the instrument (0) and effect (1-4) kinds\n";
-        return 2;
-    }
+        return mistake ("save and load take the instrument (0) and effect (1-4) kinds");
+
+    // The tool writes into an existing Documents folder; it never makes one up.
+    const juce::File documents (vgk::platform::getUserDocumentsFolder());
+    if (! documents.isDirectory())
+        return failure ("there is no Documents folder " + documents.getFullPathName()
+                        + " (VGK_DOCUMENTS_DIR names it, else the user's own)");
 
     juce::ScopedJuceInitialiser_GUI framework;
     Vgk2AudioProcessor instrument;
@@ -159,10 +181,7 @@ int saveOrLoad (bool save, int kind, const juce::String& name, const juce::Strin
     if (! save)
     {
         if (! library.loadPresetFile (path))
-        {
-            std::cerr << "could not load " << path << "\n";
-            return 1;
-        }
+            return failure ("could not load " + path);
         std::cout << "loaded " << path << " (" << library.getCurrentPresetName() << ")\n";
         printValues (instrument, kind, shown);
         return 0;
@@ -173,10 +192,7 @@ int saveOrLoad (bool save, int kind, const juce::String& name, const juce::Strin
         const int index = setting.upToFirstOccurrenceOf ("=", false, false).getIntValue();
         const float value = setting.fromFirstOccurrenceOf ("=", false, false).getFloatValue();
         if (! setting.containsChar ('=') || instrument.getParameterList().getParameter (index) == nullptr)
-        {
-            std::cerr << "not a parameter setting: " << setting << "\n";
-            return 2;
-        }
+            return mistake ("not a parameter setting: " + setting);
         instrument.setParameterNotifying (index, value, false);
     }
 
@@ -198,10 +214,7 @@ int saveOrLoad (bool save, int kind, const juce::String& name, const juce::Strin
     }
 
     if (! saved)
-    {
-        std::cerr << "could not save " << path << "\n";
-        return 1;
-    }
+        return failure ("could not save " + path);
     std::cout << "saved " << path << "\n";
     printValues (instrument, kind, shown);
     return 0;
@@ -210,40 +223,48 @@ int saveOrLoad (bool save, int kind, const juce::String& name, const juce::Strin
 
 int main (int argc, char** argv)
 {
-    juce::StringArray args;
-    for (int i = 1; i < argc; ++i)
-        args.add (juce::String::fromUTF8 (argv[i]));
-    if (args.size() < 2)
-        return usage();
-
-    const auto command = args[0];
-    int kind = -1;
-    juce::String positional;
-    juce::StringPairArray options;
-    juce::StringArray settings;
-    juce::Array<int> shown;
-
-    for (int i = 1; i < args.size(); ++i)
+    auto line = vgk::cli::parseCommandLine (argc, argv, { { "--kind", true }, { "--author", true }, { "--category", true },
+                                                          { "--type", true }, { "--set", true }, { "--show", true } }, 2);
+    if (line.error.empty() && ! line.helpRequested)
     {
-        const auto& a = args[i];
-        const bool hasValue = i + 1 < args.size();
-        if (a == "--kind" && hasValue)            kind = args[++i].getIntValue();
-        else if (a == "--set" && hasValue)        settings.add (args[++i]);
-        else if (a == "--show" && hasValue)       shown.add (args[++i].getIntValue());
-        else if (a.startsWith ("--") && hasValue) options.set (a.substring (2), args[++i]);
-        else if (positional.isEmpty() && ! a.startsWith ("--")) positional = a;
-        else return usage();
+        const juce::String command = line.positional.empty() ? std::string() : line.positional[0];
+        double number = 0.0;
+        if (command != "scan" && command != "save" && command != "load")
+            line.error = line.positional.empty() ? "scan, save or load?" : "unknown command " + line.positional[0];
+        else if (line.positional.size() < 2)
+            line.error = command == "scan" ? "scan needs the library's ROOT folder" : (command + " needs a preset NAME").toStdString();
+        else if (! line.has ("--kind"))
+            line.error = "--kind is missing";
+        else if (! vgk::cli::parseNumber (line.value ("--kind"), number) || number < 0 || number != (int) number)
+            line.error = "--kind needs a whole number";
+        for (const auto& shown : line.all ("--show"))
+            if (line.error.empty() && ! vgk::cli::parseNumber (shown, number))
+                line.error = "--show needs a parameter index";
+        if (line.error.empty() && command == "scan" && line.values.size() > 1)
+            line.error = "scan takes only --kind";
     }
+    if (const int code = vgk::cli::answerHelpOrMistake (line, "vgk_presets", usage); code >= 0)
+        return code;
 
-    if (positional.isEmpty() || kind < 0)
-        return usage();
+    const auto command = juce::String (line.positional[0]);
+    const auto positional = juce::String::fromUTF8 (line.positional[1].c_str());
+    const int kind = juce::String (line.value ("--kind")).getIntValue();
 
     if (command == "scan")
     {
         juce::ScopedJuceInitialiser_GUI framework;
         return scan (positional, kind);
     }
-    if (command == "save" || command == "load")
-        return saveOrLoad (command == "save", kind, positional, options, settings, shown);
-    return usage();
+
+    juce::StringPairArray options;
+    for (const char* name : { "author", "category", "type" })
+        if (line.has (std::string ("--") + name))
+            options.set (name, juce::String::fromUTF8 (line.value (std::string ("--") + name).c_str()));
+    juce::StringArray settings;
+    for (const auto& setting : line.all ("--set"))
+        settings.add (juce::String::fromUTF8 (setting.c_str()));
+    juce::Array<int> shown;
+    for (const auto& index : line.all ("--show"))
+        shown.add (juce::String (index).getIntValue());
+    return saveOrLoad (command == "save", kind, positional, options, settings, shown);
 }

@@ -7,7 +7,8 @@
 // Writes DIR/NAME@1x.png and DIR/NAME@2x.png (NAME may hold "/": "gallery/white" goes to
 // DIR/gallery/white@1x.png). Fails (exit 1) on an unknown subject or on an image of a single
 // colour (nothing painted). --documents points the product at a Documents folder (the demo
-// content of `make screenshots`); the interface language is switched before anything is built.
+// content of `make screenshots`); the interface language is switched before anything is built,
+// for this run only (the settings in that folder keep theirs).
 
 #include "processor/LocalAppInfo.h"
 #include "platform/UserDocumentsFolder.h"
@@ -37,7 +38,8 @@ constexpr const char* usage =
     "\n"
     "Paints the registered snapshot subjects to DIR/NAME@1x.png and @2x.png (default DIR:\n"
     "./screenshots), or shows one in a window. --documents points the product at a Documents\n"
-    "folder; --language switches the interface (0 English, 1 Chinese, 2 French).\n"
+    "folder; --language paints the interface in a language (0 English, 1 Chinese, 2 French)\n"
+    "for this run only: the stored setting is left as it is.\n"
     "  -h, --help   print this help\n";
 
 /** Reads the options into o; the mistake, if any, into line.error. */
@@ -191,12 +193,18 @@ int main (int argc, char** argv)
     XInitThreads();
     XSetErrorHandler (ignoreXErrors);
 
+    if (options.documents.isNotEmpty() && ! juce::File (options.documents).isDirectory())
+    {
+        std::cerr << "vgk_snapshot: no Documents folder " << options.documents << "\n";
+        return 1;
+    }
     if (options.documents.isNotEmpty())
         ::setenv (vgk::platform::documentsFolderVariable, options.documents.toRawUTF8(), 1);
 
     juce::ScopedJuceInitialiser_GUI framework;
     LocalAppInfo::getInstance().reloadFolders();
-    LocalAppInfo::setUiLanguage (options.language);
+    // The language holds for this run only: the Documents folder's settings keep the user's.
+    LocalAppInfo::pinUiLanguage (options.language);
 
     if (options.list)
     {
