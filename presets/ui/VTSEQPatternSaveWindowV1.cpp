@@ -68,5 +68,6 @@ void VTSEQPatternSaveWindowV1::paint (juce::Graphics& g)
     paintTitleAndCaptions (g);
     paintCaption (g, "BPM", { 342, bpmField->getY() + 6, 80, 14 });
     paintCaption (g, "Signature", { 41, timeSignatureBox->getY() + 6, 80, 14 });
-    paintCaption (g, "Quantize", { 301, quantizeBox->getY() + 6, 80, 14 });
+    // Right-aligned up to its list: the French word is long.
+    paintCaption (g, "Quantize", { 226, quantizeBox->getY() + 6, 148, 14 }, juce::Justification::centredRight);
 }

@@ -1,0 +1,151 @@
+// Every label and caption of every page, window and dialog fits in English, Chinese and
+// French: the editor's pages (main, Riffer, strummer, tab, the effects rack with its four
+// editors), the settings window's five pages, the sample editor, the save dialogs and an
+// alert, each built in the language and measured as it is painted.
+
+#include "editor/Vgk2AudioProcessorEditor.h"
+#include "editor/settings/VTSettingsPanelV1.h"
+#include "fxui/VTFXPanelV1.h"
+#include "presets/ui/GlobalPresetSaveDialog.h"
+#include "presets/ui/VTChordFileSaveWindowV1.h"
+#include "presets/ui/VTRiffSaveWindowV1.h"
+#include "presets/ui/VTSEQPatternSaveWindowV1.h"
+#include "processor/LocalAppInfo.h"
+#include "widgets/UiFonts.h"
+
+#include "tests/processor/ProcessorLibraryFixture.h"
+#include "tests/support/GuiTestSupport.h"
+#include "tests/support/OwnedEditor.h"
+#include "tests/support/TextFitAudit.h"
+
+using namespace vgk::test;
+
+namespace
+{
+const char* const languageNames[] = { "English", "Chinese", "French" };
+
+class TextsFit : public GuiTest
+{
+protected:
+    void TearDown() override
+    {
+        LocalAppInfo::setUiLanguage (-1);
+        juce::LocalisedStrings::setCurrentMappings (nullptr);
+        GuiTest::TearDown();
+    }
+
+    static void useLanguage (int language)
+    {
+        const auto shipped = juce::File (VGK_TEST_SOURCE_DIR).getSiblingFile ("resources").getChildFile ("translations");
+        ASSERT_EQ (LocalAppInfo::getInstance().installTranslationFiles (shipped), 3);
+        LocalAppInfo::setUiLanguage (-1);
+        LocalAppInfo::setUiLanguage (language);
+    }
+};
+
+/** Shows every page of the editor and every tab of its windows, measuring each. */
+void auditEditor (Vgk2AudioProcessorEditor& editor, TextFitAudit& audit, const juce::String& language)
+{
+    using E = Vgk2AudioProcessorEditor;
+    const std::pair<int, const char*> pages[] = { { E::mainButton, "main" },  { E::rifferButton, "riffer" },
+                                                  { E::strummerButton, "strummer" }, { E::tabButton, "tab" },
+                                                  { E::fxButton, "effects" } };
+    for (const auto& [button, name] : pages)
+    {
+        click (*editor.getMenuButton (button));
+        pumpMessages (20);
+        if (button == E::fxButton)
+        {
+            auto* rack = editor.getEffectsPage()->getPanel();
+            for (int tab = 0; tab < VTFXPanelV1::numPages; ++tab)
+            {
+                click (*rack->getTab (tab));
+                pumpMessages (10);
+                audit.audit (editor, language + " effects page " + juce::String (tab));
+            }
+        }
+        else
+            audit.audit (editor, language + " " + name + " page");
+    }
+
+    click (*editor.getMenuButton (E::settingsButton));
+    ASSERT_TRUE (pumpUntil ([&] { return editor.getSettingsWindow() != nullptr; }));
+    auto* settings = editor.getSettingsWindow();
+    for (int tab = 0; tab < VTSettingsPanelV1::numTabs; ++tab)
+    {
+        click (*settings->getTabButton (tab));
+        pumpMessages (10);
+        audit.audit (*settings, language + " settings tab " + juce::String (tab));
+    }
+    click (*settings->getCloseButton());
+    pumpUntil ([&] { return editor.getSettingsWindow() == nullptr; });
+
+    click (*editor.getMenuButton (E::editorButton));
+    if (pumpUntil ([&] { return editor.getSampleEditorWindow() != nullptr; }))
+        audit.audit (*editor.getSampleEditorWindow(), language + " sample editor");
+}
+
+void auditSaveDialogs (VQGParameterList& list, TextFitAudit& audit, const juce::String& language)
+{
+    const auto measure = [&] (PresetSaveDialog& dialog, const juce::String& name)
+    {
+        ScopedDesktopWindow window (dialog);
+        audit.audit (dialog, language + " " + name);
+    };
+    for (int kind = 1; kind <= 4; ++kind)
+    {
+        FXPresetSaveDialog dialog (nullptr, list, kind);
+        measure (dialog, "effect preset save dialog " + juce::String (kind));
+    }
+    GlobalPresetSaveDialog global (nullptr, list, nullptr);
+    measure (global, "preset save dialog");
+    VTChordFileSaveWindowV1 chords (list);
+    measure (chords, "chord save dialog");
+    VTSEQPattern pattern;
+    VTSEQPatternSaveWindowV1 strum (list, pattern, 2, 3, 120);
+    measure (strum, "pattern save dialog");
+    RiffFileRecord record;
+    VTRiffSaveWindowV1 riff (list, record);
+    measure (riff, "riff save dialog");
+}
+
+/** An alert's message: at most two lines at full width, in the alert's face (the message
+    box is 418 x 57 units). */
+void auditAlertMessages (TextFitAudit& audit, const juce::String& language)
+{
+    for (const char* key : { "InvalidNameWarning", "EmptyNameWarning", "FileAlreadyExisted" })
+    {
+        const auto text = juce::translate (key);
+        juce::AttributedString words (text);
+        words.setFont (fontForText (text, getTextFont()));
+        words.setJustification (juce::Justification::centred);
+        juce::TextLayout layout;
+        layout.createLayout (words, 418.0f);
+        if (layout.getNumLines() > 2 || layout.getHeight() > 57.0f)
+            audit.problems.add (language + " alert: \"" + text + "\" takes " + juce::String (layout.getNumLines()) + " lines");
+    }
+}
+} // namespace
+
+TEST_F (TextsFit, EveryLabelAndCaptionOfEveryPageFitsInEveryLanguage)
+{
+    juce::StringArray problems;
+    for (int language = 0; language < 3; ++language)
+    {
+        ProcessorWithLibrary p;
+        useLanguage (language);
+        ASSERT_EQ (LocalAppInfo::getUiLanguage(), language);
+        TextFitAudit audit;
+        {
+            p->getParameterList().animationDisabled = true;
+            OwnedEditor<Vgk2AudioProcessorEditor> editor (dynamic_cast<Vgk2AudioProcessorEditor*> (p->createEditorIfNeeded()));
+            ASSERT_NE (editor, nullptr);
+            ScopedDesktopWindow window (*editor);
+            auditEditor (*editor, audit, languageNames[language]);
+        }
+        auditSaveDialogs (p->getParameterList(), audit, languageNames[language]);
+        auditAlertMessages (audit, languageNames[language]);
+        problems.addArray (audit.problems);
+    }
+    EXPECT_TRUE (problems.isEmpty()) << problems.size() << " texts do not fit:\n" << problems.joinIntoString ("\n");
+}
