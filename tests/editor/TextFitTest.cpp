@@ -149,3 +149,71 @@ TEST_F (TextsFit, EveryLabelAndCaptionOfEveryPageFitsInEveryLanguage)
     }
     EXPECT_TRUE (problems.isEmpty()) << problems.size() << " texts do not fit:\n" << problems.joinIntoString ("\n");
 }
+
+namespace
+{
+/** Pixels of words (light on the dark pages) in `area` of a page painted at 1x. */
+int inkIn (const juce::Image& page, juce::Rectangle<int> area)
+{
+    int count = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            count += page.getPixelAt (x, y).getBrightness() > 0.6f ? 1 : 0;
+    return count;
+}
+
+juce::int64 pixelHash (const juce::Image& image)
+{
+    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
+    juce::int64 hash = 17;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); x += 3)
+            hash = hash * 31 + (juce::int64) data.getPixelColour (x, y).getARGB();
+    return hash;
+}
+} // namespace
+
+TEST_F (TextsFit, EveryPageShowsTheCaptionsOfItsControlsInItsLanguage)
+{
+    using E = Vgk2AudioProcessorEditor;
+    struct Place
+    {
+        int menuButton;
+        const char* what;
+        juce::Rectangle<int> area;   // in the page's coordinates
+    };
+    const Place places[] = {
+        { E::mainButton, "Mic 1 (title image)", { 310, 27, 36, 14 } },
+        { E::mainButton, "the meter (title image)", { 1183, 142, 44, 14 } },
+        { E::mainButton, "the articulation group (drawn)", { 68, 27, 172, 14 } },
+        { E::mainButton, "the pedal (drawn)", { 1190, 179, 80, 14 } },
+        { E::strummerButton, "strum time (title image)", { 47, 44, 70, 14 } },
+        { E::strummerButton, "the envelope knob (drawn)", { 138, 44, 80, 14 } },
+        { E::strummerButton, "swing (title image)", { 966, 153, 80, 14 } },
+        { E::fxButton, "the compressor's input meter (page art)", { 1146, 21, 44, 14 } },
+    };
+    juce::int64 titleHashes[3] = {};
+    for (int language = 0; language < 3; ++language)
+    {
+        ProcessorWithLibrary p;
+        useLanguage (language);
+        p->getParameterList().animationDisabled = true;
+        OwnedEditor<E> editor (dynamic_cast<E*> (p->createEditorIfNeeded()));
+        ASSERT_NE (editor, nullptr);
+        ScopedDesktopWindow window (*editor);
+        for (const auto& place : places)
+        {
+            click (*editor->getMenuButton (place.menuButton));
+            pumpMessages (20);
+            if (place.menuButton == E::fxButton)
+                click (*editor->getEffectsPage()->getPanel()->getTab (VTFXPanelV1::compressorPage));
+            auto* page = editor->getCurrentPage();
+            ASSERT_NE (page, nullptr);
+            const auto image = page->createComponentSnapshot (page->getLocalBounds(), true, 1.0f);
+            EXPECT_GT (inkIn (image, place.area), 12) << languageNames[language] << ": no caption over " << place.what;
+        }
+        titleHashes[language] = pixelHash (editor->getMainPage()->getTitleImage());
+    }
+    EXPECT_NE (titleHashes[0], titleHashes[1]) << "the Chinese interface shows the Chinese title image";
+    EXPECT_EQ (titleHashes[0], titleHashes[2]) << "French shows the English title image";
+}

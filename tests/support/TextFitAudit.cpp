@@ -88,7 +88,8 @@ void TextFitAudit::walk (juce::Component& c, const juce::String& where)
                     room = (float) text->getBorderSize().subtractedFrom (text->getLocalBounds()).getWidth();
                     font = text->getFont();
                 }
-        for (int i = 0; i < box->getNumItems(); ++i)
+        // A selector that shows its items as images has no room for words: its menu does.
+        for (int i = 0; room > 0.0f && i < box->getNumItems(); ++i)
             if (isTranslated (box->getItemText (i)))
                 check (place, box->getItemText (i), font, room);
         return;
