@@ -11,6 +11,7 @@
 #include "presets/ui/VTRiffSaveWindowV1.h"
 #include "presets/ui/VTSEQPatternSaveWindowV1.h"
 #include "processor/LocalAppInfo.h"
+#include "processor/VTPropertyV3.h"
 #include "widgets/UiFonts.h"
 
 #include "tests/processor/ProcessorLibraryFixture.h"
@@ -197,6 +198,8 @@ TEST_F (TextsFit, EveryPageShowsTheCaptionsOfItsControlsInItsLanguage)
     {
         ProcessorWithLibrary p;
         useLanguage (language);
+        // The effects page painted in software: drawn by OpenGL its art is not in a snapshot.
+        VTPropertyV3::setValue ("info", LocalAppInfo::getInstance().getProductCode(), "GLEnabled", "false");
         p->getParameterList().animationDisabled = true;
         OwnedEditor<E> editor (dynamic_cast<E*> (p->createEditorIfNeeded()));
         ASSERT_NE (editor, nullptr);
