@@ -49,5 +49,5 @@ void VTChordFileSaveWindowV1::paint (juce::Graphics& g)
     WhiteComponent::paint (g);
     paintTitleAndCaptions (g);
     // Right-aligned up to its list, so a long word grows to the left.
-    paintCaption (g, "Key", { 226, keyBox->getY() + 6, 148, 14 }, juce::Justification::centredRight);
+    paintCaption (g, "Key", { 230, keyBox->getY() + 6, 148, 14 }, juce::Justification::centredRight);
 }
