@@ -40,7 +40,7 @@ bench: build
 	documents=$$(tools/demo/prepare-documents.sh $(BUILD_DIR)) && \
 		VGK_DOCUMENTS_DIR="$$documents" scripts/with-xvfb.sh $(BUILD_DIR)/bench/vgk_bench $(BENCH_ARGS)
 
-# Every snapshot subject at 1x and 2x (English, and Chinese in screenshots/zh) into
+# Every snapshot subject at 1x and 2x (English, Chinese in screenshots/zh, French in screenshots/fr) into
 # $(BUILD_DIR)/screenshots, with the demo content.
 screenshots: build
 	tools/snapshot/make-screenshots.sh $(BUILD_DIR)

@@ -1,5 +1,6 @@
 #include "editor/StrumChordButtons.h"
 
+#include "processor/LocalAppInfo.h"
 #include "resources/VGKResources.h"
 #include "widgets/ImageLoading.h"
 #include "widgets/ParameterBinding.h"
@@ -74,17 +75,16 @@ DetectBgComponent::DetectBgComponent()
     int size = 0;
     const char* data = vgk::res::getNamedResource ("DetectBG01_png", size);
     panel = loadEmbeddedImage (data, size);
+    // The section's caption, in the interface language of the page's construction.
+    data = vgk::res::getNamedResource (LocalAppInfo::getUiLanguage() == 1 ? "StrummerTitle03CN_png" : "StrummerTitle03EN_png", size);
+    title = loadEmbeddedImage (data, size);
     setInterceptsMouseClicks (false, false);
 }
 
 void DetectBgComponent::paint (juce::Graphics& g)
 {
     drawImageAtHalfScale (g, 0, 0, panel);
-    g.setColour (juce::Colour (0xffdcdcdc));
-    // The caption is in the user's language; the Latin face has no Chinese characters.
-    const auto caption = juce::translate ("Chord Detection");
-    g.setFont (fontForText (caption, SharedFonts::dinRegular16().createFont().withHeight (14.0f)));
-    g.drawText (caption, 10, 13, getWidth() - 20, 16, juce::Justification::centredLeft, false);
+    drawImageAtHalfScale (g, 10, 13, title);
 }
 
 //==============================================================================

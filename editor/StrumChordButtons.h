@@ -34,17 +34,18 @@ public:
     void paintButton (juce::Graphics&, bool highlighted, bool down) override;
 };
 
-/** The ground of the detected chord's displays: its panel and the section's caption (drawn
-    in the interface font, in the user's language). Message thread. */
+/** The ground of the detected chord's displays: its panel and the section's title image, in
+    Chinese when the interface is, else English. Message thread. */
 class DetectBgComponent : public juce::Component
 {
 public:
     DetectBgComponent();
 
     void paint (juce::Graphics&) override;
+    const juce::Image& getTitle() const noexcept { return title; }
 
 private:
-    juce::Image panel;
+    juce::Image panel, title;
 };
 
 namespace vgk::strumpage

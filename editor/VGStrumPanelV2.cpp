@@ -66,6 +66,9 @@ VGStrumPanelV2::VGStrumPanelV2 (juce::Image background, VTPluginExtAPI* ext, VQG
 {
     setLookAndFeel (&VTLookAndFeelV1::getInstance());
     gridImage = namedImage ("SEQGuitar01_png");
+    const bool chinese = LocalAppInfo::getUiLanguage() == 1;
+    strumTitle = namedImage (chinese ? "StrummerTitle01CN_png" : "StrummerTitle01EN_png");
+    sequencerTitle = namedImage (chinese ? "StrummerTitle02CN_png" : "StrummerTitle02EN_png");
 
     buildStrumSection();
     buildChordSection();
@@ -165,17 +168,16 @@ void VGStrumPanelV2::paint (juce::Graphics& g)
         drawImageAtHalfScale (g, map->getX(), map->getY(), gridImage);
     }
 
-    // The section titles are words: drawn in the interface font, in the user's language.
-    g.setColour (juce::Colour (0xffdcdcdc));
-    const auto titleFont = SharedFonts::dinRegular16().createFont().withHeight (16.0f);
-    const std::pair<const char*, juce::Point<int>> titles[] = { { "Strummer", { 53, 30 } }, { "Sequencer", { 972, 139 } } };
-    for (const auto& [key, at] : titles)
-    {
-        // Chinese titles need the Chinese face: the Latin one would draw empty boxes.
-        const auto title = juce::translate (key);
-        g.setFont (fontForText (title, titleFont));
-        g.drawText (title, at.x, at.y, 250, 20, juce::Justification::centredLeft, false);
-    }
+    drawImageAtHalfScale (g, 53, 38, strumTitle);
+    drawImageAtHalfScale (g, 972, 147, sequencerTitle);
+    vgk::captions::drawAll (g, *this, drawnCaptions());
+}
+
+std::vector<vgk::captions::Spot> VGStrumPanelV2::drawnCaptions() const
+{
+    const bool muteDepth = adsrSwitch.get() != nullptr && adsrSwitch->getToggleState();
+    return { { muteDepth ? "CapMuteDepth" : "CapBodyRes", { 138, 44, 80, 14 } },
+             { "CapStrumOn", { 90, 283, 150, 14 }, juce::Justification::centredLeft } };
 }
 
 void VGStrumPanelV2::resized()
@@ -228,6 +230,7 @@ void VGStrumPanelV2::updateAdsrControls()
         knobs.element (controlSlot (index))->setVisible (shown);
         values.element (controlSlot (index))->setVisible (shown);
     }
+    repaint (drawnCaptions().front().area);
 }
 
 //==============================================================================

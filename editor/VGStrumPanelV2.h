@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/PageCaption.h"
+
 #include "editor/StrumChordButtons.h"
 #include "editor/VTChordMap.h"
 #include "editor/VTStrumSEQMap.h"
@@ -116,6 +118,11 @@ public:
     VTChordFileSaveWindowV1* getChordSaveWindow() const noexcept { return chordSaveWindow.get(); }
 
     VTStrumSEQMap* getGrid() const noexcept { return grid.get(); }
+    const juce::Image& getStrumTitle() const noexcept { return strumTitle; }
+    const juce::Image& getSequencerTitle() const noexcept { return sequencerTitle; }
+    /** The captions the page draws itself: the envelope knob's, which names body resonance or
+        mute depth as the envelope switch shows one or the other, and the strum switch's. */
+    std::vector<vgk::captions::Spot> drawnCaptions() const;
     VTMIDIClickButton* getNoteIcon (int k) const noexcept { return noteIcons.element (k); }
     FXLabel* getInfoLine (int k) const noexcept { return infoLines.element (k); }
     VTRadioButton* getPatternButton (int k) const noexcept { return patternButtons.element (k); }
@@ -186,6 +193,9 @@ private:
     void warn (const juce::String& messageKey);
 
     juce::Image backgroundImage, gridImage;
+    // The captions of the strum knobs and of the sequencer's knobs, in the interface language
+    // of the page's construction.
+    juce::Image strumTitle, sequencerTitle;
     VTPluginExtAPI* processor;
     VQGParameterList& parameterList;
     VGLocalPluginController* controller;

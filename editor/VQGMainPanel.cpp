@@ -43,6 +43,9 @@ VQGMainPanel::VQGMainPanel (const void* backgroundData, int backgroundSize, VTPl
     : processor (ext), parameterList (list), engine (samplerEngine)
 {
     backgroundImage = loadEmbeddedImage (backgroundData, backgroundSize);
+    // Chosen once: a language change shows when the page is built again.
+    const auto title = namedResource (LocalAppInfo::getUiLanguage() == 1 ? "MainTextVG01CN_png" : "MainTextVG01EN_png");
+    titleImage = loadEmbeddedImage (title.data, title.size);
     setLookAndFeel (&VTLookAndFeelV1::getInstance());
 
     buildArticulations();
@@ -219,9 +222,21 @@ void VQGMainPanel::buildSelectors()
 //==============================================================================
 void VQGMainPanel::paint (juce::Graphics& g)
 {
-    // The page's captions are not painted into the art (it holds no words): the controls'
-    // tooltips name them in the user's language.
     drawImageAtHalfScale (g, 0, 0, backgroundImage);
+    drawImageAtHalfScale (g, 307, 25, titleImage);
+    vgk::captions::drawAll (g, *this, drawnCaptions());
+}
+
+const std::vector<vgk::captions::Spot>& VQGMainPanel::drawnCaptions()
+{
+    // Left of the title image: the articulation cluster and the microphone mode; under the
+    // keyboard's row: the two wheels and the pedal, above their wells.
+    static const std::vector<vgk::captions::Spot> spots {
+        { "CapArticulation", { 68, 27, 172, 14 } }, { "CapMicMode", { 250, 27, 48, 14 } },
+        { "CapPitch", { 36, 177, 47, 14 } },        { "CapModWheel", { 78, 177, 46, 14 } },
+        { "CapSustain", { 1190, 179, 80, 14 } },
+    };
+    return spots;
 }
 
 void VQGMainPanel::resized()

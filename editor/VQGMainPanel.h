@@ -3,6 +3,7 @@
 #include "editor/VTMidiKeyboardV1.h"
 #include "fxui/VTPeakMeterV4.h"
 #include "widgets/ComponentSlot.h"
+#include "widgets/PageCaption.h"
 #include "widgets/FXComboBox.h"
 #include "widgets/VTIndexButton.h"
 #include "widgets/VTSliderAndKnob.h"
@@ -70,6 +71,11 @@ public:
     VTIndexButton* getAutoLegato() const noexcept { return autoLegato.get(); }
     VTIndexButton* getCapoLogic() const noexcept { return capoLogic.get(); }
     VTKnob* getKnob (int parameterIndex) const noexcept;
+    /** The title image: the captions of the controls right of x 307, in the interface language
+        of the page's construction (Chinese, else English). */
+    const juce::Image& getTitleImage() const noexcept { return titleImage; }
+    /** The captions the page draws itself: the controls left of the title image and below it. */
+    static const std::vector<vgk::captions::Spot>& drawnCaptions();
 
 private:
     void buildArticulations();
@@ -84,7 +90,7 @@ private:
     void setParameter (int index, float value, VTAutomationControl* source);
     static int boundIndex (juce::Component*);
 
-    juce::Image backgroundImage;
+    juce::Image backgroundImage, titleImage;
     VTPluginExtAPI* processor;
     VQGParameterList* parameterList;
     VTSamplerEngine* engine;

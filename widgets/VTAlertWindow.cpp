@@ -144,6 +144,7 @@ void VTAlertWindow::paint (juce::Graphics& g)
 
     g.setFont (getTextFont());
     g.setColour (juce::Colour (0xff000000));
-    g.drawFittedText (messageText, 21, 70, w - 42, h - 123, juce::Justification::centred, 2);
+    // A message too long for one line wraps to the second rather than being squeezed into one.
+    g.drawFittedText (messageText, 21, 70, w - 42, h - 123, juce::Justification::centred, 2, 1.0f);
     g.drawFittedText (getName(), iw + 31, 21, (int) a - iw - 32, iw, juce::Justification::centredLeft, 1);
 }

@@ -158,7 +158,8 @@ void DisplayPage::resized()
 {
     for (int i = 0; i < numSwitches; ++i)
         switchByIndex[i]->setBounds (32, 29 + 30 * i, 15, 15);
-    languageBox->setBounds (120, 144, 200, 26);
-    skinBox->setBounds (120, 174, 200, 26);
-    scaleBox->setBounds (120, 204, 200, 26);
+    // The lists start after the longest translation of their captions.
+    languageBox->setBounds (150, 144, 200, 26);
+    skinBox->setBounds (150, 174, 200, 26);
+    scaleBox->setBounds (150, 204, 200, 26);
 }

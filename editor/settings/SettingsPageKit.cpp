@@ -5,6 +5,7 @@
 #include "processor/VTPropertyV3.h"
 #include "widgets/ImageLoading.h"
 #include "widgets/FXClickTextButton.h"
+#include "widgets/TextFitProbe.h"
 #include "widgets/UiFonts.h"
 #include "widgets/VTLookAndFeelWhite.h"
 
@@ -16,7 +17,7 @@ Art art (const char* resourceName)
     return { found.data, found.size };
 }
 
-void paintPage (juce::Graphics& g, juce::Component&, std::initializer_list<juce::Rectangle<float>> outlines,
+void paintPage (juce::Graphics& g, juce::Component& page, std::initializer_list<juce::Rectangle<float>> outlines,
                 std::initializer_list<Caption> captions)
 {
     g.fillAll (juce::Colour (0xffd4d4d4));
@@ -29,6 +30,7 @@ void paintPage (juce::Graphics& g, juce::Component&, std::initializer_list<juce:
     {
         const auto text = juce::translate (c.key);
         g.setFont (fontForText (text, font));
+        vgk::textfit::report (&page, text, g.getCurrentFont(), { c.x, c.y, c.w, c.h }, juce::Justification (c.justification));
         g.drawText (text, c.x, c.y, c.w, c.h, juce::Justification (c.justification), true);
     }
 }

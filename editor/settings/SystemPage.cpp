@@ -188,10 +188,10 @@ void SystemPage::paint (juce::Graphics& g)
     const int left = J::centredLeft, right = J::centredRight;
     settingsui::paintPage (g, *this,
                            { { 17.5f, 16.5f, 543.0f, 131.0f }, { 17.5f, 166.5f, 543.0f, 71.0f }, { 17.5f, 256.5f, 543.0f, 221.0f } },
-                           { { "Path", 32, 22, 30, 30, left },        { "MasterTune", 32, 52, 100, 30, left },
+                           { { "Path", 32, 22, 48, 30, left },        { "MasterTune", 32, 52, 100, 30, left },
                              { "MaxVoices", 32, 82, 100, 30, left },  { "Voices", 42, 112, 50, 30, right },
-                             { "Memory", 133, 112, 50, 30, right },   { "BendRange", 32, 172, 100, 30, left },
-                             { "PolyBend", 56, 202, 100, 30, left },  { "Modulation", 33, 270, 100, 15, left },
+                             { "Memory", 120, 112, 63, 30, right },   { "BendRange", 32, 172, 100, 30, left },
+                             { "PolyBend", 56, 202, 300, 30, left },  { "Modulation", 33, 270, 400, 15, left },
                              { "AutoMod", 481, 270, 100, 15, left },  { "ModTime", 33, 442, 100, 30, left },
                              { "ModGain", 205, 442, 100, 30, left },  { "ModPitch", 376, 442, 100, 30, left } });
 }
@@ -199,14 +199,16 @@ void SystemPage::paint (juce::Graphics& g)
 void SystemPage::resized()
 {
     browse->setBounds (390, 27, 90, 20);
-    folderLabel->setBounds (62, 24, 300, 26);
-    masterTuneSlider->setBounds (111, 54, 290, 26);
+    // The path starts after its caption's longest translation.
+    folderLabel->setBounds (80, 24, 300, 26);
+    // The sliders start after the longest translation of their captions.
+    masterTuneSlider->setBounds (130, 54, 271, 26);
     masterTuneValue->setBounds (410, 54, 30, 26);
-    maxVoicesSlider->setBounds (111, 84, 290, 26);
+    maxVoicesSlider->setBounds (130, 84, 271, 26);
     maxVoicesValue->setBounds (410, 84, 30, 26);
     voicesLabel->setBounds (93, 119, 25, 16);
     memoryLabel->setBounds (184, 119, 80, 16);
-    bendRangeSlider->setBounds (111, 174, 290, 26);
+    bendRangeSlider->setBounds (130, 174, 271, 26);
     bendRangeValue->setBounds (410, 174, 30, 26);
     polyBend->setBounds (32, 209, 15, 15);
     if (auto* envelope = modEnvelope.get())

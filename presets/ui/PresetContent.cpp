@@ -1,5 +1,7 @@
 #include "presets/ui/PresetContent.h"
 
+#include "widgets/TextFitProbe.h"
+
 #include "presets/PresetPaths.h"
 #include "presets/VTPresetManager.h"
 #include "presets/ui/PresetWindowSupport.h"
@@ -220,8 +222,10 @@ void PresetContent::paintCaption (juce::Graphics& g, const juce::String& key, co
     const int width = (int) std::ceil (font.getStringWidthFloat (text));
     g.setFont (font);
     g.setColour (juce::Colours::black);
-    g.drawText (text, box.getX() - width - 10, box.getY(), width, 26,
-                leftAligned ? juce::Justification::centredLeft : juce::Justification::centred, true);
+    const juce::Rectangle<int> area (box.getX() - width - 10, box.getY(), width, 26);
+    const auto justification = leftAligned ? juce::Justification::centredLeft : juce::Justification::centred;
+    vgk::textfit::report (this, text, font, area, justification);
+    g.drawText (text, area, justification, true);
 }
 
 void PresetContent::paint (juce::Graphics& g)

@@ -1,5 +1,7 @@
 #include "presets/ui/PresetSaveDialog.h"
 
+#include "widgets/TextFitProbe.h"
+
 #include "presets/PresetPaths.h"
 #include "presets/VTPresetManager.h"
 #include "presets/ui/PresetWindowSupport.h"
@@ -218,15 +220,17 @@ void PresetSaveDialog::layoutCommonRows (int browseGap, int closeInset)
     authorLabel->setBounds (122, browseButton->getY() + 36, 360, 26);
     categoryBox->setBounds (122, authorLabel->getY() + 36, 200, 26);
     saveButton->setBounds (392, getHeight() - 48, 90, 20);
-    pathLabel->setBounds (80, 78, 410, 14);
+    pathLabel->setBounds (122, 78, 368, 14);
 }
 
-void PresetSaveDialog::paintCaption (juce::Graphics& g, const juce::String& key, juce::Rectangle<int> area, bool centred)
+void PresetSaveDialog::paintCaption (juce::Graphics& g, const juce::String& key, juce::Rectangle<int> area,
+                                     juce::Justification justification)
 {
     const auto text = TRANS (key);
     g.setFont (fontForText (text, getTextFont()));
     g.setColour (juce::Colours::black);
-    g.drawText (text, area, centred ? juce::Justification::centred : juce::Justification::centredLeft, true);
+    vgk::textfit::report (this, text, g.getCurrentFont(), area, justification);
+    g.drawText (text, area, justification, true);
 }
 
 void PresetSaveDialog::paintTitleAndCaptions (juce::Graphics& g)
@@ -236,8 +240,9 @@ void PresetSaveDialog::paintTitleAndCaptions (juce::Graphics& g)
     g.setColour (juce::Colour (0xff3c3c3c));
     g.drawText (titleText, 65, 25, (int) std::ceil (font.getStringWidthFloat (titleText)), 18, juce::Justification::centred, true);
 
-    paintCaption (g, "Path", { 42, 78, 32, 14 });
-    paintCaption (g, "Name", { 41, nameLabel->getY() + 6, 54, 14 });
-    paintCaption (g, "Author", { 41, authorLabel->getY() + 6, 44, 14 });
-    paintCaption (g, "Cat", { 41, categoryBox->getY() + 6, 54, 14 });
+    // Every caption has the room up to its field (x 122), for its longest translation.
+    paintCaption (g, "Path", { 41, 78, 78, 14 });
+    paintCaption (g, "Name", { 41, nameLabel->getY() + 6, 78, 14 });
+    paintCaption (g, "Author", { 41, authorLabel->getY() + 6, 78, 14 });
+    paintCaption (g, "Cat", { 41, categoryBox->getY() + 6, 78, 14 });
 }

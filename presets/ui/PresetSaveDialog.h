@@ -64,9 +64,9 @@ protected:
     void layoutCommonRows (int browseGap, int closeInset);
     /** The title at (65, 25) and the captions Path, Name, Author and Cat. */
     void paintTitleAndCaptions (juce::Graphics& g);
-    /** A caption key drawn in the text font, black, centred-left (or centred). */
-    static void paintCaption (juce::Graphics& g, const juce::String& key, juce::Rectangle<int> area,
-                              bool centred = false);
+    /** A caption key drawn in the text font, black, centred-left (or as given). */
+    void paintCaption (juce::Graphics& g, const juce::String& key, juce::Rectangle<int> area,
+                       juce::Justification justification = juce::Justification::centredLeft);
     /** Shows a name without its "*" markers when it differs from the name field's text. */
     void proposeName (const juce::String& name);
     /** A look-and-feel-white list of names with ids from 1 (an empty name keeps its id

@@ -48,5 +48,6 @@ void VTChordFileSaveWindowV1::paint (juce::Graphics& g)
 {
     WhiteComponent::paint (g);
     paintTitleAndCaptions (g);
-    paintCaption (g, "Key", { 342, keyBox->getY() + 6, 80, 14 });
+    // Right-aligned up to its list, so a long word grows to the left.
+    paintCaption (g, "Key", { 230, keyBox->getY() + 6, 148, 14 }, juce::Justification::centredRight);
 }

@@ -48,5 +48,5 @@ void VTRiffSaveWindowV1::paint (juce::Graphics& g)
 {
     WhiteComponent::paint (g);
     paintTitleAndCaptions (g);
-    paintCaption (g, "Type", { categoryBox->getRight(), typeBox->getY() + 6, 60, 14 }, true);
+    paintCaption (g, "Type", { categoryBox->getRight(), typeBox->getY() + 6, 60, 14 }, juce::Justification::centred);
 }

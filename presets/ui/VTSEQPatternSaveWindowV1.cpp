@@ -66,7 +66,8 @@ void VTSEQPatternSaveWindowV1::paint (juce::Graphics& g)
 {
     WhiteComponent::paint (g);
     paintTitleAndCaptions (g);
-    paintCaption (g, "BPM", { 342, bpmField->getY() + 6, 80, 14 });
+    paintCaption (g, "BPM", { 262, bpmField->getY() + 6, 152, 14 }, juce::Justification::centredRight);
     paintCaption (g, "Signature", { 41, timeSignatureBox->getY() + 6, 80, 14 });
-    paintCaption (g, "Quantize", { 301, quantizeBox->getY() + 6, 80, 14 });
+    // Right-aligned up to their fields, so a long word grows to the left.
+    paintCaption (g, "Quantize", { 226, quantizeBox->getY() + 6, 148, 14 }, juce::Justification::centredRight);
 }

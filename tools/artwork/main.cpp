@@ -5,9 +5,14 @@
 // with the framework's software renderer at exactly that size, from fixed seeds, so the
 // same sources always give the same pixels. A file is rewritten only when its bytes change.
 //
-// Usage: vgk_artwork --manifest FILE --out DIR [--only NAME]...
+// The few images that carry words (STYLE.md) set them in the product's faces from its
+// translation files: --fonts names the build's face folder, --translations the folder of
+// Translation_EN.txt and Translation_CN.txt.
+//
+// Usage: vgk_artwork --manifest FILE --out DIR [--fonts DIR] [--translations DIR] [--only NAME]...
 
 #include "tools/artwork/ArtRecipe.h"
+#include "tools/artwork/ArtText.h"
 #include "tools/common/CommandLine.h"
 
 #include <algorithm>
@@ -102,7 +107,14 @@ bool render (const Row& row, const juce::File& outFolder)
         // Wrapping arithmetic on purpose: the seed is any 64-bit hash.
         juce::Random random ((juce::int64) ((juce::uint64) seed * 1000003u + (juce::uint64) frame));
         vgk::art::ArtFrame canvas { g, row.width * 0.5f, frameHeight * 0.5f, frame, row.frames, params, random };
-        vgk::art::artRecipes()[row.recipe] (canvas);
+        try
+        {
+            vgk::art::artRecipes()[row.recipe] (canvas);
+        }
+        catch (const std::exception& e)
+        {
+            return fail (where + e.what());
+        }
     }
 
     for (int frame = 0; frame < row.frames; ++frame)
@@ -131,13 +143,15 @@ bool render (const Row& row, const juce::File& outFolder)
 int main (int argc, char** argv)
 {
     constexpr const char* usage =
-        "usage: vgk_artwork --manifest FILE --out DIR [--only NAME]...\n"
+        "usage: vgk_artwork --manifest FILE --out DIR [--fonts DIR] [--translations DIR] [--only NAME]...\n"
         "\n"
         "Draws the interface artwork the manifest lists into DIR as PNG files (the build runs it).\n"
+        "  --fonts DIR          the product's faces, for the images that carry captions\n"
+        "  --translations DIR   the folder of Translation_EN.txt and Translation_CN.txt (caption words)\n"
         "  --only NAME   draw only this entry of the manifest (may be given more than once)\n"
         "  -h, --help    print this help\n";
 
-    auto line = vgk::cli::parseCommandLine (argc, argv, { { "--manifest", true }, { "--out", true }, { "--only", true } });
+    auto line = vgk::cli::parseCommandLine (argc, argv, { { "--manifest", true }, { "--out", true }, { "--only", true }, { "--fonts", true }, { "--translations", true } });
     if (line.error.empty() && (line.value ("--manifest").empty() || line.value ("--out").empty()))
         line.error = "--manifest and --out are required";
     if (const int code = vgk::cli::answerHelpOrMistake (line, "vgk_artwork", usage); code >= 0)
@@ -149,6 +163,11 @@ int main (int argc, char** argv)
     juce::StringArray only;
     for (const auto& name : line.all ("--only"))
         only.add (juce::String (name));
+
+    const auto folderOption = [&] (const char* name)
+    { return line.value (name).empty() ? juce::File() : cwd.getChildFile (juce::String (line.value (name))); };
+    if (juce::String error; ! vgk::art::loadArtWords (folderOption ("--fonts"), folderOption ("--translations"), error))
+        return fail (error) ? 0 : 1;
 
     std::vector<Row> rows;
     if (! readManifest (manifest, rows))

@@ -10,6 +10,7 @@
 #include "riffeditor/maps/selection/SortedSelectedElements.h"
 #include "tests/processor/ScopedDocumentsFolder.h"
 #include "tests/riffeditor/frame/FrameTestSupport.h"
+#include "tests/support/TextFitAudit.h"
 #include "widgets/UiFonts.h"
 #include "widgets/VTSimpleComboBox.h"
 
@@ -453,5 +454,10 @@ TEST_F (RifferOptionPanelFixture, EveryChoiceFitsItsListInEveryLanguage)
                 EXPECT_LE (font.getStringWidthFloat (box->getItemText (i)), room)
                     << "language " << language << ", row " << row << ": " << box->getItemText (i);
         }
+        // And every label and caption of the page (the whole editor's are measured by
+        // TextsFit.EveryLabelAndCaptionOfEveryPageFitsInEveryLanguage).
+        TextFitAudit audit;
+        audit.audit (panel, "language " + juce::String (language));
+        EXPECT_TRUE (audit.problems.isEmpty()) << audit.problems.joinIntoString ("\n");
     }
 }

@@ -6,6 +6,7 @@
 //   the display well with the eight time rings and the pan guides of the tap points, the
 //   tap row, and the panel of the three meters with their value wells.
 
+#include "tools/artwork/ArtCaptions.h"
 #include "tools/artwork/ArtKit.h"
 #include "tools/artwork/ArtRecipe.h"
 
@@ -52,7 +53,7 @@ void drawEchoPage (ArtFrame& a)
     auto& g = a.g;
     raisedPanel (g, { 6.0f, 44.0f, 49.0f, 218.0f }, 6.0f);      // the rack's tab column
 
-    raisedPanel (g, { 72.0f, 96.0f, 52.0f, 104.0f }, 6.0f);      // bypass and echo switches
+    fxSwitchPanel (g);                                           // bypass and echo switches
     raisedPanel (g, { 130.0f, 26.0f, 1004.0f, 276.0f }, 6.0f);   // displays and the tap row
     recessWell (g, { 138.0f, 32.0f, 988.0f, 228.0f }, 4.0f);
     drawTapGrid (g);
@@ -62,11 +63,19 @@ void drawEchoPage (ArtFrame& a)
     raisedPanel (g, { 251.0f, 229.0f, 97.0f, 32.0f }, 5.0f);
     raisedPanel (g, { 931.0f, 229.0f, 70.0f, 32.0f }, 5.0f);
 
-    raisedPanel (g, { 1142.0f, 26.0f, 134.0f, 276.0f }, 6.0f);  // the three meters
+    raisedPanel (g, { 1142.0f, 16.0f, 134.0f, 286.0f }, 6.0f);  // the three meters
     for (float x : { 1148.0f, 1194.0f, 1240.0f })
         recessWell (g, { x, 37.0f, 39.0f, 231.0f }, 4.0f);
     for (float x : { 1148.0f, 1194.0f })
         recessWell (g, { x, 277.0f, 39.0f, 24.0f }, 4.0f);
+
+    // The two send faders lie over the input and reverb-send meters: their captions name the
+    // fader, the third the echo's own send level.
+    drawFxSwitchCaptions (g);
+    drawCaptionSheet (g, { { "CapSend", 1167.5f, 21.0f, 44.0f }, { "CapReverbSend", 1213.5f, 21.0f, 44.0f },
+                           { "CapEchoLevel", 1259.5f, 21.0f, 44.0f }, { "CapTempo", 299.5f, 215.0f, 90.0f },
+                           { "CapGrid", 966.0f, 215.0f, 66.0f }, { "CapDelayTime", 422.0f, 251.0f, 60.0f, 12.0f, 9.5f } },
+                      ArtLanguage::english);
 }
 
 const ArtRecipeRegistration echoPage ("echoPage", drawEchoPage);

@@ -5,6 +5,7 @@
 //   the tab column of the rack, the switch panel, the impulse tabs' panel, the spectrum well,
 //   the value row, the knob panel and the meter and send panel.
 
+#include "tools/artwork/ArtCaptions.h"
 #include "tools/artwork/ArtKit.h"
 #include "tools/artwork/ArtRecipe.h"
 
@@ -63,7 +64,7 @@ void drawReverbPage (ArtFrame& a)
 {
     auto& g = a.g;
     raisedPanel (g, { 6.0f, 44.0f, 49.0f, 218.0f }, 6.0f);       // the rack's tabs
-    raisedPanel (g, { 72.0f, 96.0f, 52.0f, 104.0f }, 6.0f);      // effects and reverb switches
+    fxSwitchPanel (g);                                           // effects and reverb switches
     raisedPanel (g, { 186.0f, 66.0f, 168.0f, 168.0f }, 6.0f);    // impulse tabs
     raisedPanel (g, { 366.0f, 26.0f, 550.0f, 276.0f }, 6.0f);    // spectrum and value row
     recessWell (g, { 380.0f, 40.0f, 489.0f, 200.0f }, 4.0f);
@@ -78,17 +79,17 @@ void drawReverbPage (ArtFrame& a)
     g.setColour (juce::Colours::white.withAlpha (0.06f));
     g.fillRect (385.0f, 229.0f, 479.0f, 1.0f);
 
-    // What each knob sets, as glyphs under it: size, pre-delay, bass and treble shelves.
-    const std::pair<juce::Path, juce::Point<float>> marks[] = {
-        { spaceGlyph (3, 11.0f), { 972.0f, 157.0f } }, { preDelayGlyph(), { 972.0f, 245.0f } },
-        { shelfGlyph (true), { 1058.0f, 157.0f } }, { shelfGlyph (false), { 1058.0f, 245.0f } },
-    };
-    for (auto [glyph, centre] : marks)
-    {
-        constexpr float k = 0.6f;
-        glyph.applyTransform (juce::AffineTransform::scale (k).translated (centre.x - 13.0f * k, centre.y - 13.0f * k));
-        strokeIcon (g, glyph, palette::iconOnDark.withAlpha (0.55f), 1.5f);
-    }
+    // What each knob, value and meter sets: the knobs' captions under them, the value row's
+    // between the spectrum and the row, the meters' and the send fader's above them.
+    drawFxSwitchCaptions (g);
+    drawCaptionSheet (g, { { "CapSize", 972.0f, 147.0f, 80.0f }, { "CapPreDelay", 972.0f, 235.0f, 80.0f },
+                           { "CapBass", 1058.0f, 147.0f, 80.0f }, { "CapTreble", 1058.0f, 235.0f, 80.0f },
+                           { "CapSize", 493.0f, 249.0f, 60.0f }, { "CapVolume", 573.5f, 249.0f, 89.0f },
+                           { "CapPreDelay", 668.5f, 249.0f, 89.0f }, { "CapBass", 763.5f, 249.0f, 89.0f },
+                           { "CapTreble", 858.5f, 249.0f, 89.0f },
+                           { "CapSend", 1237.0f, 28.0f, 60.0f }, { "CapInput", 1213.5f, 44.0f, 41.0f },
+                           { "CapOutput", 1258.5f, 44.0f, 39.0f } },
+                      ArtLanguage::english);
 }
 
 const ArtRecipeRegistration reverbPage ("reverbPage", drawReverbPage);

@@ -1,0 +1,222 @@
+// Every label and caption of every page, window and dialog fits in English, Chinese and
+// French: the editor's pages (main, Riffer, strummer, tab, the effects rack with its four
+// editors), the settings window's five pages, the sample editor, the save dialogs and an
+// alert, each built in the language and measured as it is painted.
+
+#include "editor/Vgk2AudioProcessorEditor.h"
+#include "editor/settings/VTSettingsPanelV1.h"
+#include "fxui/VTFXPanelV1.h"
+#include "presets/ui/GlobalPresetSaveDialog.h"
+#include "presets/ui/VTChordFileSaveWindowV1.h"
+#include "presets/ui/VTRiffSaveWindowV1.h"
+#include "presets/ui/VTSEQPatternSaveWindowV1.h"
+#include "processor/LocalAppInfo.h"
+#include "processor/VTPropertyV3.h"
+#include "widgets/UiFonts.h"
+
+#include "tests/processor/ProcessorLibraryFixture.h"
+#include "tests/support/GuiTestSupport.h"
+#include "tests/support/OwnedEditor.h"
+#include "tests/support/TextFitAudit.h"
+
+using namespace vgk::test;
+
+namespace
+{
+const char* const languageNames[] = { "English", "Chinese", "French" };
+
+class TextsFit : public GuiTest
+{
+protected:
+    void TearDown() override
+    {
+        LocalAppInfo::setUiLanguage (-1);
+        juce::LocalisedStrings::setCurrentMappings (nullptr);
+        GuiTest::TearDown();
+    }
+
+    static void useLanguage (int language)
+    {
+        const auto shipped = juce::File (VGK_TEST_SOURCE_DIR).getSiblingFile ("resources").getChildFile ("translations");
+        ASSERT_EQ (LocalAppInfo::getInstance().installTranslationFiles (shipped), 3);
+        LocalAppInfo::setUiLanguage (-1);
+        LocalAppInfo::setUiLanguage (language);
+    }
+};
+
+/** Shows every page of the editor and every tab of its windows, measuring each. */
+void auditEditor (Vgk2AudioProcessorEditor& editor, TextFitAudit& audit, const juce::String& language)
+{
+    using E = Vgk2AudioProcessorEditor;
+    const std::pair<int, const char*> pages[] = { { E::mainButton, "main" },  { E::rifferButton, "riffer" },
+                                                  { E::strummerButton, "strummer" }, { E::tabButton, "tab" },
+                                                  { E::fxButton, "effects" } };
+    for (const auto& [button, name] : pages)
+    {
+        click (*editor.getMenuButton (button));
+        pumpMessages (20);
+        if (button == E::fxButton)
+        {
+            auto* rack = editor.getEffectsPage()->getPanel();
+            for (int tab = 0; tab < VTFXPanelV1::numPages; ++tab)
+            {
+                click (*rack->getTab (tab));
+                pumpMessages (10);
+                audit.audit (editor, language + " effects page " + juce::String (tab));
+            }
+        }
+        else
+            audit.audit (editor, language + " " + name + " page");
+    }
+
+    click (*editor.getMenuButton (E::settingsButton));
+    ASSERT_TRUE (pumpUntil ([&] { return editor.getSettingsWindow() != nullptr; }));
+    auto* settings = editor.getSettingsWindow();
+    for (int tab = 0; tab < VTSettingsPanelV1::numTabs; ++tab)
+    {
+        click (*settings->getTabButton (tab));
+        pumpMessages (10);
+        audit.audit (*settings, language + " settings tab " + juce::String (tab));
+    }
+    click (*settings->getCloseButton());
+    pumpUntil ([&] { return editor.getSettingsWindow() == nullptr; });
+
+    click (*editor.getMenuButton (E::editorButton));
+    if (pumpUntil ([&] { return editor.getSampleEditorWindow() != nullptr; }))
+        audit.audit (*editor.getSampleEditorWindow(), language + " sample editor");
+}
+
+void auditSaveDialogs (VQGParameterList& list, TextFitAudit& audit, const juce::String& language)
+{
+    const auto measure = [&] (PresetSaveDialog& dialog, const juce::String& name)
+    {
+        ScopedDesktopWindow window (dialog);
+        audit.audit (dialog, language + " " + name);
+    };
+    for (int kind = 1; kind <= 4; ++kind)
+    {
+        FXPresetSaveDialog dialog (nullptr, list, kind);
+        measure (dialog, "effect preset save dialog " + juce::String (kind));
+    }
+    GlobalPresetSaveDialog global (nullptr, list, nullptr);
+    measure (global, "preset save dialog");
+    VTChordFileSaveWindowV1 chords (list);
+    measure (chords, "chord save dialog");
+    VTSEQPattern pattern;
+    VTSEQPatternSaveWindowV1 strum (list, pattern, 2, 3, 120);
+    measure (strum, "pattern save dialog");
+    RiffFileRecord record;
+    VTRiffSaveWindowV1 riff (list, record);
+    measure (riff, "riff save dialog");
+}
+
+/** An alert's message: at most two lines at full width, in the alert's face (the message
+    box is 418 x 57 units). */
+void auditAlertMessages (TextFitAudit& audit, const juce::String& language)
+{
+    for (const char* key : { "InvalidNameWarning", "EmptyNameWarning", "FileAlreadyExisted" })
+    {
+        const auto text = juce::translate (key);
+        juce::AttributedString words (text);
+        words.setFont (fontForText (text, getTextFont()));
+        words.setJustification (juce::Justification::centred);
+        juce::TextLayout layout;
+        layout.createLayout (words, 418.0f);
+        if (layout.getNumLines() > 2 || layout.getHeight() > 57.0f)
+            audit.problems.add (language + " alert: \"" + text + "\" takes " + juce::String (layout.getNumLines()) + " lines");
+    }
+}
+} // namespace
+
+TEST_F (TextsFit, EveryLabelAndCaptionOfEveryPageFitsInEveryLanguage)
+{
+    juce::StringArray problems;
+    for (int language = 0; language < 3; ++language)
+    {
+        ProcessorWithLibrary p;
+        useLanguage (language);
+        ASSERT_EQ (LocalAppInfo::getUiLanguage(), language);
+        TextFitAudit audit;
+        {
+            p->getParameterList().animationDisabled = true;
+            OwnedEditor<Vgk2AudioProcessorEditor> editor (dynamic_cast<Vgk2AudioProcessorEditor*> (p->createEditorIfNeeded()));
+            ASSERT_NE (editor, nullptr);
+            ScopedDesktopWindow window (*editor);
+            auditEditor (*editor, audit, languageNames[language]);
+        }
+        auditSaveDialogs (p->getParameterList(), audit, languageNames[language]);
+        auditAlertMessages (audit, languageNames[language]);
+        problems.addArray (audit.problems);
+    }
+    EXPECT_TRUE (problems.isEmpty()) << problems.size() << " texts do not fit:\n" << problems.joinIntoString ("\n");
+}
+
+namespace
+{
+/** Pixels of words (light on the dark pages) in `area` of a page painted at 1x. */
+int inkIn (const juce::Image& page, juce::Rectangle<int> area)
+{
+    int count = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            count += page.getPixelAt (x, y).getBrightness() > 0.6f ? 1 : 0;
+    return count;
+}
+
+juce::int64 pixelHash (const juce::Image& image)
+{
+    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
+    juce::int64 hash = 17;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); x += 3)
+            hash = hash * 31 + (juce::int64) data.getPixelColour (x, y).getARGB();
+    return hash;
+}
+} // namespace
+
+TEST_F (TextsFit, EveryPageShowsTheCaptionsOfItsControlsInItsLanguage)
+{
+    using E = Vgk2AudioProcessorEditor;
+    struct Place
+    {
+        int menuButton;
+        const char* what;
+        juce::Rectangle<int> area;   // in the page's coordinates
+    };
+    const Place places[] = {
+        { E::mainButton, "Mic 1 (title image)", { 310, 27, 36, 14 } },
+        { E::mainButton, "the meter (title image)", { 1183, 142, 44, 14 } },
+        { E::mainButton, "the articulation group (drawn)", { 68, 27, 172, 14 } },
+        { E::mainButton, "the pedal (drawn)", { 1190, 179, 80, 14 } },
+        { E::strummerButton, "strum time (title image)", { 47, 44, 70, 14 } },
+        { E::strummerButton, "the envelope knob (drawn)", { 138, 44, 80, 14 } },
+        { E::strummerButton, "swing (title image)", { 966, 153, 80, 14 } },
+        { E::fxButton, "the compressor's input meter (page art)", { 1146, 21, 44, 14 } },
+    };
+    juce::int64 titleHashes[3] = {};
+    for (int language = 0; language < 3; ++language)
+    {
+        ProcessorWithLibrary p;
+        useLanguage (language);
+        // The effects page painted in software: drawn by OpenGL its art is not in a snapshot.
+        VTPropertyV3::setValue ("info", LocalAppInfo::getInstance().getProductCode(), "GLEnabled", "false");
+        p->getParameterList().animationDisabled = true;
+        OwnedEditor<E> editor (dynamic_cast<E*> (p->createEditorIfNeeded()));
+        ASSERT_NE (editor, nullptr);
+        ScopedDesktopWindow window (*editor);
+        for (const auto& place : places)
+        {
+            click (*editor->getMenuButton (place.menuButton));
+            pumpMessages (20);
+            if (place.menuButton == E::fxButton)
+                click (*editor->getEffectsPage()->getPanel()->getTab (VTFXPanelV1::compressorPage));
+            auto* page = editor->getCurrentPage();
+            ASSERT_NE (page, nullptr);
+            const auto image = page->createComponentSnapshot (page->getLocalBounds(), true, 1.0f);
+            EXPECT_GT (inkIn (image, place.area), 12) << languageNames[language] << ": no caption over " << place.what;
+        }
+        titleHashes[language] = pixelHash (editor->getMainPage()->getTitleImage());
+    }
+    EXPECT_NE (titleHashes[0], titleHashes[1]) << "the Chinese interface shows the Chinese title image";
+    EXPECT_EQ (titleHashes[0], titleHashes[2]) << "French shows the English title image";
+}

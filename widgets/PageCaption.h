@@ -1,0 +1,41 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <vector>
+
+/** Captions a page draws itself, for the controls no captioned image lies under: the words
+    of a translation key, in the user's language, in the caption face and colour the captioned
+    images use, so both kinds read as one. Message thread (paint). */
+namespace vgk::captions
+{
+
+/** The nominal caption height, in the page's units. */
+constexpr float nominalHeight = 11.5f;
+
+/** The caption colour on the dark pages. */
+juce::Colour colour();
+
+/** The caption face at `height`, or the Chinese face when the words need it. */
+juce::Font fontFor (const juce::String& words, float height = nominalHeight);
+
+/** The font `words` are drawn in within `width`: fontFor, set smaller when the words would
+    not fit (never squeezed). */
+juce::Font fittedFont (const juce::String& words, float width, float height = nominalHeight);
+
+/** Draws the translation of `key` into `area` of `owner` with `justification`. */
+void draw (juce::Graphics& g, const juce::Component& owner, const char* key, juce::Rectangle<int> area,
+           juce::Justification justification = juce::Justification::centred, float height = nominalHeight);
+
+/** A caption a page draws: its key and its place in the page. */
+struct Spot
+{
+    const char* key;
+    juce::Rectangle<int> area;
+    juce::Justification justification = juce::Justification::centred;
+};
+
+/** Draws every spot of `owner`. */
+void drawAll (juce::Graphics& g, const juce::Component& owner, const std::vector<Spot>& spots);
+
+} // namespace vgk::captions
