@@ -3,6 +3,7 @@
 #include "platform/UserDocumentsFolder.h"
 #include "processor/VTPropertyV3.h"
 #include "processor/XmlContentFile.h"
+#include "resources/VGKResources.h"
 
 #include <atomic>
 
@@ -17,6 +18,7 @@ std::atomic<bool> languagePinned { false };
 
 const char* const languageNames[] = { "English", "Chinese", "French" };
 const char* const translationFiles[] = { "Translation_EN.txt", "Translation_CN.txt", "Translation_FR.txt" };
+const char* const shippedTranslations[] = { "Translation_EN_txt", "Translation_CN_txt", "Translation_FR_txt" };
 
 juce::String separator() { return juce::File::getSeparatorString(); }
 } // namespace
@@ -115,9 +117,14 @@ void LocalAppInfo::installTranslations (int index)
     if (file.existsAsFile() && file.getSize() <= maximumTranslationBytes)
         text = file.loadFileAsString();
 
-    // Keys are compared with their letter case. A missing file installs an empty table, so
-    // every text is shown unchanged.
-    juce::LocalisedStrings::setCurrentMappings (new juce::LocalisedStrings (text, false));
+    // Keys are compared with their letter case. The installed file comes first (a user may
+    // have edited it); the table shipped inside the product stands behind it, so a key the
+    // file lacks (an older install, or no file at all) still shows its words, never the key.
+    auto mappings = std::make_unique<juce::LocalisedStrings> (text, false);
+    int size = 0;
+    if (const char* shipped = vgk::res::getNamedResource (shippedTranslations[index], size); shipped != nullptr && size > 0)
+        mappings->setFallback (new juce::LocalisedStrings (juce::String::fromUTF8 (shipped, size), false));
+    juce::LocalisedStrings::setCurrentMappings (mappings.release());
 }
 
 void LocalAppInfo::setUiLanguageByName (const juce::String& name)

@@ -92,16 +92,28 @@ TEST (LocalAppInfo, LanguageSwitchStoresTheNameAndLoadsTheFileOnce)
     EXPECT_EQ (VTPropertyV3::getValue ("info", "VGK", "Language").toString(), "English");
 }
 
-TEST (LocalAppInfo, MissingTranslationFileShowsKeysUnchanged)
+TEST (LocalAppInfo, AMissingOrOlderTranslationFileShowsTheShippedWordsNeverKeys)
 {
     ScopedDocumentsFolder documents (false);
     LanguageReset reset;
 
+    // No file at all: the table shipped inside the product.
     LocalAppInfo::setUiLanguage (2);
     EXPECT_EQ (LocalAppInfo::getUiLanguage(), 2);
-    EXPECT_EQ (juce::translate ("__cpcAssign"), "__cpcAssign");
+    EXPECT_EQ (juce::translate ("__cpcAssign"), juce::CharPointer_UTF8 ("Affecter le contr\xc3\xb4leur MIDI s\xc3\xa9lectionn\xc3\xa9"));
     // No settings file: the switch happens without creating one.
     EXPECT_FALSE (VTPropertyV3::getSettingsFile ("info", "VGK").exists());
+
+    // A file an older version installed, or one the user edited: its own words first, the
+    // shipped ones for every key it lacks.
+    const juce::File folder (LocalAppInfo::getInstance().getLocalisationFolder());
+    ASSERT_TRUE (folder.createDirectory());
+    ASSERT_TRUE (folder.getChildFile ("Translation_EN.txt").replaceWithText ("\"Cancel\" = \"Never mind\"\n"));
+    LocalAppInfo::setUiLanguage (0);
+    EXPECT_EQ (juce::translate ("Cancel"), "Never mind");
+    EXPECT_EQ (juce::translate ("__cpcClearCC"), "Clear the assignment");
+    // A text that is no key stays as it is.
+    EXPECT_EQ (juce::translate ("no such key"), "no such key");
 }
 
 TEST (LocalAppInfo, ShippedTranslationsHaveTheSameKeysAndRealTranslations)
