@@ -280,9 +280,10 @@ void Vgk2AudioProcessor::construct()
     if (wrapperType == wrapperType_Standalone)
         prepareToPlay (44100.0, 512);
 
-    preloadVgk2EditorImages();
-
-    messageThreadPoll.start ([this] { deliverMessageThreadWork(); });
+    editorImages = shareVgk2EditorImages();
+    parameterList.onPendingWork = [this] { messageThreadPoll.wake(); };
+    controller.onUpdateRequested = [this] { messageThreadPoll.wake(); };
+    messageThreadPoll.start ([this] { deliverMessageThreadWork(); }, [this] { return messageThreadBusy(); });
 }
 
 void Vgk2AudioProcessor::deliverMessageThreadWork()
@@ -298,9 +299,16 @@ void Vgk2AudioProcessor::deliverMessageThreadWork()
         applyPendingHostChanges();
 }
 
+bool Vgk2AudioProcessor::messageThreadBusy() noexcept
+{
+    return blockActivity.exchange (false) || parameterList.hasOpenPollGestures() || ! pendingHostChanges.isEmpty();
+}
+
 Vgk2AudioProcessor::~Vgk2AudioProcessor()
 {
     messageThreadPoll.stop();
+    parameterList.onPendingWork = nullptr;
+    controller.onUpdateRequested = nullptr;
     backgroundJobs.cancelPending();
     releasePendingInstruments();
 
