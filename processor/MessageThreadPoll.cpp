@@ -90,8 +90,11 @@ void WakeablePoll::stop()
 
 void WakeablePoll::wake() noexcept
 {
-    // While it runs fast a wake costs one load; while it idles, one ring per idle spell.
-    if (idling.load (std::memory_order_acquire) && ! rung.exchange (true))
+    // While it runs fast a wake costs a fence and a load; while it idles, one ring per idle
+    // spell. The fence orders the caller's flag before the look at `idling` (the tick sets
+    // `idling`, fences, then looks at the flags).
+    std::atomic_thread_fence (std::memory_order_seq_cst);
+    if (idling.load() && ! rung.exchange (true))
         doorbell->ring();
 }
 
@@ -126,11 +129,15 @@ void WakeablePoll::timerCallback()
     if (idling.load() || ++quietTicks * fastInterval < 1000)
         return;
 
-    // A quiet second: idle. A wake between the flag and the restart below is not lost: it
-    // rings (the flag is set first) and the doorbell posts the restart.
+    // A quiet second: idle. A wake from now on rings the doorbell; one that came just
+    // before the flag was set saw a fast poll and rang nothing, so look once more.
     idling = true;
     if (idleInterval > 0)
         startTimer (idleInterval);
     else
         stopTimer();
+
+    std::atomic_thread_fence (std::memory_order_seq_cst);
+    if (work != nullptr && work())
+        goFast();
 }

@@ -307,8 +307,6 @@ bool Vgk2AudioProcessor::messageThreadBusy() noexcept
 Vgk2AudioProcessor::~Vgk2AudioProcessor()
 {
     messageThreadPoll.stop();
-    parameterList.onPendingWork = nullptr;
-    controller.onUpdateRequested = nullptr;
     backgroundJobs.cancelPending();
     releasePendingInstruments();
 
@@ -338,6 +336,9 @@ Vgk2AudioProcessor::~Vgk2AudioProcessor()
     parameterList.sequencer = nullptr;
     engine.setConfigurator (nullptr);
     configurator.setEffects (nullptr);
+    // Every thread that could raise work has stopped: the poll goes before these members.
+    parameterList.onPendingWork = nullptr;
+    controller.onUpdateRequested = nullptr;
 }
 
 //==============================================================================
