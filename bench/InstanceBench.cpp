@@ -7,9 +7,11 @@
 // the construction to after the first block, "sample_data_mib" the sample data the instance
 // holds (inside that growth), "stream_buffer_mib" its voices' stream buffers. For start-up
 // instructions, run it under callgrind and subtract a run of BM_InstanceStartupBaseline with
-// the same argument (the same process with everything but the instance).
+// the same argument (the same process with everything but the instance). Both run with a
+// message manager, as an instance in a host does.
 
 #include "BenchDocuments.h"
+#include "bench/GuiBench.h"
 #include "engine/Sample.h"
 #include "fx/VTFxModuleV1.h"
 #include "processor/LocalAppInfo.h"
@@ -75,6 +77,7 @@ __attribute__ ((noinline)) std::unique_ptr<Vgk2AudioProcessor> startInstance()
 
 void BM_InstanceStartupBaseline (benchmark::State& state)
 {
+    vgk::bench::ensureGuiRunning();
     useInstanceDocuments (state.range (0) != 0);
     for (auto _ : state)
         benchmark::DoNotOptimize (residentMiB());
@@ -82,6 +85,7 @@ void BM_InstanceStartupBaseline (benchmark::State& state)
 
 void BM_InstanceStartup (benchmark::State& state)
 {
+    vgk::bench::ensureGuiRunning();
     useInstanceDocuments (state.range (0) != 0);
     double before = 0.0, after = 0.0, sampleData = 0.0, streamBuffers = 0.0;
     bool loaded = true, reverbOn = false;

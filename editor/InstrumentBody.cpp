@@ -237,7 +237,7 @@ bool InstrumentBody::isStringActive (int string) const noexcept
 {
     auto* board = fretboard.get();
     auto* s = board != nullptr ? board->getString (string) : nullptr;
-    return s != nullptr && s->vibrating;
+    return s != nullptr && s->isVibrating();
 }
 
 int InstrumentBody::getCapoFret() const noexcept

@@ -234,7 +234,7 @@ void VQGFretBoard::paint (juce::Graphics& g)
 void VQGFretBoard::setStringActive (int string, bool on)
 {
     if (auto* s = strings.element (string))
-        s->vibrating = on;
+        s->setVibrating (on);
 }
 
 //==============================================================================

@@ -9,6 +9,8 @@
 
 juce::AudioProcessorEditor* createVgk2Editor (Vgk2AudioProcessor& processor)
 {
+    // Before the editor's components ask for their images, so they find them decoded.
+    preloadEditorImagesOnce();
     return new Vgk2AudioProcessorEditor (processor);
 }
 
@@ -27,12 +29,9 @@ void setVgk2EditorLoading (juce::AudioProcessorEditor& editor, bool loading)
     }
 }
 
-void preloadVgk2EditorImages()
+std::shared_ptr<void> shareVgk2EditorImages()
 {
-    // The image cache keeps its images alive with a timer: without a message loop there is
-    // nothing to show, and nothing to decode ahead.
-    if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
-        loadImageResources();
+    return shareEditorImages();
 }
 
 void showVgk2Warning (const juce::String& title, const juce::String& message,

@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <memory>
+
 namespace juce { class AudioProcessorEditor; }
 class Vgk2AudioProcessor;
 
@@ -18,9 +20,9 @@ juce::AudioProcessorEditor* createVgk2Editor (Vgk2AudioProcessor& processor);
 /** Shows or hides the editor's loading state (spinner shown, editor disabled). */
 void setVgk2EditorLoading (juce::AudioProcessorEditor& editor, bool loading);
 
-/** Decodes the editor's main images ahead of its first opening (the processor's last
-    construction step); nothing without a message manager. */
-void preloadVgk2EditorImages();
+/** A share in the editor images the process decodes at its first editor opening (cheap,
+    decodes nothing); while any share lives they stay decoded for every instance. */
+std::shared_ptr<void> shareVgk2EditorImages();
 
 /** An asynchronous warning box over the editor (or free-standing without one); nothing
     waits for it. */

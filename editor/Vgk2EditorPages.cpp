@@ -26,7 +26,7 @@ void Vgk2AudioProcessorEditor::showMainPage()
                                              &processor->getEngine()));
     // The output meter runs while the page is shown.
     if (auto* meter = mainPage->getMeter(); meter != nullptr && ! meter->isTimerRunning())
-        meter->startTimer (20);
+        meter->startMetering (20);
 }
 
 void Vgk2AudioProcessorEditor::showStrumPage()

@@ -23,6 +23,8 @@ void VGLocalPluginController::requestUpdate (int flag)
         return;
 
     updateFlags[(size_t) flag].store (1);
+    if (onUpdateRequested)
+        onUpdateRequested();
 }
 
 bool VGLocalPluginController::isUpdatePending (int flag) const noexcept

@@ -45,6 +45,11 @@ public:
     ~VGLocalPluginController() override;
 
     void requestUpdate (int flag) override;
+
+    /** Called after every update request (any thread, so it must not lock or allocate): the
+        owner wakes the poll that delivers the updates. Set once before any thread uses the
+        controller. */
+    std::function<void()> onUpdateRequested;
     void pumpEvents() override;
 
     void setTabTransport (TabTransport* transport) noexcept { tabTransport = transport; }

@@ -1,6 +1,7 @@
 #include "fx/VTCompV1.h"
 
 #include "fx/Denormals.h"
+#include "platform/EventCounter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -55,22 +56,65 @@ double autoGainOffsetFor (float threshold, float ratio) noexcept
 } // namespace
 
 //==============================================================================
-/** The one thread of the process that builds compressor tables: it polls each compressor
-    every few milliseconds and rebuilds when a curve setting changed, so that the setters
-    never allocate or lock on the thread that calls them. */
-class VTCompV1::BuilderThread : public juce::TimeSliceThread
+/** The one thread of the process that builds compressor tables. It sleeps until a setter
+    marks a curve stale and rings it, then rebuilds every stale compressor's table, so that
+    the setters never allocate or lock on the thread that calls them and an idle process
+    never wakes it. */
+class VTCompV1::BuilderThread : public juce::Thread
 {
 public:
-    BuilderThread() : juce::TimeSliceThread ("Compressor gain tables") { startThread (juce::Thread::Priority::low); }
-    // The slice loop looks at the exit flag between slices and a slice is one bounded table
-    // build: wait for it rather than kill the thread after a fixed time.
-    ~BuilderThread() override { stopThread (-1); }
+    BuilderThread() : juce::Thread ("Compressor gain tables") { startThread (juce::Thread::Priority::low); }
+
+    // A pass is a few bounded table builds: wait for it rather than kill the thread.
+    ~BuilderThread() override
+    {
+        signalThreadShouldExit();
+        ring();
+        stopThread (-1);
+    }
+
+    /** Any thread, the audio thread included: no lock, no allocation. */
+    void ring() noexcept { doorbell.advance(); }
+
+    void add (VTCompV1& comp)
+    {
+        const juce::ScopedLock sl (clientLock);
+        clients.push_back (&comp);
+    }
+
+    /** Returns once no pass touches the compressor any more. */
+    void remove (VTCompV1& comp)
+    {
+        const juce::ScopedLock sl (clientLock);
+        clients.erase (std::remove (clients.begin(), clients.end(), &comp), clients.end());
+    }
+
+private:
+    void run() override
+    {
+        while (! threadShouldExit())
+        {
+            // Read before the pass: a ring during the pass is not slept through.
+            const auto seen = doorbell.current();
+            {
+                const juce::ScopedLock sl (clientLock);
+                for (auto* comp : clients)
+                    comp->updateGainTable();
+            }
+            doorbell.waitForChange (seen, std::chrono::microseconds (-1));
+        }
+    }
+
+    vgk::platform::EventCounter doorbell;
+    juce::CriticalSection clientLock;
+    std::vector<VTCompV1*> clients;   // guarded by clientLock
 };
 
-int VTCompV1::TableBuildClient::useTimeSlice()
+void VTCompV1::markCurveStale() noexcept
 {
-    owner.updateGainTable();
-    return 5;
+    curveStale.store (true, std::memory_order_release);
+    if (builder != nullptr)
+        (*builder)->ring();
 }
 
 //==============================================================================
@@ -101,13 +145,13 @@ VTCompV1::VTCompV1()
     takePendingTable();
 
     builder = std::make_unique<juce::SharedResourcePointer<BuilderThread>>();
-    (*builder)->addTimeSliceClient (&tableBuildClient);
+    (*builder)->add (*this);
 }
 
 VTCompV1::~VTCompV1()
 {
     // Waits for a build in progress on the builder thread to finish.
-    (*builder)->removeTimeSliceClient (&tableBuildClient);
+    (*builder)->remove (*this);
     builder.reset();
 
     delete gainTable;
@@ -200,7 +244,7 @@ void VTCompV1::setThreshold (float dB)
 
     thresholdDb.store (t);
     autoGainOffsetDb.store (autoGainOffsetFor (t, ratio.load()));
-    curveStale.store (true, std::memory_order_release);
+    markCurveStale();
 }
 
 void VTCompV1::setRatio (float newRatio)
@@ -214,13 +258,13 @@ void VTCompV1::setRatio (float newRatio)
 
     ratio.store (r);
     autoGainOffsetDb.store (autoGainOffsetFor (thresholdDb.load(), r));
-    curveStale.store (true, std::memory_order_release);
+    markCurveStale();
 }
 
 void VTCompV1::setSoftKnee (bool on)
 {
     if (softKnee.exchange (on) != on)
-        curveStale.store (true, std::memory_order_release);
+        markCurveStale();
 }
 
 void VTCompV1::updateGainTable()

@@ -31,8 +31,9 @@
     - The setters run on the thread that changes parameters: the message thread, or for host
       automation the host's thread, often its audio thread. So every setter only stores
       atomics: no allocation, no lock. Flags, times and make-up take effect at the next
-      block. Threshold, ratio and knee mark the curve stale; a process-wide builder thread
-      reshapes the curve and builds the new table within a few milliseconds, and
+      block. Threshold, ratio and knee mark the curve stale and ring a process-wide builder
+      thread (an atomic add, and a kernel wake-up only when it sleeps), which reshapes the
+      curve and builds the new table; it sleeps while nothing changes.
       `updateGainTable` does it at once for a caller off the audio thread.
     - `setMetersEnabled`, `readMeters` and `resetMeters` are for the editor's timer (one
       reader thread); each meter FIFO has the audio thread as its only writer.
@@ -108,8 +109,8 @@ public:
     void setSampleRate (double fs) noexcept;
 
     /** When threshold, ratio or knee changed since the last build: reshapes the curve with
-        the current values and calls `rebuildGainTable`. The builder thread calls it every
-        few milliseconds; a caller off the audio thread may call it to apply a change at
+        the current values and calls `rebuildGainTable`. The builder thread calls it when a
+        setter rings it; a caller off the audio thread may call it to apply a change at
         once (then the next block uses it). Not on the audio thread. */
     void updateGainTable();
 
@@ -167,14 +168,6 @@ public:
 
 private:
     class BuilderThread;
-    class TableBuildClient : public juce::TimeSliceClient
-    {
-    public:
-        explicit TableBuildClient (VTCompV1& c) : owner (c) {}
-        int useTimeSlice() override;
-    private:
-        VTCompV1& owner;
-    };
 
     template <DetectorPath path, bool stereo>
     void processChunk (float* left, float* right, int n, bool useAutoGain, double makeup) noexcept;
@@ -184,6 +177,8 @@ private:
     void collectMeters (int n, bool stereo) noexcept;
     double computeGain (double detectorLevel) const noexcept;
     double automaticMakeup (double magnitude, double gain) noexcept;
+    /** Marks the curve stale and rings the builder thread (any thread; no lock). */
+    void markCurveStale() noexcept;
     void bumpSettings() noexcept { settingsVersion.fetch_add (1, std::memory_order_release); }
 
     // Meters ---------------------------------------------------------------------
@@ -241,6 +236,5 @@ private:
     std::atomic<bool> tablePending { false };
     std::atomic<int> tableBuilds { 0 };
 
-    TableBuildClient tableBuildClient { *this };
     std::unique_ptr<juce::SharedResourcePointer<BuilderThread>> builder; // last: started last, stopped first
 };

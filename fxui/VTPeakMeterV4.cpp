@@ -90,11 +90,29 @@ juce::uint32 VTPeakMeterV4::colourFor (int index, bool lit) const noexcept
     return middleColour;
 }
 
+void VTPeakMeterV4::startMetering (int intervalMs)
+{
+    activeInterval = juce::jmax (1, intervalMs);
+    darkTicks = 0;
+    resting = false;
+    startTimer (activeInterval);
+}
+
 void VTPeakMeterV4::timerCallback()
 {
     if (! source)
         return;
     const int thresholds[2] = { thresholdFor (source (0)), thresholdFor (source (1)) };
+
+    // Dark for half a second: rest at a fifth of the rate, until a level lights a segment.
+    const bool dark = thresholds[0] >= totalHeight && thresholds[1] >= totalHeight;
+    darkTicks = dark ? darkTicks + 1 : 0;
+    if (isTimerRunning() && resting != (darkTicks * activeInterval >= 500))
+    {
+        resting = ! resting;
+        startTimer (resting ? activeInterval * 5 : activeInterval);
+    }
+
     for (int i = 0; i < segments; ++i)
     {
         const int y = totalHeight - i * (segmentHeight + segmentGap) - segmentHeight;

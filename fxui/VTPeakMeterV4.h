@@ -23,7 +23,10 @@ private:
 
 /** A stereo segment meter: two columns of thin segments that light from the bottom up with
     the two peak levels its source holds at each tick. No ballistics of its own: smoothing is
-    the source's business. The owner sets the colours and zone bounds, then starts the timer.
+    the source's business. The owner sets the colours and zone bounds, then starts metering.
+    While every segment is dark and the source silent, the meter looks five times less often
+    (a dark meter at rest costs few wake-ups); the first level that lights a segment brings
+    back its own rate.
 
     Message thread only; the source's floats are written by the audio thread and read here
     as relaxed atomics (a stale value only affects one tick).
@@ -46,6 +49,11 @@ public:
     void paint (juce::Graphics&) override {}
     void timerCallback() override;
 
+    /** Starts the timer at `intervalMs` (the rate while anything is lit). */
+    void startMetering (int intervalMs);
+    /** Whether the meter looks at its idle rate (dark and silent for a while). */
+    bool isResting() const noexcept { return resting; }
+
     /** The pixel row above which a channel's segments stay unlit for a level (tests). */
     int thresholdFor (float level) const noexcept;
     VTPeakMeterLine* getLine (int channel, int index) const noexcept;
@@ -61,4 +69,6 @@ private:
     juce::uint32 unlitColour = 0, lowColour = 0, middleColour = 0, highColour = 0;
     int lowZoneLast = -1, highZoneAfter = 0x7fffffff;
     std::vector<std::unique_ptr<VTPeakMeterLine>> left, right;
+    int activeInterval = 20, darkTicks = 0;
+    bool resting = false;
 };

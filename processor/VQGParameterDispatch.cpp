@@ -632,6 +632,7 @@ void VQGParameterList::refreshSequencerChordNotes()
     if (std::this_thread::get_id() != ownerThread)
     {
         sequencerChordNotesPending = true;
+        notePendingWork();
         return;
     }
 

@@ -110,27 +110,29 @@ void VTAutomationControl::deliverPendingRefresh()
 //==============================================================================
 void ControlRefreshPoller::add (VTAutomationControl* control)
 {
+    const bool first = controls.empty();
     controls.push_back (control);
-    if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
-        startTimerHz (30);
+    if (first)
+        poll.start ([this] { return deliverPendingRefreshes(); }, 33, 0);
 }
 
 void ControlRefreshPoller::remove (VTAutomationControl* control)
 {
     controls.erase (std::remove (controls.begin(), controls.end(), control), controls.end());
     if (controls.empty())
-        stopTimer();
+        poll.stop();
 }
 
-void ControlRefreshPoller::deliverPendingRefreshes()
+bool ControlRefreshPoller::deliverPendingRefreshes()
 {
     if (! anyPending.exchange (false, std::memory_order_acq_rel))
-        return;
+        return false;
 
     // A refresh may add or remove controls (a panel rebuilding itself): walk by index and
     // look at the vector again each step.
     for (size_t i = 0; i < controls.size(); ++i)
         controls[i]->deliverPendingRefresh();
+    return true;
 }
 
 //==============================================================================

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "processor/MessageThreadPoll.h"
+
 #include <juce_events/juce_events.h>
 
 #include <atomic>
@@ -156,29 +158,37 @@ private:
     std::map<int, std::atomic<bool>> dirty;
 };
 
-/** The message-thread timer every control shares: while any control exists it polls, ~30
-    times a second, whether one raised its refresh flag, and runs those refreshes.
+/** The message-thread poll every control shares: while a control has raised its refresh
+    flag it ticks ~30 times a second and runs those refreshes; a second after the last one
+    it stops, and the next raised flag starts it again (`WakeablePoll`), so controls at rest
+    cost no wake-ups.
 
     Threads: everything on the message thread except `notePending`, which any thread calls
-    (one atomic store).
+    (an atomic store, and a lock-free wake of the poll).
 */
-class ControlRefreshPoller : private juce::Timer
+class ControlRefreshPoller
 {
 public:
     ControlRefreshPoller() = default;
-    ~ControlRefreshPoller() override { stopTimer(); }
 
     void add (VTAutomationControl* control);
     void remove (VTAutomationControl* control);
 
-    void notePending() noexcept { anyPending.store (true, std::memory_order_release); }
+    void notePending() noexcept
+    {
+        anyPending.store (true, std::memory_order_release);
+        poll.wake();
+    }
 
-    /** Runs the raised refreshes now (the timer's work; tests call it directly). */
-    void deliverPendingRefreshes();
+    /** Runs the raised refreshes now (the poll's work; tests call it directly). True when
+        any was raised. */
+    bool deliverPendingRefreshes();
+
+    /** Whether the poll ticks (tests: it stops once nothing moves). */
+    bool isPolling() const noexcept { return poll.isRunning() && ! poll.isIdling(); }
 
 private:
-    void timerCallback() override { deliverPendingRefreshes(); }
-
     std::vector<VTAutomationControl*> controls;
+    WakeablePoll poll;
     std::atomic<bool> anyPending { false };
 };

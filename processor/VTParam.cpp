@@ -119,6 +119,7 @@ void VTParam::markHostPending() noexcept
     // The value is stored before the flags are raised, so the poll that clears them reads it.
     hostUpdatePending.store (true, std::memory_order_release);
     owner->hostUpdatesPending.store (true, std::memory_order_release);
+    owner->notePendingWork();
 }
 
 bool VTParam::deliverPendingHostValue()

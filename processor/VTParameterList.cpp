@@ -175,6 +175,7 @@ void VTParameterList::updateModifiedState (int index)
     {
         parametersModified = flag;
         changeMessagePending = true;   // this may be the audio thread: no message from here
+        notePendingWork();
     }
 }
 

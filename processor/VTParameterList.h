@@ -6,6 +6,7 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <cstdint>
 #include <set>
 #include <thread>
@@ -164,6 +165,20 @@ public:
         thread changed since the last call, and ends the change gestures of moves that have
         stopped. A change reaches the host one poll interval late at most. */
     void deliverPendingHostUpdates();
+
+    /** Whether a host gesture opened by the poll still waits for a later poll to close it
+        (message thread). */
+    bool hasOpenPollGestures() const noexcept { return pollGesturesOpen; }
+
+    /** Called whenever work for the message-thread poll turns up (a change message, a host
+        update; any thread, so it must not lock or allocate). Set once by the owner before
+        any thread uses the list. */
+    std::function<void()> onPendingWork;
+    void notePendingWork() noexcept
+    {
+        if (onPendingWork)
+            onPendingWork();
+    }
 
     /** Raised with a parameter's own flag; cleared by `deliverPendingHostUpdates`. */
     std::atomic<bool> hostUpdatesPending { false };

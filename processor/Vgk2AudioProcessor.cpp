@@ -280,9 +280,10 @@ void Vgk2AudioProcessor::construct()
     if (wrapperType == wrapperType_Standalone)
         prepareToPlay (44100.0, 512);
 
-    preloadVgk2EditorImages();
-
-    messageThreadPoll.start ([this] { deliverMessageThreadWork(); });
+    editorImages = shareVgk2EditorImages();
+    parameterList.onPendingWork = [this] { messageThreadPoll.wake(); };
+    controller.onUpdateRequested = [this] { messageThreadPoll.wake(); };
+    messageThreadPoll.start ([this] { deliverMessageThreadWork(); }, [this] { return messageThreadBusy(); });
 }
 
 void Vgk2AudioProcessor::deliverMessageThreadWork()
@@ -296,6 +297,11 @@ void Vgk2AudioProcessor::deliverMessageThreadWork()
     // Host changes that waited for blocks which then stopped coming.
     if (! pendingHostChanges.isEmpty() && ! hostChangesWaitForTheBlock())
         applyPendingHostChanges();
+}
+
+bool Vgk2AudioProcessor::messageThreadBusy() noexcept
+{
+    return blockActivity.exchange (false) || parameterList.hasOpenPollGestures() || ! pendingHostChanges.isEmpty();
 }
 
 Vgk2AudioProcessor::~Vgk2AudioProcessor()
@@ -330,6 +336,9 @@ Vgk2AudioProcessor::~Vgk2AudioProcessor()
     parameterList.sequencer = nullptr;
     engine.setConfigurator (nullptr);
     configurator.setEffects (nullptr);
+    // Every thread that could raise work has stopped: the poll goes before these members.
+    parameterList.onPendingWork = nullptr;
+    controller.onUpdateRequested = nullptr;
 }
 
 //==============================================================================

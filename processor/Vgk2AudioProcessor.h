@@ -283,7 +283,14 @@ private:
         the host has yet to hear of, the list's change message, the sequencer's chord
         notes). */
     void deliverMessageThreadWork();
+    /** Whether the poll should keep its fast rate: a block had notes or sounding voices since
+        the last tick, a host gesture waits to be closed, or host changes wait. */
+    bool messageThreadBusy() noexcept;
+    std::atomic<bool> blockActivity { false };   // set by the audio thread, cleared by the poll
     MessageThreadPoll messageThreadPoll;
+    /** This instance's share in the editor images the process decodes at its first editor
+        opening: they stay decoded while any instance lives. */
+    std::shared_ptr<void> editorImages;
     VQGParameterList parameterList;
     VQGStateDocument stateDocument;
     VGKConfigurator configurator;

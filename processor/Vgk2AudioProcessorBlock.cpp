@@ -128,7 +128,15 @@ void Vgk2AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
     fillControlMessages (engine, midi, ControlMessage::fromHost);
     fillControlMessages (engine, internalMidi, ControlMessage::fromInside);
 
+    const bool eventsArrived = ! midi.isEmpty() || ! internalMidi.isEmpty();
     renderer->render (buffer);
+
+    // Something moves: the message-thread poll (idle at rest) picks it up at its fast rate.
+    if (eventsArrived || playing || engine.getActiveVoiceCount() > 0)
+    {
+        blockActivity.store (true, std::memory_order_relaxed);
+        messageThreadPoll.wake();
+    }
 
     midi.clear();
     auto& midiOut = engine.getMidiOut();

@@ -178,6 +178,7 @@ void Vgk2AudioProcessor::applyHostChange (int index, float value)
     // another change is inside, or blocks keep coming: keep the latest value until it can
     // go in. Whoever held the gate may have left meanwhile: look once more.
     pendingHostChanges.put (index, value);
+    messageThreadPoll.wake();
     if (! waitForTheBlock)
         applyPendingHostChanges();
 }

@@ -2,9 +2,43 @@
 
 using namespace juce::gl;
 
+/** A hidden child whose only use is its cached-image slot: just before the framework deletes
+    a window (or takes a component out of its parent) it tells every cached image of the
+    tree to release its resources, and this one stops the owner's OpenGL then, while the
+    window still exists. Message thread. */
+class OpenGLComponent::WindowLossWatcher : public juce::Component
+{
+public:
+    explicit WindowLossWatcher (OpenGLComponent& o) : owner (o)
+    {
+        setInterceptsMouseClicks (false, false);
+        setCachedComponentImage (new Notifier (*this));
+    }
+
+private:
+    struct Notifier : juce::CachedComponentImage
+    {
+        explicit Notifier (WindowLossWatcher& w) : watcher (w) {}
+        void paint (juce::Graphics&) override {}
+        bool invalidateAll() override { return false; }
+        bool invalidate (const juce::Rectangle<int>&) override { return false; }
+        void releaseResources() override
+        {
+            if (watcher.owner.context.isAttached())
+                watcher.owner.stopGL();
+        }
+        WindowLossWatcher& watcher;
+    };
+
+    OpenGLComponent& owner;
+};
+
 OpenGLComponent::OpenGLComponent (juce::Image background)
     : GLTexturePool (&context, std::move (background))
 {
+    windowLossWatcher = std::make_unique<WindowLossWatcher> (*this);
+    addChildComponent (*windowLossWatcher);
+
     context.setRenderer (this);
     context.setContinuousRepainting (true);
     context.setMultisamplingEnabled (true);
@@ -16,6 +50,7 @@ OpenGLComponent::OpenGLComponent (juce::Image background)
 OpenGLComponent::~OpenGLComponent()
 {
     context.detach();
+    windowLossWatcher.reset();
 }
 
 void OpenGLComponent::startGL()

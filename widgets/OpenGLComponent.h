@@ -2,6 +2,8 @@
 
 #include "widgets/GLSubComponent.h"
 
+#include <memory>
+
 /** The base of the effects' OpenGL views: a component that owns an OpenGL context and, while
     OpenGL is started, renders its own texture, then its tree of GLSubComponents (each blended
     over the viewport), then lets each child draw its graphs (`renderGL`). While OpenGL is not
@@ -11,6 +13,11 @@
     at most 200 ms) before deleting the view; the OpenGL thread signals once every texture of
     the tree is released. The context: continuous repainting, 8-bit RGBA, no depth or stencil,
     multisampling level 4.
+
+    When its window is about to go (removed from the desktop, or the view taken out of its
+    parent) while OpenGL runs, it stops OpenGL there and then, so that the context is
+    detached while the window still exists: a host may close the window before it deletes
+    the editor, and a context outliving its window leaves the driver's buffers behind.
 
     Threads: message thread for construction, start, stop, children and painting; the
     renderer callbacks on the context's OpenGL thread.
@@ -46,6 +53,8 @@ public:
     void resized() override;
 
 private:
+    class WindowLossWatcher;
+
     std::atomic<bool> glActive { false };
     std::atomic<double> renderScale { 1.0 };
     std::atomic<int> componentWidth { 0 };
@@ -54,4 +63,5 @@ private:
     juce::WaitableEvent contextClosed;
     juce::CriticalSection childLock;
     juce::Array<GLSubComponent*> children;
+    std::unique_ptr<WindowLossWatcher> windowLossWatcher;
 };

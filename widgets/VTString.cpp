@@ -2,7 +2,6 @@
 
 VTString::VTString (const void* imageData, int imageSize) : VTImageControl (imageData, imageSize)
 {
-    startTimer (31);
     setInterceptsMouseClicks (false, false);
 }
 
@@ -11,9 +10,18 @@ VTString::~VTString()
     stopTimer();
 }
 
+void VTString::setVibrating (bool on)
+{
+    vibrating = on;
+    if (on && ! isTimerRunning())
+        startTimer (31);
+}
+
 void VTString::timerCallback()
 {
     const int next = vibrating ? (frame + 1) % 3 : 0;
+    if (! vibrating)
+        stopTimer();   // this step brings it to rest
     if (next == frame)
         return;
     frame = next;

@@ -2,10 +2,10 @@
 
 #include "widgets/VTImageControl.h"
 
-/** One guitar string of the instrument view: while `vibrating` is set (by the editor) it
-    flickers through the three frames of its strip every 31 ms; at rest it shows frame 0 and
-    repaints nothing (a tick at rest only compares two integers). It ignores the mouse. The
-    timer runs for the widget's whole life. Message thread. */
+/** One guitar string of the instrument view: while it vibrates (`setVibrating`, by the
+    editor) it flickers through the three frames of its strip every 31 ms; at rest it shows
+    frame 0, and its timer stops once that frame is shown, so strings at rest cost no
+    wake-ups. It ignores the mouse. Message thread. */
 class VTString : public juce::Component,
                  public VTImageControl,
                  private juce::Timer
@@ -19,10 +19,15 @@ public:
     /** One 31 ms step (the timer calls it; tests may too). */
     void timerCallback() override;
 
-    int getFrame() const noexcept { return frame; }
+    /** Starts the flicker, or lets it come back to rest (frame 0) at the next step. */
+    void setVibrating (bool on);
+    bool isVibrating() const noexcept { return vibrating; }
 
-    bool vibrating = false;
+    int getFrame() const noexcept { return frame; }
+    /** Whether the 31 ms timer runs (only while the string vibrates or comes to rest). */
+    bool isAnimating() const noexcept { return isTimerRunning(); }
 
 private:
+    bool vibrating = false;
     int frame = 0;
 };

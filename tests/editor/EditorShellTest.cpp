@@ -105,6 +105,27 @@ TEST (EditorImagePreloader, LooksUpTheThreeListsByNameAndSkipsMissingOnes)
     EXPECT_TRUE (cached.isValid()) << "the background is decoded ahead of the editor";
 }
 
+TEST_F (EditorShell, DecodesTheEditorImagesOnceAndKeepsThemForEveryInstance)
+{
+    const auto key = (juce::int64) (juce::pointer_sized_int) vgk::res::VGKBody01_png;
+    list.editorPageName = "main";
+    open();
+    close();
+
+    // Nothing but the instances' share holds the images now: the cache keeps them.
+    juce::ImageCache::releaseUnusedImages();
+    const auto kept = juce::ImageCache::getFromHashCode (key);
+    ASSERT_TRUE (kept.isValid()) << "decoded at the first opening and held while an instance lives";
+
+    // A second instance's editor finds the same decoded image.
+    Vgk2AudioProcessor second;
+    second.getParameterList().editorPageName = "main";
+    vgk::test::OwnedEditor<> secondEditor (second.createEditorIfNeeded());
+    ASSERT_NE (secondEditor, nullptr);
+    EXPECT_EQ (juce::ImageCache::getFromHashCode (key).getPixelData(), kept.getPixelData()) << "not decoded again";
+    secondEditor.reset();
+}
+
 TEST_F (EditorShell, OpensOnTheMainPageWithTheMenuRowLaidOut)
 {
     list.editorPageName = "main";

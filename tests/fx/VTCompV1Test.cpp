@@ -524,15 +524,23 @@ TEST (VTCompV1, BuilderThreadAppliesACurveChangeByItself)
     comp.setThreshold (-40.0f);
     comp.setRatio (8.0f);
 
-    // Generous limit: the builder polls every few milliseconds.
-    for (int waited = 0; comp.getTableBuildCount() < 2 && waited < 5000; ++waited)
-        std::this_thread::sleep_for (std::chrono::milliseconds (1));
-    ASSERT_EQ (comp.getTableBuildCount(), 2) << "both changes in one build";
-
+    // The setters ring the builder, which builds once or twice (the second change may come
+    // during the first build); the block then takes the table with both changes. The bound
+    // only catches a builder that never wakes.
     std::vector<float> l (64, 0.5f), r (64, 0.5f);
     float* channels[] = { l.data(), r.data() };
-    comp.process (channels, 2, 64);
-    EXPECT_NEAR (dB (comp.getActiveTable()->lookup (-8.0)), designedOutputDb (-8.0, -40.0, 8.0) + 8.0, 1e-3);
+    const double wanted = designedOutputDb (-8.0, -40.0, 8.0) + 8.0;
+    bool applied = false;
+    for (int waited = 0; ! applied && waited < 5000; ++waited)
+    {
+        comp.process (channels, 2, 64);
+        applied = std::abs (dB (comp.getActiveTable()->lookup (-8.0)) - wanted) < 1e-3;
+        if (! applied)
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    }
+    EXPECT_TRUE (applied);
+    EXPECT_GE (comp.getTableBuildCount(), 2);
+    EXPECT_LE (comp.getTableBuildCount(), 3);
 }
 
 TEST (VTCompV1, ProcessAllocatesNothingWhileParametersMove)

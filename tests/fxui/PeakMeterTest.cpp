@@ -63,3 +63,20 @@ TEST (PeakMeter, LevelsLightSegmentsFromTheBottomInTheirZoneColours)
     EXPECT_EQ (f.meter.getLine (0, 12)->getColour(), 0xffd93a03u);
     EXPECT_EQ (f.lit (1), 0);
 }
+
+TEST (PeakMeter, RestsWhileDarkAndComesBackAtItsRateWhenALevelLightsIt)
+{
+    MeterFixture f;
+    f.meter.startMetering (20);
+    for (int tick = 0; tick < 30; ++tick)
+        f.meter.timerCallback();
+    EXPECT_TRUE (f.meter.isResting()) << "silent and dark for more than half a second";
+    EXPECT_EQ (f.meter.getTimerInterval(), 100);
+
+    f.levels[0] = 0.5f;
+    f.meter.timerCallback();
+    EXPECT_FALSE (f.meter.isResting());
+    EXPECT_EQ (f.meter.getTimerInterval(), 20);
+    EXPECT_GT (f.lit (0), 0);
+    f.meter.stopTimer();
+}

@@ -51,7 +51,9 @@ TEST_F (SmallWidgets, StringFlickersWhileVibratingAndIsQuietAtRest)
     string.setSize (30, 5);
 
     std::vector<int> frames;
-    string.vibrating = true;
+    EXPECT_FALSE (string.isAnimating()) << "a string at rest runs no timer";
+    string.setVibrating (true);
+    EXPECT_TRUE (string.isAnimating());
     for (int i = 0; i < 5; ++i)
     {
         string.timerCallback();
@@ -59,9 +61,10 @@ TEST_F (SmallWidgets, StringFlickersWhileVibratingAndIsQuietAtRest)
         EXPECT_EQ (frameAt (vgk::test::snapshot (string), 15, 2), string.getFrame());
     }
     EXPECT_EQ (frames, (std::vector<int> { 1, 2, 0, 1, 2 }));
-    string.vibrating = false;
+    string.setVibrating (false);
     string.timerCallback();
     EXPECT_EQ (string.getFrame(), 0);
+    EXPECT_FALSE (string.isAnimating()) << "back at rest, the timer stops";
 
     bool self = true, children = true;
     string.getInterceptsMouseClicks (self, children);
@@ -96,7 +99,9 @@ TEST_F (SmallWidgets, StringsAtRestAndAHiddenSpinnerRepaintNothing)
     EXPECT_EQ (spinner.paints, 0);
     EXPECT_FALSE (spinner.isAnimating());
 
-    strings[2]->vibrating = true;
+    for (auto& s : strings)
+        EXPECT_FALSE (s->isAnimating());
+    strings[2]->setVibrating (true);
     EXPECT_TRUE (vgk::test::pumpUntil ([&] { return strings[2]->paints >= 3; }, 1000));
 }
 

@@ -264,7 +264,7 @@ std::unique_ptr<juce::Component> smallGallery (SnapshotContext& context)
         auto& string = board.add (std::make_unique<VTString> (strings[i].first, strings[i].second), { 30, stringTops[i], 899, heights[i] });
         if (i == 2)
         {
-            string.vibrating = true;
+            string.setVibrating (true);
             string.timerCallback();
         }
     }

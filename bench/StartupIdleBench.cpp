@@ -1,0 +1,229 @@
+// Start-up in a host with a message thread, an idle process, and an editor opened all day:
+//
+// - BM_SecondInstanceStartup: a second instance in a process where one already runs (argument
+//   1: the first one's editor was opened, so the editor images are decoded). Counters: the
+//   process's resident growth over the second start (MiB, samples included, "sample_data_mib"
+//   of them shared) and the images the cache holds. For instructions run it alone under
+//   callgrind, like BM_InstanceStartup.
+// - BM_EditorFirstOpen: the first editor opening of the process (the one that decodes the
+//   images) and a second one right after: time and resident growth of each.
+// - BM_IdleInstanceWakeups / BM_IdleEditorWakeups: one instance, prepared, nothing playing,
+//   with no editor or with its editor shown on the main page; for a few seconds the message
+//   loop runs and every thread's voluntary context switches (/proc/self/task/*/status) are
+//   counted: "wakeups_per_s" for the whole process, "message_thread_per_s" for this thread
+//   (the message thread), and one "per_s:<thread name>" counter per thread that woke.
+// - BM_EditorOpenCloseResident: 100 openings and closings of the editor on every page (the
+//   effects page's OpenGL view attached each time) in one process: resident memory after the
+//   hundredth against after the first ("growth_mib", to stay under 10).
+
+#include "bench/BenchDocuments.h"
+#include "bench/GuiBench.h"
+
+#include "editor/Vgk2AudioProcessorEditor.h"
+#include "processor/Vgk2AudioProcessor.h"
+#include "engine/Sample.h"
+#include "tests/support/OwnedEditor.h"
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr int block = 512;
+
+void useStartupDocuments()
+{
+    vgk::bench::useDemoDocuments (vgk::bench::demoLibrary ("instance"), "documents");
+}
+
+double residentMiB()
+{
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen ("/proc/self/statm", "r"))
+    {
+        if (std::fscanf (f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose (f);
+    }
+    return (double) resident * (double) ::sysconf (_SC_PAGESIZE) / (1024.0 * 1024.0);
+}
+
+/** Construction, load, prepare and one empty block, as a host starts an instance. */
+__attribute__ ((noinline)) std::unique_ptr<Vgk2AudioProcessor> startHostedInstance()
+{
+    auto processor = std::make_unique<Vgk2AudioProcessor>();
+    processor->waitForLoader();
+    processor->prepareToPlay (rate, block);
+    juce::AudioBuffer<float> buffer (2, block);
+    juce::MidiBuffer midi;
+    buffer.clear();
+    processor->processBlock (buffer, midi);
+    return processor;
+}
+
+using Editor = vgk::test::OwnedEditor<Vgk2AudioProcessorEditor>;
+
+Editor openEditor (Vgk2AudioProcessor& processor, const char* page = "main")
+{
+    processor.getParameterList().editorPageName = page;
+    return Editor (dynamic_cast<Vgk2AudioProcessorEditor*> (processor.createEditorIfNeeded()));
+}
+
+/** Each thread of the process: its name and voluntary context switches so far. */
+std::map<int, std::pair<std::string, long>> threadSwitches()
+{
+    std::map<int, std::pair<std::string, long>> result;
+    for (const auto& task : juce::File ("/proc/self/task").findChildFiles (juce::File::findDirectories, false))
+    {
+        const int tid = task.getFileName().getIntValue();
+        std::string name = task.getChildFile ("comm").loadFileAsString().trim().toStdString();
+        long voluntary = -1;
+        juce::StringArray lines;
+        lines.addLines (task.getChildFile ("status").loadFileAsString());
+        for (const auto& line : lines)
+            if (line.startsWith ("voluntary_ctxt_switches:"))
+                voluntary = line.fromFirstOccurrenceOf (":", false, false).trim().getLargeIntValue();
+        if (voluntary >= 0)
+            result[tid] = { name, voluntary };
+    }
+    return result;
+}
+
+/** Runs the message loop for `seconds` and sets the wake-up counters of `state`. */
+void countWakeups (benchmark::State& state, double seconds)
+{
+    vgk::bench::pumpMessages (500);   // what opening left queued settles first
+    const int self = (int) ::gettid();
+    const auto before = threadSwitches();
+    vgk::bench::pumpMessages ((int) (seconds * 1000.0));
+    const auto after = threadSwitches();
+
+    long total = 0, own = 0;
+    std::map<std::string, long> byName;
+    for (const auto& [tid, entry] : after)
+    {
+        const auto found = before.find (tid);
+        const long woke = entry.second - (found != before.end() ? found->second.second : 0);
+        total += woke;
+        if (tid == self)
+            own = woke;
+        if (woke > 0)
+            byName[entry.first] += woke;
+    }
+    state.counters["wakeups_per_s"] = (double) total / seconds;
+    state.counters["message_thread_per_s"] = (double) own / seconds;
+    for (const auto& [name, woke] : byName)
+        state.counters["per_s:" + name] = (double) woke / seconds;
+}
+
+void BM_SecondInstanceStartup (benchmark::State& state)
+{
+    vgk::bench::ensureGuiRunning();
+    useStartupDocuments();
+    auto first = startHostedInstance();
+    if (state.range (0) != 0)
+        openEditor (*first).reset();
+
+    double growth = 0.0;
+    for (auto _ : state)
+    {
+        const double before = residentMiB();
+        auto second = startHostedInstance();
+        growth = residentMiB() - before;
+        benchmark::DoNotOptimize (second.get());
+    }
+    state.counters["resident_growth_mib"] = growth;
+    state.counters["sample_data_mib"] = Sample::sampleMemoryMB();
+}
+
+void BM_EditorFirstOpen (benchmark::State& state)
+{
+    vgk::bench::ensureGuiRunning();
+    useStartupDocuments();
+    auto processor = startHostedInstance();
+    double firstMs = 0.0, secondMs = 0.0, firstMiB = 0.0, secondMiB = 0.0;
+    for (auto _ : state)
+    {
+        for (int round = 0; round < 2; ++round)
+        {
+            const double before = residentMiB();
+            const auto start = juce::Time::getMillisecondCounterHiRes();
+            auto editor = openEditor (*processor);
+            benchmark::DoNotOptimize (vgk::bench::paintComponent (*editor, 1.0f));
+            (round == 0 ? firstMs : secondMs) = juce::Time::getMillisecondCounterHiRes() - start;
+            (round == 0 ? firstMiB : secondMiB) = residentMiB() - before;
+        }
+    }
+    state.counters["first_open_ms"] = firstMs;
+    state.counters["second_open_ms"] = secondMs;
+    state.counters["first_open_growth_mib"] = firstMiB;
+    state.counters["second_open_growth_mib"] = secondMiB;
+}
+
+void BM_IdleInstanceWakeups (benchmark::State& state)
+{
+    vgk::bench::ensureGuiRunning();
+    useStartupDocuments();
+    auto processor = startHostedInstance();
+    for (auto _ : state)
+        countWakeups (state, 4.0);
+}
+
+void BM_IdleEditorWakeups (benchmark::State& state)
+{
+    vgk::bench::ensureGuiRunning();
+    useStartupDocuments();
+    auto processor = startHostedInstance();
+    auto editor = openEditor (*processor);
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    for (auto _ : state)
+        countWakeups (state, 4.0);
+    editor->removeFromDesktop();
+}
+
+void BM_EditorOpenCloseResident (benchmark::State& state)
+{
+    vgk::bench::ensureGuiRunning();
+    useStartupDocuments();
+    auto processor = startHostedInstance();
+    const char* pages[] = { "fx", "main", "strum", "tab", "riff" };
+
+    auto openAndClose = [&] (int round)
+    {
+        auto editor = openEditor (*processor, pages[round % 5]);
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+        vgk::bench::pumpMessages (400);   // past the effects page's delayed OpenGL attach
+        editor->removeFromDesktop();
+        editor.reset();
+        vgk::bench::pumpMessages (0);
+    };
+
+    double afterFirst = 0.0, afterLast = 0.0;
+    for (auto _ : state)
+    {
+        openAndClose (0);
+        afterFirst = residentMiB();
+        for (int round = 1; round < 100; ++round)
+            openAndClose (round);
+        afterLast = residentMiB();
+    }
+    state.counters["after_first_mib"] = afterFirst;
+    state.counters["after_hundred_mib"] = afterLast;
+    state.counters["growth_mib"] = afterLast - afterFirst;
+}
+} // namespace
+
+BENCHMARK (BM_SecondInstanceStartup)->Arg (0)->Arg (1)->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();
+BENCHMARK (BM_EditorFirstOpen)->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();
+BENCHMARK (BM_IdleInstanceWakeups)->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();
+BENCHMARK (BM_IdleEditorWakeups)->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();
+BENCHMARK (BM_EditorOpenCloseResident)->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();
