@@ -45,6 +45,10 @@ bool VTOutputRecorder::prepare (double rate)
     storage.reset (new (std::nothrow) float[(std::size_t) wanted * 2]);
     if (storage == nullptr)
         return false;
+    // Clearing touches every page once, here, with the module being loaded: the audio thread
+    // never takes a first-touch page fault while it records (one per block otherwise, tens
+    // of microseconds each on a busy machine), and pressing record costs nothing.
+    std::fill (storage.get(), storage.get() + (std::size_t) wanted * 2, 0.0f);
     capacity.store (wanted);
     return true;
 }
@@ -56,10 +60,7 @@ bool VTOutputRecorder::start()
     writePosition.store (0);
     if (storage == nullptr)
         return false;
-    // Clearing touches every page here, so the audio thread never takes a first-touch page
-    // fault while it records (one per block otherwise, tens of microseconds each on a busy
-    // machine).
-    std::fill (storage.get(), storage.get() + (std::size_t) capacity.load() * 2, 0.0f);
+    // Only the frames up to the write position are ever read back, so nothing needs clearing.
     recording.store (true);
     return true;
 }

@@ -12,8 +12,9 @@ namespace tesselon
 /** Keeps up to 540 seconds of the player's stereo output in memory and writes it to a 16-bit
     stereo WAV file on request.
 
-    The buffer is allocated in full when the recorder is prepared (two channels of
-    (int) (rate x 540) samples), so the audio thread only copies into it. A block that would
+    The buffer is allocated and its pages touched in full when the recorder is prepared (two
+    channels of (int) (rate x 540) samples), so the audio thread only copies into it and
+    starting a recording is immediate. A block that would
     pass the end is dropped whole; recording stays on.
 
     Threads: `push` runs on the audio thread and neither allocates, locks nor waits: it
@@ -36,9 +37,8 @@ public:
         recording is then unavailable. */
     bool prepare (double sampleRate);
 
-    /** Begins an empty recording with a cleared buffer (the whole buffer is written once
-        here, off the audio thread, so recording never faults a page in); false when
-        recording is unavailable. */
+    /** Begins an empty recording at once (the buffer's pages were touched by prepare);
+        false when recording is unavailable. */
     bool start();
 
     /** Ends the recording (keeping what was recorded) once a push under way has finished. */
