@@ -45,6 +45,13 @@ int truncated (float x) noexcept
     return (int) juce::jlimit (-1.0e9f, 1.0e9f, x);
 }
 
+/** The open-string notes the string tuner rows (203..208, lowest string first) give. */
+void tunedOpenStrings (VTParameterList& list, std::array<int, 6>& notes)
+{
+    for (int s = 0; s < 6; ++s)
+        notes[(size_t) s] = juce::jlimit (0, 127, standardTuning[(size_t) s] + (int) list.getParameter (203 + s)->getValueAsFloat());
+}
+
 GuitarEvent bendNoiseEvent (int articulation) noexcept
 {
     GuitarEvent e;
@@ -544,8 +551,11 @@ void VQGParameterList::transposeChordBank (int newValue)
     // them there): a host change on another thread moves them through the message thread,
     // so that no save ever sees a bank half moved.
     transposePending = true;
-    if (onOwnerThread())
-        applyPendingMessageThreadChanges();
+    if (! onOwnerThread())
+        return;
+
+    transposePending.exchange (false);
+    moveChordBankTo ((int) getParameter (28)->getValueAsFloat());
 }
 
 void VQGParameterList::moveChordBankTo (int target)
@@ -662,19 +672,26 @@ void VQGParameterList::refreshSequencerChordNotes()
 void VQGParameterList::refreshOpenStringNotesForEditors()
 {
     openStringNotesPending = true;
-    if (onOwnerThread())
-        applyPendingMessageThreadChanges();
+    if (! onOwnerThread())
+        return;
+
+    openStringNotesPending.exchange (false);   // takes what other threads stored before it
+    tunedOpenStrings (*this, openStringNotesForEditors);
 }
 
 void VQGParameterList::showEditedPattern()
 {
     editedPatternPending = true;
-    if (onOwnerThread())
-        applyPendingMessageThreadChanges();
+    if (! onOwnerThread() || sequencer == nullptr)
+        return;
+
+    editedPatternPending.exchange (false);
+    sequencer->setEditedPattern (&strumPatternSlots[(size_t) currentPatternSlot()]);
 }
 
 void VQGParameterList::applyPendingMessageThreadChanges()
 {
+    // Message thread (the processor's poll): what host changes on other threads left.
     if (transposePending.exchange (false))
         moveChordBankTo ((int) getParameter (28)->getValueAsFloat());
 
@@ -682,9 +699,7 @@ void VQGParameterList::applyPendingMessageThreadChanges()
         sequencer->setEditedPattern (&strumPatternSlots[(size_t) currentPatternSlot()]);
 
     if (openStringNotesPending.exchange (false))
-        for (int s = 0; s < 6; ++s)
-            openStringNotesForEditors[(size_t) s] = juce::jlimit (0, 127, standardTuning[(size_t) s]
-                                                                             + (int) getParameter (203 + s)->getValueAsFloat());
+        tunedOpenStrings (*this, openStringNotesForEditors);
 
     applyPendingSequencerChordNotes();
 }

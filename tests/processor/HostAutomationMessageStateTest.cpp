@@ -48,11 +48,12 @@ void automateWhile (Vgk2AudioProcessor& p, int blocks, const std::function<void 
         done = true;
     });
 
-    while (! done.load())
+    do
     {
         onMessageThread();
         pumpMessages();
     }
+    while (! done.load());
     audio.join();
 }
 
