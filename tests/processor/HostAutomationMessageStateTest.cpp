@@ -1,6 +1,7 @@
-// Host automation on the audio thread of parameters whose effect is message-thread state: the
-// chord bank's transposition (which a save reads), the sequencer's edited pattern (which the
-// pattern grid paints) and the open-string notes (which the riff editor paints). The change
+// Changes on the audio thread (host automation, pattern keys) of parameters whose effect is
+// message-thread state: the chord bank's transposition (which a save reads), the sequencer's
+// edited pattern (which the pattern grid paints) and the open-string notes (which the riff
+// editor paints). The change
 // itself goes in at the block; what the message thread reads follows through the message
 // thread. Each case runs blocks on an audio thread of their own while the message thread
 // saves or paints, as a host and an open editor would (the ThreadSanitizer build runs these).
@@ -154,16 +155,16 @@ TEST (HostAutomationMessageState, TheEditedPatternFollowsAnAutomatedSlotOnTheMes
     const auto slot = [&] (int k) { return &list.strumPatternSlots[(size_t) k]; };
     ASSERT_EQ (sequencer.getEditedPattern(), slot (0));
 
-    // The slot changes at the block; the pattern the grid shows and edits only on the
-    // message thread.
-    oneBlock (*p, [&] { setFromHost (*p, 313, 3.0f); });
+    // The slot has no host parameter: the audio thread selects it as a pattern key does. The
+    // slot changes there; the pattern the grid shows and edits only on the message thread.
+    oneBlock (*p, [&] { p->setParameterNotifying (313, 3.0f, true); });
     EXPECT_EQ (list.getParameterValue (313), 3.0f);
     EXPECT_EQ (sequencer.getEditedPattern(), slot (0));
     ASSERT_TRUE (pumpUntil ([&] { return sequencer.getEditedPattern() == slot (3); }));
 
     // Automated while the strum page paints its pattern grid.
     int paints = 0;
-    automateWhile (*p, 300, [&] (int b) { setFromHost (*p, 313, (float) (b % 8)); },
+    automateWhile (*p, 300, [&] (int b) { p->setParameterNotifying (313, (float) (b % 8), true); },
                    [&]
                    {
                        snapshot (*editor);
