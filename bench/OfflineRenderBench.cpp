@@ -4,7 +4,12 @@
 //
 // Read "realtime_factor" (seconds of audio per second of wall time), "cpu_per_wall" (CPU
 // time of the rendering thread over wall time: near 1 when the render never sits idle
-// waiting for the disk) and "peak_voices".
+// waiting for the disk) and "peak_voices". Over the whole process (the disk thread too):
+// "voluntary_switches_per_audio_s" and "involuntary_switches_per_audio_s" (context switches
+// per second of audio: a thread that blocks on an event switches voluntarily once per wait,
+// one that spins and yields burns time instead), "system_per_wall" and "user_per_wall"
+// (CPU time in the kernel and in the program over wall time: spinning shows as system
+// time).
 
 #include "BenchDocuments.h"
 #include "processor/Vgk2AudioProcessor.h"
@@ -16,6 +21,8 @@
 #include <ctime>
 #include <memory>
 #include <vector>
+
+#include <sys/resource.h>
 
 namespace
 {
@@ -61,6 +68,36 @@ double threadCpuSeconds()
     return (double) t.tv_sec + (double) t.tv_nsec * 1.0e-9;
 }
 
+/** What the whole process (every thread, ended ones included) has used so far. */
+struct ProcessUsage
+{
+    double userSeconds = 0.0, systemSeconds = 0.0;
+    double voluntarySwitches = 0.0, involuntarySwitches = 0.0;
+
+    static ProcessUsage now()
+    {
+        rusage r {};
+        getrusage (RUSAGE_SELF, &r);
+        const auto seconds = [] (const timeval& t) { return (double) t.tv_sec + (double) t.tv_usec * 1.0e-6; };
+        return { seconds (r.ru_utime), seconds (r.ru_stime), (double) r.ru_nvcsw, (double) r.ru_nivcsw };
+    }
+
+    ProcessUsage operator- (const ProcessUsage& o) const
+    {
+        return { userSeconds - o.userSeconds, systemSeconds - o.systemSeconds,
+                 voluntarySwitches - o.voluntarySwitches, involuntarySwitches - o.involuntarySwitches };
+    }
+
+    ProcessUsage& operator+= (const ProcessUsage& o)
+    {
+        userSeconds += o.userSeconds;
+        systemSeconds += o.systemSeconds;
+        voluntarySwitches += o.voluntarySwitches;
+        involuntarySwitches += o.involuntarySwitches;
+        return *this;
+    }
+};
+
 void BM_OfflineDenseWorkload (benchmark::State& state)
 {
     useBenchLibrary();
@@ -95,12 +132,14 @@ void BM_OfflineDenseWorkload (benchmark::State& state)
     juce::MidiBuffer midi;
     midi.ensureSize (8192);
     double audioSeconds = 0.0, wallSeconds = 0.0, cpuSeconds = 0.0;
+    ProcessUsage used;
     int peakVoices = 0;
 
     for (auto _ : state)
     {
         const auto wallStart = std::chrono::steady_clock::now();
         const double cpuStart = threadCpuSeconds();
+        const auto usageStart = ProcessUsage::now();
 
         for (const auto& events : blocks)
         {
@@ -111,6 +150,7 @@ void BM_OfflineDenseWorkload (benchmark::State& state)
         }
 
         cpuSeconds += threadCpuSeconds() - cpuStart;
+        used += ProcessUsage::now() - usageStart;
         wallSeconds += std::chrono::duration<double> (std::chrono::steady_clock::now() - wallStart).count();
         audioSeconds += (double) blocks.size() * block / rate;
         benchmark::DoNotOptimize (buffer.getReadPointer (0)[0]);
@@ -120,6 +160,10 @@ void BM_OfflineDenseWorkload (benchmark::State& state)
     state.counters["cpu_per_wall"] = wallSeconds > 0.0 ? cpuSeconds / wallSeconds : 0.0;
     state.counters["audio_seconds"] = (double) blocks.size() * block / rate;
     state.counters["peak_voices"] = peakVoices;
+    state.counters["voluntary_switches_per_audio_s"] = audioSeconds > 0.0 ? used.voluntarySwitches / audioSeconds : 0.0;
+    state.counters["involuntary_switches_per_audio_s"] = audioSeconds > 0.0 ? used.involuntarySwitches / audioSeconds : 0.0;
+    state.counters["system_per_wall"] = wallSeconds > 0.0 ? used.systemSeconds / wallSeconds : 0.0;
+    state.counters["user_per_wall"] = wallSeconds > 0.0 ? used.userSeconds / wallSeconds : 0.0;
 }
 } // namespace
 

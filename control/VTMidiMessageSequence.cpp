@@ -252,7 +252,13 @@ juce::MidiMessage VTMidiMessageSequence::getHeaderB() const
 //==============================================================================
 bool VTMidiMessageSequence::applyPendingChanges() noexcept
 {
-    const juce::SpinLock::ScopedLockType sl (lock);
+    // The writer or an export may hold the lock (an export for as long as it copies every
+    // list): the audio thread never waits for it. What is staged stays staged, and the next
+    // block takes it.
+    const juce::SpinLock::ScopedTryLockType sl (lock);
+    if (! sl.isLocked())
+        return false;
+
     bool changed = false;
 
     for (auto& l : noteLists)

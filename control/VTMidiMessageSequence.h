@@ -18,9 +18,11 @@
       hands over complete replacement lists under the spin lock; may allocate. Lists are sorted
       (stably, by time) here, so everything the player sees is in time order.
     - Audio thread (player side: applyPendingChanges, setPlayPosition, rewindCursors, isEmpty,
-      playEventsUpTo, writeWindowToMidiBuffer): swaps pending lists in under the spin lock and
-      reads the active lists without it. Nothing on this side allocates or frees: replaced lists
-      are parked and freed by the writer side on its next call (or by the destructor).
+      playEventsUpTo, writeWindowToMidiBuffer): swaps pending lists in when it gets the spin
+      lock at the first try (otherwise they wait for its next block: it never waits for another
+      thread) and reads the active lists without it. Nothing on this side allocates or frees:
+      replaced lists are parked and freed by the writer side on its next call (or by the
+      destructor).
     - Message thread (export: collectSortedEvents, createMidiFileData, writeMidiFile): copies
       one consistent set of lists under the lock, then works on the copy.
 */
@@ -78,7 +80,8 @@ public:
     // Player side (audio thread).
 
     /** Swaps in staged note lists and track replacements, in staging order. Returns whether
-        anything changed. */
+        anything changed. While another thread holds the lock nothing is swapped (false): the
+        staged lists wait for the next call. */
     bool applyPendingChanges() noexcept;
 
     /** Every cursor to the first event at or after the tick (0 when tick <= 0 or the list is
@@ -167,6 +170,10 @@ public:
 protected:
     ChannelForString channelForString;
 
+    /** Guards the staged lists, the headers and the active lists' replacement. Writers and
+        exports hold it briefly; the audio thread only tries it. */
+    mutable juce::SpinLock lock;
+
 private:
     struct NoteList
     {
@@ -191,8 +198,6 @@ private:
     std::vector<TimedMessage> plainEvents;
     std::vector<PendingTrack> pendingTracks;
     bool pendingTracksApplied = false;      // pendingTracks only holds replaced lists to free
-
-    mutable juce::SpinLock lock;
 
     void reserveSpareTracks (std::vector<Track>& oldSpare);
     void writeTrack (juce::MemoryOutputStream& out, bool includeStringKeys, bool perStringChannels,

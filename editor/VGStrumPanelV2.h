@@ -57,9 +57,9 @@ public:
     static constexpr int numPatternSlots = 8;
     static constexpr int numNoteIcons = 14;
 
-    /** `openStringNotes`: six MIDI notes, lowest string first (the control module's). The
-        editor may be null (tests, the snapshot tool): the to-riff button then has no page to
-        switch to. */
+    /** `openStringNotes`: six MIDI notes, lowest string first (the parameter list's copy for
+        the message thread). The editor may be null (tests, the snapshot tool): the to-riff
+        button then has no page to switch to. */
     VGStrumPanelV2 (juce::Image background, VTPluginExtAPI* processor, VQGParameterList& parameterList,
                     VGLocalPluginController* controller, Vgk2AudioProcessorEditor* editor, VTSequencer& sequencer,
                     const int* openStringNotes);

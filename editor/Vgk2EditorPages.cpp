@@ -33,10 +33,9 @@ void Vgk2AudioProcessorEditor::showStrumPage()
 {
     if (strumPage.get() != nullptr)
         return;
-    auto& module = processor->getControlModule();
     addChildComponent (strumPage.emplace (loadEmbeddedImage (vgk::res::StrummerBG01_png, vgk::res::StrummerBG01_pngSize),
                                           processor, *parameterList, &processor->getController(), this,
-                                          processor->getSequencer(), module.getOpenStringNotes()));
+                                          processor->getSequencer(), parameterList->getOpenStringNotesForEditors()));
 }
 
 void Vgk2AudioProcessorEditor::showRiffPage()

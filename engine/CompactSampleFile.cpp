@@ -8,7 +8,7 @@ CompactSampleFile::CompactSampleFile (std::string dbName_, std::string fileName_
 CompactSampleFile::~CompactSampleFile()
 {
     const juce::SpinLock::ScopedLockType hold (lock);
-    openCount = 0;
+    holders.store (0);
     open = false;
     file.close();
 }
@@ -17,38 +17,50 @@ bool CompactSampleFile::acquire()
 {
     const juce::SpinLock::ScopedLockType hold (lock);
 
-    if (openCount > 0 && open)
-    {
-        ++openCount;
+    if (acquireIfOpen())
         return true;
-    }
 
-    // An empty or unplaceable name (the loader gives those an empty path) never opens.
-    open = ! fullPath.empty() && file.open (fullPath);
-    openCount = open ? 1 : 0;
+    // No holder: the file is closed, or its last holder is about to close it and waits for
+    // this lock (it then finds a holder again and leaves it open). An empty or unplaceable
+    // name (the loader gives those an empty path) never opens.
+    if (! open)
+        open = ! fullPath.empty() && file.open (fullPath);
+
+    holders.store (open ? 1 : 0);
     return open;
 }
 
 bool CompactSampleFile::acquireIfOpen() noexcept
 {
-    const juce::SpinLock::ScopedLockType hold (lock);
-    if (! open || openCount <= 0)
-        return false;
+    // Only a file with holders is open for certain: one more holder keeps it so, without
+    // a lock (the audio thread calls this when a voice starts).
+    int count = holders.load();
+    while (count > 0)
+        if (holders.compare_exchange_weak (count, count + 1))
+            return true;
 
-    ++openCount;
-    return true;
+    return false;
 }
 
 void CompactSampleFile::release()
 {
+    int count = holders.load();
+    while (count > 0)
+    {
+        if (holders.compare_exchange_weak (count, count - 1))
+        {
+            if (count == 1)
+                closeIfUnheld();
+            return;
+        }
+    }
+}
+
+void CompactSampleFile::closeIfUnheld()
+{
     const juce::SpinLock::ScopedLockType hold (lock);
 
-    if (! open)
-        return;
-
-    openCount = openCount > 0 ? openCount - 1 : 0;
-
-    if (openCount == 0)
+    if (holders.load() == 0 && open)
     {
         file.close();
         open = false;
@@ -58,6 +70,7 @@ void CompactSampleFile::release()
 void CompactSampleFile::close()
 {
     const juce::SpinLock::ScopedLockType hold (lock);
+    holders.store (0);
     file.close();
     open = false;
 }
@@ -70,6 +83,5 @@ bool CompactSampleFile::isOpen() const noexcept
 
 int CompactSampleFile::getOpenCount() const noexcept
 {
-    const juce::SpinLock::ScopedLockType hold (lock);
-    return openCount;
+    return holders.load();
 }

@@ -4,6 +4,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -16,9 +17,10 @@
     file's samples until the disk thread releases it.
 
     Threads: acquire, release and close on any thread but the audio thread (loader, disk);
-    acquireIfOpen and release on the audio thread too. All are guarded by a spin lock held
-    for a few instructions; only `acquire` opens the file under it, and only the loader calls
-    it. readAt on any thread while the caller holds a reference; it does not lock or allocate.
+    acquireIfOpen on the audio thread too: it counts one more holder of an open file without
+    a lock. Opening and closing happen under a spin lock (only `acquire`, the loader's call,
+    opens the file); the audio thread never takes it. readAt on any thread while the caller
+    holds a reference; it does not lock or allocate.
 */
 class CompactSampleFile
 {
@@ -40,7 +42,7 @@ public:
     /** Drops one holder; the handle closes when the last one goes. */
     void release();
 
-    /** Closes the handle whatever the count says (the count is kept). */
+    /** Closes the handle whatever the count says, and forgets the holders. */
     void close();
 
     bool isOpen() const noexcept;
@@ -62,7 +64,9 @@ public:
 private:
     const std::string dbName, fileName, fullPath;
     vgk::platform::SharedReadFile file;
-    mutable juce::SpinLock lock;
-    int openCount = 0;
-    bool open = false;
+    void closeIfUnheld();
+
+    mutable juce::SpinLock lock;       // opening and closing
+    std::atomic<int> holders { 0 };    // above 0 only while the file is open
+    bool open = false;                 // under the lock
 };

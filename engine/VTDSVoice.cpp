@@ -166,17 +166,21 @@ bool VTDSVoice::start (const SampleSlot& slot, const NoteSettings& newNote, cons
     blockTag[1].store (0, std::memory_order_relaxed);
     playBlock.store (firstBlock, std::memory_order_release);
 
+    sampleSlot.currentBuffer = -1;
+
+    // The note goes to the disk thread without a lock: the word first says "changing", then
+    // the note's fields, then the word names the new note (playing), then the request.
+    noteWord.store ((std::uint64_t) gen << 1, std::memory_order_relaxed);
+    std::atomic_thread_fence (std::memory_order_release);
+    streamSample.store (&sample, std::memory_order_relaxed);
+    streamFirstFrame.store (streamFileStart, std::memory_order_relaxed);
+    streamCapture.store (capture, std::memory_order_relaxed);
+    requestedBuffer.store (-1, std::memory_order_relaxed);
+
+    if (! memoryFallback)
     {
-        const juce::SpinLock::ScopedLockType lock (slotLock);
-        generation = gen;
-        active = ! memoryFallback;
-        nextBlock = 0;
-        captureAllowed = capture;
-        sampleSlot.currentBuffer = -1;
-        sampleSlot.nextFileFrame = streamFileStart;
-        sampleSlot.endFrame = streamFileStart;
-        sampleSlot.requestedBuffer = -1;
-        sampleSlot.pendingRequests = memoryFallback ? 0 : 1;
+        noteWord.store (((std::uint64_t) gen << 1) | 1u, std::memory_order_release);
+        pendingRequests.store (1, std::memory_order_release);
     }
 
     if (memoryFallback)
@@ -193,9 +197,9 @@ bool VTDSVoice::start (const SampleSlot& slot, const NoteSettings& newNote, cons
 
 void VTDSVoice::onStop() noexcept
 {
-    const juce::SpinLock::ScopedLockType lock (slotLock);
-    active = false;
-    sampleSlot.pendingRequests = 0;
+    // The disk thread sees the note end at its next look at the word; a refill it is making
+    // meanwhile is published under the old note's tag, which no later note accepts.
+    noteWord.store ((std::uint64_t) audioGeneration << 1, std::memory_order_release);
 }
 
 // =========================================================================================
@@ -224,11 +228,8 @@ bool VTDSVoice::pollReady() noexcept
 
 void VTDSVoice::requestRefill (int buffer) noexcept
 {
-    {
-        const juce::SpinLock::ScopedLockType lock (slotLock);
-        sampleSlot.requestedBuffer = buffer;
-        ++sampleSlot.pendingRequests;
-    }
+    requestedBuffer.store (buffer, std::memory_order_relaxed);
+    pendingRequests.fetch_add (1, std::memory_order_release);
 
     if (streamer != nullptr)
         streamer->wake();
@@ -284,10 +285,9 @@ bool VTDSVoice::rendersOffline() const noexcept
     return processor != nullptr && processor->getSecondaryFlag();
 }
 
-bool VTDSVoice::stillPlaysThisNote() noexcept
+bool VTDSVoice::stillPlaysThisNote() const noexcept
 {
-    const juce::SpinLock::ScopedLockType lock (slotLock);
-    return active && generation == audioGeneration;
+    return noteWord.load (std::memory_order_acquire) == (((std::uint64_t) audioGeneration << 1) | 1u);
 }
 
 void VTDSVoice::waitForBlockIfOffline() noexcept
@@ -577,27 +577,22 @@ std::int64_t VTDSVoice::frameAfter (const Sample& sample, std::int64_t frame, st
     return next;
 }
 
-std::int64_t VTDSVoice::refill (int buffer, Sample& sample, std::uint32_t gen, std::int64_t block,
+std::int64_t VTDSVoice::refill (int buffer, Sample& sample, std::uint64_t word, std::int64_t block,
                                 std::int64_t fileFrame, bool capture)
 {
     const auto b = (size_t) buffer;
     blockTag[b].store (0, std::memory_order_release);
 
     const auto next = sample.readBlock (fileFrame, bufferFrames, buffers[b], bufferTails[b], true);
-    const auto& record = sample.getRecord();
-    const auto delivered = next >= fileFrame ? next - fileFrame
-                                             : (record.loopEnd - fileFrame) + (next - record.loopStart);
 
-    {
-        const juce::SpinLock::ScopedLockType lock (slotLock);
-        if (! active || generation != gen)
-            return -1;
+    // A note that ended or changed meanwhile gets nothing more. Were the tag published all
+    // the same, it would name the old note, which the voice no longer accepts.
+    if (noteWord.load (std::memory_order_acquire) != word)
+        return -1;
 
-        blockTag[b].store (makeTag (gen, block), std::memory_order_release);
-        nextBlock = block + 1;
-        sampleSlot.nextFileFrame = next;
-        sampleSlot.endFrame += delivered;
-    }
+    blockTag[b].store (makeTag ((std::uint32_t) (word >> 1), block), std::memory_order_release);
+    nextBlock = block + 1;
+    nextFileFrame = next;
 
     // Nothing was preloaded: the first block from frame 0 becomes the sample's head.
     if (capture && block == 0 && fileFrame == 0 && next >= fileFrame && sample.getState() == 1)
@@ -608,32 +603,36 @@ std::int64_t VTDSVoice::refill (int buffer, Sample& sample, std::uint32_t gen, s
 
 void VTDSVoice::serviceOwnRequest()
 {
-    Sample* sample = nullptr;
-    std::uint32_t gen = 0;
-    std::int64_t block = 0, fileFrame = 0;
-    bool capture = false;
-    int requested = -1;
-
-    {
-        const juce::SpinLock::ScopedLockType lock (slotLock);
-        if (! active || sampleSlot.pendingRequests <= 0 || sampleSlot.sample == nullptr)
-            return;
-
-        // Every request is served by filling whatever the voice needs now.
-        sampleSlot.pendingRequests = 0;
-        requested = sampleSlot.requestedBuffer;
-        sample = sampleSlot.sample;
-        gen = generation;
-        block = nextBlock;
-        fileFrame = sampleSlot.nextFileFrame;
-        capture = captureAllowed;
-    }
-
-    if (requested > 1)
+    // Every request is served by filling whatever the voice needs now. The requests are
+    // taken before the note is read: a note started after this read posts a request of its
+    // own, so none is lost.
+    if (pendingRequests.exchange (0, std::memory_order_acq_rel) <= 0)
         return;
+
+    const auto word = noteWord.load (std::memory_order_acquire);
+    if ((word & 1u) == 0)
+        return;
+
+    Sample* sample = streamSample.load (std::memory_order_relaxed);
+    const auto firstFrame = streamFirstFrame.load (std::memory_order_relaxed);
+    const bool capture = streamCapture.load (std::memory_order_relaxed);
+    const int requested = requestedBuffer.load (std::memory_order_relaxed);
+
+    // The fields belong to this note only if the word has not moved while they were read.
+    std::atomic_thread_fence (std::memory_order_acquire);
+    if (noteWord.load (std::memory_order_relaxed) != word || sample == nullptr || requested > 1)
+        return;
+
+    if (word != servedNote)
+    {
+        servedNote = word;
+        nextBlock = 0;
+        nextFileFrame = firstFrame;
+    }
 
     // Fill up to the block after the one being played; never the buffer being played.
     const auto wanted = std::max<std::int64_t> (playBlock.load (std::memory_order_acquire), 0) + 1;
+    std::int64_t block = nextBlock, fileFrame = nextFileFrame;
 
     while (block <= wanted)
     {
@@ -645,7 +644,7 @@ void VTDSVoice::serviceOwnRequest()
             continue;
         }
 
-        const auto next = refill ((int) (block & 1), *sample, gen, block, fileFrame, capture);
+        const auto next = refill ((int) (block & 1), *sample, word, block, fileFrame, capture);
         if (next < 0)
             return;   // the note changed or ended meanwhile
 
@@ -654,10 +653,9 @@ void VTDSVoice::serviceOwnRequest()
     }
 
     // Skipped blocks move the stream on too.
-    const juce::SpinLock::ScopedLockType lock (slotLock);
-    if (active && generation == gen && block > nextBlock)
+    if (block > nextBlock)
     {
         nextBlock = block;
-        sampleSlot.nextFileFrame = fileFrame;
+        nextFileFrame = fileFrame;
     }
 }

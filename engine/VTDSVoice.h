@@ -33,11 +33,13 @@ class VTDiskStreamer;
     A sample loaded in memory mode (another instance loaded the instrument without streaming)
     plays from its data as a memory voice would.
 
-    Threads: the audio thread starts, renders and stops the voice; it never touches the disk
-    and never waits, except offline. The disk thread runs serviceOwnRequest: it reads the
-    request fields and stream position under the voice's slot lock, fills the buffer outside
-    it, and publishes the result under the lock only if the note is still the same. Nothing
-    allocates after construction.
+    Threads: the audio thread starts, renders and stops the voice; it never touches the disk,
+    takes no lock and never waits, except offline. The disk thread runs serviceOwnRequest.
+    The two meet only through atomics: the audio thread publishes each note (its sample and
+    first file frame) behind a note word and counts refill requests; the disk thread takes
+    the requests, reads the note between two reads of the word, fills buffers and publishes
+    each with its tag, and keeps the stream's progress to itself. Nothing allocates after
+    construction.
 */
 class VTDSVoice final : public VTVoice
 {
@@ -113,6 +115,12 @@ public:
     /** Whether stream block `block` of the current note is in its buffer. */
     bool isBlockReady (std::int64_t block) const noexcept;
 
+    /** Refill requests not yet taken by the disk thread, and the buffer last asked for. */
+    int getPendingRequests() const noexcept { return pendingRequests.load(); }
+    int getRequestedBuffer() const noexcept { return requestedBuffer.load(); }
+    /** The next frame of the file to stream (the disk thread's; read while it is idle). */
+    std::int64_t getNextFileFrame() const noexcept { return nextFileFrame; }
+
     std::uint32_t getUnderruns() const noexcept { return underruns.load (std::memory_order_relaxed); }
     std::uint64_t getUnderrunFrames() const noexcept { return underrunFrames.load (std::memory_order_relaxed); }
     static std::uint64_t totalUnderruns() noexcept;
@@ -137,10 +145,10 @@ private:
     /** Disk thread: reads stream block `block` from fileFrame into `buffer` and publishes
         it if the note is still `gen`; returns the next file frame, or -1 when the note
         changed or ended meanwhile. */
-    std::int64_t refill (int buffer, Sample& sample, std::uint32_t gen, std::int64_t block,
+    std::int64_t refill (int buffer, Sample& sample, std::uint64_t word, std::int64_t block,
                          std::int64_t fileFrame, bool capture);
     bool pollReady() noexcept;
-    bool stillPlaysThisNote() noexcept;
+    bool stillPlaysThisNote() const noexcept;
     void waitForBlockIfOffline() noexcept;
     bool rendersOffline() const noexcept;
     void wrapBack() noexcept;
@@ -154,11 +162,19 @@ private:
     std::atomic<std::uint64_t> blockTag[2];
     std::atomic<std::int64_t> playBlock { 0 };
 
-    // Under slotLock (audio thread writes at start and stop, the disk thread as it fills).
-    std::uint32_t generation = 0;
-    bool active = false;
+    // The hand-over. The note word is generation << 1, plus 1 while the note streams; the
+    // audio thread writes the word and the note's fields, the disk thread reads them.
+    std::atomic<std::uint64_t> noteWord { 0 };
+    std::atomic<Sample*> streamSample { nullptr };
+    std::atomic<std::int64_t> streamFirstFrame { 0 };
+    std::atomic<bool> streamCapture { false };
+    std::atomic<int> requestedBuffer { -1 };
+    std::atomic<int> pendingRequests { 0 };
+
+    // Disk thread: the stream's progress for the note it serves.
+    std::uint64_t servedNote = 0;
     std::int64_t nextBlock = 0;
-    bool captureAllowed = false;
+    std::int64_t nextFileFrame = 0;
 
     // Audio thread.
     std::uint32_t audioGeneration = 0;

@@ -126,6 +126,9 @@ public:
     // ----- parameters (message or audio thread) ---------------------------------------------
     void setVelocitySensitivity (float sensitivity) noexcept;
     float getVelocityGain (int velocity) const noexcept;
+    /** Voices 2..256, with processing suspended meanwhile. Every voice is stopped; the disk
+        thread is neither paused nor woken: no voice is rebuilt or freed, and it serves every
+        voice whatever the count, learning of the stops without a lock. */
     void setPolyphony (int n);
     int getPolyphony() const noexcept { return polyphony; }
     void setSampleRate (float rate) noexcept;

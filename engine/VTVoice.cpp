@@ -25,11 +25,7 @@ bool VTVoice::start (const SampleSlot& slot, const NoteSettings& newNote, const 
     Sample* sample = slot.sample;
 
     heldFile = holdsSampleFile && sample->acquireFile();
-
-    {
-        const juce::SpinLock::ScopedLockType lock (slotLock);
-        sampleSlot = slot;
-    }
+    sampleSlot = slot;
 
     const float engineRate = engine->getSampleRate();
     position = newNote.startPosition;
@@ -161,13 +157,12 @@ void VTVoice::stop() noexcept
     {
         heldFile = false;
         bool listed = false;
+        const auto stopped = finishedStopped.load (std::memory_order_relaxed);
+        if (stopped - finishedTaken.load (std::memory_order_acquire) < finishedCapacity)
         {
-            const juce::SpinLock::ScopedLockType lock (finishedLock);
-            if (finishedCount < (int) finishedSamples.size())
-            {
-                finishedSamples[(size_t) finishedCount++] = sampleSlot.sample;
-                listed = true;
-            }
+            finishedSamples[stopped % finishedCapacity].store (sampleSlot.sample, std::memory_order_relaxed);
+            finishedStopped.store (stopped + 1, std::memory_order_release);
+            listed = true;
         }
 
         // More stops than the disk thread has collected (it may be paused for a load): the
@@ -213,15 +208,15 @@ void VTVoice::prepareEnvelope() noexcept
 
 int VTVoice::takeFinishedSamples (Sample** out, int capacity) noexcept
 {
-    const juce::SpinLock::ScopedLockType lock (finishedLock);
-    const int n = std::min (capacity, finishedCount);
+    const juce::SpinLock::ScopedLockType lock (takeLock);
+    const auto taken = finishedTaken.load (std::memory_order_relaxed);
+    const auto waiting = finishedStopped.load (std::memory_order_acquire) - taken;
+    const auto n = (std::uint32_t) std::clamp<std::int64_t> ((std::int64_t) capacity, 0, (std::int64_t) waiting);
 
-    for (int i = 0; i < n; ++i)
-        out[i] = finishedSamples[(size_t) i];
+    for (std::uint32_t i = 0; i < n; ++i)
+        out[i] = finishedSamples[(taken + i) % finishedCapacity].load (std::memory_order_relaxed);
 
-    for (int i = n; i < finishedCount; ++i)
-        finishedSamples[(size_t) (i - n)] = finishedSamples[(size_t) i];
-
-    finishedCount -= n;
-    return n;
+    // The slots are free for the writer only from here on.
+    finishedTaken.store (taken + n, std::memory_order_release);
+    return (int) n;
 }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 
@@ -78,9 +79,9 @@ struct VoiceSpan
     A stolen voice (prepareQuickRelease with restart, then choke) starts its pending note
     itself when its 1 ms quick release ends.
 
-    Threads: audio thread, except the sample slot (disk thread, under `slotLock`) and the
-    finished-sample list (disk thread, under `finishedLock`). Nothing here allocates after
-    construction.
+    Threads: audio thread, except the finished-sample list, which the audio thread fills
+    without a lock and the disk thread (or a reset off the audio thread) empties. Nothing
+    here allocates after construction, and the audio thread takes no lock.
 */
 /** Where a voice that plays a whole sample from memory moves back by one loop.
 
@@ -186,14 +187,15 @@ public:
     /** Milliseconds of a monotonic clock at start, and again when stolen. */
     static std::uint32_t nowMilliseconds() noexcept;
 
-    /** Disk thread: hands over the samples whose voices stopped (up to `capacity`). */
+    /** Disk thread, or any thread but the audio thread: hands over the samples whose voices
+        stopped (up to `capacity`). Takers exclude each other; the audio thread never waits
+        for them. */
     int takeFinishedSamples (Sample** out, int capacity) noexcept;
 
     /** Disk thread: serves the voice's stream refill requests (voices that stream). */
     virtual void serviceOwnRequest() {}
 
     // ---- state (audio thread; the audio module and configurator read and write it) ------
-    juce::SpinLock slotLock;
     bool playing = false;
     double rateRatio = 1.0;
     double position = 0.0;
@@ -268,9 +270,13 @@ private:
     VoiceVibrato vibrato;
     std::uint64_t blockPathFrames = 0;
 
-    juce::SpinLock finishedLock;
-    std::array<Sample*, 32> finishedSamples {};
-    int finishedCount = 0;
+    // One writer (the thread that stops the voice), takers one at a time under takeLock:
+    // entries [taken, stopped) wait, counted modulo the ring's size.
+    static constexpr std::uint32_t finishedCapacity = 32;
+    std::array<std::atomic<Sample*>, finishedCapacity> finishedSamples {};
+    std::atomic<std::uint32_t> finishedStopped { 0 };
+    std::atomic<std::uint32_t> finishedTaken { 0 };
+    juce::SpinLock takeLock;
 };
 
 // ----------------------------------------------------------------------------------------

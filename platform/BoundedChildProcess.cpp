@@ -99,13 +99,20 @@ ChildProcessOutcome runBoundedChildProcess (const std::vector<std::string>& argu
     for (;;)
     {
         int status = 0;
-        const auto waited = ::waitpid (pid, &status, WNOHANG);
-        if (waited == pid)
+
+        // The child's end is seen before it is reaped: whatever it left running in its group
+        // (a process it forked) is ended with the group while the group's number cannot yet
+        // pass to another process.
+        siginfo_t ended {};
+        const auto looked = ::waitid (P_PID, (id_t) pid, &ended, WEXITED | WNOHANG | WNOWAIT);
+        if (looked == 0 && ended.si_pid == pid)
         {
+            ::kill (-pid, SIGKILL);
+            while (::waitpid (pid, &status, 0) < 0 && errno == EINTR) {}
             noteEnd (outcome, status);
             break;
         }
-        if (waited < 0 && errno != EINTR)
+        if (looked < 0 && errno != EINTR)
             break;
 
         const bool stopAsked = shouldStop && shouldStop();

@@ -22,8 +22,9 @@ struct ChildProcessOutcome
     process group of its own, with standard input from /dev/null, standard error shared with
     this process and standard output captured up to `outputCap` bytes. The child inherits no
     other open file of this process. It is killed with its whole group when it runs past
-    `timeLimitMilliseconds` or when `shouldStop` returns true (polled every 50 ms); it is
-    always reaped before this returns.
+    `timeLimitMilliseconds` or when `shouldStop` returns true (polled every 50 ms); when it
+    ends by itself, whatever it left running in its group (a process it forked) is killed
+    then. It is always reaped before this returns.
 
     Threads: any thread but the audio thread; blocks until the child has ended. */
 ChildProcessOutcome runBoundedChildProcess (const std::vector<std::string>& arguments, int timeLimitMilliseconds,

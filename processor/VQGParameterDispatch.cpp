@@ -45,6 +45,13 @@ int truncated (float x) noexcept
     return (int) juce::jlimit (-1.0e9f, 1.0e9f, x);
 }
 
+/** The open-string notes the string tuner rows (203..208, lowest string first) give. */
+void tunedOpenStrings (VTParameterList& list, std::array<int, 6>& notes)
+{
+    for (int s = 0; s < 6; ++s)
+        notes[(size_t) s] = juce::jlimit (0, 127, standardTuning[(size_t) s] + (int) list.getParameter (203 + s)->getValueAsFloat());
+}
+
 GuitarEvent bendNoiseEvent (int articulation) noexcept
 {
     GuitarEvent e;
@@ -81,8 +88,6 @@ inline void rifferMetre (VTMidiPlayerV1* player, int numerator, int denominator,
     if (auto* riffer = dynamic_cast<VTRiffer*> (player))
         riffer->applyHostTiming ((double) riffer->getTempo(), numerator, denominator, raiseSyncDirty);
 }
-/** Sample pool's disk-streaming thread: pause (true) / resume (false) around a voice rebuild. */
-inline void pauseDiskThread (bool) noexcept {}
 /** Plug-in controller: the keyboard's colours follow a strum-mode change. Any thread: the
     controller recomputes them on the message thread (update flag 18 recolours and repaints). */
 inline void updateKeyboardColourMode (VTPluginController* controller) noexcept
@@ -280,6 +285,7 @@ void VQGParameterList::parameterChanged (int index, float value)
             store (x);
             if (controlModule != nullptr)
                 controlModule->setOpenStringNote (index - 203, standardTuning[(size_t) (index - 203)] + (int) current (index));
+            refreshOpenStringNotesForEditors();
             break;
 
         case 210:
@@ -331,8 +337,9 @@ void VQGParameterList::parameterChanged (int index, float value)
             if (sequencer != nullptr)
             {
                 // Only a hand-over of the slot's prepared copy: this may run on the audio thread.
-                sequencer->setEditedPattern (&strumPatternSlots[(size_t) currentPatternSlot()]);
+                // The pattern the editor shows and edits follows on the message thread.
                 sequencer->selectPattern (currentPatternSlot());
+                showEditedPattern();
             }
             // The grid and tempo follow the selected slot's own.
             const auto& slot = strumPatternSlots[(size_t) currentPatternSlot()];
@@ -532,10 +539,30 @@ void VQGParameterList::applyChordSlotRow (int index)
 void VQGParameterList::transposeChordBank (int newValue)
 {
     auto* p = getParameter (28);
-    const int oldValue = (int) p->getValueAsFloat();
-    const int target = (int) p->clampToRange ((float) newValue);
+    p->storeFromFloat (p->clampToRange ((float) newValue));
+    const int target = (int) p->getValueAsFloat();
 
-    if (isLive() && target != oldValue)
+    // During a restore or before the first prepare the value is only stored: the slots
+    // already hold what it names.
+    if (! isLive())
+        bankTranspose = target;
+
+    // The slots, their root rows and the bank's key are the message thread's (a save reads
+    // them there): a host change on another thread moves them through the message thread,
+    // so that no save ever sees a bank half moved.
+    transposePending = true;
+    if (! onOwnerThread())
+        return;
+
+    transposePending.exchange (false);
+    moveChordBankTo ((int) getParameter (28)->getValueAsFloat());
+}
+
+void VQGParameterList::moveChordBankTo (int target)
+{
+    const int oldValue = bankTranspose.load();
+
+    if (target != oldValue)
     {
         const int direction = target > oldValue ? 1 : -1;
         std::array<GuitarChord, numChordSlots> moved;
@@ -582,8 +609,12 @@ void VQGParameterList::transposeChordBank (int newValue)
                           edited ? 3 : value (firstPosRow + slot), -1);
             keptChords[(size_t) slot] = { edited, value (firstRootRow + slot), value (firstTypeRow + slot),
                                           value (firstPosRow + slot) };
+        }
+
+        {
+            // The whole bank at once: a copy of the bank under the lock is never half moved.
             const juce::SpinLock::ScopedLockType sl (chordLock);
-            chordSlots[(size_t) slot] = chord;
+            std::copy (moved.begin(), moved.end(), chordSlots.begin());
         }
         chordBankUnchanged = false;
 
@@ -591,8 +622,8 @@ void VQGParameterList::transposeChordBank (int newValue)
             getParameter (row)->notifyAttachedControls (nullptr);
     }
 
-    p->storeFromFloat ((float) target);
-    chordBank.keyIndex = (int) p->getValueAsFloat();
+    bankTranspose = target;
+    chordBank.keyIndex = target;
 }
 
 void VQGParameterList::selectChord (int n)
@@ -639,6 +670,41 @@ void VQGParameterList::refreshSequencerChordNotes()
     buildSequencerChordNotes();
 }
 
+void VQGParameterList::refreshOpenStringNotesForEditors()
+{
+    openStringNotesPending = true;
+    if (! onOwnerThread())
+        return;
+
+    openStringNotesPending.exchange (false);   // takes what other threads stored before it
+    tunedOpenStrings (*this, openStringNotesForEditors);
+}
+
+void VQGParameterList::showEditedPattern()
+{
+    editedPatternPending = true;
+    if (! onOwnerThread() || sequencer == nullptr)
+        return;
+
+    editedPatternPending.exchange (false);
+    sequencer->setEditedPattern (&strumPatternSlots[(size_t) currentPatternSlot()]);
+}
+
+void VQGParameterList::applyPendingMessageThreadChanges()
+{
+    // Message thread (the processor's poll): what host changes on other threads left.
+    if (transposePending.exchange (false))
+        moveChordBankTo ((int) getParameter (28)->getValueAsFloat());
+
+    if (editedPatternPending.exchange (false) && sequencer != nullptr)
+        sequencer->setEditedPattern (&strumPatternSlots[(size_t) currentPatternSlot()]);
+
+    if (openStringNotesPending.exchange (false))
+        tunedOpenStrings (*this, openStringNotesForEditors);
+
+    applyPendingSequencerChordNotes();
+}
+
 void VQGParameterList::applyPendingSequencerChordNotes()
 {
     if (sequencerChordNotesPending.load())
@@ -680,7 +746,12 @@ void VQGParameterList::applyVoiceCount (int requested)
     // One suspension over the whole change: the new count silences every voice and clears
     // the configurator's voice lists. The files of the stopped voices go back on the disk
     // thread, after any refill that still reads them (this may run on the audio thread).
-    dispatchseam::pauseDiskThread (true);
+    //
+    // The disk thread is not paused around it. The voices are neither rebuilt nor freed, only
+    // stopped, and the disk thread serves all of them whatever the count: a voice that stops
+    // tells it so through its note word, and a refill of a stopped note is never shown. A
+    // pause would protect nothing more, and one that means anything (waiting for a running
+    // refill pass) cannot be had here: this may run on the audio thread.
     if (processor != nullptr)
         processor->setRenderBusy (true);
 
@@ -688,7 +759,6 @@ void VQGParameterList::applyVoiceCount (int requested)
 
     if (processor != nullptr)
         processor->setRenderBusy (false);
-    dispatchseam::pauseDiskThread (false);
 }
 
 void VQGParameterList::retimeSequencerClock()

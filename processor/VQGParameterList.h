@@ -116,7 +116,8 @@ public:
         ignored) and resets the transpose to 0. Message thread. */
     void applyChordBank (const juce::XmlElement& element);
 
-    /** A new "Chords" element from `info` and the 24 slots. */
+    /** A new "Chords" element from `info` and the 24 slots, copied at once under the chord
+        lock (so never half of a transposition). */
     std::unique_ptr<juce::XmlElement> chordBankToXml (const ChordBankInfo& info) const;
 
     /** A "Chords" element from a descriptor, 24 chords and their position parameters
@@ -223,11 +224,13 @@ public:
     VTPluginController* controller = nullptr;
 
     /** Slots 0..23: the strummer's chord slots; slot 24: the detected chord. Written on the
-        message thread (chord banks, edits) and by the chord rows of the dispatch. */
+        message thread (chord banks, edits, transposition) and by the chord rows of the
+        dispatch; read elsewhere only as copies taken under chordLock. */
     static constexpr int numChordSlots = 24;
     std::array<GuitarChord, numChordSlots + 1> chordSlots {};
     /** Held by whoever replaces a chord record, and by the strummer while it copies the one
-        it plays: only ever for the copy of one record. */
+        it plays: only ever for the copy of one record, or of the bank (a transposition, a
+        save). */
     juce::SpinLock chordLock;
 
     /** A copy of chord record 0..24 taken under the chord lock (slot clamped). Any thread. */
@@ -241,7 +244,8 @@ public:
     void storeEditedChord (int slot, const GuitarChord& chord);
 
     ChordBankInfo chordBank;
-    bool chordBankUnchanged = true;
+    /** Cleared by chord row changes on any thread (host automation included). */
+    std::atomic<bool> chordBankUnchanged { true };
     bool loadingChordBank = false;
 
     //==============================================================================
@@ -374,6 +378,17 @@ public:
         left them waiting (the processor's poll calls it). */
     void applyPendingSequencerChordNotes();
 
+    /** Message thread: what host changes on other threads left for it (the processor's
+        poll calls it): the chord bank moved to the stored transpose, the sequencer's edited
+        pattern, the open-string notes the editors read, the sequencer's chord notes. */
+    void applyPendingMessageThreadChanges();
+
+    /** The open-string notes as the message thread's readers see them (the riff player's
+        editing and files, the strummer page, tab export): six MIDI notes, lowest string
+        first. Written on the message thread only; a change made on another thread reaches
+        it at the next poll. The control module keeps the audio thread's own table. */
+    const int* getOpenStringNotesForEditors() const noexcept { return openStringNotesForEditors.data(); }
+
     /** The thread that built the list (the message thread): the only one that builds the
         sequencer's chord notes directly. */
     const std::thread::id ownerThread = std::this_thread::get_id();
@@ -381,6 +396,22 @@ public:
 private:
     std::vector<int> chordNotesScratch;
     void writeOptions() const;
+
+    /** True on the thread that built the list (the message thread). */
+    bool onOwnerThread() const noexcept { return std::this_thread::get_id() == ownerThread; }
+
+    // Message-thread state that host changes on other threads leave to the poll.
+    std::array<int, 6> openStringNotesForEditors { 40, 45, 50, 55, 59, 64 };
+    std::atomic<bool> openStringNotesPending { false };
+    std::atomic<bool> editedPatternPending { false };
+    /** The transpose the chord slots reflect; the stored parameter 28 may be ahead of it
+        while a host change on another thread waits for the message thread. */
+    std::atomic<int> bankTranspose { 0 };
+    std::atomic<bool> transposePending { false };
+
+    void refreshOpenStringNotesForEditors();
+    void showEditedPattern();
+    void moveChordBankTo (int target);
 
     std::vector<std::unique_ptr<VTParam>> ownedParameters;
 

@@ -6,6 +6,8 @@
 #include "processor/XmlContentFile.h"
 #include "vocabulary/VocabularyTables.h"
 
+#include <algorithm>
+
 namespace
 {
 constexpr int transposeIndex = 28;
@@ -123,16 +125,23 @@ void VQGParameterList::applyChordBank (const juce::XmlElement& element)
 
 std::unique_ptr<juce::XmlElement> VQGParameterList::chordBankToXml (const ChordBankInfo& info) const
 {
+    // Chord rows may change on the audio thread meanwhile: the bank is read as one copy.
+    std::array<GuitarChord, numChordSlots> bank;
+    {
+        const juce::SpinLock::ScopedLockType sl (chordLock);
+        std::copy (chordSlots.begin(), chordSlots.begin() + numChordSlots, bank.begin());
+    }
+
     std::array<int, numChordSlots> positions {};
     for (int slot = 0; slot < numChordSlots; ++slot)
     {
         // A shape edited fret by fret is saved as position 4 ("Pos" 1..3 are table voicings).
-        positions[(size_t) slot] = chordSlots[(size_t) slot].voicingMode == 3
+        positions[(size_t) slot] = bank[(size_t) slot].voicingMode == 3
                                        ? 3
                                        : (int) getParameter (firstPosIndex + slot)->getValueAsFloat();
     }
 
-    return chordBankElement (info, chordSlots.data(), positions.data());
+    return chordBankElement (info, bank.data(), positions.data());
 }
 
 GuitarChord VQGParameterList::chordSlotCopy (int slot) const noexcept

@@ -96,14 +96,15 @@ void Vgk2AudioProcessor::construct()
 
     engine.setStringChannels (parameterList.midiGuitarChannels.data());
 
-    // The riff player: after the control module (whose open-string table it reads), before
-    // the tab player and the parameters' first dispatch.
+    // The riff player: it reads the open-string table the parameter list keeps for the
+    // message thread (the control module keeps the audio thread's). Before the tab player
+    // and the parameters' first dispatch.
     {
         RifferLinks rifferLinks;
         rifferLinks.engine = &engine;
         rifferLinks.pluginController = &controller;
         rifferLinks.processor = this;
-        rifferLinks.openStringPitches = controlModule.getOpenStringNotes();
+        rifferLinks.openStringPitches = parameterList.getOpenStringNotesForEditors();
         rifferLinks.stringChannels = parameterList.midiGuitarChannels.data();
         rifferLinks.parameterValue = [this] (int index) { return parameterList.getParameterValue (index); };
         riffer = std::make_unique<VQGRiffer> (std::move (rifferLinks));
@@ -124,7 +125,7 @@ void Vgk2AudioProcessor::construct()
         tabLinks.processor = this;
         tabLinks.parameters = &parameterList;
         tabLinks.strummer = &strummer;
-        tabLinks.openStringNotes = controlModule.getOpenStringNotes();
+        tabLinks.openStringNotes = parameterList.getOpenStringNotesForEditors();
         tabLinks.hasSongFlag = &parameterList.tabHasSong;
         tabLinks.songTempo = &parameterList.tabSongTempo;
         tabPlayer = std::make_unique<VTTabPlayer> (tabLinks);
@@ -292,7 +293,7 @@ void Vgk2AudioProcessor::deliverMessageThreadWork()
     controller.deliverPendingUpdates();
     parameterList.deliverPendingHostUpdates();
     parameterList.deliverPendingChangeMessage();
-    parameterList.applyPendingSequencerChordNotes();
+    parameterList.applyPendingMessageThreadChanges();
 
     // Host changes that waited for blocks which then stopped coming.
     if (! pendingHostChanges.isEmpty() && ! hostChangesWaitForTheBlock())

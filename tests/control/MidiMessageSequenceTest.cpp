@@ -17,6 +17,9 @@ namespace
     public:
         std::int32_t length = 0;
         std::int32_t getLengthTicks() const override { return length; }
+
+        /** The lock the writer side and exports hold, as another thread would hold it. */
+        juce::SpinLock& writerLock() const noexcept { return lock; }
     };
 
     using Bytes = std::vector<std::uint8_t>;
@@ -115,6 +118,36 @@ TEST (MidiMessageSequence, StagedTracksApplyInOrderAndTheLastStagingOfAnIdWins)
     s.setTrack ({}, 3);
     EXPECT_TRUE (s.applyPendingChanges());
     EXPECT_TRUE (s.isEmpty());
+}
+
+TEST (MidiMessageSequence, ThePlayerNeverWaitsForTheWritersLockAndTakesTheChangeAtItsNextBlock)
+{
+    TestSequence s;
+    s.setTrack ({ at (on (60, 100, 0), 0) }, 1);
+    s.setNoteList1 ({});
+
+    // Another thread holds the lock (a writer staging, an export copying): the player's
+    // apply returns at once, on a thread of its own so that a wait would show as a hang.
+    bool applied = true;
+    std::size_t allocations = 1;
+    {
+        const juce::SpinLock::ScopedLockType heldElsewhere (s.writerLock());
+        std::thread audio ([&]
+        {
+            vgk::test::AllocationCounter counter;   // under make rtsan also a real-time scope
+            applied = s.applyPendingChanges();
+            allocations = counter.count();
+        });
+        audio.join();
+    }
+    EXPECT_FALSE (applied);
+    EXPECT_EQ (allocations, 0u);
+    EXPECT_TRUE (s.isEmpty());   // still staged
+
+    // The next block, with the lock free, takes what was staged.
+    EXPECT_TRUE (s.applyPendingChanges());
+    ASSERT_EQ (s.getNumTracks(), 1);
+    EXPECT_EQ (s.getTrack (0).events[0].message.getNoteNumber(), 60);
 }
 
 TEST (MidiMessageSequence, WritersSortStablySoEqualTimesKeepTheirOrder)

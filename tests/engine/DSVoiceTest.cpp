@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 using namespace vgk::streamtest;
 
 namespace
@@ -83,12 +87,12 @@ TEST (VTDSVoice, PlaysTheHeadThenAlternatesBuffersAndRefillsTheOneItLeft)
     ASSERT_TRUE (rig.start (v, sample.get()));
     EXPECT_EQ (v.getCurrentBuffer(), -1);
     EXPECT_EQ (v.getStreamStart(), 1024);
-    EXPECT_EQ (v.sampleSlot.pendingRequests, 1);
+    EXPECT_EQ (v.getPendingRequests(), 1);
 
     v.serviceOwnRequest();   // both buffers: frames 1024..2047 and 2048..3071
     EXPECT_TRUE (v.isBlockReady (0));
     EXPECT_TRUE (v.isBlockReady (1));
-    EXPECT_EQ (v.sampleSlot.nextFileFrame, 3072);
+    EXPECT_EQ (v.getNextFileFrame(), 3072);
 
     struct Step { int frames; int buffer; std::int64_t block; };
     const Step steps[] = {
@@ -106,11 +110,11 @@ TEST (VTDSVoice, PlaysTheHeadThenAlternatesBuffersAndRefillsTheOneItLeft)
     }
 
     // Crossing 2048 asked for buffer 0 to be refilled with frames 3072..4095.
-    EXPECT_EQ (v.sampleSlot.requestedBuffer, 0);
-    EXPECT_EQ (v.sampleSlot.pendingRequests, 1);
+    EXPECT_EQ (v.getRequestedBuffer(), 0);
+    EXPECT_EQ (v.getPendingRequests(), 1);
     v.serviceOwnRequest();
     EXPECT_TRUE (v.isBlockReady (2));
-    EXPECT_EQ (v.sampleSlot.nextFileFrame, 4096);
+    EXPECT_EQ (v.getNextFileFrame(), 4096);
 
     expectFrames (rig.render (v, 8192 - 2048 - 3, 512), at, 2, "to the end");
     EXPECT_EQ (v.getUnderruns(), 0u);
@@ -221,6 +225,71 @@ TEST (VTDSVoice, InterpolatesAcrossBlockEdgesLikeTheMemoryVoice)
         rig.voice.stop();
         reference.stop();
     }
+}
+
+TEST (VTDSVoice, NotesHandedToARunningDiskThreadPlayOnlyTheirOwnFrames)
+{
+    // The disk thread serves the voice on a thread of its own while the voice starts notes,
+    // crosses blocks and stops: the hand-over has no lock, so a note may meet a refill of
+    // the note before it. Every frame is the note's own, never one of another note; stopped
+    // notes give their files back through the disk thread's taking (the ThreadSanitizer
+    // build runs this too).
+    StreamRig rig;
+    StreamedSample sample (16384, 2, StreamRig::B);
+    auto& v = rig.voice;
+    const int holdsBefore = sample.get()->getFile()->getOpenCount();
+
+    std::atomic<bool> done { false };
+    std::thread disk ([&]
+    {
+        Sample* finished[8];
+        while (! done.load())
+        {
+            v.serviceOwnRequest();
+            for (int n = v.takeFinishedSamples (finished, 8); n > 0; n = v.takeFinishedSamples (finished, 8))
+                for (int k = 0; k < n; ++k)
+                    finished[k]->releaseFile();
+            std::this_thread::yield();
+        }
+    });
+
+    // Before a frame of a stream block the test gives the disk thread time to bring it (a
+    // bound that only catches a block that never comes), so every frame must be the note's.
+    const auto blockArrives = [&v] (std::int64_t block)
+    {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds (20);
+        while (! v.isBlockReady (block) && std::chrono::steady_clock::now() < limit)
+            std::this_thread::yield();
+        return v.isBlockReady (block);
+    };
+
+    for (int n = 0; n < 60; ++n)
+    {
+        const auto first = (std::int64_t) (n * 131) % 4000;
+        ASSERT_TRUE (rig.start (v, sample.get(), (double) first));
+        const auto preloaded = v.getPreloadedFrames();
+        for (std::int64_t f = first; f < first + 3 * StreamRig::B; ++f)
+        {
+            if (f >= preloaded && (f == first || (f - preloaded) % StreamRig::B == 0))
+                ASSERT_TRUE (blockArrives ((f - preloaded) / StreamRig::B)) << "note " << n << ", frame " << f;
+
+            float l = 0.0f, r = 0.0f;
+            v.renderSample (l, r);
+            ASSERT_EQ (l, frameValue (f, 0)) << "note " << n << ", frame " << f;
+            ASSERT_EQ (r, frameValue (f, 1)) << "note " << n << ", frame " << f;
+        }
+        v.stop();
+    }
+
+    done = true;
+    disk.join();
+
+    // Every hold the notes took went back.
+    EXPECT_EQ (v.getUnderruns(), 0u);
+    Sample* rest[64];
+    for (int n = v.takeFinishedSamples (rest, 64), k = 0; k < n; ++k)
+        rest[k]->releaseFile();
+    EXPECT_EQ (sample.get()->getFile()->getOpenCount(), holdsBefore);
 }
 
 TEST (VTDSVoice, StartAndRenderAllocateNothing)

@@ -7,6 +7,7 @@
 #include "tests/host/HostCoreTestSupport.h"
 
 #include <chrono>
+#include <csignal>
 
 namespace test = vgk::test;
 using vgk::platform::runBoundedChildProcess;
@@ -108,6 +109,32 @@ TEST (ModuleProbe, TheScannedFileMustBeUnchanged)
 
     ASSERT_TRUE (copy.deleteFile() && copy.createDirectory());
     EXPECT_TRUE (tesselon::checkModuleFile (copy.getFullPathName(), *stamp).contains ("no longer there"));
+}
+
+TEST (ModuleProbe, EndsWhatAForkingModuleLeftRunning)
+{
+    // The module forks inside the probe; its child outlives the probe's verdict unless the
+    // probe's whole process group is ended with it.
+    test::HostTestFolders folders;
+    const auto pidFile = folders.home.getChildFile ("forked.pid");
+    const test::ScopedEnvironmentVariable variable ("TESTSYNTH_FORK_PID_FILE", pidFile.getFullPathName());
+
+    const auto report = tesselon::probeModule (probeProgram(), fixture ("Veltrane ForkSynth.so"), 15000);
+    EXPECT_TRUE (report.ok) << report.error;
+
+    // The child wrote its number before it waited; it is gone (or a zombie that its new
+    // parent has yet to reap) within a bound that only catches it living on.
+    ASSERT_TRUE (test::pumpUntil ([&] { return pidFile.loadFileAsString().trim().getIntValue() > 0; }, 20000));
+    const int forked = pidFile.loadFileAsString().trim().getIntValue();
+    const auto running = [forked]
+    {
+        const juce::File status ("/proc/" + juce::String (forked) + "/stat");
+        const auto fields = juce::StringArray::fromTokens (status.loadFileAsString().fromLastOccurrenceOf (")", false, false), " ", "");
+        return status.exists() && fields.size() > 0 && fields[0] != "Z" && fields[0] != "X";
+    };
+    EXPECT_TRUE (test::pumpUntil ([&] { return ! running(); }, 20000)) << "process " << forked << " still runs";
+    if (running())
+        ::kill (forked, SIGKILL);
 }
 
 TEST (ModuleLoader, GivesOneVerdictPerJobAndStopsPromptly)
