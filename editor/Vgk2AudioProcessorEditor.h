@@ -11,7 +11,7 @@
 #include "processor/RiffPresetLink.h"
 #include "riffeditor/frame/VTRiffPanel.h"
 #include "processor/VTAutomationControl.h"
-#include "tab/VTTabPanelV1.h"
+#include "tabui/VTTabPanelV1.h"
 #include "widgets/ComponentSlot.h"
 #include "widgets/CornerResizer.h"
 #include "widgets/VTPopupImageIndexButton.h"

@@ -1,4 +1,4 @@
-#include "tab/VTTabNotationView.h"
+#include "tabui/VTTabNotationView.h"
 
 #include "control/GuitarEvent.h"
 #include "engine/VTPluginController.h"

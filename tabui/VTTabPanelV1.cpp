@@ -1,4 +1,4 @@
-#include "tab/VTTabPanelV1.h"
+#include "tabui/VTTabPanelV1.h"
 
 #include "control/VTSequencer.h"
 #include "engine/VTPluginController.h"

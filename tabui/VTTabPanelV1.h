@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tab/VTTabViewer.h"
+#include "tabui/VTTabViewer.h"
 #include "widgets/ComponentSlot.h"
 #include "widgets/FXClickButton.h"
 #include "widgets/FXComboBox.h"

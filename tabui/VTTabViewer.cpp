@@ -1,4 +1,4 @@
-#include "tab/VTTabViewer.h"
+#include "tabui/VTTabViewer.h"
 
 #include "tab/VTTabPlayer.h"
 #include "widgets/VTLookAndFeelV1.h"

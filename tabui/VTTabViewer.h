@@ -1,7 +1,7 @@
 #pragma once
 
 #include "fxui/VTLabel.h"
-#include "tab/VTTabNotationView.h"
+#include "tabui/VTTabNotationView.h"
 #include "widgets/ComponentSlot.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

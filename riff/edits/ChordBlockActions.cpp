@@ -1,4 +1,4 @@
-#include "riffeditor/maps/actions/ChordBlockActions.h"
+#include "riff/edits/ChordBlockActions.h"
 
 #include <algorithm>
 

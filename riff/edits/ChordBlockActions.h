@@ -1,6 +1,6 @@
 #pragma once
 
-#include "riffeditor/maps/actions/VTUndoableAction.h"
+#include "riff/edits/VTUndoableAction.h"
 
 /** Edits of the chord track: add, delete, move, time-stretch, one property, a new chord.
     Each ends by asking the riff player to rebuild only the chord names (dirty kind 3).

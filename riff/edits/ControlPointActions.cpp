@@ -1,4 +1,4 @@
-#include "riffeditor/maps/actions/ControlPointActions.h"
+#include "riff/edits/ControlPointActions.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "riffeditor/maps/actions/VTUndoableAction.h"
+#include "riff/edits/VTUndoableAction.h"
 
 /** Edits of controller-lane points: add, delete, move, shift in time, change or reset values,
     change curve types, move a curve anchor, insert a drawn curve. Each keeps the lane sorted

@@ -1,4 +1,4 @@
-#include "riffeditor/maps/actions/NoteMoveActions.h"
+#include "riff/edits/NoteMoveActions.h"
 
 #include "vocabulary/SharedRandom.h"
 

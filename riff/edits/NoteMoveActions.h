@@ -1,6 +1,6 @@
 #pragma once
 
-#include "riffeditor/maps/actions/VTUndoableAction.h"
+#include "riff/edits/VTUndoableAction.h"
 
 /** The note actions that change where notes lie: add, delete, move in time, re-pitch, move
     to other strings, set strings and frets. All report the ticks they touched

@@ -1,4 +1,4 @@
-#include "riffeditor/maps/actions/NotePropertyActions.h"
+#include "riff/edits/NotePropertyActions.h"
 
 #include "vocabulary/SharedRandom.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "riffeditor/maps/actions/VTUndoableAction.h"
+#include "riff/edits/VTUndoableAction.h"
 
 /** One property of one note (ids of NotePropertyId). The plain form serves 4 velocity,
     6 FX type, 7 legato type, 9 release velocity and 11 articulation: the value is written

@@ -1,4 +1,4 @@
-#include "riffeditor/maps/actions/RiffWideActions.h"
+#include "riff/edits/RiffWideActions.h"
 
 #include <algorithm>
 

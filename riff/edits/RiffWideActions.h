@@ -1,6 +1,6 @@
 #pragma once
 
-#include "riffeditor/maps/actions/VTUndoableAction.h"
+#include "riff/edits/VTUndoableAction.h"
 
 #include <functional>
 

@@ -1,8 +1,8 @@
-#include "riffeditor/maps/selection/SortedSelectedElements.h"
+#include "riff/edits/SortedSelectedElements.h"
 
-#include "riffeditor/maps/actions/ChordBlockActions.h"
-#include "riffeditor/maps/actions/ControlPointActions.h"
-#include "riffeditor/maps/actions/StrumBlockActions.h"
+#include "riff/edits/ChordBlockActions.h"
+#include "riff/edits/ControlPointActions.h"
+#include "riff/edits/StrumBlockActions.h"
 
 #include <algorithm>
 

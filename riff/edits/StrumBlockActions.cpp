@@ -1,4 +1,4 @@
-#include "riffeditor/maps/actions/StrumBlockActions.h"
+#include "riff/edits/StrumBlockActions.h"
 
 #include "vocabulary/SharedRandom.h"
 

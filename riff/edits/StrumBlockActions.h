@@ -1,6 +1,6 @@
 #pragma once
 
-#include "riffeditor/maps/actions/VTUndoableAction.h"
+#include "riff/edits/VTUndoableAction.h"
 
 /** Edits of strum blocks: add, delete, move, time-stretch, one property, a property of a
     group, a new chord. Each keeps the strum track in begin order, the velocity lane's order

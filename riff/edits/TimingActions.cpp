@@ -1,4 +1,4 @@
-#include "riffeditor/maps/actions/TimingActions.h"
+#include "riff/edits/TimingActions.h"
 
 using namespace riffEdit;
 

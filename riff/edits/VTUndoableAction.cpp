@@ -1,4 +1,4 @@
-#include "riffeditor/maps/actions/VTUndoableAction.h"
+#include "riff/edits/VTUndoableAction.h"
 
 #include <algorithm>
 #include <cmath>

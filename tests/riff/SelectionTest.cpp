@@ -1,7 +1,7 @@
 #include "riff/VQGRiffer.h"
-#include "riffeditor/maps/actions/ControlPointActions.h"
-#include "riffeditor/maps/actions/NoteMoveActions.h"
-#include "riffeditor/maps/selection/SortedSelectedElements.h"
+#include "riff/edits/ControlPointActions.h"
+#include "riff/edits/NoteMoveActions.h"
+#include "riff/edits/SortedSelectedElements.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "TabPlayerRig.h"
+#include "tests/tab/TabPlayerRig.h"
 #include "support/GuiTestSupport.h"
 
-#include "tab/VTTabNotationView.h"
+#include "tabui/VTTabNotationView.h"
 #include "widgets/FontChoice.h"
 
 using namespace vgk::test;

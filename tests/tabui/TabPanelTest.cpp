@@ -4,7 +4,7 @@
 // list, and the conversions to a strum pattern and to a riff. Real clicks; the processor's
 // blocks pump the commands the page posts.
 
-#include "TabTestSupport.h"
+#include "tests/tab/TabTestSupport.h"
 
 #include "editor/Vgk2AudioProcessorEditor.h"
 #include "presets/ui/PresetWindowSupport.h"
@@ -12,7 +12,7 @@
 #include "processor/VTPropertyV3.h"
 #include "processor/Vgk2AudioProcessor.h"
 #include "riff/RiffEditModel.h"
-#include "tab/VTTabPanelV1.h"
+#include "tabui/VTTabPanelV1.h"
 #include "tools/snapshot/subjects/TabSongBuilder.h"
 
 #include "tests/support/OwnedEditor.h"

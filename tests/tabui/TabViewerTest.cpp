@@ -1,9 +1,9 @@
-#include "TabPlayerRig.h"
-#include "TabTestSupport.h"
+#include "tests/tab/TabPlayerRig.h"
+#include "tests/tab/TabTestSupport.h"
 #include "support/GuiTestSupport.h"
 #include "tests/support/UniqueTempFolder.h"
 
-#include "tab/VTTabViewer.h"
+#include "tabui/VTTabViewer.h"
 
 using namespace vgk::test;
 using namespace vgk::test::tab;

@@ -5,7 +5,7 @@
 
 #include "riffeditor/frame/MidiPanel.h"
 #include "riffeditor/maps/notemaps/RiffViewerLinks.h"
-#include "riffeditor/maps/selection/SortedSelectedElements.h"
+#include "riff/edits/SortedSelectedElements.h"
 #include "tests/riffeditor/frame/FrameTestSupport.h"
 #include "vocabulary/SharedRandom.h"
 
