@@ -3,9 +3,8 @@
 #include "resources/VGKResources.h"
 #include "widgets/ImageLoading.h"
 
-// The lists name images by their picture names; the resource is the name with "_png". They
-// also name the pictures of pages that are not part of the instrument yet: a name the
-// resources lack is skipped.
+// The lists name images by their picture names; the resource is the name with "_png". A name
+// the resources lack is skipped.
 
 const std::vector<const char*>& productImageNames()
 {

@@ -7,7 +7,7 @@
 
 #include "engine/VTSamplePool.h"
 #include "processor/VGKPoolStreaming.h"
-#include "processor/VGKStandIns.h"
+#include "tests/processor/PassThroughEffects.h"
 #include "processor/VGKStateChunk.h"
 #include "support/AllocationCounter.h"
 #include "tests/support/OwnedEditor.h"

@@ -3,11 +3,10 @@
 #include "fx/CircularBuffer.h"
 #include "processor/VGKSubsystemLinks.h"
 
-#include <vector>
-
-/** Effects that pass audio through unchanged: no effect is switched on, the microphone
-    filters leave the signal alone and the two short delay lines of the output stage exist
-    with their default length. Audio thread as VGKEffectsModule says; allocates nothing. */
+/** A test's effects module that passes audio through unchanged and records the tempo it is
+    given: no effect is switched on, the microphone filters leave the signal alone and the
+    two short delay lines of the output stage exist with their default length. Audio thread
+    as VGKEffectsModule says; allocates nothing. */
 class VGKPassThroughEffects final : public VGKEffectsModule
 {
 public:
@@ -29,17 +28,4 @@ private:
     CircularBufferMono side, doubling;
     double delayTempo = 120.0;
     int delayDenominator = 4;
-};
-
-/** Chord banks and strum patterns before the strummer's file formats exist: nothing loads,
-    and the sequencer's commit is counted (tests read it). Message thread. */
-class VGKEmptyStrummerContent final : public VGKStrummerContent
-{
-public:
-    bool loadChordBank (const juce::String&) override { return false; }
-    bool loadPatternSlot (int slot, const juce::String&) override;
-    void commitPattern() override { ++commits; }
-
-    int commits = 0;
-    std::vector<int> slotsAsked;
 };

@@ -1,4 +1,4 @@
-#include "processor/VGKStandIns.h"
+#include "tests/processor/PassThroughEffects.h"
 
 VGKPassThroughEffects::VGKPassThroughEffects()
     : side (0.001f, 44100.0f), doubling (0.001f, 44100.0f)
@@ -11,11 +11,4 @@ void VGKPassThroughEffects::setDelayTempo (double bpm, int denominator) noexcept
 {
     delayTempo = bpm;
     delayDenominator = denominator;
-}
-
-//==============================================================================
-bool VGKEmptyStrummerContent::loadPatternSlot (int slot, const juce::String&)
-{
-    slotsAsked.push_back (slot);
-    return false;
 }
