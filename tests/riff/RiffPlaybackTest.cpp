@@ -255,6 +255,27 @@ TEST_F (PlaybackFixture, EditsWhilePlayingRaceWithNothing)
     }
     done.store (true);
     audio.join();
-    SUCCEED();
+
+    // The edits all landed: the notes added and removed again, a strum and a point per round.
+    EXPECT_EQ (riff.getStrumBlocks().size(), 40u);
+    EXPECT_EQ (riff.getControllerLane (2)->getPoints().size(), 40u);
+
+    // And the player holds what the riff says: the generator saw every edit, so what it left
+    // equals a full render of the riff as it ended.
+    riffer.stopGeneratorThread();
+    while (riffer.processNextDirtyItem()) {}
+    riffer.applyPendingChanges();
+    std::vector<TimedMessage> raced, clean;
+    riffer.collectSortedEvents (raced);
+    riffer.setDirtyFlag (riffDirtyFull);
+    while (riffer.processNextDirtyItem()) {}
+    riffer.applyPendingChanges();
+    riffer.collectSortedEvents (clean);
+    ASSERT_EQ (raced.size(), clean.size());
+    for (size_t i = 0; i < raced.size(); ++i)
+    {
+        ASSERT_EQ (raced[i].getTime(), clean[i].getTime()) << i;
+        ASSERT_EQ (raced[i].message.getDescription(), clean[i].message.getDescription()) << i;
+    }
 }
 } // namespace

@@ -494,6 +494,14 @@ TEST_F (NoteMaps, InPlaceEditsRaceWithNothingWhileTheGeneratorRuns)
     auto& map = *live.pianoRoll;
     for (int i = 0; i < 12; ++i)
         live.addTone (i * 240, i * 240 + 200, i % 6, 2);
+    const auto pitchNotes = [&live]
+    {
+        int count = 0;
+        for (int lane = 0; lane < riffLanes::numPitchLanes; ++lane)
+            count += live.riffer.getRiff().getLane (lane).size();
+        return count;
+    };
+    const int before = pitchNotes();
     live.tools.setForcedTool (EditToolState::Draw);
     for (int round = 0; round < 20; ++round)
     {
@@ -505,7 +513,24 @@ TEST_F (NoteMaps, InPlaceEditsRaceWithNothingWhileTheGeneratorRuns)
         vgk::test::snapshot (map);
         juce::Thread::sleep (2);
     }
-    SUCCEED();
+    EXPECT_EQ (pitchNotes(), before + 20) << "every stroke drew one note";
+
+    // The player holds what the riff says: what the generator left equals a full render.
+    live.riffer.stopGeneratorThread();
+    while (live.riffer.processNextDirtyItem()) {}
+    live.riffer.applyPendingChanges();
+    std::vector<TimedMessage> raced, clean;
+    live.riffer.collectSortedEvents (raced);
+    live.riffer.setDirtyFlag (riffDirtyFull);
+    while (live.riffer.processNextDirtyItem()) {}
+    live.riffer.applyPendingChanges();
+    live.riffer.collectSortedEvents (clean);
+    ASSERT_EQ (raced.size(), clean.size());
+    for (size_t i = 0; i < raced.size(); ++i)
+    {
+        ASSERT_EQ (raced[i].getTime(), clean[i].getTime()) << i;
+        ASSERT_EQ (raced[i].message.getDescription(), clean[i].message.getDescription()) << i;
+    }
 }
 } // namespace
 

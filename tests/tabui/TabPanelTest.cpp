@@ -301,7 +301,7 @@ TEST_F (TabPage, WhileTheTabPlaysLoadingTheTrackListAndStrumConversionWait)
     const int songBlocks = (int) (4 * 2.0 * 48000.0 / 512.0) + 40;
     blocks (songBlocks);
     EXPECT_FALSE (player.isPlaying());
-    EXPECT_TRUE (pumpUntil ([&] { return button (page, Panel::loadButton).isEnabled(); }, 3000));
+    EXPECT_TRUE (pumpUntil ([&] { return button (page, Panel::loadButton).isEnabled(); }));
     EXPECT_FALSE (play.getToggleState());
 }
 

@@ -97,7 +97,7 @@ TEST_F (SmallWidgets, StringsAtRestAndAHiddenSpinnerRepaintNothing)
     EXPECT_FALSE (spinner.isAnimating());
 
     strings[2]->vibrating = true;
-    EXPECT_TRUE (vgk::test::pumpUntil ([&] { return strings[2]->paints >= 3; }, 1000));
+    EXPECT_TRUE (vgk::test::pumpUntil ([&] { return strings[2]->paints >= 3; }));
 }
 
 TEST_F (SmallWidgets, StarsFollowSidewaysDragsAndClearWithARightClick)
