@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -519,18 +520,22 @@ TEST_F (NoteMaps, InPlaceEditsRaceWithNothingWhileTheGeneratorRuns)
     live.riffer.stopGeneratorThread();
     while (live.riffer.processNextDirtyItem()) {}
     live.riffer.applyPendingChanges();
-    std::vector<TimedMessage> raced, clean;
-    live.riffer.collectSortedEvents (raced);
+    const auto events = [&]
+    {
+        std::vector<TimedMessage> all;
+        live.riffer.collectSortedEvents (all);
+        std::vector<std::pair<double, std::string>> out;
+        for (const auto& e : all)
+            out.emplace_back (e.getTime(), e.message.getDescription().toStdString());
+        std::sort (out.begin(), out.end());   // events at one time may come in any track order
+        return out;
+    };
+    const auto raced = events();
     live.riffer.setDirtyFlag (riffDirtyFull);
     while (live.riffer.processNextDirtyItem()) {}
     live.riffer.applyPendingChanges();
-    live.riffer.collectSortedEvents (clean);
-    ASSERT_EQ (raced.size(), clean.size());
-    for (size_t i = 0; i < raced.size(); ++i)
-    {
-        ASSERT_EQ (raced[i].getTime(), clean[i].getTime()) << i;
-        ASSERT_EQ (raced[i].message.getDescription(), clean[i].message.getDescription()) << i;
-    }
+    EXPECT_FALSE (raced.empty());
+    EXPECT_EQ (raced, events());
 }
 } // namespace
 
