@@ -3,6 +3,9 @@
 # and the model halves of riff/, tab/ and presets/ include no GUI framework header and no
 # header of a GUI folder. The GUI halves live in folders of their own (riffeditor/, tabui/,
 # presets/ui/); the processor reaches its editor only through the one factory.
+set -eu
+root=${1:-.}
+cd "$root"
 gui_modules='#include *[<"](juce_gui_basics|juce_gui_extra|juce_opengl|JuceHeader)'
 gui_folders='#include *[<"](widgets|editor|fxui|riffeditor|tabui|presets/ui)/'
 model_folders="vocabulary engine control fx platform processor presets riff tab"
