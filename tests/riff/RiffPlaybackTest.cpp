@@ -251,6 +251,7 @@ TEST_F (PlaybackFixture, EditsWhilePlayingRaceWithNothing)
         riffer.markDirty (riffElementNone);
         juce::Thread::sleep (2);
         riff.removeNote (n);
+        riffer.markDirty (riffElementToneNote);
         if (round % 10 == 0)
         {
             VTRiff snapshot (riff);
