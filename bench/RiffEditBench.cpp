@@ -1,8 +1,8 @@
 #include "riff/VQGRiffer.h"
-#include "riffeditor/maps/actions/ControlPointActions.h"
-#include "riffeditor/maps/actions/NoteMoveActions.h"
+#include "riff/edits/ControlPointActions.h"
+#include "riff/edits/NoteMoveActions.h"
 #include "riffeditor/maps/controllerlane/CCPointList.h"
-#include "riffeditor/maps/selection/SortedSelectedElements.h"
+#include "riff/edits/SortedSelectedElements.h"
 
 #include <benchmark/benchmark.h>
 

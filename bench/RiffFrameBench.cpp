@@ -6,7 +6,7 @@
 #include "riff/VQGRiffer.h"
 #include "riffeditor/frame/ChordComponent.h"
 #include "riffeditor/frame/RiffThumbnailScrollBar.h"
-#include "riffeditor/maps/selection/SortedSelectedElements.h"
+#include "riff/edits/SortedSelectedElements.h"
 
 #include <benchmark/benchmark.h>
 

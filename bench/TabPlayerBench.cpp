@@ -9,8 +9,8 @@
 #include "engine/VTSamplerEngine.h"
 #include "processor/VQGParameterList.h"
 #include "widgets/ImageLoading.h"
-#include "tab/VTTabPanelV1.h"
-#include "tab/VTTabNotationView.h"
+#include "tabui/VTTabPanelV1.h"
+#include "tabui/VTTabNotationView.h"
 #include "tab/VTTabPlayer.h"
 #include "tools/snapshot/subjects/TabSongBuilder.h"
 

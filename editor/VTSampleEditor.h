@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/EditorPlaceholders.h"
+#include "editor/EditorTooltipWindow.h"
 #include "presets/ui/SamplesComponent.h"
 #include "widgets/ComponentSlot.h"
 #include "widgets/FXImageButton.h"

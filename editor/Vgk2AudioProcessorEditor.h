@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/EditorPlaceholders.h"
+#include "editor/EditorTooltipWindow.h"
 #include "editor/InstrumentBody.h"
 #include "editor/VGStrumPanelV2.h"
 #include "editor/VQGMainPanel.h"
@@ -11,7 +11,7 @@
 #include "processor/RiffPresetLink.h"
 #include "riffeditor/frame/VTRiffPanel.h"
 #include "processor/VTAutomationControl.h"
-#include "tab/VTTabPanelV1.h"
+#include "tabui/VTTabPanelV1.h"
 #include "widgets/ComponentSlot.h"
 #include "widgets/CornerResizer.h"
 #include "widgets/VTPopupImageIndexButton.h"
@@ -47,10 +47,8 @@ struct EditorSizeLimits
     Settings, Editor) with the library selector, the preset bar and the instrument view, one
     page at a time below it, the busy spinner, the corner resizer (Riffer page only) and the
     tooltips. Pages are built on first use and kept; tool windows are built when opened and
-    destroyed when closed. Pages whose own components are not part of the
-    instrument yet are stand-ins of their size (EditorPlaceholders.h). The plug-in
-    controller's update flags reach it through `handleUpdateFlag`, registered with the
-    controller for the editor's lifetime.
+    destroyed when closed. The plug-in controller's update flags reach it through
+    `handleUpdateFlag`, registered with the controller for the editor's lifetime.
 
     Built and deleted on the message thread; everything here runs there. It reads the audio
     side only through the parameter list, the control module's read-only fields and the

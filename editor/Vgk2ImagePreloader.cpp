@@ -10,9 +10,8 @@
 #include <mutex>
 #include <thread>
 
-// The lists name images by their picture names; the resource is the name with "_png". They
-// also name the pictures of pages that are not part of the instrument yet: a name the
-// resources lack is skipped.
+// The lists name images by their picture names; the resource is the name with "_png". A name
+// the resources lack is skipped.
 
 const std::vector<const char*>& productImageNames()
 {

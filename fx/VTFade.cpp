@@ -10,6 +10,13 @@ namespace
 {
 // Longest fade table: 10 minutes at 192 kHz. Anything longer is a bad time or rate.
 constexpr double maxFadeSamples = 192000.0 * 600.0;
+
+/** Where step i of a curve whose last step is `last` lies: 0 at the start, 1 at the end (0
+    for a curve of one step). */
+float curvePosition (int i, int last) noexcept
+{
+    return last > 0 ? (float) i / (float) last : 0.0f;
+}
 }
 
 VTFade::VTFade (float s)
@@ -66,11 +73,9 @@ void VTFade::fillFadeOut (std::vector<float>& gains) const
 
     if (curveType == decibelCurve)
     {
-        const float step = decibelRange / (float) last;
-        float db = 0.0f;
-
-        for (int i = 0; i < length; ++i, db -= step)
-            gains[(size_t) i] = std::pow (10.0f, db / 20.0f);
+        // Each step's level from its index: summed steps drift, and the ends must be exact.
+        for (int i = 0; i < length; ++i)
+            gains[(size_t) i] = std::pow (10.0f, -decibelRange * curvePosition (i, last) / 20.0f);
     }
     else
     {
@@ -86,11 +91,10 @@ void VTFade::fillFadeIn (std::vector<float>& gains) const
 
     if (curveType == decibelCurve)
     {
-        const float step = decibelRange / (float) last;
-        float db = -decibelRange;
-
-        for (int i = 0; i < length; ++i, db += step)
-            gains[(size_t) i] = std::pow (10.0f, db / 20.0f);
+        // From its index, as the fade-out: summed steps ended above 0 dB, so a crossfade's
+        // last samples came out louder than the signal faded to.
+        for (int i = 0; i < length; ++i)
+            gains[(size_t) i] = std::pow (10.0f, -decibelRange * (1.0f - curvePosition (i, last)) / 20.0f);
     }
     else
     {

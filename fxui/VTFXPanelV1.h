@@ -1,12 +1,12 @@
 #pragma once
 
-#include "fxui/FXModulePages.h"
 #include "fxui/VTCompUIV1.h"
 #include "fxui/VTDelayUIV1.h"
 #include "fxui/VTEQUIV1.h"
 #include "fxui/VTReverbUIV1.h"
 #include "widgets/ComponentSlot.h"
 #include "widgets/FXRadioButton.h"
+#include "widgets/GLSubComponent.h"
 #include "widgets/OpenGLComponent.h"
 
 #include <atomic>

@@ -12,10 +12,8 @@ class VTSamplerEngine;
     built elsewhere: the effects module, the preset managers, the strummer's chord bank and
     strum patterns, the tab player, the riff player and the disk-streaming thread.
 
-    Each face carries only what the processor itself calls. The default implementations
-    (VGKStandIns.h) give the least behaviour that keeps the instrument correct while the
-    real subsystem is missing: effects that pass audio through. The preset faces are the
-    instance's preset libraries (VGKPresetLinks.h).
+    Each face carries only what the processor itself calls; tests hand the processor fakes
+    of them. The preset faces are the instance's preset libraries (VGKPresetLinks.h).
 */
 
 /** The effects module as the processor and the configurator's output stage see it.

@@ -6,8 +6,9 @@
 // the audio thread goes through the engine's command queue and the controller's event
 // queue, both spin-locked appends into reserved storage.
 //
-// Consumers that are not wired into this list yet are reached through the private seam
-// functions at the end of this file; each says what it must do once its owner lands.
+// Consumers the list holds only by a general pointer (the riff and tab players as their base
+// players and clocks, the plug-in controller) are reached through the small helpers of
+// `dispatchseam` below, each of which makes the one call it names.
 
 #include "processor/VQGParameterList.h"
 
@@ -65,8 +66,8 @@ GuitarEvent bendNoiseEvent (int articulation) noexcept
 } // namespace
 
 //==============================================================================
-// Seams towards consumers that are not part of this list yet. They do nothing until their
-// owners are wired in; the consumers read the stored parameter values meanwhile.
+// Helpers towards consumers the list holds by a general pointer: each finds the concrete
+// consumer and makes one call on it.
 namespace dispatchseam
 {
 /** Riffer (riff player): metronome switch (34) and the insert velocity of new notes (35).

@@ -11,7 +11,6 @@
 #include "processor/VGKPresetLinks.h"
 #include "presets/PresetTables.h"
 #include "processor/VGKStrummerLink.h"
-#include "processor/VGKStandIns.h"
 #include "processor/VGKStateChunk.h"
 #include "processor/VTPropertyV3.h"
 #include "vocabulary/CentsToRatioTable.h"

@@ -76,8 +76,8 @@ class Vgk2AudioProcessor : public juce::Thread,
 {
 public:
     /** The subsystems built elsewhere, reached through narrow faces. Entries left empty get
-        the defaults: the effects module (VGKFxModuleLink) and, for the subsystems still to
-        come, the least behaviour of VGKStandIns.h; tests pass recording fakes. */
+        the instrument's own (the effects module of VGKFxModuleLink, the preset libraries,
+        the strummer, tab and riff links); tests pass recording fakes. */
     struct Links
     {
         std::unique_ptr<VGKEffectsModule> effects;

@@ -6,7 +6,6 @@
 #include "editor/Vgk2EditorFactory.h"
 #include "vocabulary/SafeXml.h"
 #include "processor/LocalAppInfo.h"
-#include "processor/VGKStandIns.h"
 #include "processor/VGKStateChunk.h"
 #include "processor/VTPropertyV3.h"
 #include "processor/XmlContentFile.h"

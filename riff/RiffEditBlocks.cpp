@@ -4,8 +4,8 @@
 #include "riff/RiffEditModel.h"
 
 #include "riff/VTRiffer.h"
-#include "riffeditor/maps/actions/ChordBlockActions.h"
-#include "riffeditor/maps/actions/StrumBlockActions.h"
+#include "riff/edits/ChordBlockActions.h"
+#include "riff/edits/StrumBlockActions.h"
 
 namespace
 {

@@ -5,8 +5,8 @@
 #include "riff/RiffEditModel.h"
 
 #include "riff/VTRiffer.h"
-#include "riffeditor/maps/actions/NotePropertyActions.h"
-#include "riffeditor/maps/actions/StrumBlockActions.h"
+#include "riff/edits/NotePropertyActions.h"
+#include "riff/edits/StrumBlockActions.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 
 #include "riff/RiffTime.h"
 #include "riff/VTRiff.h"
-#include "riffeditor/maps/selection/SortedSelectedElements.h"
+#include "riff/edits/SortedSelectedElements.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 

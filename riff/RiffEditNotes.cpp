@@ -4,8 +4,8 @@
 #include "riff/RiffEditModel.h"
 
 #include "riff/VTRiffer.h"
-#include "riffeditor/maps/actions/NoteMoveActions.h"
-#include "riffeditor/maps/actions/NotePropertyActions.h"
+#include "riff/edits/NoteMoveActions.h"
+#include "riff/edits/NotePropertyActions.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 #include "riff/RiffEditModel.h"
 
 #include "riff/VTRiffer.h"
-#include "riffeditor/maps/actions/ControlPointActions.h"
+#include "riff/edits/ControlPointActions.h"
 
 void RiffEditModel::performPointAction (std::unique_ptr<VTUndoableAction> action)
 {

@@ -4,13 +4,13 @@
 #include "riff/RiffEditModel.h"
 
 #include "riff/VTRiffer.h"
-#include "riffeditor/maps/actions/ChordBlockActions.h"
-#include "riffeditor/maps/actions/ControlPointActions.h"
-#include "riffeditor/maps/actions/NoteMoveActions.h"
-#include "riffeditor/maps/actions/NotePropertyActions.h"
-#include "riffeditor/maps/actions/RiffWideActions.h"
-#include "riffeditor/maps/actions/StrumBlockActions.h"
-#include "riffeditor/maps/actions/TimingActions.h"
+#include "riff/edits/ChordBlockActions.h"
+#include "riff/edits/ControlPointActions.h"
+#include "riff/edits/NoteMoveActions.h"
+#include "riff/edits/NotePropertyActions.h"
+#include "riff/edits/RiffWideActions.h"
+#include "riff/edits/StrumBlockActions.h"
+#include "riff/edits/TimingActions.h"
 
 #include <algorithm>
 

@@ -7,7 +7,7 @@
 #include "engine/VTPluginController.h"
 #include "riff/RiffEditModel.h"
 #include "riff/VTRiffer.h"
-#include "riffeditor/maps/actions/RiffWideActions.h"
+#include "riff/edits/RiffWideActions.h"
 #include "vocabulary/MusicHelpers.h"
 #include "vocabulary/VocabularyTables.h"
 

@@ -1,7 +1,7 @@
 #include "riff/VTRiffer.h"
 
 #include "riff/RiffEditModel.h"
-#include "riffeditor/maps/actions/VTUndoableAction.h"
+#include "riff/edits/VTUndoableAction.h"
 #include "vocabulary/VocabularyTables.h"
 
 #include <algorithm>

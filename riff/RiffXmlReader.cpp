@@ -5,7 +5,7 @@
 #include "processor/XmlContentFile.h"
 #include "riff/RiffFileNames.h"
 #include "riff/VTRiffer.h"
-#include "riffeditor/maps/actions/VTUndoableAction.h"
+#include "riff/edits/VTUndoableAction.h"
 #include "vocabulary/StrumStringRange.h"
 
 #include <algorithm>

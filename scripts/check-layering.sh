@@ -1,21 +1,21 @@
 #!/usr/bin/env bash
-# The sound-making core builds with no window: the audio-side folders, and the riff
-# editor's edit model (actions, selection, point list), may not include the GUI framework.
-# The preset windows live in presets/ui/ (the only GUI files of presets/); other GUI files
-# that belong to a model subsystem carry "UI", "View", "Window", "Browser", "Panel" or
-# "Button" in their names and are exempt. No product folder includes a header
-# of tools/.
+# The sound-making core and the document models build with no window: the audio-side folders
+# and the model halves of riff/, tab/ and presets/ include no GUI framework header and no
+# header of a GUI folder. The GUI halves live in folders of their own (riffeditor/, tabui/,
+# presets/ui/); the processor reaches its editor only through the one factory.
 set -eu
 root=${1:-.}
 cd "$root"
-bad=$(grep -rlE '#include *[<"](juce_gui_basics|juce_gui_extra|juce_opengl|JuceHeader)' \
-        vocabulary engine control fx platform processor presets riff tab \
-        riffeditor/maps/actions riffeditor/maps/selection riffeditor/maps/controllerlane/CCPointList.h \
-        riffeditor/maps/controllerlane/CCPointList.cpp 2>/dev/null |
-      awk '/^presets\// { if ($0 !~ /^presets\/ui\//) print; next }
-           $0 !~ /(UI|View|Window|Browser|Panel|Button|Editor)[A-Za-z0-9_]*\.(h|cpp)$/ { print }' || true)
+gui_modules='#include *[<"](juce_gui_basics|juce_gui_extra|juce_opengl|JuceHeader)'
+gui_folders='#include *[<"](widgets|editor|fxui|riffeditor|tabui|presets/ui)/'
+model_folders="vocabulary engine control fx platform processor presets riff tab"
+bad=$( { grep -rlE "$gui_modules" $model_folders 2>/dev/null
+         grep -rnE "$gui_folders" $model_folders 2>/dev/null |
+             grep -vE '^processor/[A-Za-z0-9]+\.cpp:[0-9]+:#include "editor/Vgk2EditorFactory\.h"' |
+             cut -d: -f1; } |
+      grep -v '^presets/ui/' | sort -u || true)
 if [ -n "$bad" ]; then
-    echo "audio-side files that include GUI headers:"
+    echo "audio-side or model files that include GUI headers:"
     echo "$bad"
     exit 1
 fi
@@ -23,7 +23,7 @@ fi
 # The product uses nothing of the tools (demo content generators, writers): the plug-in
 # modules must not carry them.
 bad=$(grep -rlE '#include *[<"](\.\./)*tools/' \
-        vocabulary engine processor control fx presets widgets editor fxui tab riff \
+        vocabulary engine processor control fx presets widgets editor fxui tab tabui riff \
         riffeditor platform resources 2>/dev/null || true)
 if [ -n "$bad" ]; then
     echo "product files that include tools/ headers:"
@@ -44,7 +44,7 @@ if [ -n "$bad" ]; then
 fi
 # ... and no product folder includes the host.
 bad=$(grep -rlE '#include *[<"]host/' \
-        vocabulary engine processor control fx presets widgets editor fxui tab riff \
+        vocabulary engine processor control fx presets widgets editor fxui tab tabui riff \
         riffeditor platform resources 2>/dev/null || true)
 if [ -n "$bad" ]; then
     echo "product files that include host/ headers:"

@@ -8,7 +8,7 @@ set -eu
 root=${1:-.}
 cd "$root"
 folders=()
-for f in vocabulary engine control fx platform processor presets riff tab widgets editor fxui \
+for f in vocabulary engine control fx platform processor presets riff tab tabui widgets editor fxui \
          riffeditor host plugin resources; do
     [ -d "$f" ] && folders+=("$f")
 done

@@ -67,5 +67,3 @@ double signedLog1p (double x) noexcept;
     from a (t = 0) to b (t = 1) evenly on a logarithmic scale. */
 double logInterpolate (double a, double b, double t) noexcept;
 
-/** True when b > a: a sort order for floats. */
-constexpr bool floatGreater (float a, float b) noexcept { return b > a; }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/EditorPlaceholders.h"
+#include "editor/EditorTooltipWindow.h"
 #include "editor/settings/AboutPage.h"
 #include "editor/settings/DisplayPage.h"
 #include "editor/settings/MidiPage.h"

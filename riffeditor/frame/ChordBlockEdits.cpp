@@ -6,8 +6,8 @@
 #include "riff/RiffEditModel.h"
 #include "riff/VTRiffer.h"
 #include "riffeditor/frame/ChordSelector.h"
-#include "riffeditor/maps/actions/ChordBlockActions.h"
-#include "riffeditor/maps/selection/SortedSelectedElements.h"
+#include "riff/edits/ChordBlockActions.h"
+#include "riff/edits/SortedSelectedElements.h"
 
 void ChordComponent::addChordBlockAt (int tick)
 {

@@ -5,7 +5,7 @@
 #include "riffeditor/frame/ChordSelector.h"
 #include "riffeditor/maps/notemaps/RiffViewerLinks.h"
 #include "riffeditor/maps/selection/EditToolCursorsUI.h"
-#include "riffeditor/maps/selection/SortedSelectedElements.h"
+#include "riff/edits/SortedSelectedElements.h"
 #include "widgets/UiFonts.h"
 #include "widgets/VTLookAndFeelV1.h"
 

@@ -3,7 +3,7 @@
 #include "riff/RiffEditModel.h"
 #include "riff/VTRiffStrumBlock.h"
 #include "riff/VTRiffer.h"
-#include "riffeditor/maps/actions/StrumBlockActions.h"
+#include "riff/edits/StrumBlockActions.h"
 #include "vocabulary/MusicHelpers.h"
 #include "vocabulary/SharedRandom.h"
 

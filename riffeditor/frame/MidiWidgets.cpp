@@ -7,7 +7,7 @@
 #include "riff/RiffVocabularyTables.h"
 #include "riff/VTRiffer.h"
 #include "riffeditor/maps/notemaps/RiffViewerLinks.h"
-#include "riffeditor/maps/selection/SortedSelectedElements.h"
+#include "riff/edits/SortedSelectedElements.h"
 #include "vocabulary/ChordTables.h"
 #include "widgets/FontChoice.h"
 #include "widgets/ImageLoading.h"

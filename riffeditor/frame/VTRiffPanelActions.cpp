@@ -8,7 +8,7 @@
 #include "processor/VTPluginExtAPI.h"
 #include "riff/RiffEditModel.h"
 #include "riff/VQGRiffer.h"
-#include "riffeditor/maps/actions/RiffWideActions.h"
+#include "riff/edits/RiffWideActions.h"
 
 void VTRiffPanelBase::buttonClicked (juce::Button* b)
 {

@@ -7,8 +7,8 @@
 
 #include "riff/RiffEditModel.h"
 #include "riff/VQGRiffer.h"
-#include "riffeditor/maps/actions/ControlPointActions.h"
-#include "riffeditor/maps/actions/StrumBlockActions.h"
+#include "riff/edits/ControlPointActions.h"
+#include "riff/edits/StrumBlockActions.h"
 #include "vocabulary/MusicHelpers.h"
 
 namespace

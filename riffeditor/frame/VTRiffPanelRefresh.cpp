@@ -10,7 +10,7 @@
 #include "riff/RiffEditModel.h"
 #include "riff/RiffTime.h"
 #include "riff/VQGRiffer.h"
-#include "riffeditor/maps/actions/TimingActions.h"
+#include "riff/edits/TimingActions.h"
 
 VTRiffPanel* VTRiffPanelBase::findOpenPage (VTPluginExtAPI* ext)
 {

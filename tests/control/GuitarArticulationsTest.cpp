@@ -1,4 +1,5 @@
 #include "control/GuitarArticulations.h"
+#include "processor/VQGStateDocument.h"
 
 #include <gtest/gtest.h>
 
@@ -156,25 +157,60 @@ TEST (KeyColours, CodesOfEveryMode)
 }
 
 //==============================================================================
-TEST (GuitarNameLists, ListsHoldTheirTextsInOrder)
+TEST (GuitarNameLists, EveryNameIsFoundAgainAtItsOwnPlaceAndCommandIdsAreUnique)
 {
     using namespace GuitarNameLists;
 
-    EXPECT_STREQ (riffArticulationNames[2], "Natural Harmonic");
-    EXPECT_STREQ (riffArticulationAbbreviations[5], "SG");
-    EXPECT_STREQ (riffArticulationCommandIds[3], "__RiffPM");
-    EXPECT_STREQ (noiseNames[8], "Hit Top(Open)");
-    EXPECT_STREQ (noiseAbbreviations[2], "M");
-    EXPECT_STREQ (noiseCommandIds[0], "__RiffFxS1");
-    EXPECT_STREQ (legatoNames[2], "Hammer-On/Pull-Off");
-    EXPECT_STREQ (legatoCommandIds[1], "__RiffLegatoSlide");
-    EXPECT_STREQ (slideOutLegatoName, "SO");
-    EXPECT_STREQ (slideOutLegatoCommandId, "__RiffLegatoSO");
-    EXPECT_STREQ (sampleEditorArticulationNames[1], "Harmonic");
+    // Files store these texts and find them again by exact comparison: a list that held a
+    // text twice, or an empty one, would read a stored name back as another entry.
+    const auto foundAgain = [] (const auto& list, const char* what)
+    {
+        for (std::size_t i = 0; i < list.size(); ++i)
+        {
+            ASSERT_NE (list[i], nullptr) << what << " " << i;
+            EXPECT_NE (std::string (list[i]), "") << what << " " << i;
+            EXPECT_EQ (indexOf (list, list[i]), (int) i) << what << " " << list[i];
+        }
+    };
+    foundAgain (riffArticulationNames, "articulation");
+    foundAgain (riffArticulationAbbreviations, "articulation abbreviation");
+    foundAgain (noiseNames, "noise");
+    foundAgain (noiseAbbreviations, "noise abbreviation");
+    foundAgain (metronomeSoundNames, "metronome sound");
+    foundAgain (legatoNames, "legato");
+    foundAgain (sampleEditorArticulationNames, "sample editor articulation");
+    EXPECT_EQ (indexOf (legatoNames, slideOutLegatoName), -1) << "the slide-out is no entry of the legato list";
 
+    // The menus tell their items apart by command id: one id, one item, across all lists.
+    std::set<std::string> ids;
+    std::size_t count = 0;
+    const auto addIds = [&] (const auto& list)
+    {
+        for (const char* id : list)
+        {
+            EXPECT_EQ (std::string (id).rfind ("__Riff", 0), 0u) << id;
+            ids.insert (id);
+            ++count;
+        }
+    };
+    addIds (riffArticulationCommandIds);
+    addIds (noiseCommandIds);
+    addIds (legatoCommandIds);
+    addIds (std::array<const char*, 1> { slideOutLegatoCommandId });
+    EXPECT_EQ (ids.size(), count);
+
+    // A metronome sound's command is that of the noise it sounds, and the state document
+    // stores the metronome under the same names.
+    for (int i = 0; i < MetronomeSound::numSounds; ++i)
+    {
+        EXPECT_STREQ (metronomeSoundCommandIds[(std::size_t) i],
+                      noiseCommandIds[(std::size_t) MetronomeSound::noiseType (i)]) << i;
+        EXPECT_EQ (VQGStateDocument::metronomeSoundNames()[i], juce::String (metronomeSoundNames[(std::size_t) i])) << i;
+    }
+
+    // Exact comparison: the metronome's "Hit Top(open)" is not the noise's "Hit Top(Open)".
     EXPECT_EQ (indexOf (metronomeSoundNames, "Hit Top(open)"), 2);
-    EXPECT_EQ (indexOf (metronomeSoundNames, "Hit Top(Open)"), -1);   // exact comparison
-    EXPECT_EQ (indexOf (noiseNames, "Hit Rim"), 10);
+    EXPECT_EQ (indexOf (metronomeSoundNames, "Hit Top(Open)"), -1);
     EXPECT_EQ (indexOf (noiseNames, "Hit"), -1);
     EXPECT_EQ (indexOf (noiseNames, nullptr), -1);
 }

@@ -229,41 +229,42 @@ TEST_F (EditorShell, TheEffectsPageAttachesItsRenderingOnce300MillisecondsAfterS
     list.editorPageName = "main";
     auto& e = open();
 
-    // OpenGL on: shown at once, attached once about 300 ms later.
-    // A loaded machine can spend the 300 ms inside the click itself: what must hold before
-    // the attach is checked only when the click returned in time.
-    const auto since = [] (double start) { return juce::Time::getMillisecondCounterHiRes() - start; };
+    // OpenGL on: shown at once, attached once about 300 ms later. The page is switched the way
+    // a menu button's click switches it, without letting messages run, so what holds before
+    // the attach is seen however slow the machine is.
     e.setOpenGLEnabled (true);
-    auto shown = juce::Time::getMillisecondCounterHiRes();
-    click (*e.getMenuButton (4));
+    const auto shown = juce::Time::getMillisecondCounterHiRes();
+    e.buttonClicked (e.getMenuButton (4));
     auto* fx = e.getEffectsPage();
     ASSERT_NE (fx, nullptr);
     auto* rack = fx->getPanel();
     EXPECT_TRUE (fx->isVisible());
-    if (since (shown) < 250.0)
-    {
-        EXPECT_TRUE (e.isTimerRunning());
-        EXPECT_FALSE (rack->getContext().isAttached());
-    }
-    EXPECT_TRUE (pumpUntil ([rack] { return rack->getContext().isAttached(); }, 2000));
-    EXPECT_GE (since (shown), 299.0) << "not attached before its time";
+    EXPECT_TRUE (e.isTimerRunning());
+    EXPECT_FALSE (rack->getContext().isAttached()) << "not attached before its time";
+    EXPECT_TRUE (pumpUntil ([rack] { return rack->getContext().isAttached(); }));
+    EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - shown, 299.0) << "not attached before its time";
     EXPECT_TRUE (rack->isGLActive());
     pumpMessages (400);
     EXPECT_FALSE (e.isTimerRunning()) << "one shot";
 
-    // Left within 100 ms: the pending attach is cancelled.
+    // Left before the attach: the pending attach is cancelled.
     click (*e.getMenuButton (0));
     EXPECT_FALSE (rack->getContext().isAttached());
     EXPECT_FALSE (rack->isGLActive());
-    shown = juce::Time::getMillisecondCounterHiRes();
+    e.buttonClicked (e.getMenuButton (4));
+    EXPECT_TRUE (e.isTimerRunning());
+    e.buttonClicked (e.getMenuButton (0));
+    EXPECT_FALSE (e.isTimerRunning());
+    pumpMessages (400);
+    EXPECT_FALSE (rack->getContext().isAttached());
+
+    // The same through real clicks, with time between them.
     click (*e.getMenuButton (4));
     pumpMessages (100);
     click (*e.getMenuButton (0));
-    const bool leftInTime = since (shown) < 280.0;
     EXPECT_FALSE (e.isTimerRunning());
     pumpMessages (400);
-    if (leftInTime)
-        EXPECT_FALSE (rack->getContext().isAttached());
+    EXPECT_FALSE (rack->getContext().isAttached());
 
     // OpenGL off: no timer at all.
     e.setOpenGLEnabled (false);

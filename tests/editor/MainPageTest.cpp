@@ -145,7 +145,7 @@ TEST_F (MainPage, TheMeterRunsOnlyWhileThePageIsShownAndShowsTheOutput)
         p->processBlock (buffer, midi);
         midi.clear();
     }
-    EXPECT_TRUE (pumpUntil ([meter] { return meter->getLine (0, 0)->getColour() != 0xff585b5cu; }, 2000))
+    EXPECT_TRUE (pumpUntil ([meter] { return meter->getLine (0, 0)->getColour() != 0xff585b5cu; }))
         << "the demo's note lights the meter";
 
     click (*editor->getMenuButton (2));

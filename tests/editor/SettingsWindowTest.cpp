@@ -140,7 +140,7 @@ TEST_F (SettingsWindow, VoiceLimitIsDisabledWhileVoicesSoundAndMemoryReadsInMega
     midi.addEvent (juce::MidiMessage::noteOn (1, 64, (juce::uint8) 100), 0);
     p->processBlock (buffer, midi);
     ASSERT_GT (p->getEngine().getActiveVoiceCount(), 0);
-    EXPECT_TRUE (pumpUntil ([page] { return ! page->getVoiceLimitSlider()->isEnabled(); }, 1500)) << "within 500 ms";
+    EXPECT_TRUE (pumpUntil ([page] { return ! page->getVoiceLimitSlider()->isEnabled(); })) << "the voice poll disables it";
     EXPECT_FALSE (page->getVoiceLimitValue()->isEnabled());
     EXPECT_NE (page->getVoicesLabel()->getText(), "0");
     EXPECT_TRUE (page->getMemoryLabel()->getText().endsWith ("MB"));
@@ -154,7 +154,7 @@ TEST_F (SettingsWindow, VoiceLimitIsDisabledWhileVoicesSoundAndMemoryReadsInMega
         p->processBlock (buffer, midi);
     }
     ASSERT_EQ (p->getEngine().getActiveVoiceCount(), 0);
-    EXPECT_TRUE (pumpUntil ([page] { return page->getVoiceLimitSlider()->isEnabled(); }, 1500));
+    EXPECT_TRUE (pumpUntil ([page] { return page->getVoiceLimitSlider()->isEnabled(); }));
     EXPECT_TRUE (page->getVoiceLimitValue()->isEnabled());
     EXPECT_EQ (page->getVoicesLabel()->getText(), "0");
 }

@@ -297,7 +297,31 @@ TEST_F (RendererFixture, At32kHzA1024FrameChunkNeeds1536EngineFrames)
     EXPECT_EQ (configurator.blockLengths, (std::vector<int> { 512, 512, 512 }));
 }
 
-TEST_F (RendererFixture, At64kHzEveryStageOutputFitsItsBuffer)
+/** The left channel of a 1 kHz sine (amplitude 0.5) made at 48 kHz and rendered at 64 kHz in
+    host blocks of the given lengths, taken in turn until `frames` are rendered. */
+static std::vector<float> sineAt64kHz (int frames, std::initializer_list<int> blocks)
+{
+    VTSamplerEngine engine (2, 4096, nullptr, nullptr);
+    SineVoices voices;
+    voices.setSine (1000.0, 48000.0, 0.5f);
+    engine.setVoices (&voices);
+    VTRenderer renderer;
+    renderer.create (64000.0, engine);
+
+    std::vector<float> left ((size_t) frames), right ((size_t) frames);
+    const std::vector<int> lengths (blocks);
+    for (int pos = 0, turn = 0; pos < frames; ++turn)
+    {
+        const int len = std::min (lengths[(size_t) turn % lengths.size()], frames - pos);
+        float* ch[2] = { left.data() + pos, right.data() + pos };
+        renderer.render (ch, 2, len);
+        pos += len;
+    }
+    engine.setVoices (nullptr);
+    return left;
+}
+
+TEST_F (RendererFixture, At64kHzLargeAndOddBlocksSoundAsSmallBlocksDo)
 {
     // The interpolator feeds the decimator 1536 frames per 1024-frame chunk.
     renderer.create (64000.0, engine);
@@ -305,14 +329,21 @@ TEST_F (RendererFixture, At64kHzEveryStageOutputFitsItsBuffer)
     ASSERT_NE (renderer.getChain(), nullptr);
     EXPECT_GE (renderer.getChain()->getMaxInput(), 768);
 
-    SineVoices voices;
-    voices.setSine (1000.0, 48000.0, 0.5f);
-    engine.setVoices (&voices);
-    for (int block = 0; block < 20; ++block)
-        render (block % 2 == 0 ? 8192 : 1023);
-    for (float v : left)
-        ASSERT_TRUE (std::isfinite (v));
-    engine.setVoices (nullptr);
+    // Blocks far larger than a chunk and odd ones: every stage's output fits its buffer (the
+    // address checker sees an overrun), and the converters carry their state across chunks,
+    // so the sound is that of small even blocks.
+    const int frames = 10 * (8192 + 1023);
+    const auto large = sineAt64kHz (frames, { 8192, 1023 });
+    const auto reference = sineAt64kHz (frames, { 480 });
+    float worst = 0.0f, peak = 0.0f;
+    for (size_t i = 0; i < large.size(); ++i)
+    {
+        worst = std::max (worst, std::abs (large[i] - reference[i]));
+        if (i > large.size() / 2)
+            peak = std::max (peak, std::abs (large[i]));
+    }
+    EXPECT_LT (worst, 1.0e-5f);
+    EXPECT_NEAR (peak, 0.5f, 0.01f) << "the sine comes through at its level";
 }
 
 TEST_F (RendererFixture, BypassAdvancesTheControlClockByEngineFrames)

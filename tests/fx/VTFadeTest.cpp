@@ -175,23 +175,45 @@ TEST (VTFade, ApplyDoesNotAllocate)
     EXPECT_EQ (counter.count(), 0u);
 }
 
-TEST (VTFade, FadeOutSurvivesExtremeInputs)
+TEST (VTFade, FadeOutSurvivesExtremeInputsAndNeverAmplifies)
 {
     VTFadeOut fade (0.1f);
+    std::vector<float> input;
+    int louder = 0, ended = 0, tailNotSilent = 0;
 
     vgk::test::expectSurvivesExtremeInputs ([&] (float* const* ch, int numChannels, int n)
     {
         if (! fade.isRunning())
             fade.start();
 
+        input.resize ((size_t) (numChannels * n));
+        for (int c = 0; c < numChannels; ++c)
+            std::copy (ch[c], ch[c] + n, input.begin() + c * n);
+
         fade.apply (ch, numChannels, n);
+
+        for (int c = 0; c < numChannels; ++c)
+            for (int i = 0; i < n; ++i)
+                if (! (std::abs (ch[c][i]) <= std::abs (input[(size_t) (c * n + i)])))
+                    ++louder;
+        if (! fade.isRunning())
+        {
+            ++ended;   // the fade reached silence inside this block: its last sample is silent
+            for (int c = 0; c < numChannels; ++c)
+                tailNotSilent += ch[c][n - 1] != 0.0f ? 1 : 0;
+        }
     });
+
+    EXPECT_EQ (louder, 0) << "a fade-out gain never exceeds 1";
+    EXPECT_GT (ended, 1) << "fades ran to their end and were started again";
+    EXPECT_EQ (tailNotSilent, 0);
 }
 
-TEST (VTFade, CrossFadeSurvivesExtremeInputs)
+TEST (VTFade, CrossFadeSurvivesExtremeInputsAndStaysWithinItsInputs)
 {
     VTCrossFade fade (0.1f);
     std::vector<std::vector<float>> outgoing (2, std::vector<float> (512, 0.0f));
+    int louder = 0;
 
     vgk::test::expectSurvivesExtremeInputs ([&] (float* const* ch, int numChannels, int n)
     {
@@ -206,7 +228,16 @@ TEST (VTFade, CrossFadeSurvivesExtremeInputs)
 
         fade.apply (ch, out, numChannels, n, n / 4);
 
+        // The outgoing signal is the incoming one at half level, inverted: any mix of the
+        // two by gains of at most 1 is no louder than the incoming signal.
+        for (int c = 0; c < numChannels; ++c)
+            for (int i = 0; i < n; ++i)
+                if (! (std::abs (out[c][i]) <= std::abs (ch[c][i]) * 1.00001f))
+                    ++louder;
+
         for (int c = 0; c < numChannels; ++c)
             std::copy (out[c], out[c] + n, ch[c]);
     });
+
+    EXPECT_EQ (louder, 0);
 }

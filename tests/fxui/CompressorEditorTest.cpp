@@ -426,9 +426,9 @@ TEST_F (CompressorWaveGL, OpeningAndClosingThePageWhileTheCompressorPlays)
         auto* rack = page->getPanel();
         auto* editor = rack->getCompressorEditor();
         page->setRendering (true);
-        EXPECT_TRUE (pumpUntil ([rack] { return rack->getRenderedFrames() >= 2; }, 5000));
+        EXPECT_TRUE (pumpUntil ([rack] { return rack->getRenderedFrames() >= 2; }));
         EXPECT_TRUE (editor->isTimerRunning());
-        EXPECT_TRUE (pumpUntil ([editor] { return editor->getInputMeter()->leftLevel > -30.0f; }, 3000))
+        EXPECT_TRUE (pumpUntil ([editor] { return editor->getInputMeter()->leftLevel > -30.0f; }))
             << "the meters follow the playing compressor";
         click (*rack->getTab (1 + round % 3));
         EXPECT_FALSE (rig.module().getCompressor().areMetersEnabled());

@@ -4,6 +4,7 @@
 // run, the frequency grid, and the spectra drawn by OpenGL and read back from the frame.
 
 #include "fx/EffectsUiConstants.h"
+#include "fx/MITFilter.h"
 #include "fx/VTEQV1.h"
 #include "fxui/VTEQUIV1.h"
 
@@ -218,17 +219,16 @@ TEST_F (EQEditor, ATypeChangeBuildsTheBandOnceWithEveryNewValue)
     settle();
     chooseType (5);
 
-    VTEQV1 reference;
-    reference.setSampleRate (rig.eq().getSampleRate());
-    for (auto [kind, value] : { std::pair<int, float> { VTEQV1::kindFrequency, 1000.0f }, { VTEQV1::kindGain, 0.0f },
-                                { VTEQV1::kindOrder, 2.0f }, { VTEQV1::kindUpperFrequency, 1200.0f },
-                                { VTEQV1::kindType, 5.0f } })
-        reference.setBandParameter (0, kind, value);
+    // The band-pass the new values describe (1000 to 1200 Hz, order 2), designed on its own:
+    // a band built with a value left over from the peak, or before the last value arrived,
+    // answers differently.
+    BandPassFilter reference;
+    reference.setup ((float) rig.eq().getSampleRate(), 2, 1000.0f, 1200.0f);
 
     std::vector<float> grid, built, expected;
     rig.eq().makeLogFrequencyGrid (200, grid);
     rig.eq().getBandResponse (0, grid, built);
-    reference.getBandResponse (0, grid, expected);
+    reference.getMagnitudeResponse (grid, expected);
     ASSERT_EQ (built.size(), expected.size());
     for (size_t k = 0; k < built.size(); ++k)
         ASSERT_NEAR (built[k], expected[k], 0.01f) << k;

@@ -183,7 +183,7 @@ TEST_F (ReverbEditor, DisplaysRunOnlyWhileShownWithTheReverbAndEffectsOn)
         }
     };
     push();
-    ASSERT_TRUE (pumpUntil ([&] { return editor->getInputMeter()->leftLevel > -60.0f; }, 2000));
+    ASSERT_TRUE (pumpUntil ([&] { return editor->getInputMeter()->leftLevel > -60.0f; }));
     EXPECT_LT (editor->getInputMeter()->leftLevel, 0.0f);
 
     // Off with the reverb switch: timer stopped, feed off, queues empty, meters at -60.

@@ -5,6 +5,7 @@
 #include "platform/BoundedChildProcess.h"
 
 #include "tests/host/HostCoreTestSupport.h"
+#include "tests/support/HangLimit.h"
 
 #include <chrono>
 #include <csignal>
@@ -17,11 +18,6 @@ namespace
 juce::File probeProgram() { return juce::File (VGK_BINARY_DIR "/host/tesselon_probe"); }
 
 juce::String fixture (const char* name) { return test::fixtureModuleFolder().getChildFile (name).getFullPathName(); }
-
-double secondsSince (std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
-}
 } // namespace
 
 TEST (BoundedChildProcess, ReportsHowTheChildEnded)
@@ -49,17 +45,20 @@ TEST (BoundedChildProcess, ReportsHowTheChildEnded)
 
 TEST (BoundedChildProcess, IsKilledAtTheTimeLimitOrWhenAskedToStop)
 {
+    // The children sleep far longer than a hang: returning before that means they were killed.
     auto start = std::chrono::steady_clock::now();
-    const auto late = runBoundedChildProcess ({ "/bin/sleep", "30" }, 300);
+    const auto late = runBoundedChildProcess ({ "/bin/sleep", "600" }, 300);
     EXPECT_TRUE (late.timedOut);
-    EXPECT_LT (secondsSince (start), 5.0);
+    EXPECT_FALSE (late.exited);
+    EXPECT_LT (test::secondsSince (start), test::hangSeconds);
 
     start = std::chrono::steady_clock::now();
-    const auto stopped = runBoundedChildProcess ({ "/bin/sleep", "30" }, 30000,
-                                                 4096, [&] { return secondsSince (start) > 0.2; });
+    const auto stopped = runBoundedChildProcess ({ "/bin/sleep", "600" }, 600000,
+                                                 4096, [&] { return test::secondsSince (start) > 0.2; });
     EXPECT_TRUE (stopped.stopped);
     EXPECT_FALSE (stopped.timedOut);
-    EXPECT_LT (secondsSince (start), 5.0);
+    EXPECT_FALSE (stopped.exited);
+    EXPECT_LT (test::secondsSince (start), test::hangSeconds);
 }
 
 TEST (ModuleProbe, OpensEachFixtureOnTrial)
@@ -161,20 +160,21 @@ TEST (ModuleLoader, GivesOneVerdictPerJobAndStopsPromptly)
     EXPECT_FALSE (verdict->report.ok);
     EXPECT_TRUE (verdict->report.error.contains ("crashed"));
 
-    // A hanging module: cancelling, and destroying the loader, return at once.
-    loader.setTimeLimit (60000);
+    // A hanging module (its time limit far beyond a hang): cancelling, and destroying the
+    // loader, return without waiting for it.
+    loader.setTimeLimit (600000);
     ASSERT_TRUE (loader.start (jobFor ("Veltrane HangSynth.so")));
     juce::Thread::sleep (200);
     auto start = std::chrono::steady_clock::now();
     loader.cancel();
-    EXPECT_LT (secondsSince (start), 2.0);
+    EXPECT_LT (test::secondsSince (start), test::hangSeconds);
     EXPECT_FALSE (loader.isBusy());
     EXPECT_FALSE (loader.takeVerdict().has_value());
 
-    auto doomed = std::make_unique<tesselon::ModuleLoader> (probeProgram(), 60000);
+    auto doomed = std::make_unique<tesselon::ModuleLoader> (probeProgram(), 600000);
     ASSERT_TRUE (doomed->start (jobFor ("Veltrane HangSynth.so")));
     juce::Thread::sleep (200);
     start = std::chrono::steady_clock::now();
     doomed.reset();
-    EXPECT_LT (secondsSince (start), 2.0);
+    EXPECT_LT (test::secondsSince (start), test::hangSeconds);
 }

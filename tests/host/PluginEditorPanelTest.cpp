@@ -110,7 +110,7 @@ TEST_F (HostEditorPanel, AtAnotherScaleTheEditorShowsAfterTheDelayUnlessClearedF
     ASSERT_NE (editor, nullptr);
     EXPECT_EQ (editor->getParentComponent(), nullptr);
     EXPECT_TRUE (panel.isPlacementPending());
-    EXPECT_TRUE (test::pumpUntil ([editor] { return editor->getParentComponent() != nullptr && editor->isVisible(); }, 1000));
+    EXPECT_TRUE (test::pumpUntil ([editor] { return editor->getParentComponent() != nullptr && editor->isVisible(); }));
     EXPECT_EQ (editor->getPosition(), juce::Point<int> (4, 4));
     EXPECT_FALSE (panel.isPlacementPending());   // idle: no timer runs
 

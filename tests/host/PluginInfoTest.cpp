@@ -114,7 +114,7 @@ TEST (WebLinkLauncher, OnlyPlainHttpsAddressesAreOpened)
     ASSERT_TRUE (script.setExecutePermission (true));
     EXPECT_FALSE (vgk::platform::openWebLink ("http://example.org", script.getFullPathName().toStdString()));
     EXPECT_TRUE (vgk::platform::openWebLink ("https://example.org/a;b&c", script.getFullPathName().toStdString()));
-    EXPECT_TRUE (test::pumpUntil ([&] { return record.loadFileAsString() == "1|https://example.org/a;b&c"; }, 5000));
+    EXPECT_TRUE (test::pumpUntil ([&] { return record.loadFileAsString() == "1|https://example.org/a;b&c"; }));
     EXPECT_FALSE (vgk::platform::openWebLink ("https://example.org", "/no/such/opener"));
     record.deleteFile();
     script.deleteFile();

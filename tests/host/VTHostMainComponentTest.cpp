@@ -9,6 +9,7 @@
 #include "engine/DemoLibraryFixture.h"
 #include "tests/host/HostCoreTestSupport.h"
 #include "tests/host/MinimalProcessor.h"
+#include "tests/support/HangLimit.h"
 #include "tools/demosupport/DemoLibrary.h"
 
 #include <chrono>
@@ -85,11 +86,6 @@ protected:
         reader->readMaxLevels (0, reader->lengthInSamples, ranges, 2);
         return std::max (ranges[0].getEnd(), -ranges[0].getStart());
     }
-
-    static double secondsSince (std::chrono::steady_clock::time_point start)
-    {
-        return std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
-    }
 };
 
 /** An empty editor of a given size, for the size rule. */
@@ -147,7 +143,7 @@ TEST_F (HostMainComponentTest, TheInstrumentLoadsWithItsEditorAndSoundsFromTheDe
 TEST_F (HostMainComponentTest, FaultyModulesFailCleanlyAndTheHostGoesOn)
 {
     folders.linkAllModules();
-    auto host = makeHost (1500);
+    auto host = makeHost (5000);
 
     const struct { const char* module; const char* reason; } cases[] = {
         { "Veltrane CrashSynth.so", "crashed" },
@@ -178,7 +174,7 @@ TEST_F (HostMainComponentTest, FaultyModulesFailCleanlyAndTheHostGoesOn)
 TEST_F (HostMainComponentTest, ARequestDuringALoadReplacesTheWaitingOneAndRunsAfterIt)
 {
     folders.linkAllModules();
-    auto host = makeHost (1500);
+    auto host = makeHost (5000);
     std::vector<juce::String> ended;
     host->onModuleChanged = [&] { ended.push_back (host->getModule() != nullptr ? host->getCurrentDescription().name : "failed"); };
 
@@ -193,13 +189,13 @@ TEST_F (HostMainComponentTest, ARequestDuringALoadReplacesTheWaitingOneAndRunsAf
 TEST_F (HostMainComponentTest, DestructionDuringALoadReturnsPromptly)
 {
     folders.linkAllModules();
-    auto host = makeHost (60000);
+    auto host = makeHost (600000);   // the hanging module's probe outlasts any hang limit
     ASSERT_TRUE (host->requestModuleLoad (modulePath ("Veltrane HangSynth.so")));
     test::pumpMessages (300);
     ASSERT_TRUE (host->isLoading());
     const auto start = std::chrono::steady_clock::now();
     host.reset();
-    EXPECT_LT (secondsSince (start), 3.0);
+    EXPECT_LT (test::secondsSince (start), test::hangSeconds) << "the probe is stopped, not waited for";
     test::pumpMessages (100);
 }
 

@@ -5,6 +5,7 @@
 
 #include "processor/VTPropertyV3.h"
 #include "tests/host/HostCoreTestSupport.h"
+#include "tests/support/HangLimit.h"
 
 namespace test = vgk::test;
 using tesselon::VTPluginManager;
@@ -229,12 +230,20 @@ TEST_F (PluginManagerTest, DestructionDuringAScanReturnsPromptly)
     for (int i = 0; i < 200; ++i)
         folders.linkFixture ("Veltrane TestSynth.so", "Veltrane M" + juce::String (i) + ".so");
     folders.storePluginsPath (folders.modules.getFullPathName());
-    const auto start = juce::Time::getMillisecondCounterHiRes();
+    const auto start = std::chrono::steady_clock::now();
     {
         VTPluginManager manager (nullptr);
         manager.startScan();
     }
-    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 10000.0);
+    EXPECT_LT (vgk::test::secondsSince (start), vgk::test::hangSeconds);
+
+    // What the destructor relies on: asked to stop, the scan reads no further file.
+    int polls = 0;
+    const auto stopped = VTPluginManager::scanFolders (folders.modules.getFullPathName(),
+                                                       tesselon::ProductCatalogue::builtIn(),
+                                                       [&] { return ++polls == 3; });
+    EXPECT_EQ (polls, 3);
+    EXPECT_TRUE (stopped.modules.empty());
 }
 
 TEST_F (PluginManagerTest, TheKnownModuleListIsRestoredFromAndSavedToTheApplicationSettings)

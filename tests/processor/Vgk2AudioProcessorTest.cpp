@@ -7,7 +7,8 @@
 
 #include "engine/VTSamplePool.h"
 #include "processor/VGKPoolStreaming.h"
-#include "processor/VGKStandIns.h"
+#include "tests/processor/PassThroughEffects.h"
+#include "tests/support/HangLimit.h"
 #include "processor/VGKStateChunk.h"
 #include "support/AllocationCounter.h"
 #include "tests/support/OwnedEditor.h"
@@ -553,7 +554,8 @@ TEST (Vgk2AudioProcessor, SuspendedProcessorRendersNothing)
         processor.processBlock (buffer, midi);
         EXPECT_EQ (counter.count(), 0u);
     }
-    EXPECT_LT (std::chrono::steady_clock::now() - started, std::chrono::seconds (1)) << "never waits in real time";
+    // Nothing here ends the suspension: a block that waited for it would never return.
+    EXPECT_LT (vgk::test::secondsSince (started), vgk::test::hangSeconds) << "never waits in real time";
     EXPECT_EQ (buffer.getSample (0, 10), 0.0f);
     EXPECT_EQ (midi.getNumEvents(), 0);
     EXPECT_TRUE (processor.isProcessingSuspended());

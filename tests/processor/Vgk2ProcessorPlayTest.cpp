@@ -123,7 +123,7 @@ TEST (Vgk2Processor, DenseMidiWithEveryParameterAutomatedStaysRealTimeSafe)
         allocations = counter.count();
         done = true;
     });
-    pumpUntil ([&] { return done.load(); }, 600000);
+    pumpUntil ([&] { return done.load(); }, 3600000);   // ends with the audio thread: only the test limit stops it
     audioThread.join();
     editor.reset();
 
@@ -159,7 +159,7 @@ TEST (Vgk2Processor, MidiLearnedMovesReachTheHostThroughTheMessageThreadPoll)
     p->getStateInformation (chunk);
 
     // The poll tells the host, on the message thread, inside one gesture, with no echo.
-    EXPECT_TRUE (pumpUntil ([&] { return recorder.ends.load() > 0; }, 5000));
+    EXPECT_TRUE (pumpUntil ([&] { return recorder.ends.load() > 0; }));
     EXPECT_EQ (recorder.values.load(), 1);
     EXPECT_EQ (recorder.begins.load(), 1);
     EXPECT_FALSE (recorder.onOtherThread.load());

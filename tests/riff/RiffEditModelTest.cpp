@@ -1,7 +1,7 @@
 #include "RiffTestRiffer.h"
 
-#include "riffeditor/maps/actions/ControlPointActions.h"
-#include "riffeditor/maps/actions/NoteMoveActions.h"
+#include "riff/edits/ControlPointActions.h"
+#include "riff/edits/NoteMoveActions.h"
 
 #include <utility>
 #include <vector>

@@ -1,7 +1,7 @@
 #include "RiffLaneChecks.h"
 #include "RiffTestRiffer.h"
 
-#include "riffeditor/maps/actions/NotePropertyActions.h"
+#include "riff/edits/NotePropertyActions.h"
 #include "vocabulary/SharedRandom.h"
 
 #include <cstdint>

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <thread>
 
 namespace
@@ -211,6 +213,8 @@ TEST_F (PlaybackFixture, EditsWhilePlayingRaceWithNothing)
         addTone (i * 240, i * 240 + 200, i % 6, i % 5);
     riffer.markDirty (riffElementNone);
     riffer.requestPlay (true);
+    const auto strumsBefore = riff.getStrumBlocks().size();
+    const auto pointsBefore = riff.getControllerLane (2)->getPoints().size();
 
     std::atomic<bool> done { false };
     std::thread audio ([&]
@@ -247,6 +251,7 @@ TEST_F (PlaybackFixture, EditsWhilePlayingRaceWithNothing)
         riffer.markDirty (riffElementNone);
         juce::Thread::sleep (2);
         riff.removeNote (n);
+        riffer.markDirty (riffElementToneNote);
         if (round % 10 == 0)
         {
             VTRiff snapshot (riff);
@@ -255,6 +260,31 @@ TEST_F (PlaybackFixture, EditsWhilePlayingRaceWithNothing)
     }
     done.store (true);
     audio.join();
-    SUCCEED();
+
+    // The edits all landed: the notes added and removed again, a strum and a point per round.
+    EXPECT_EQ (riff.getStrumBlocks().size(), strumsBefore + 40);
+    EXPECT_EQ (riff.getControllerLane (2)->getPoints().size(), pointsBefore + 40);
+
+    // And the player holds what the riff says: the generator saw every edit, so what it left
+    // equals a full render of the riff as it ended.
+    riffer.stopGeneratorThread();
+    while (riffer.processNextDirtyItem()) {}
+    riffer.applyPendingChanges();
+    const auto events = [&]
+    {
+        std::vector<TimedMessage> all;
+        riffer.collectSortedEvents (all);
+        std::vector<std::pair<double, std::string>> out;
+        for (const auto& e : all)
+            out.emplace_back (e.getTime(), e.message.getDescription().toStdString());
+        std::sort (out.begin(), out.end());   // events at one time may come in any track order
+        return out;
+    };
+    const auto raced = events();
+    riffer.setDirtyFlag (riffDirtyFull);
+    while (riffer.processNextDirtyItem()) {}
+    riffer.applyPendingChanges();
+    EXPECT_FALSE (raced.empty());
+    EXPECT_EQ (raced, events());
 }
 } // namespace

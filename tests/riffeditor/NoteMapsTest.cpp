@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -494,6 +495,14 @@ TEST_F (NoteMaps, InPlaceEditsRaceWithNothingWhileTheGeneratorRuns)
     auto& map = *live.pianoRoll;
     for (int i = 0; i < 12; ++i)
         live.addTone (i * 240, i * 240 + 200, i % 6, 2);
+    const auto pitchNotes = [&live]
+    {
+        int count = 0;
+        for (int lane = 0; lane < riffLanes::numPitchLanes; ++lane)
+            count += live.riffer.getRiff().getLane (lane).size();
+        return count;
+    };
+    const int before = pitchNotes();
     live.tools.setForcedTool (EditToolState::Draw);
     for (int round = 0; round < 20; ++round)
     {
@@ -505,7 +514,28 @@ TEST_F (NoteMaps, InPlaceEditsRaceWithNothingWhileTheGeneratorRuns)
         vgk::test::snapshot (map);
         juce::Thread::sleep (2);
     }
-    SUCCEED();
+    EXPECT_EQ (pitchNotes(), before + 20) << "every stroke drew one note";
+
+    // The player holds what the riff says: what the generator left equals a full render.
+    live.riffer.stopGeneratorThread();
+    while (live.riffer.processNextDirtyItem()) {}
+    live.riffer.applyPendingChanges();
+    const auto events = [&]
+    {
+        std::vector<TimedMessage> all;
+        live.riffer.collectSortedEvents (all);
+        std::vector<std::pair<double, std::string>> out;
+        for (const auto& e : all)
+            out.emplace_back (e.getTime(), e.message.getDescription().toStdString());
+        std::sort (out.begin(), out.end());   // events at one time may come in any track order
+        return out;
+    };
+    const auto raced = events();
+    live.riffer.setDirtyFlag (riffDirtyFull);
+    while (live.riffer.processNextDirtyItem()) {}
+    live.riffer.applyPendingChanges();
+    EXPECT_FALSE (raced.empty());
+    EXPECT_EQ (raced, events());
 }
 } // namespace
 

@@ -419,6 +419,6 @@ TEST_F (RiffViewerTest, TheThumbnailBarFollowsTheRiffsBarsAndItsEdits)
     n->endTick = 1920 * 8 + 480;
     n->renderMidi();
     model.addNote (n);
-    EXPECT_TRUE (pumpUntil ([&bar] { return bar.getLowestOctave() >= 0; }, 5000));
+    EXPECT_TRUE (pumpUntil ([&bar] { return bar.getLowestOctave() >= 0; }));
     EXPECT_GE (bar.getHighestOctave(), bar.getLowestOctave());
 }

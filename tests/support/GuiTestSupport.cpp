@@ -3,6 +3,7 @@
 #include "processor/LocalAppInfo.h"
 #include "tools/snapshot/SnapshotSubject.h"
 
+#include <algorithm>
 #include <unistd.h>
 
 namespace vgk::test
@@ -36,8 +37,8 @@ bool pumpUntil (const std::function<bool()>& condition, int timeoutMilliseconds)
 {
 #if defined(__SANITIZE_THREAD__)
     // Under the thread sanitizer everything, the software GL driver above all, runs many
-    // times slower: the limits are for a hang, not for speed.
-    timeoutMilliseconds *= 8;
+    // times slower: the limits are for a hang, not for speed (never past twice the hang limit).
+    timeoutMilliseconds = std::min (timeoutMilliseconds * 8, std::max (timeoutMilliseconds, 2 * hangMilliseconds));
 #endif
     const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMilliseconds;
     while (! condition())
@@ -87,10 +88,15 @@ juce::ComponentPeer& ScopedDesktopWindow::getPeer() const
 namespace
 {
 
+/** While set, event times advance by their gaps alone: the clicks of a double click stay
+    within the framework's double-click interval however slowly a loaded machine sends them. */
+bool chainEventTimes = false;
+
 juce::int64 nextEventTime (int gapMilliseconds)
 {
     static juce::int64 time = juce::Time::currentTimeMillis();
-    time = juce::jmax (time + gapMilliseconds, juce::Time::currentTimeMillis());
+    time = chainEventTimes ? time + gapMilliseconds
+                           : juce::jmax (time + gapMilliseconds, juce::Time::currentTimeMillis());
     return time;
 }
 
@@ -181,9 +187,11 @@ void doubleClick (juce::Component& target, juce::Point<float> position)
     for (int i = 0; i < 2 && safe != nullptr && safe->getPeer() != nullptr; ++i)
     {
         send (target, position, leftButton(), 30);
+        chainEventTimes = true;
         if (safe != nullptr && safe->getPeer() != nullptr)
             send (target, position, juce::ModifierKeys(), 30);
     }
+    chainEventTimes = false;
     juce::ModifierKeys::currentModifiers = juce::ModifierKeys();
     pumpMessages();
 }

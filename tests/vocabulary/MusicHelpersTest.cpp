@@ -139,9 +139,6 @@ TEST (MusicHelpers, Numbers)
     EXPECT_NEAR (logInterpolate (10.0, 1000.0, 0.0), 10.0, 1e-9);
     EXPECT_NEAR (logInterpolate (10.0, 1000.0, 1.0), 1000.0, 1e-9);
     EXPECT_NEAR (logInterpolate (0.0, 99.0, 0.5), 9.0, 1e-9);   // ln(1 + x) halfway: sqrt(100) - 1
-
-    EXPECT_TRUE (floatGreater (1.0f, 2.0f));
-    EXPECT_FALSE (floatGreater (2.0f, 1.0f));
 }
 
 TEST (MusicHelpers, CentsTable)

@@ -1,5 +1,7 @@
 #include "vocabulary/SafeXml.h"
 
+#include "tests/support/HangLimit.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -106,20 +108,23 @@ TEST (SafeXml, LimitsHold)
 
 TEST (SafeXml, LargeFlatDocumentsParseInLinearTime)
 {
-    // 200,000 empty siblings (an 800 KB chunk) took a minute with list appends.
-    const auto siblings = "<r>" + repeat ("<a/>", 200000) + "</r>";
+    // 200,000 empty siblings (an 800 KB chunk) took a minute with list appends: twice as many
+    // take four times that, far past the hang limit, while a linear parse takes a fraction
+    // of a second even under a sanitizer (how fast, the riff file benchmarks measure).
+    const auto siblings = "<r>" + repeat ("<a/>", 400000) + "</r>";
+    const auto start = std::chrono::steady_clock::now();
     const auto result = parseSafeXml (siblings);
+    EXPECT_LT (vgk::test::secondsSince (start), vgk::test::hangSeconds);
     ASSERT_TRUE (result) << result.error;
-    EXPECT_EQ (result.root->getNumChildElements(), 200000);
-    EXPECT_LT (secondsToParse (siblings), 2.0);
+    EXPECT_EQ (result.root->getNumChildElements(), 400000);
 
-    // 80,000 attributes are refused at once.
+    // 80,000 attributes are refused (past the attribute limit), and the refusal ends.
     std::string attributes = "<r";
     for (int i = 0; i < 80000; ++i)
         attributes += " a" + std::to_string (i) + "='1'";
     attributes += "/>";
     EXPECT_FALSE (parseSafeXml (attributes));
-    EXPECT_LT (secondsToParse (attributes), 1.0);
+    EXPECT_LT (secondsToParse (attributes), vgk::test::hangSeconds);
 }
 
 TEST (SafeXml, FilesAreReadBoundedAndOnlyWhenRegular)

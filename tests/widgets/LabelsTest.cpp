@@ -117,19 +117,30 @@ TEST_F (Labels, PlainLabelIsReadAsItsTitleAndText)
     EXPECT_TRUE (handler->getActions().contains (juce::AccessibilityActionType::press));
 }
 
-TEST_F (Labels, RoundPointIsHalfItsImageAndShowsItsHighlightedHalf)
+TEST_F (Labels, RoundPointDrawsItsWholeFrameAtHalfSizeAndItsHighlightedHalfWhenHighlighted)
 {
+    // Art at twice the size, two frames stacked; each frame's left and right halves differ,
+    // so a frame drawn at its art's own size (only its left half showing) or the wrong frame
+    // is seen.
     juce::Image image (juce::Image::ARGB, 24, 48, true);
-    image.clear ({ 0, 0, 24, 24 }, frameColour (0));
-    image.clear ({ 0, 24, 24, 24 }, frameColour (1));
+    image.clear ({ 0, 0, 12, 24 }, frameColour (0));
+    image.clear ({ 12, 0, 12, 24 }, frameColour (2));
+    image.clear ({ 0, 24, 12, 24 }, frameColour (1));
+    image.clear ({ 12, 24, 12, 24 }, frameColour (3));
     FXRoundPoint point (image);
-    EXPECT_EQ (point.getWidth(), 12);
-    EXPECT_EQ (point.getHeight(), 12);
-    EXPECT_EQ (point.radius, 6);
-    EXPECT_EQ (point.getNormalFrame().getBounds(), juce::Rectangle<int> (0, 0, 24, 24));
-    EXPECT_EQ (frameAt (vgk::test::snapshot (point), 6, 6), 0);
+    ASSERT_EQ (point.getBounds().getWidth(), 12);
+    ASSERT_EQ (point.getBounds().getHeight(), 12);
+    EXPECT_EQ (point.radius * 2, point.getWidth()) << "the panels centre a point by its radius";
+
+    auto shot = vgk::test::snapshot (point);
+    EXPECT_EQ (frameAt (shot, 2, 6), 0);
+    EXPECT_EQ (frameAt (shot, 9, 6), 2);
     point.setHighlighted (true);
     point.setHighlighted (true);
     EXPECT_TRUE (point.isHighlighted());
-    EXPECT_EQ (frameAt (vgk::test::snapshot (point), 6, 6), 1);
+    shot = vgk::test::snapshot (point);
+    EXPECT_EQ (frameAt (shot, 2, 6), 1);
+    EXPECT_EQ (frameAt (shot, 9, 6), 3);
+    point.setHighlighted (false);
+    EXPECT_EQ (frameAt (vgk::test::snapshot (point), 9, 6), 2);
 }

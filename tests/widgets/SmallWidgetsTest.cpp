@@ -102,7 +102,7 @@ TEST_F (SmallWidgets, StringsAtRestAndAHiddenSpinnerRepaintNothing)
     for (auto& s : strings)
         EXPECT_FALSE (s->isAnimating());
     strings[2]->setVibrating (true);
-    EXPECT_TRUE (vgk::test::pumpUntil ([&] { return strings[2]->paints >= 3; }, 1000));
+    EXPECT_TRUE (vgk::test::pumpUntil ([&] { return strings[2]->paints >= 3; }));
 }
 
 TEST_F (SmallWidgets, StarsFollowSidewaysDragsAndClearWithARightClick)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "riffeditor/maps/actions/ControlPointActions.h"
+#include "riff/edits/ControlPointActions.h"
 
 #include <juce_graphics/juce_graphics.h>
 

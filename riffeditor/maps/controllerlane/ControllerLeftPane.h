@@ -1,7 +1,7 @@
 #pragma once
 
 #include "riff/VTRiffer.h"
-#include "riffeditor/maps/selection/SortedSelectedElements.h"
+#include "riff/edits/SortedSelectedElements.h"
 #include "widgets/VTSimpleStateButton.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -7,7 +7,7 @@
 #include "riffeditor/maps/notemaps/StrumStringRangeDrag.h"
 #include "riffeditor/maps/selection/DragToSelectUI.h"
 #include "riffeditor/maps/selection/EditToolManagers.h"
-#include "riffeditor/maps/selection/SortedSelectedElements.h"
+#include "riff/edits/SortedSelectedElements.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

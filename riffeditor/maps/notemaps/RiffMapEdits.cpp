@@ -6,7 +6,7 @@
 #include "riff/RiffEditModel.h"
 #include "riff/VTRiffer.h"
 #include "riff/VelocityFollowUps.h"
-#include "riffeditor/maps/actions/VTUndoableAction.h"
+#include "riff/edits/VTUndoableAction.h"
 #include "riffeditor/maps/rulers/MapHeadComponent.h"
 
 void RiffMapBase::applyPropertyToSelection (int kind, int value, bool absolute)

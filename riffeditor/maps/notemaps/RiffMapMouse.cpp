@@ -3,8 +3,8 @@
 #include "riffeditor/maps/notemaps/RiffMapBase.h"
 
 #include "riff/RiffEditModel.h"
-#include "riffeditor/maps/actions/NotePropertyActions.h"
-#include "riffeditor/maps/actions/StrumBlockActions.h"
+#include "riff/edits/NotePropertyActions.h"
+#include "riff/edits/StrumBlockActions.h"
 #include "riffeditor/maps/rulers/MapHeadComponent.h"
 #include "riffeditor/maps/selection/EditToolCursorsUI.h"
 #include "widgets/VTLookAndFeelV1.h"

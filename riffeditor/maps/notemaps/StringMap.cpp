@@ -1,7 +1,7 @@
 #include "riffeditor/maps/notemaps/StringMap.h"
 
 #include "riff/RiffEditModel.h"
-#include "riffeditor/maps/actions/NoteMoveActions.h"
+#include "riff/edits/NoteMoveActions.h"
 #include "riffeditor/maps/rulers/MapHeadComponent.h"
 
 #include <cmath>

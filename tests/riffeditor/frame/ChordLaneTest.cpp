@@ -3,7 +3,7 @@
 // undo steps they make, the menu's commands, and paint visiting only the visible blocks.
 
 #include "riffeditor/frame/ChordComponent.h"
-#include "riffeditor/maps/selection/SortedSelectedElements.h"
+#include "riff/edits/SortedSelectedElements.h"
 #include "tests/riffeditor/RiffViewTestSupport.h"
 #include "tests/riffeditor/frame/FrameTestSupport.h"
 

@@ -5,7 +5,7 @@
 
 #include "riffeditor/frame/MidiPanel.h"
 #include "riffeditor/maps/notemaps/RiffViewerLinks.h"
-#include "riffeditor/maps/selection/SortedSelectedElements.h"
+#include "riff/edits/SortedSelectedElements.h"
 #include "tests/riffeditor/frame/FrameTestSupport.h"
 #include "vocabulary/SharedRandom.h"
 
@@ -111,7 +111,7 @@ TEST_F (MidiTools, FollowsTheChordBlockUnderTheCursorOnlyWhileShown)
     EXPECT_TRUE (tools().getRootBox().isEnabled());
 
     cursor = 2000;
-    ASSERT_TRUE (pumpUntil ([this] { return tools().isFollowingBlock(); }, 1000)) << "the timer follows the cursor";
+    ASSERT_TRUE (pumpUntil ([this] { return tools().isFollowingBlock(); })) << "the timer follows the cursor";
     EXPECT_EQ (9, tools().getRootBox().getSelectedItemIndex());
     EXPECT_EQ (juce::String ("A"), tools().getRootBox().displayText);
     EXPECT_EQ (juce::String ("min"), tools().getChordTypeBox().displayText);
@@ -120,12 +120,12 @@ TEST_F (MidiTools, FollowsTheChordBlockUnderTheCursorOnlyWhileShown)
     EXPECT_EQ (aMinor->chord.frets, tools().getDiceChord().frets) << "the block's shape, unchanged";
 
     cursor = 4000;
-    ASSERT_TRUE (pumpUntil ([this, user] { return tools().getFollowedBlock() == user; }, 1000));
+    ASSERT_TRUE (pumpUntil ([this, user] { return tools().getFollowedBlock() == user; }));
     EXPECT_EQ (juce::String ("User"), tools().getChordTypeBox().displayText);
     EXPECT_EQ (user->chord.frets, tools().getDiceChord().frets);
 
     cursor = 0;
-    ASSERT_TRUE (pumpUntil ([this] { return ! tools().isFollowingBlock(); }, 1000));
+    ASSERT_TRUE (pumpUntil ([this] { return ! tools().isFollowingBlock(); }));
     EXPECT_TRUE (tools().getRootBox().isEnabled());
     EXPECT_TRUE (tools().getChordTypeBox().isEnabled());
     EXPECT_EQ (riff.getKeyRoot(), tools().getDiceChord().root);
@@ -138,7 +138,7 @@ TEST_F (MidiTools, FollowsTheChordBlockUnderTheCursorOnlyWhileShown)
     EXPECT_TRUE (tools().getRootBox().isEnabled());
 
     panel->setVisible (true);
-    ASSERT_TRUE (pumpUntil ([this] { return tools().isFollowingBlock(); }, 1000));
+    ASSERT_TRUE (pumpUntil ([this] { return tools().isFollowingBlock(); }));
     panel->stopFollowTimer();
     EXPECT_FALSE (panel->isFollowTimerRunning());
 }

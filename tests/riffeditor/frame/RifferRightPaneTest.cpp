@@ -7,7 +7,7 @@
 #include "processor/VTPropertyV3.h"
 #include "riffeditor/frame/RifferRightPane.h"
 #include "riffeditor/maps/notemaps/RiffViewerLinks.h"
-#include "riffeditor/maps/selection/SortedSelectedElements.h"
+#include "riff/edits/SortedSelectedElements.h"
 #include "tests/processor/ScopedDocumentsFolder.h"
 #include "tests/riffeditor/frame/FrameTestSupport.h"
 #include "tests/support/TextFitAudit.h"

@@ -9,7 +9,7 @@
 #include "riffeditor/frame/ChordSelector.h"
 #include "riffeditor/frame/HistoryPanel.h"
 #include "riffeditor/frame/RiffThumbnailScrollBar.h"
-#include "riffeditor/maps/selection/SortedSelectedElements.h"
+#include "riff/edits/SortedSelectedElements.h"
 #include "tools/snapshot/SnapshotSubject.h"
 #include "tools/snapshot/subjects/RiffHistorySample.h"
 

@@ -4,7 +4,7 @@
 
 #include "riff/VQGRiffer.h"
 #include "riffeditor/frame/RifferRightPane.h"
-#include "riffeditor/maps/selection/SortedSelectedElements.h"
+#include "riff/edits/SortedSelectedElements.h"
 #include "tools/snapshot/SnapshotSubject.h"
 #include "tools/snapshot/subjects/RiffHistorySample.h"
 

@@ -9,8 +9,8 @@
 #include "processor/VQGParameterList.h"
 #include "processor/Vgk2AudioProcessor.h"
 #include "widgets/ImageLoading.h"
-#include "tab/VTTabPanelV1.h"
-#include "tab/VTTabViewer.h"
+#include "tabui/VTTabPanelV1.h"
+#include "tabui/VTTabViewer.h"
 #include "tab/VTTabPlayer.h"
 
 namespace vgk::snapshot
