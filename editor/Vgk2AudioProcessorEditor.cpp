@@ -367,8 +367,6 @@ void Vgk2AudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster* 
             previousPage->setVisible (false);
             previousPage = nullptr;
         }
-        if (settingsClosing && ! animator->isAnimating (settingsWindow.get()))
-            finishSettingsClose();
         return;
     }
     if (settingsWindow.get() != nullptr && source == settingsWindow.get())

@@ -135,8 +135,8 @@ public:
     TabPage* getTabPage() const noexcept { return tabPage.get(); }
     EffectsPage* getEffectsPage() const noexcept { return effectsPage.get(); }
     RiffPage* getRiffPage() const noexcept { return riffPage.get(); }
-    /** The open settings window; null when closed or fading out after closing. */
-    SettingsWindow* getSettingsWindow() const noexcept { return settingsClosing ? nullptr : settingsWindow.get(); }
+    /** The open settings window; null when closed (a closing fade is only an image). */
+    SettingsWindow* getSettingsWindow() const noexcept { return settingsWindow.get(); }
     SampleEditorWindow* getSampleEditorWindow() const noexcept { return sampleEditorWindow.get(); }
     VTSpinner* getSpinner() const noexcept { return spinner.get(); }
     CornerResizer* getCornerResizer() const noexcept { return cornerResizer.get(); }
@@ -162,7 +162,6 @@ private:
     void toggleSettingsWindow();
     void toggleSampleEditorWindow();
     void closeSettingsWindow (bool fade);
-    void finishSettingsClose();
     void closeSampleEditorWindow();
     void showToolWindow (juce::Component& window, EditorTooltipWindow& tips, bool fadeIn);
     void loadLibrary (int index);
@@ -196,7 +195,6 @@ private:
     EditorTooltipWindow tooltipWindow { this };
     VQGParameterList* parameterList = nullptr;
     bool openGLEnabled = true;
-    bool settingsClosing = false;
     float scale = 1.0f;
     juce::ComponentBoundsConstrainer resizeLimits;
     std::unique_ptr<CornerResizer> cornerResizer;

@@ -226,12 +226,8 @@ void Vgk2AudioProcessorEditor::toggleSettingsWindow()
 {
     if (settingsWindow.get() != nullptr)
     {
-        if (! settingsClosing)
-        {
-            closeSettingsWindow (true);
-            return;
-        }
-        finishSettingsClose();   // still fading out: gone at once, a fresh one opens
+        closeSettingsWindow (true);
+        return;
     }
     auto* window = settingsWindow.emplace (processor, parameterList, &processor->getEngine(), &processor->getController(), 6);
     window->addChangeListener (this);
@@ -241,33 +237,19 @@ void Vgk2AudioProcessorEditor::toggleSettingsWindow()
 void Vgk2AudioProcessorEditor::closeSettingsWindow (bool fade)
 {
     auto* window = settingsWindow.get();
-    if (window == nullptr || settingsClosing)
+    if (window == nullptr)
         return;
     window->removeChangeListener (this);
     menuButtons.element (settingsButton)->setToggleState (false, juce::dontSendNotification);
     animator->cancelAnimation (window, false);
+    // The fade runs on a snapshot the animator owns: the window itself goes at once. Fading
+    // the real window would rely on the window manager honouring a window's opacity, and
+    // without a compositor it stayed drawn on screen until something repainted over it.
     if (fade && window->isShowing() && ! parameterList->animationDisabled)
-    {
-        // The window fades itself out and is destroyed when the fade ends (the animator's
-        // change message), so nothing of it outlives the editor.
-        settingsClosing = true;
-        window->setInterceptsMouseClicks (false, false);
-        animator->animateComponent (window, window->getBounds(), 0.0f, 250, false, 1.0, 1.0);
-        return;
-    }
-    finishSettingsClose();
-}
-
-void Vgk2AudioProcessorEditor::finishSettingsClose()
-{
-    if (auto* window = settingsWindow.get())
-    {
-        animator->cancelAnimation (window, false);
-        window->setVisible (false);
-        window->removeFromDesktop();
-    }
+        animator->fadeOut (window, 250);
+    window->setVisible (false);
+    window->removeFromDesktop();
     settingsWindow.reset();
-    settingsClosing = false;
 }
 
 void Vgk2AudioProcessorEditor::toggleSampleEditorWindow()
