@@ -162,6 +162,7 @@ private:
     void toggleSettingsWindow();
     void toggleSampleEditorWindow();
     void closeSettingsWindow (bool fade);
+    void endSettingsFade();
     void closeSampleEditorWindow();
     void showToolWindow (juce::Component& window, EditorTooltipWindow& tips, bool fadeIn);
     void loadLibrary (int index);
@@ -188,6 +189,15 @@ private:
     juce::Component* currentPage = nullptr;
     juce::Component* previousPage = nullptr;
     ComponentSlot<SettingsWindow> settingsWindow;
+    /** What a closed settings window leaves while it fades: its picture, on the desktop, deaf
+        to the mouse. Message thread. */
+    struct FadingSnapshot final : public juce::Component
+    {
+        explicit FadingSnapshot (juce::Image picture) : image (std::move (picture)) { setInterceptsMouseClicks (false, false); }
+        void paint (juce::Graphics& g) override;
+        juce::Image image;
+    };
+    std::unique_ptr<FadingSnapshot> settingsFade;
     ComponentSlot<SampleEditorWindow> sampleEditorWindow;
     ComponentSlot<InstrumentBody> instrumentView;
     ComponentSlot<VTSpinner> spinner;

@@ -242,14 +242,36 @@ void Vgk2AudioProcessorEditor::closeSettingsWindow (bool fade)
     window->removeChangeListener (this);
     menuButtons.element (settingsButton)->setToggleState (false, juce::dontSendNotification);
     animator->cancelAnimation (window, false);
-    // The fade runs on a snapshot the animator owns: the window itself goes at once. Fading
-    // the real window would rely on the window manager honouring a window's opacity, and
-    // without a compositor it stayed drawn on screen until something repainted over it.
+    // The window itself goes at once and a snapshot of it fades: fading the real window relied
+    // on the window manager honouring a window's opacity, and without a compositor it stayed
+    // drawn on screen until something repainted over it. The editor owns the snapshot, so a
+    // fade still running when the editor goes is ended with it.
+    endSettingsFade();
     if (fade && window->isShowing() && ! parameterList->animationDisabled)
-        animator->fadeOut (window, 250);
+    {
+        settingsFade = std::make_unique<FadingSnapshot> (window->createComponentSnapshot (window->getLocalBounds(), false,
+                                                                                          scale));
+        settingsFade->setBounds (window->getBounds());
+        settingsFade->addToDesktop (juce::ComponentPeer::windowIgnoresKeyPresses);
+        settingsFade->setVisible (true);
+        animator->animateComponent (settingsFade.get(), settingsFade->getBounds(), 0.0f, 250, false, 1.0, 1.0);
+    }
     window->setVisible (false);
     window->removeFromDesktop();
     settingsWindow.reset();
+}
+
+void Vgk2AudioProcessorEditor::endSettingsFade()
+{
+    if (settingsFade == nullptr)
+        return;
+    animator->cancelAnimation (settingsFade.get(), false);
+    settingsFade.reset();
+}
+
+void Vgk2AudioProcessorEditor::FadingSnapshot::paint (juce::Graphics& g)
+{
+    g.drawImage (image, getLocalBounds().toFloat());
 }
 
 void Vgk2AudioProcessorEditor::toggleSampleEditorWindow()
