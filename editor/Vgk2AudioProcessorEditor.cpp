@@ -127,6 +127,7 @@ Vgk2AudioProcessorEditor::~Vgk2AudioProcessorEditor()
             animator->cancelAnimation (window, false);
     sampleEditorWindow.reset();
     settingsWindow.reset();
+    endSettingsFade();
     currentPage = previousPage = nullptr;
     riffPage.reset();
     if (parameterList->riffPresetFace == riffPresetLink.get())
@@ -365,8 +366,8 @@ void Vgk2AudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster* 
             previousPage->setVisible (false);
             previousPage = nullptr;
         }
-        if (settingsClosing && ! animator->isAnimating (settingsWindow.get()))
-            finishSettingsClose();
+        if (settingsFade != nullptr && ! animator->isAnimating (settingsFade.get()))
+            endSettingsFade();
         return;
     }
     if (settingsWindow.get() != nullptr && source == settingsWindow.get())

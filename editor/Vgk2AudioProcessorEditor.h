@@ -133,8 +133,8 @@ public:
     TabPage* getTabPage() const noexcept { return tabPage.get(); }
     EffectsPage* getEffectsPage() const noexcept { return effectsPage.get(); }
     RiffPage* getRiffPage() const noexcept { return riffPage.get(); }
-    /** The open settings window; null when closed or fading out after closing. */
-    SettingsWindow* getSettingsWindow() const noexcept { return settingsClosing ? nullptr : settingsWindow.get(); }
+    /** The open settings window; null when closed (a closing fade is only an image). */
+    SettingsWindow* getSettingsWindow() const noexcept { return settingsWindow.get(); }
     SampleEditorWindow* getSampleEditorWindow() const noexcept { return sampleEditorWindow.get(); }
     VTSpinner* getSpinner() const noexcept { return spinner.get(); }
     CornerResizer* getCornerResizer() const noexcept { return cornerResizer.get(); }
@@ -160,7 +160,7 @@ private:
     void toggleSettingsWindow();
     void toggleSampleEditorWindow();
     void closeSettingsWindow (bool fade);
-    void finishSettingsClose();
+    void endSettingsFade();
     void closeSampleEditorWindow();
     void showToolWindow (juce::Component& window, EditorTooltipWindow& tips, bool fadeIn);
     void loadLibrary (int index);
@@ -187,6 +187,15 @@ private:
     juce::Component* currentPage = nullptr;
     juce::Component* previousPage = nullptr;
     ComponentSlot<SettingsWindow> settingsWindow;
+    /** What a closed settings window leaves while it fades: its picture, on the desktop, deaf
+        to the mouse. Message thread. */
+    struct FadingSnapshot final : public juce::Component
+    {
+        explicit FadingSnapshot (juce::Image picture) : image (std::move (picture)) { setInterceptsMouseClicks (false, false); }
+        void paint (juce::Graphics& g) override;
+        juce::Image image;
+    };
+    std::unique_ptr<FadingSnapshot> settingsFade;
     ComponentSlot<SampleEditorWindow> sampleEditorWindow;
     ComponentSlot<InstrumentBody> instrumentView;
     ComponentSlot<VTSpinner> spinner;
@@ -194,7 +203,6 @@ private:
     EditorTooltipWindow tooltipWindow { this };
     VQGParameterList* parameterList = nullptr;
     bool openGLEnabled = true;
-    bool settingsClosing = false;
     float scale = 1.0f;
     juce::ComponentBoundsConstrainer resizeLimits;
     std::unique_ptr<CornerResizer> cornerResizer;

@@ -225,12 +225,8 @@ void Vgk2AudioProcessorEditor::toggleSettingsWindow()
 {
     if (settingsWindow.get() != nullptr)
     {
-        if (! settingsClosing)
-        {
-            closeSettingsWindow (true);
-            return;
-        }
-        finishSettingsClose();   // still fading out: gone at once, a fresh one opens
+        closeSettingsWindow (true);
+        return;
     }
     auto* window = settingsWindow.emplace (processor, parameterList, &processor->getEngine(), &processor->getController(), 6);
     window->addChangeListener (this);
@@ -240,33 +236,41 @@ void Vgk2AudioProcessorEditor::toggleSettingsWindow()
 void Vgk2AudioProcessorEditor::closeSettingsWindow (bool fade)
 {
     auto* window = settingsWindow.get();
-    if (window == nullptr || settingsClosing)
+    if (window == nullptr)
         return;
     window->removeChangeListener (this);
     menuButtons.element (settingsButton)->setToggleState (false, juce::dontSendNotification);
     animator->cancelAnimation (window, false);
+    // The window itself goes at once and a snapshot of it fades: fading the real window relied
+    // on the window manager honouring a window's opacity, and without a compositor it stayed
+    // drawn on screen until something repainted over it. The editor owns the snapshot, so a
+    // fade still running when the editor goes is ended with it.
+    endSettingsFade();
     if (fade && window->isShowing() && ! parameterList->animationDisabled)
     {
-        // The window fades itself out and is destroyed when the fade ends (the animator's
-        // change message), so nothing of it outlives the editor.
-        settingsClosing = true;
-        window->setInterceptsMouseClicks (false, false);
-        animator->animateComponent (window, window->getBounds(), 0.0f, 250, false, 1.0, 1.0);
-        return;
+        settingsFade = std::make_unique<FadingSnapshot> (window->createComponentSnapshot (window->getLocalBounds(), false,
+                                                                                          scale));
+        settingsFade->setBounds (window->getBounds());
+        settingsFade->addToDesktop (juce::ComponentPeer::windowIgnoresKeyPresses);
+        settingsFade->setVisible (true);
+        animator->animateComponent (settingsFade.get(), settingsFade->getBounds(), 0.0f, 250, false, 1.0, 1.0);
     }
-    finishSettingsClose();
+    window->setVisible (false);
+    window->removeFromDesktop();
+    settingsWindow.reset();
 }
 
-void Vgk2AudioProcessorEditor::finishSettingsClose()
+void Vgk2AudioProcessorEditor::endSettingsFade()
 {
-    if (auto* window = settingsWindow.get())
-    {
-        animator->cancelAnimation (window, false);
-        window->setVisible (false);
-        window->removeFromDesktop();
-    }
-    settingsWindow.reset();
-    settingsClosing = false;
+    if (settingsFade == nullptr)
+        return;
+    animator->cancelAnimation (settingsFade.get(), false);
+    settingsFade.reset();
+}
+
+void Vgk2AudioProcessorEditor::FadingSnapshot::paint (juce::Graphics& g)
+{
+    g.drawImage (image, getLocalBounds().toFloat());
 }
 
 void Vgk2AudioProcessorEditor::toggleSampleEditorWindow()

@@ -215,7 +215,10 @@ void EQGLCore::render (juce::OpenGLContext& context, float scale)
     const float pw = (float) juce::jmax (1, parentSize.x), ph = (float) juce::jmax (1, parentSize.y);
     const float xl = 2.0f * (float) view.getX() / pw - 1.0f, xh = 2.0f * (float) view.getRight() / pw - 1.0f;
     const float yb = 1.0f - 2.0f * (float) view.getBottom() / ph, yt = 1.0f - 2.0f * (float) view.getY() / ph;
-    const float cb = ph - (float) view.getBottom() - 1.0f, ct = ph - (float) view.getY() - 1.0f;
+    // Window rows count from the bottom and a fragment's y is its row's centre: the cut lies on
+    // the view's bottom edge, so the row under the view (where the baseline's fill would show
+    // as a light line) is discarded too, as the software path's clip leaves it.
+    const float cb = ph - (float) view.getBottom(), ct = ph - (float) view.getY() - 1.0f;
 
     glEnable (GL_MULTISAMPLE);
     glEnable (GL_BLEND);
@@ -227,13 +230,13 @@ void EQGLCore::render (juce::OpenGLContext& context, float scale)
     program->fftLength->set ((float) analysisLength.load());
     program->fragYRange->set (cb * scale, ct * scale);
 
-    drawCurve (drawn[0], Colours::inputFill, Colours::inputLine);
-    drawCurve (drawn[1], Colours::outputFill, Colours::outputLine);
+    drawCurve (drawn[0], Colours::inputFill, Colours::inputLine, scale);
+    drawCurve (drawn[1], Colours::outputFill, Colours::outputLine, scale);
     glUseProgram (0);
     ++drawnFrames;
 }
 
-void EQGLCore::drawCurve (const std::vector<Vertex>& vertices, const float fill[4], const float line[4])
+void EQGLCore::drawCurve (const std::vector<Vertex>& vertices, const float fill[4], const float line[4], float scale)
 {
     const auto frequencyId = (GLuint) program->frequency->attributeID;
     const auto amplitudeId = (GLuint) program->amplitude->attributeID;
@@ -272,7 +275,7 @@ void EQGLCore::drawCurve (const std::vector<Vertex>& vertices, const float fill[
     glGenBuffers (1, &lineBuffer);
     program->sourceColour->set (line[0], line[1], line[2], line[3]);
     bindVertices (lineBuffer);
-    glLineWidth (1.0f);
+    glLineWidth (scale);   // one page pixel, as the software path strokes it
     glDrawArrays (GL_LINE_STRIP, 0, (GLsizei) points);
     unbind();
     glDeleteBuffers (1, &lineBuffer);

@@ -104,7 +104,7 @@ private:
     struct Program;
 
     void publish (bool flat);
-    void drawCurve (const std::vector<Vertex>& vertices, const float fill[4], const float line[4]);
+    void drawCurve (const std::vector<Vertex>& vertices, const float fill[4], const float line[4], float scale);
 
     const juce::Rectangle<int> view;
     const juce::Point<int> parentSize;

@@ -235,11 +235,12 @@ void WaveUIGL::renderWave (float renderScale)
     program->yRange->set (bottomNdc, topNdc);
     program->fragYRange->set ((float) bottomCut * renderScale, (float) topCut * renderScale);
 
+    // Line widths are in window pixels: scaled, they keep the widths the software path strokes.
     drawFilled (vertices[inputHistory], Colours::inputFill);
-    drawLine (vertices[inputHistory], numPoints, Colours::inputOutline, 1.0f);
+    drawLine (vertices[inputHistory], numPoints, Colours::inputOutline, 1.0f * renderScale);
     drawFilled (vertices[outputHistory], Colours::outputFill);
-    drawLine (vertices[outputHistory], numPoints, Colours::outputOutline, 2.0f);
-    drawLine (vertices[gainReductionHistory], numPoints, Colours::gainReduction, 2.0f);
+    drawLine (vertices[outputHistory], numPoints, Colours::outputOutline, 2.0f * renderScale);
+    drawLine (vertices[gainReductionHistory], numPoints, Colours::gainReduction, 2.0f * renderScale);
     glUseProgram (0);
     ++framesDrawn;
 }

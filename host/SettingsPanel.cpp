@@ -51,6 +51,7 @@ SettingsPanel::SettingsPanel (SettingsHost settingsHost, juce::AudioDeviceManage
                                                          host.getPluginsPath ? host.getPluginsPath() : juce::String());
     pluginsPathButton->setJustification (juce::Justification::centredLeft);
     pluginsPathButton->textX = 8;
+    pluginsPathButton->textRight = 34;   // the folder glyph
     pluginsPathButton->font = getHostFont (16.0f);
     pluginsPathButton->textColour = labelColour;
     addAndMakeVisible (*pluginsPathButton);
@@ -329,7 +330,9 @@ void SettingsPanel::resized()
         y += gap + h;
         remaining -= gap + h;
     }
-    updateButton->setBounds (W - 150, H - 54, 100, 20);
+    // The status starts under the version line and may run on to the panel's frame (the
+    // longest, "Update Check Unavailable", is wider than the version line).
+    updateButton->setBounds (W - 150, H - 54, 150 - 14, 20);
 }
 
 void SettingsPanel::paint (juce::Graphics& g)

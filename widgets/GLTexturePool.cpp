@@ -263,8 +263,11 @@ void drawTexturedQuad (juce::OpenGLContext& context, int x, int y, int w, int h,
 
     if (blend)
     {
+        // The textures hold the images' pixels word for word, and those are premultiplied:
+        // weighing them by their alpha again made every translucent fill fainter than the
+        // software path paints it.
         glEnable (GL_BLEND);
-        glBlendFunc (GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glBlendFunc (GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     }
     else
     {

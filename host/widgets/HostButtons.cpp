@@ -12,8 +12,9 @@ void drawCaption (juce::Graphics& g, const juce::Button& button, const VTImageCo
     g.setOpacity (1.0f);
     g.setFont (skin.font);
     g.setColour (skin.textColour);
-    g.drawText (button.getButtonText(), juce::Rectangle<int> (skin.textX, skin.textY, button.getWidth(), button.getHeight()),
-                juce::Justification (justification), false);
+    const int width = skin.textRight > 0 ? button.getWidth() - skin.textX - skin.textRight : button.getWidth();
+    g.drawText (button.getButtonText(), juce::Rectangle<int> (skin.textX, skin.textY, juce::jmax (0, width), button.getHeight()),
+                juce::Justification (justification), skin.textRight > 0);
 }
 
 } // namespace

@@ -23,6 +23,9 @@ public:
     juce::Font font;
     juce::Colour textColour { 0xffdedede };
     int textX = 0, textY = 0;
+    /** Room kept free of the caption at the right end (a glyph of the image sits there); a
+        caption longer than the rest ends in an ellipsis. */
+    int textRight = 0;
 
     /** Draws the upper (frame 0) or lower (frame 1) half of a two-frame image into `area`. */
     static void drawHalf (juce::Graphics& g, const juce::Image& image, bool lower, juce::Rectangle<int> area);

@@ -147,9 +147,7 @@ void PresetContent::layoutTitleRow (int rootY, int rootWidth)
 {
     if (titleIcon.get() != nullptr)
         titleIcon->setBounds (22, 21, 27, 27);
-    const int tableX = table.get() != nullptr ? table->getX() : tree.getRight() + 1;
-    rootFolderButton->setBounds (tableX, rootY, rootWidth, 26);
-    refreshButton->setBounds (rootFolderButton->getRight() + 10, rootFolderButton->getY(), 26, 26);
+    placeRootAndRefresh (rootY, rootWidth);
 
     if (table.get() != nullptr)
     {
@@ -202,8 +200,17 @@ void PresetContent::childBoundsChanged (juce::Component* child)
         treeResizer->setBounds (tree.getX() + treeWidth, tree.getY(), 1, h);
     if (table.get() != nullptr)
         table->setBounds (tree.getX() + treeWidth + 1, tree.getY(), getWidth() - treeWidth - 23, h);
+    placeRootAndRefresh (21, preferredRootWidth);
+}
+
+void PresetContent::placeRootAndRefresh (int y, int preferredWidth)
+{
+    // The path field starts over the table and takes its preferred width as far as the window
+    // allows: the refresh button after it stays inside, right of the field, clickable.
+    preferredRootWidth = preferredWidth;
     const int tableX = table.get() != nullptr ? table->getX() : tree.getRight() + 1;
-    rootFolderButton->setBounds (tableX, 21, rootFolderButton->getWidth(), 26);
+    const int room = getWidth() - rightMargin - 26 - 10 - tableX;
+    rootFolderButton->setBounds (tableX, y, juce::jlimit (0, juce::jmax (0, room), preferredWidth), 26);
     refreshButton->setBounds (rootFolderButton->getRight() + 10, rootFolderButton->getY(), 26, 26);
 }
 

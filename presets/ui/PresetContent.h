@@ -171,6 +171,7 @@ protected:
     /** The icon, the root-folder button (at y, width) and the refresh button; then the
         column widths from the proportions. */
     void layoutTitleRow (int rootY, int rootWidth);
+    void placeRootAndRefresh (int y, int preferredWidth);
     /** The title at x 58 or 65 and a caption left of each box. */
     void paintTitle (juce::Graphics& g, int x);
     void paintCaption (juce::Graphics& g, const juce::String& key, const juce::Component& box, bool leftAligned = false);
@@ -189,6 +190,9 @@ protected:
     ComponentSlot<FXLabelWhite> searchField;
     ComponentSlot<FXClickButton> refreshButton;
     ComponentSlot<FXClickTextButton> rootFolderButton;
+    /** The path field's width when the window has room for it; the right margin it keeps. */
+    int preferredRootWidth = 660;
+    static constexpr int rightMargin = 12;
     int kind;
     int sortColumnId = -1;
     bool sortForwards = true;

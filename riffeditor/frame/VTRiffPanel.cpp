@@ -10,6 +10,7 @@
 #include "resources/VGKResources.h"
 #include "riff/RiffEditModel.h"
 #include "riff/VQGRiffer.h"
+#include "widgets/UiFonts.h"
 
 namespace
 {
@@ -368,6 +369,8 @@ void VTRiffPanel::updateInfoText()
     auto text = riffer.getRiff().name;
     if (! riffer.getRiff().isClean())
         text << "*";
+    // A name in Chinese is drawn in the Chinese face whatever the interface language.
+    infoLabel->setFont (fontForText (text, infoFont));
     infoLabel->setValueText (text, juce::dontSendNotification);
 }
 

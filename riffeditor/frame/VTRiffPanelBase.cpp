@@ -197,7 +197,8 @@ void VTRiffPanelBase::buildPropertyRow()
 {
     infoLabel = std::make_unique<VTLabel> (juce::String(), juce::String());
     const bool english = LocalAppInfo::getUiLanguage() == 0;
-    infoLabel->setFont (english ? juce::Font (18.0f) : ::getTextFont().withHeight (18.0f));
+    infoFont = english ? juce::Font (18.0f) : ::getTextFont().withHeight (18.0f);
+    infoLabel->setFont (infoFont);
     infoLabel->setColour (juce::Label::textColourId, juce::Colours::white);
     infoLabel->setJustificationType (juce::Justification::centred);
     infoLabel->setInterceptsMouseClicks (false, false);
@@ -238,8 +239,9 @@ void VTRiffPanelBase::buildFileMenu()
 {
     static const char* const ids[7] = { "__RiffNew", "__RiffLoad", "__RiffSave", "__RiffSaveAs",
                                         "__RiffImportMIDI", "__RiffExportMIDI", "__RiffExportAudio" };
-    static const char* const icons[7] = { "WhiteIconNew", "WhiteIconLoad", "WhiteIconSave2", "WhiteIconSaveAs",
-                                          "WhiteIconImport", "WhiteIconExport", "WhiteIconExport" };
+    // The menu is light (its look-and-feel's menu ground): its icons are the dark variants.
+    static const char* const icons[7] = { "MenuIconNew", "MenuIconLoad", "MenuIconSave2", "MenuIconSaveAs",
+                                          "MenuIconImport", "MenuIconExport", "MenuIconExport" };
     fileMenu = std::make_unique<juce::PopupMenu>();
     fileMenu->setLookAndFeel (&VTLookAndFeelV1::getInstance());
     for (int i = 0; i < 7; ++i)

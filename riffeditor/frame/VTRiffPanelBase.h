@@ -139,6 +139,7 @@ public:
     std::unique_ptr<InstrumentBody> instrumentBody;
     std::unique_ptr<RiffViewer> riffViewer;
     std::unique_ptr<VTLabel> infoLabel;
+    juce::Font infoFont { 18.0f };   ///< the info line's face in this language, for Latin text
     std::unique_ptr<VTSimpleImageComponent> stringIcon;
     std::unique_ptr<VTSimpleComboBox> stringBox;
     std::unique_ptr<VTSimpleImageComponent> pitchIcon;

@@ -305,7 +305,7 @@ TEST_F (EditorShell, SettingsAndEditorButtonsOpenAndCloseTheirWindows)
     EXPECT_TRUE (pumpUntil ([&e] { return e.getSettingsWindow()->getAlpha() >= 1.0f; }));
     moveAside (e.getSettingsWindow());
     click (*e.getMenuButton (5));
-    EXPECT_EQ (e.getSettingsWindow(), nullptr) << "closed; it fades out and is then destroyed";
+    EXPECT_EQ (e.getSettingsWindow(), nullptr) << "closed at once; only its image fades";
     EXPECT_FALSE (e.getMenuButton (5)->getToggleState());
     click (*e.getMenuButton (5));
     EXPECT_NE (e.getSettingsWindow(), nullptr) << "a click during the fade opens a fresh window";
@@ -321,6 +321,62 @@ TEST_F (EditorShell, SettingsAndEditorButtonsOpenAndCloseTheirWindows)
     p->getController().deliverPendingUpdates();
     EXPECT_EQ (e.getSampleEditorWindow(), nullptr);
     EXPECT_FALSE (e.getMenuButton (6)->getToggleState());
+}
+
+namespace
+{
+int settingsWindowsOnDesktop()
+{
+    int count = 0;
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (dynamic_cast<Vgk2AudioProcessorEditor::SettingsWindow*> (desktop.getComponent (i)) != nullptr)
+            ++count;
+    return count;
+}
+
+/** Share of the pixels of two same-sized images that match within a small tolerance. */
+double matchingShare (const juce::Image& a, const juce::Image& b)
+{
+    int same = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            same += coloursClose (a.getPixelAt (x, y), b.getPixelAt (x, y), 6) ? 1 : 0;
+    return same / (double) juce::jmax (1, a.getWidth() * a.getHeight());
+}
+} // namespace
+
+TEST_F (EditorShell, ClosingSettingsTakesTheWindowOffAtOnceAndItsFadingImageLeavesTheScreen)
+{
+    list.editorPageName = "main";
+    list.animationDisabled = false;
+    auto& e = open();
+    auto& animator = juce::Desktop::getInstance().getAnimator();
+
+    click (*e.getMenuButton (5));
+    ASSERT_NE (e.getSettingsWindow(), nullptr);
+    ASSERT_TRUE (pumpUntil ([&] { return ! animator.isAnimating(); }));
+    // Over the page, below the menu row, so the next click reaches the Settings button.
+    e.getSettingsWindow()->setTopLeftPosition (e.getScreenPosition() + juce::Point<int> (300, 180));
+    pumpMessages (150);
+    const auto area = e.getSettingsWindow()->getScreenBounds().reduced (30).getIntersection (
+        e.getScreenBounds().getIntersection (juce::Desktop::getInstance().getDisplays().getTotalBounds (true)));
+    const auto editorArea = area - e.getScreenPosition();
+    const auto page = e.createComponentSnapshot (editorArea, true, 1.0f);
+    const auto covered = grabScreen (area);
+    ASSERT_TRUE (covered.isValid());
+    ASSERT_LT (matchingShare (covered, page), 0.5) << "the open window covers the page";
+
+    click (*e.getMenuButton (5));
+    EXPECT_EQ (e.getSettingsWindow(), nullptr);
+    EXPECT_EQ (settingsWindowsOnDesktop(), 0) << "the window is off the desktop at once";
+    EXPECT_TRUE (pumpUntil ([&] { return ! animator.isAnimating(); }, 3000)) << "the fade ends";
+    pumpMessages (150);
+
+    const auto after = grabScreen (area);
+    saveForInspection (covered, "settings-close-before");
+    saveForInspection (after, "settings-close-after");
+    EXPECT_GT (matchingShare (after, page), 0.98) << "the page shows again where the window was";
 }
 
 TEST_F (EditorShell, PlainSIsConsumedCtrlShiftSOpensTheSaveDialogOtherKeysPass)

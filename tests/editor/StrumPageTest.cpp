@@ -12,6 +12,8 @@
 #include "tests/support/OwnedEditor.h"
 #include "tests/processor/ProcessorLibraryFixture.h"
 #include "tests/support/GuiTestSupport.h"
+#include "widgets/ImageLoading.h"
+#include "resources/VGKResources.h"
 
 #include <thread>
 
@@ -161,6 +163,24 @@ TEST_F (StrumPage, ChordSlotsTwoPagesAndTheirTooltips)
     click (*page->getSelectButton (14));
     EXPECT_EQ (list.getParameterValue (311), 14.0f);
     EXPECT_EQ (shownFrets(), list.chordSlotCopy (14).frets);
+}
+
+TEST_F (StrumPage, EveryChordSlotLiesInsideItsRecessedWell)
+{
+    // The page's ground art at twice the page's size: the wells are darker than the raised
+    // panel round them.
+    int size = 0;
+    const auto* data = vgk::res::getNamedResource ("StrummerBG01_png", size);
+    ASSERT_NE (data, nullptr);
+    const auto art = loadEmbeddedImage (data, size);
+    ASSERT_EQ (art.getWidth(), 2 * page->getWidth());
+    auto brightness = [&art] (juce::Rectangle<int> area) { return averageColour (art, area * 2).getPerceivedBrightness(); };
+    const float panel = brightness ({ 330, 258, 290, 8 });
+    for (int k = 0; k < 12; ++k)
+        for (juce::Component* c : { (juce::Component*) page->getSelectButton (k), (juce::Component*) page->getRootButton (k),
+                                    (juce::Component*) page->getTypeButton (k), (juce::Component*) page->getPositionButton (k) })
+            EXPECT_LT (brightness (c->getBounds().withY (c->getBottom() + 1).withHeight (2)), panel - 0.02f)
+                << "slot " << k << " at " << c->getBounds().toString() << " hangs over the well's edge";
 }
 
 TEST_F (StrumPage, AMapEditIsStoredWithoutARebuildPlayedSavedAndLoaded)

@@ -98,7 +98,8 @@ TEST_F (HostSettings, ControlsFollowTheLayoutRule)
     EXPECT_EQ (panel->getDeviceCombo().getBounds(), juce::Rectangle<int> (798, 170, 311, 50));
     EXPECT_EQ (panel->getRateCombo().getBounds(), juce::Rectangle<int> (798, 250, 311, 50));
     EXPECT_EQ (panel->getBufferCombo().getBounds(), juce::Rectangle<int> (798, 330, 311, 50));
-    EXPECT_EQ (panel->getUpdateButton().getBounds(), juce::Rectangle<int> (1100, 526, 100, 20));
+    EXPECT_EQ (panel->getUpdateButton().getBounds(), juce::Rectangle<int> (1100, 526, 136, 20))
+        << "wide enough for the longest status, inside the panel's frame";
 
     panel->setSize (300, 400);   // narrower than 320: both columns' controls get no width
     EXPECT_EQ (panel->getPathButton().getWidth(), 0);
@@ -242,6 +243,10 @@ TEST_F (HostSettings, UpdateLineShowsTheCheckResult)
         rig.calls.clear();
         panel->showUpdateStatus (c.status);
         EXPECT_EQ (panel->getUpdateButton().getButtonText(), c.text);
+        auto& button = panel->getUpdateButton();
+        EXPECT_LE (button.getLookAndFeel().getTextButtonFont (button, button.getHeight()).getStringWidthFloat (c.text),
+                   (float) button.getWidth())
+            << c.text << " is drawn whole";
         int clicks = 0;
         panel->getUpdateButton().onClick = [&clicks] { ++clicks; };
         test::click (panel->getUpdateButton());
@@ -249,6 +254,26 @@ TEST_F (HostSettings, UpdateLineShowsTheCheckResult)
         EXPECT_EQ (rig.calls.contains ("account"), c.link) << c.text;
     }
     EXPECT_FALSE (test::isSingleColour (test::snapshot (*panel)));
+}
+
+TEST_F (HostSettings, ALongPathEndsBeforeTheFolderGlyph)
+{
+    SettingsRig rig;
+    auto panel = rig.makePanel();
+    auto& path = panel->getPathButton();
+    path.setButtonText ({});
+    const auto empty = test::snapshot (path);
+    path.setButtonText ("/a/very/long/folder/of/modules/that/runs/on/and/on/past/the/field/vst");
+    const auto drawn = test::snapshot (path);
+    const auto glyph = path.getLocalBounds().withLeft (path.getWidth() - path.textRight);
+    int changed = 0;
+    for (int y = 0; y < path.getHeight(); ++y)
+        for (int x = glyph.getX(); x < path.getWidth(); ++x)
+            changed += test::coloursClose (drawn.getPixelAt (x, y), empty.getPixelAt (x, y), 2) ? 0 : 1;
+    EXPECT_EQ (changed, 0) << "nothing of the text over the glyph";
+    EXPECT_GT (test::countPixels (drawn, path.getLocalBounds().withWidth (glyph.getX()),
+                                  [] (juce::Colour c) { return c.getBrightness() > 0.6f; }), 100)
+        << "the text itself is drawn";
 }
 
 TEST_F (HostSettings, MidiInputsAreSwitchedByIdentifier)

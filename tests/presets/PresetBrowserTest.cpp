@@ -185,6 +185,30 @@ TEST_F (PresetBrowser, TheFxBrowserPutsItsRootButtonAtTwentyThreeUntilTheTreeIsD
     EXPECT_EQ (content.getRootFolderButton()->getY(), 21);
 }
 
+TEST_F (PresetBrowser, TheEffectBrowsersKeepTheirPathFieldAndRefreshButtonInsideTheWindow)
+{
+    for (const int kind : { 1, 2, 3, 4 })
+    {
+        auto window = open<VTPresetLoadingWindow> ([this, kind] { return std::make_unique<VTPresetLoadingWindow> (nullptr, list, kind); });
+        auto& content = *window->getContent();
+        for (const bool dragged : { false, true })
+        {
+            if (dragged)
+                drag (*content.getTreeResizer(), { 0.3f, 50.0f }, { 60.3f, 50.0f });
+            const auto inside = content.getLocalBounds().reduced (8);
+            const auto path = content.getRootFolderButton()->getBounds();
+            const auto refresh = content.getRefreshButton()->getBounds();
+            EXPECT_TRUE (inside.contains (path)) << kind << " " << path.toString();
+            EXPECT_TRUE (inside.contains (refresh)) << kind << " " << refresh.toString();
+            EXPECT_GE (path.getWidth(), 300) << kind;
+            EXPECT_EQ (refresh.getX(), path.getRight() + 10) << kind;
+        }
+        // A click on the refresh button reaches it: nothing else covers it.
+        const auto centre = content.getRefreshButton()->getBounds().getCentre();
+        EXPECT_EQ (content.getComponentAt (centre), content.getRefreshButton()) << kind;
+    }
+}
+
 TEST_F (PresetBrowser, StarsWriteTheRatingIntoTheFileAndTheLibrary)
 {
     auto window = open<VTPresetLoadingWindow> ([this] { return std::make_unique<VTPresetLoadingWindow> (nullptr, list, 1); });

@@ -14,6 +14,7 @@
 
 #include "tests/presets/PresetWindowTestSupport.h"
 #include "tests/processor/ProcessorLibraryFixture.h"
+#include "widgets/UiFonts.h"
 #include "tests/support/GuiTestSupport.h"
 
 #include <cerrno>
@@ -130,6 +131,24 @@ TEST_F (RiffPanelTest, NothingSelectedShowsOnlyTheName)
     for (juce::Component* c : { (juce::Component*) page->velocitySlider.get(), (juce::Component*) page->pitchBox.get(),
                                 (juce::Component*) page->noteBeginEditor.get(), (juce::Component*) page->ccValueSlider.get() })
         EXPECT_FALSE (c->isVisible());
+}
+
+TEST_F (RiffPanelTest, AChineseRiffNameIsDrawnInTheFaceThatHasItsGlyphs)
+{
+    show();
+    auto& label = *page->getInfoLabel();
+    const auto latin = label.getFont();
+    const juce::String chinese (juce::CharPointer_UTF8 ("\xe7\xbb\x83\xe4\xb9\xa0\xe6\x9b\xb2"));
+    riffer().getRiff().name = chinese;
+    page->updateInfoText();
+    EXPECT_TRUE (label.getText().startsWith (chinese));
+    EXPECT_EQ (label.getFont().getTypefaceName(), fontForText (chinese, latin).getTypefaceName());
+    EXPECT_NE (label.getFont().getTypefaceName(), latin.getTypefaceName()) << "the Latin face has no such glyphs";
+    EXPECT_EQ (label.getFont().getHeight(), latin.getHeight());
+
+    riffer().getRiff().name = "Etude";
+    page->updateInfoText();
+    EXPECT_EQ (label.getFont().getTypefaceName(), latin.getTypefaceName()) << "a Latin name goes back to the Latin face";
 }
 
 TEST_F (RiffPanelTest, ANaturalHarmonicOffersItsPitchesAndOnlyItsStrings)

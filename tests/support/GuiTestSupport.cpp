@@ -363,6 +363,7 @@ void saveForInspection (const juce::Image& image, const juce::String& name)
 // Last in the file: the X headers define macros (KeyPress, None, ...) that clash with the
 // framework's names.
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace vgk::test
 {
@@ -388,6 +389,28 @@ void warpRealPointer (juce::Point<int> screenPosition)
         return;
     XWarpPointer (display, 0, DefaultRootWindow (display), 0, 0, 0, 0, screenPosition.x, screenPosition.y);
     XSync (display, False);
+}
+
+juce::Image grabScreen (juce::Rectangle<int> area)
+{
+    static Display* display = hasDisplay() ? XOpenDisplay (nullptr) : nullptr;
+    if (display == nullptr || area.isEmpty())
+        return {};
+    XSync (display, False);
+    auto* grabbed = XGetImage (display, DefaultRootWindow (display), area.getX(), area.getY(),
+                               (unsigned) area.getWidth(), (unsigned) area.getHeight(), AllPlanes, ZPixmap);
+    if (grabbed == nullptr)
+        return {};
+    juce::Image image (juce::Image::RGB, area.getWidth(), area.getHeight(), false);
+    for (int y = 0; y < area.getHeight(); ++y)
+        for (int x = 0; x < area.getWidth(); ++x)
+        {
+            const auto pixel = XGetPixel (grabbed, x, y);
+            image.setPixelAt (x, y, juce::Colour ((juce::uint8) ((pixel >> 16) & 0xff), (juce::uint8) ((pixel >> 8) & 0xff),
+                                                  (juce::uint8) (pixel & 0xff)));
+        }
+    XDestroyImage (grabbed);
+    return image;
 }
 
 } // namespace vgk::test

@@ -142,4 +142,8 @@ bool isSingleColour (const juce::Image& image);
     look at; otherwise does nothing. */
 void saveForInspection (const juce::Image& image, const juce::String& name);
 
+/** What the display shows in a screen area (every window composed, as a person sees it),
+    read back from the X server; an empty image without a display. */
+juce::Image grabScreen (juce::Rectangle<int> screenArea);
+
 } // namespace vgk::test

@@ -27,7 +27,7 @@ juce::Image solid (int w, int h, juce::Colour colour)
 /** A node that counts frames and reads back the centre pixel of each. */
 struct ProbeNode final : public GLSubComponent
 {
-    explicit ProbeNode (juce::OpenGLContext* context) : GLSubComponent (context, {}) {}
+    ProbeNode (juce::OpenGLContext* context, juce::Image image) : GLSubComponent (context, std::move (image)) {}
 
     void renderGL (float scale) override
     {
@@ -57,7 +57,8 @@ struct ProbeNode final : public GLSubComponent
 
 struct View final : public OpenGLComponent
 {
-    explicit View (juce::Image background) : OpenGLComponent (std::move (background)), probe (&getContext())
+    explicit View (juce::Image background, juce::Image nodeImage = {})
+        : OpenGLComponent (std::move (background)), probe (&getContext(), std::move (nodeImage))
     {
         addAndMakeVisible (probe);
         addGLChild (&probe);
@@ -121,6 +122,27 @@ TEST_F (OpenGLViews, RenderScaleIsViewportWidthOverComponentWidth)
         view.waitUntilClosed();
     }
     juce::Desktop::getInstance().setGlobalScaleFactor (1.0f);
+}
+
+TEST_F (OpenGLViews, TranslucentNodesBlendAsTheSoftwarePathPaintsThem)
+{
+    struct Case
+    {
+        juce::uint32 node;
+    };
+    for (const auto c : { Case { 0x8040a0e0 }, Case { 0x30ffffff }, Case { 0xc0102030 } })
+    {
+        SCOPED_TRACE (juce::String::toHexString ((int) c.node).toStdString());
+        View view (solid (120, 60, juce::Colour (0xff232427)), solid (120, 60, juce::Colour (c.node)));
+        view.setSize (120, 60);
+        test::ScopedDesktopWindow shown (view);
+        const auto software = test::snapshot (view).getPixelAt (60, 30);
+        view.startGL();
+        ASSERT_TRUE (view.waitForFrames (3));
+        EXPECT_TRUE (test::coloursClose (juce::Colour (view.probe.centre.load()), software, 3))
+            << "OpenGL " << juce::Colour (view.probe.centre.load()).toDisplayString (false)
+            << ", software " << software.toDisplayString (false);
+    }
 }
 
 TEST_F (OpenGLViews, EmptyBaseAndMissingOverlayDrawNothing)

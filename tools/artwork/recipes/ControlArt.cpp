@@ -5,8 +5,8 @@
 //   arc=unipolar|bipolar   the arc grows from the lowest position, or from the top centre
 // Recipe "fader": a vertical fader (track, accent fill from the bottom, aluminium cap) whose
 //   cap climbs from the bottom over the frames.
-// Recipe "wheel": a rubber wheel in its slot whose ribs roll over the frames, with a pale
-//   index rib at the wheel's position.
+// Recipe "wheel": a grey rubber wheel in its slot whose ribs roll over the frames, with an
+//   accent index rib at the wheel's position.
 // Recipe "tunerPeg": a nickel machine-head key at three turns (frames); transparent around
 //   the metal (the widget's hit test reads the alpha).
 //   points=up|down  where the key points; tilt=DEGREES  its lean
@@ -153,13 +153,16 @@ void drawWheel (ArtFrame& a)
     const float radius = drum.getHeight() * 0.5f;
     const float roll = (framePosition (a) * 2.0f - 1.0f) * 70.0f * pi / 180.0f;
 
-    // Matte rubber: darker toward the ends, where the drum turns away from the eye.
-    juce::ColourGradient rubber (juce::Colour (0xff0f1012), drum.getX(), drum.getY(),
-                                 juce::Colour (0xff0f1012), drum.getX(), drum.getBottom(), false);
-    rubber.addColour (0.35, juce::Colour (0xff3a3c41));
-    rubber.addColour (0.5, juce::Colour (0xff34363b));
+    // Matte grey rubber, lit well above the graphite page so the wheel reads at a glance:
+    // darker toward the ends, where the drum turns away from the eye; a pale rim round it.
+    juce::ColourGradient rubber (juce::Colour (0xff26282c), drum.getX(), drum.getY(),
+                                 juce::Colour (0xff1e1f22), drum.getX(), drum.getBottom(), false);
+    rubber.addColour (0.35, juce::Colour (0xff74777e));
+    rubber.addColour (0.5, juce::Colour (0xff6a6d74));
     a.g.setGradientFill (rubber);
     a.g.fillRoundedRectangle (drum, 1.5f);
+    a.g.setColour (juce::Colour (0xff8a8d94));
+    a.g.drawRoundedRectangle (drum.expanded (0.5f), 2.0f, 1.0f);
 
     // Ribs every 12 degrees, rolled with the wheel; lit ones face the upper light.
     a.g.saveState();
@@ -180,7 +183,7 @@ void drawWheel (ArtFrame& a)
 
     // The index rib marks the wheel's position.
     const float markY = cy - radius * std::sin (roll);
-    a.g.setColour (palette::textOnDark.withAlpha (0.85f * std::cos (roll)));
+    a.g.setColour (palette::accent.withAlpha (std::cos (roll)));
     a.g.fillRoundedRectangle (drum.getX() + 0.5f, markY - 1.0f, drum.getWidth() - 1.0f, 2.0f, 0.75f);
     a.g.restoreState();
 }

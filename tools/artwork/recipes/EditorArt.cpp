@@ -309,9 +309,17 @@ const IconShapeRegistration sampleEdit ("sampleEdit", [] (juce::Rectangle<float>
 
 const IconShapeRegistration libFinger ("libFinger", [] (juce::Rectangle<float> f)
 {
-    juce::Path p;   // a fingertip over a string
-    p.startNewSubPath (4, 18); p.lineTo (22, 18);
-    p.addRoundedRectangle (10.0f, 5.0f, 6.0f, 10.0f, 3.0f);
+    juce::Path p;   // a finger coming down from above onto a string, its nail showing
+    p.startNewSubPath (4, 20); p.lineTo (22, 20);
+    p.startNewSubPath (10, 3);
+    p.lineTo (10, 14);
+    p.quadraticTo (10, 18, 13, 18);
+    p.quadraticTo (16, 18, 16, 14);
+    p.lineTo (16, 3);
+    p.startNewSubPath (11.5f, 15);
+    p.lineTo (11.5f, 12);
+    p.lineTo (14.5f, 12);
+    p.lineTo (14.5f, 15);
     return centred (f, p);
 });
 
@@ -330,12 +338,12 @@ const IconShapeRegistration libStrum ("libStrum", [] (juce::Rectangle<float> f)
 
 const IconShapeRegistration libPick ("libPick", [] (juce::Rectangle<float> f)
 {
-    juce::Path p;   // a pick
-    p.startNewSubPath (7, 7);
-    p.quadraticTo (13, 4, 19, 7);
-    p.quadraticTo (19, 15, 13, 21);
-    p.quadraticTo (7, 15, 7, 7);
+    juce::Path p;   // a pick, its point down, over a string
+    p.startNewSubPath (5, 7);
+    p.quadraticTo (13, 3, 21, 7);
+    p.lineTo (13, 19);
     p.closeSubPath();
+    p.startNewSubPath (4, 22); p.lineTo (22, 22);
     return centred (f, p);
 });
 

@@ -354,8 +354,18 @@ const IconShapeRegistration strokeNoise ("strokeNoise", [] (juce::Rectangle<floa
 
 const IconShapeRegistration pedal ("pedal", [] (juce::Rectangle<float>)
 {
-    juce::Path p;   // a pedal plate
-    p.addRoundedRectangle (9.0f, 5.0f, 8.0f, 16.0f, 2.0f);
+    juce::Path p;   // a foot pedal from the side: the plate tilted up from its hinge on a base
+    p.startNewSubPath (4, 21);
+    p.lineTo (22, 21);
+    p.startNewSubPath (7, 18);
+    p.lineTo (21, 10);
+    p.lineTo (22, 13);
+    p.lineTo (9, 19.5f);
+    p.addEllipse (5.0f, 16.5f, 3.5f, 3.5f);
+    p.startNewSubPath (17, 14);   // the spring under the plate
+    p.lineTo (15.5f, 16);
+    p.lineTo (18.5f, 17.5f);
+    p.lineTo (17, 20);
     return p;
 });
 

@@ -31,7 +31,7 @@ void drawStrummerGround (ArtFrame& a)
     const juce::Rectangle<float> wells[] = {
         { 44, 56, 266, 196 },    // strum knobs
         { 322, 12, 313, 100 },   // chord map and its bar
-        { 322, 112, 313, 137 },  // chord slots / detected chord
+        { 322, 112, 313, 145 },  // chord slots (the last row ends at 252) / detected chord
         { 645, 24, 315, 234 },   // note keys and pattern grid
         { 972, 26, 260, 110 },   // information lines and pattern slots
         { 972, 164, 260, 86 },   // swing, quantize, time signature
