@@ -488,7 +488,20 @@ TEST_F (GuiTest, TheEditorsLoadMessageGrowsToHoldEveryLineOfItsDetail)
         ScopedDesktopWindow shown (*failedEditor);
         const auto image = snapshot (*failedEditor);
         EXPECT_TRUE (pixelNear (image, 600, 90, juce::Colour (0xff670d0e), 12)) << "the banner's top";
-        EXPECT_TRUE (pixelNear (image, 600, 175, juce::Colour (0xff680d0e), 12)) << "the banner behind the last line";
+        // The banner's bottom, right of the text, and the lowest row of white text: the red
+        // reaches below the last line, which lies below the 60-pixel banner's own bottom.
+        const auto isBanner = [&] (int x, int y) { return pixelNear (image, x, y, juce::Colour (0xff680d0e), 12); };
+        int bannerBottom = 90;
+        while (bannerBottom < 400 && isBanner (900, bannerBottom + 1))
+            ++bannerBottom;
+        int lastText = 0;
+        for (int y = 85; y < 400; ++y)
+            for (int x = 290; x < 730; ++x)
+                if (const auto c = image.getPixelAt (x, y); c.getRed() > 200 && c.getGreen() > 200 && c.getBlue() > 200
+                                                            && isBanner (900, y))
+                    lastText = y;
+        EXPECT_GT (lastText, 85 + 60) << "the detail wraps past the short banner";
+        EXPECT_GT (bannerBottom, lastText) << "the banner behind the last line";
     }
     failedEditor.reset();
 }

@@ -71,7 +71,7 @@ TEST_F (EQEditor, DefaultStateShowsBandOneOnTheZeroLineWithAFlatSum)
     EXPECT_TRUE (editor->getQValue()->isVisible());
     EXPECT_FALSE (editor->getOrderSelector()->isVisible());
     EXPECT_FALSE (editor->getUpperFrequencyValue()->isVisible());
-    EXPECT_EQ (editor->getFrequencyValue()->getTooltip(), "EQFreq");
+    EXPECT_EQ (editor->getFrequencyValue()->getTooltip(), juce::translate ("EQFreq"));
 
     const auto image = snapshot (*points);
     EXPECT_GT (countPixels (image, { 0, 110, 1050, 8 }, [] (juce::Colour c) { return c.getBlue() > 150 && c.getRed() < 80; }), 500)
@@ -201,7 +201,7 @@ TEST_F (EQEditor, TypeChangesWriteTheirParameterSequence)
     EXPECT_NEAR (rig.value (upperRow), 1200.0f, 0.5f);
     EXPECT_TRUE (editor->getUpperFrequencyValue()->isVisible());
     EXPECT_FALSE (editor->getQValue()->isVisible());
-    EXPECT_EQ (editor->getFrequencyValue()->getTooltip(), "EQFreqLf");
+    EXPECT_EQ (editor->getFrequencyValue()->getTooltip(), juce::translate ("EQFreqLf"));
 
     for (int shelf : { 1, 3, 1 })
     {

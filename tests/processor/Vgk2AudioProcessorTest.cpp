@@ -666,7 +666,7 @@ TEST (Vgk2AudioProcessor, SampleFolderChangeReleasesTheInstrumentOnce)
 
     // The folder already stored is refused.
     EXPECT_FALSE (p->setInstrumentDirectory (juce::String (demoLibraryFolder())));
-    EXPECT_TRUE (p->getLastWarning().contains ("SetPathError3"));
+    EXPECT_TRUE (p->getLastWarning().contains (juce::translate ("SetPathError3")));
 
     // A copy of the library in another folder: released once, loaded once.
     const auto copy = p.documents.root.getChildFile ("library copy");
@@ -682,7 +682,7 @@ TEST (Vgk2AudioProcessor, SampleFolderChangeReleasesTheInstrumentOnce)
     Vgk2AudioProcessor other;
     other.waitForLoader();
     EXPECT_FALSE (p->setInstrumentDirectory (juce::String (demoLibraryFolder())));
-    EXPECT_TRUE (p->getLastWarning().contains ("SetPathError1"));
+    EXPECT_TRUE (p->getLastWarning().contains (juce::translate ("SetPathError1")));
     EXPECT_TRUE (p->getLastWarning().contains ("VGK"));
 }
 

@@ -525,8 +525,11 @@ TEST_F (NoteMaps, InPlaceEditsRaceWithNothingWhileTheGeneratorRuns)
         std::vector<TimedMessage> all;
         live.riffer.collectSortedEvents (all);
         std::vector<std::pair<double, std::string>> out;
+        // The notes: a full render also restates the controllers' starting values at 0,
+        // which no note edit touches.
         for (const auto& e : all)
-            out.emplace_back (e.getTime(), e.message.getDescription().toStdString());
+            if (e.message.isNoteOnOrOff())
+                out.emplace_back (e.getTime(), e.message.getDescription().toStdString());
         std::sort (out.begin(), out.end());   // events at one time may come in any track order
         return out;
     };
