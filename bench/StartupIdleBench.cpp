@@ -28,10 +28,18 @@
 
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
+
+namespace juce
+{
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
 
 namespace
 {
@@ -97,12 +105,29 @@ std::map<int, std::pair<std::string, long>> threadSwitches()
 }
 
 /** Runs the message loop for `seconds` and sets the wake-up counters of `state`. */
+/** Runs the message loop as an application's runs it, asleep until an event comes (the
+    benchmarks' usual pump polls every millisecond, which would count its own wake-ups); one
+    message from another thread ends it. */
+void runMessageLoopAsleep (double seconds)
+{
+    std::atomic<bool> done { false };
+    std::thread alarm ([&]
+    {
+        std::this_thread::sleep_for (std::chrono::duration<double> (seconds));
+        done = true;
+        juce::MessageManager::callAsync ([] {});
+    });
+    while (! done.load())
+        juce::dispatchNextMessageOnSystemQueue (false);
+    alarm.join();
+}
+
 void countWakeups (benchmark::State& state, double seconds)
 {
     vgk::bench::pumpMessages (500);   // what opening left queued settles first
     const int self = (int) ::gettid();
     const auto before = threadSwitches();
-    vgk::bench::pumpMessages ((int) (seconds * 1000.0));
+    runMessageLoopAsleep (seconds);
     const auto after = threadSwitches();
 
     long total = 0, own = 0;
