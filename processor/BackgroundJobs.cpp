@@ -67,7 +67,9 @@ void BackgroundJobs::run()
 
         if (! job)
         {
-            wait (100);
+            // Asleep until a job or the end comes: add() and the destructor notify, and a
+            // notification sent before this wait keeps the event set, so none is missed.
+            wait (-1);
             continue;
         }
 
