@@ -20,6 +20,8 @@ int ignoreXErrors (void*, void*) { return 0; }
 
 // Before anything talks to the X server: the framework's threads share the connection.
 #include <X11/Xlib.h>
+#include <cstdio>
+#include <unistd.h>
 
 namespace
 {
@@ -51,6 +53,18 @@ juce::Image paintComponent (juce::Component& component, float scale)
 void pumpMessages (int milliseconds)
 {
     vgk::snapshot::SnapshotContext::pumpMessages (milliseconds);
+}
+
+double residentMiB()
+{
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen ("/proc/self/statm", "r"))
+    {
+        if (std::fscanf (f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose (f);
+    }
+    return (double) resident * (double) ::sysconf (_SC_PAGESIZE) / (1024.0 * 1024.0);
 }
 
 Vgk2AudioProcessor& effectsBenchInstrument()

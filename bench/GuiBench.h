@@ -34,6 +34,9 @@ juce::Image paintComponent (juce::Component& component, float scale);
 /** Runs pending messages for about `milliseconds`. */
 void pumpMessages (int milliseconds);
 
+/** The process's resident memory now, in MiB (/proc/self/statm). */
+double residentMiB();
+
 /** The instrument the effects-page benchmarks share: the snapshot tool's, built once (sets
     up the GUI first). */
 Vgk2AudioProcessor& effectsBenchInstrument();

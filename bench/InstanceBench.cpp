@@ -48,18 +48,6 @@ void useInstanceDocuments (bool reverbOff = false)
     }
 }
 
-double residentMiB()
-{
-    long pages = 0, resident = 0;
-    if (FILE* f = std::fopen ("/proc/self/statm", "r"))
-    {
-        if (std::fscanf (f, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose (f);
-    }
-    return (double) resident * (double) ::sysconf (_SC_PAGESIZE) / (1024.0 * 1024.0);
-}
-
 /** Construction, the instrument's load, prepareToPlay and one empty block: what a host
     waits for before the instance plays. Not inlined, so that profiles show it by name. */
 __attribute__ ((noinline)) std::unique_ptr<Vgk2AudioProcessor> startInstance()
@@ -80,7 +68,7 @@ void BM_InstanceStartupBaseline (benchmark::State& state)
     vgk::bench::ensureGuiRunning();
     useInstanceDocuments (state.range (0) != 0);
     for (auto _ : state)
-        benchmark::DoNotOptimize (residentMiB());
+        benchmark::DoNotOptimize (vgk::bench::residentMiB());
 }
 
 void BM_InstanceStartup (benchmark::State& state)
@@ -92,9 +80,9 @@ void BM_InstanceStartup (benchmark::State& state)
 
     for (auto _ : state)
     {
-        before = residentMiB();
+        before = vgk::bench::residentMiB();
         auto processor = startInstance();
-        after = residentMiB();
+        after = vgk::bench::residentMiB();
         sampleData = Sample::sampleMemoryMB();
         streamBuffers = processor->getEngine().streamBufferMB.load();
         loaded = loaded && processor->getLoadStatusText() == "Success";

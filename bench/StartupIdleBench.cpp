@@ -51,18 +51,6 @@ void useStartupDocuments()
     vgk::bench::useDemoDocuments (vgk::bench::demoLibrary ("instance"), "documents");
 }
 
-double residentMiB()
-{
-    long pages = 0, resident = 0;
-    if (FILE* f = std::fopen ("/proc/self/statm", "r"))
-    {
-        if (std::fscanf (f, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose (f);
-    }
-    return (double) resident * (double) ::sysconf (_SC_PAGESIZE) / (1024.0 * 1024.0);
-}
-
 /** Construction, load, prepare and one empty block, as a host starts an instance. */
 __attribute__ ((noinline)) std::unique_ptr<Vgk2AudioProcessor> startHostedInstance()
 {
@@ -159,9 +147,9 @@ void BM_SecondInstanceStartup (benchmark::State& state)
     double growth = 0.0;
     for (auto _ : state)
     {
-        const double before = residentMiB();
+        const double before = vgk::bench::residentMiB();
         auto second = startHostedInstance();
-        growth = residentMiB() - before;
+        growth = vgk::bench::residentMiB() - before;
         benchmark::DoNotOptimize (second.get());
     }
     state.counters["resident_growth_mib"] = growth;
@@ -178,12 +166,12 @@ void BM_EditorFirstOpen (benchmark::State& state)
     {
         for (int round = 0; round < 2; ++round)
         {
-            const double before = residentMiB();
+            const double before = vgk::bench::residentMiB();
             const auto start = juce::Time::getMillisecondCounterHiRes();
             auto editor = openEditor (*processor);
             benchmark::DoNotOptimize (vgk::bench::paintComponent (*editor, 1.0f));
             (round == 0 ? firstMs : secondMs) = juce::Time::getMillisecondCounterHiRes() - start;
-            (round == 0 ? firstMiB : secondMiB) = residentMiB() - before;
+            (round == 0 ? firstMiB : secondMiB) = vgk::bench::residentMiB() - before;
         }
     }
     state.counters["first_open_ms"] = firstMs;
@@ -236,10 +224,10 @@ void BM_EditorOpenCloseResident (benchmark::State& state)
     for (auto _ : state)
     {
         openAndClose (0);
-        afterFirst = residentMiB();
+        afterFirst = vgk::bench::residentMiB();
         for (int round = 1; round < 100; ++round)
             openAndClose (round);
-        afterLast = residentMiB();
+        afterLast = vgk::bench::residentMiB();
     }
     state.counters["after_first_mib"] = afterFirst;
     state.counters["after_hundred_mib"] = afterLast;
