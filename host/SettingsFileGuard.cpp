@@ -80,4 +80,54 @@ bool saveGuardedPropertiesFile (juce::PropertiesFile& settings, juce::String* er
     file.getParentDirectory().createDirectory();
     return vgk::xmlfile::writeBytesAtomically (file, text.getData(), text.getDataSize(), error);
 }
+
+//==============================================================================
+SettingsSaveScheduler::SettingsSaveScheduler (juce::PropertiesFile& f, int delay,
+                                              std::function<void (const juce::String&)> failure)
+    : file (f), delayMilliseconds (juce::jmax (0, delay)), onFailure (std::move (failure))
+{
+    file.addChangeListener (this);
+}
+
+SettingsSaveScheduler::~SettingsSaveScheduler()
+{
+    file.removeChangeListener (this);
+    stopTimer();
+    saveNow();
+}
+
+void SettingsSaveScheduler::changeListenerCallback (juce::ChangeBroadcaster*)
+{
+    if (file.needsToBeSaved() || unsavedAfterFailure)
+        startTimer (juce::jmax (1, delayMilliseconds));
+}
+
+void SettingsSaveScheduler::timerCallback()
+{
+    stopTimer();
+    juce::String why;
+    if (! saveNow (&why) && ! failureReported)
+    {
+        failureReported = true;
+        if (onFailure)
+            onFailure (why);
+    }
+}
+
+bool SettingsSaveScheduler::saveNow (juce::String* error)
+{
+    stopTimer();
+    // A write that failed left the file marked saved (so that the framework's writer never
+    // runs); mark it again so that this write tries the whole content once more.
+    if (unsavedAfterFailure)
+        file.setNeedsToBeSaved (true);
+    juce::String why;
+    const bool ok = saveGuardedPropertiesFile (file, &why);
+    unsavedAfterFailure = ! ok;
+    if (ok)
+        failureReported = false;
+    if (error != nullptr)
+        *error = why;
+    return ok;
+}
 } // namespace tesselon

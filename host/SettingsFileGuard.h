@@ -2,6 +2,7 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <functional>
 #include <memory>
 
 namespace tesselon
@@ -34,6 +35,43 @@ juce::File hostSettingsFolder();
     (XML, for this user), saved `millisecondsBeforeSaving` after a change. */
 juce::PropertiesFile::Options hostSettingsOptions (const juce::String& name, const juce::String& suffix,
                                                    int millisecondsBeforeSaving);
+
+/** Saves a settings file a short while after it changes, through saveGuardedPropertiesFile,
+    so that a crash or a kill loses at most the last moments' changes, not the whole run's.
+    A change restarts the wait, so a control dragged through many values is written once
+    when it rests. The file's own change messages (sent for every changed value) start it.
+
+    A failed write is told to `onFailure` with its reason, once until a write works again
+    (a full disk does not raise an alert at every change), and the file is written again at
+    the next change or at `saveNow`. The destructor writes what is still unsaved; the file
+    must outlive this object, and nothing else may save it meanwhile (the framework's own
+    writer checks no write).
+
+    Threads: message thread only (the timer and the change messages run there). */
+class SettingsSaveScheduler final : private juce::ChangeListener,
+                                    private juce::Timer
+{
+public:
+    SettingsSaveScheduler (juce::PropertiesFile& file, int delayMilliseconds,
+                           std::function<void (const juce::String& reason)> onFailure);
+    ~SettingsSaveScheduler() override;
+
+    /** Writes the file now when anything is unsaved; false, with the reason in `error`, when
+        that write failed. */
+    bool saveNow (juce::String* error = nullptr);
+
+    /** True while a write waits for the delay to pass. */
+    bool isSavePending() const { return isTimerRunning(); }
+
+private:
+    void changeListenerCallback (juce::ChangeBroadcaster*) override;
+    void timerCallback() override;
+
+    juce::PropertiesFile& file;
+    const int delayMilliseconds;
+    std::function<void (const juce::String&)> onFailure;
+    bool unsavedAfterFailure = false, failureReported = false;
+};
 
 /** The largest settings file accepted. */
 constexpr juce::int64 maximumSettingsFileBytes = 4 * 1024 * 1024;

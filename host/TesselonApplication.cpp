@@ -2,6 +2,7 @@
 
 #include "host/HostWindowContent.h"
 #include "host/SettingsFileGuard.h"
+#include "processor/AtomicFileWriter.h"
 
 #include <iostream>
 
@@ -22,8 +23,17 @@ TesselonApplication* TesselonApplication::getInstance()
 
 void TesselonApplication::initialise (const juce::String&)
 {
+    // Files of ours that a save killed half-way left behind; a file in use is never touched.
+    vgk::xmlfile::removeStaleLeftovers (hostSettingsFolder(), vgk::xmlfile::staleLeftoverAgeSeconds);
+
     applicationProperties = std::make_unique<juce::ApplicationProperties>();
     applicationProperties->setStorageParameters (settingsOptions());
+    if (auto* settings = applicationProperties->getUserSettings())
+        settingsSaver = std::make_unique<SettingsSaveScheduler> (*settings, settingsSaveDelayMs, [] (const juce::String& why)
+        {
+            std::cerr << why << std::endl;
+            juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Couldn't save the settings", why);
+        });
     commandManager = std::make_unique<juce::ApplicationCommandManager>();
     menuBarModel = std::make_unique<VTMenuBarModel> (*commandManager);
     const auto createContent = contentFactory ? contentFactory : HostWindowContent::factory (applicationProperties.get());
@@ -38,10 +48,10 @@ void TesselonApplication::shutdown()
     mainWindow.reset();
     menuBarModel.reset();
     commandManager.reset();
-    if (applicationProperties != nullptr)
-        if (auto* settings = applicationProperties->getUserSettings())
-            if (juce::String why; ! saveGuardedPropertiesFile (*settings, &why))
-                std::cerr << why << std::endl;
+    if (settingsSaver != nullptr)
+        if (juce::String why; ! settingsSaver->saveNow (&why))
+            std::cerr << why << std::endl;
+    settingsSaver.reset();
     applicationProperties.reset();
 }
 

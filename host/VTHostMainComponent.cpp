@@ -3,6 +3,7 @@
 #include "host/OfflineAudioDevice.h"
 #include "host/PluginInfo.h"
 #include "host/SettingsFileGuard.h"
+#include "platform/UserDocumentsFolder.h"
 #include "vocabulary/SafeXml.h"
 
 #include <iostream>
@@ -34,6 +35,12 @@ VTHostMainComponent::VTHostMainComponent (Options options)
         maxWidth = std::max (2048, display->userArea.getWidth());
 
     settings = openGuardedPropertiesFile (settingsOptions());
+    settingsSaver = std::make_unique<SettingsSaveScheduler> (*settings, settingsSaveDelayMs, [this] (const juce::String& why)
+    {
+        std::cerr << why << std::endl;
+        if (showMessage)
+            showMessage ("Couldn't save the settings", why);
+    });
     savedTempo = settings->getDoubleValue (tempoKey, 0.0);
     if (! std::isfinite (savedTempo) || savedTempo <= 1.0 || savedTempo > 999.0)
         savedTempo = 0.0;
@@ -57,7 +64,7 @@ VTHostMainComponent::VTHostMainComponent (Options options)
     };
     chooseRecordingFile = [this] (std::function<void (const juce::File&)> done)
     {
-        recordingChooser = std::make_unique<juce::FileChooser> ("Save recording", juce::File(), "*.wav");
+        recordingChooser = std::make_unique<juce::FileChooser> ("Save recording", getRecordingFolder(), "*.wav");
         recordingChooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
                                            | juce::FileBrowserComponent::warnAboutOverwriting,
                                        [done] (const juce::FileChooser& chooser) { done (chooser.getResult()); });
@@ -77,10 +84,10 @@ VTHostMainComponent::~VTHostMainComponent()
 
     if (settings != nullptr && deviceManager != nullptr)
     {
-        if (auto state = deviceManager->createStateXml())
-            settings->setValue (audioSetupKey, state.get());
+        deviceManager->removeChangeListener (this);
+        storeDeviceSetup();
         settings->setValue (tempoKey, tempo);
-        if (juce::String why; ! saveGuardedPropertiesFile (*settings, &why))
+        if (juce::String why; ! settingsSaver->saveNow (&why))
             std::cerr << why << std::endl;   // the window is closing: nowhere else to say it
     }
 
@@ -110,6 +117,8 @@ void VTHostMainComponent::openAudioDevice()
 
     deviceError = deviceManager->initialise (0, 2, savedSetup.get(), true);
     addPlayerCallbacks();
+    // Every later change (device, rate, buffer size, MIDI inputs) is stored when it happens.
+    deviceManager->addChangeListener (this);
 
     const auto setup = deviceManager->getAudioDeviceSetup();
     if (setup.sampleRate > 0.0)
@@ -117,6 +126,19 @@ void VTHostMainComponent::openAudioDevice()
     if (setup.bufferSize > 0)
         blockSize = setup.bufferSize;
     player.getRecorder().prepare (sampleRate);
+}
+
+void VTHostMainComponent::changeListenerCallback (juce::ChangeBroadcaster* source)
+{
+    if (deviceManager != nullptr && source == deviceManager.get())
+        storeDeviceSetup();
+}
+
+void VTHostMainComponent::storeDeviceSetup()
+{
+    // Without a choice of the user's (the defaults opened) there is no state to keep.
+    if (auto state = deviceManager->createStateXml())
+        settings->setValue (audioSetupKey, state.get());   // unchanged text: nothing to write
 }
 
 void VTHostMainComponent::addPlayerCallbacks()
@@ -461,7 +483,20 @@ juce::Result VTHostMainComponent::saveRecordingTo (const juce::File& file)
     const auto result = player.getRecorder().saveTo (file);
     if (result.failed())
         showMessage ("Couldn't save the recording", result.getErrorMessage());
+    else
+        lastRecordingFolder = file.getParentDirectory();
     return result;
+}
+
+juce::File VTHostMainComponent::getRecordingFolder() const
+{
+    const auto documents = vgk::platform::getUserDocumentsFolder();
+    for (const auto& folder : { lastRecordingFolder,
+                                documents.isNotEmpty() ? juce::File (documents) : juce::File(),
+                                juce::File::getSpecialLocation (juce::File::userHomeDirectory) })
+        if (folder != juce::File() && folder.isDirectory())
+            return folder;
+    return {};
 }
 
 void VTHostMainComponent::setTempo (double bpm)
@@ -469,6 +504,7 @@ void VTHostMainComponent::setTempo (double bpm)
     if (! std::isfinite (bpm) || bpm < 1.0 || bpm > 999.0)
         return;
     tempo = bpm;
+    settings->setValue (tempoKey, bpm);
     if (pluginInstance != nullptr)
         player.setTempo (bpm);
 }

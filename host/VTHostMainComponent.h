@@ -2,6 +2,7 @@
 
 #include "host/ModuleLoader.h"
 #include "host/PluginEditorPanel.h"
+#include "host/SettingsFileGuard.h"
 #include "host/VTPluginManager.h"
 #include "host/VTPluginProcessorPlayer.h"
 
@@ -33,6 +34,7 @@ namespace tesselon
 class VTHostMainComponent : public juce::Component,
                             public juce::DragAndDropTarget,
                             public juce::DragAndDropContainer,
+                            private juce::ChangeListener,
                             private juce::Timer
 {
 public:
@@ -154,8 +156,19 @@ public:
     const juce::String& getDeviceError() const noexcept { return deviceError; }
 
     /** The host's settings file: "Tesselon.xml" in the host's settings folder under the
-        Documents folder (hostSettingsFolder()). */
+        Documents folder (hostSettingsFolder()). The device setup and the tempo are written
+        into it `settingsSaveDelayMs` after they last changed (and at destruction), so a
+        crash keeps them; a failed write is shown through `showMessage`. */
     static juce::PropertiesFile::Options settingsOptions();
+    static constexpr int settingsSaveDelayMs = 500;
+
+    /** Writes the settings file now when anything is unsaved (false when the write failed). */
+    bool saveSettingsNow() { return settingsSaver->saveNow(); }
+    bool isSettingsSavePending() const { return settingsSaver->isSavePending(); }
+
+    /** Where the save dialog of a recording opens: the folder of the last recording saved in
+        this run, else the Documents folder, else the home folder (the first that exists). */
+    juce::File getRecordingFolder() const;
 
 
     // DragAndDropTarget: a module dragged from the browser and dropped on the editor panel loads.
@@ -173,6 +186,8 @@ private:
     };
 
     void timerCallback() override;
+    void changeListenerCallback (juce::ChangeBroadcaster*) override;
+    void storeDeviceSetup();
     void openAudioDevice();
     void beginLoad (const juce::String& path, bool showEditorPage);
     void moduleCreated (std::unique_ptr<juce::AudioPluginInstance> instance, const juce::String& error);
@@ -193,6 +208,7 @@ private:
     VTPluginProcessorPlayer player { 110.0 };
     std::unique_ptr<juce::AudioDeviceManager> deviceManager;
     std::unique_ptr<juce::PropertiesFile> settings;
+    std::unique_ptr<SettingsSaveScheduler> settingsSaver;
     juce::String deviceError;
 
     std::unique_ptr<PluginEditorPanel> editorPanel;
@@ -208,6 +224,7 @@ private:
     juce::PluginDescription currentDescription;
     juce::String lastLoadError;
     std::unique_ptr<juce::FileChooser> recordingChooser;
+    juce::File lastRecordingFolder;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (VTHostMainComponent)
     JUCE_DECLARE_NON_COPYABLE (VTHostMainComponent)

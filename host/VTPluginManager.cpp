@@ -378,9 +378,6 @@ void VTPluginManager::changeListenerCallback (juce::ChangeBroadcaster* source)
     if (file == nullptr)
         return;
     if (auto xml = knownList.createXml())
-    {
-        file->setValue (knownListKey, xml.get());
-        saveGuardedPropertiesFile (*file);   // a failed write leaves the stored list as it was
-    }
+        file->setValue (knownListKey, xml.get());   // written by the settings' owner, which reports a failure
 }
 } // namespace tesselon

@@ -54,7 +54,8 @@ class VTPluginManager : public juce::ChangeListener,
 {
 public:
     /** `applicationSettings` holds the known-module list ("pluginList"); may be null (then
-        the list is neither restored nor saved). Reads the folder setting, and on the first
+        the list is neither restored nor kept). A changed list is put into the settings; their
+        owner writes them (the program through its SettingsSaveScheduler). Reads the folder setting, and on the first
         run writes the settings file with the default folders. */
     explicit VTPluginManager (juce::ApplicationProperties* applicationSettings,
                               const ProductCatalogue& catalogue = ProductCatalogue::builtIn());

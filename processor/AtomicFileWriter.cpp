@@ -1,8 +1,10 @@
 #include "processor/AtomicFileWriter.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -94,6 +96,135 @@ int removeStaleTemporaries (const juce::File& folder)
 
     ::closedir (listing);   // closes folderFd
     return removed;
+}
+
+namespace
+{
+bool isLowerHex (const juce::String& text)
+{
+    return text.isNotEmpty() && text.containsOnly ("0123456789abcdef");
+}
+
+/** The name of the file a legacy temporary was made for ("Take_temp1a2b3c4d.griff" gives
+    "Take.griff"); empty for any other name. */
+juce::String legacyTarget (const juce::String& fileName)
+{
+    const auto dot = fileName.lastIndexOfChar ('.');
+    const auto stemAndNumber = dot > 0 ? fileName.substring (0, dot) : fileName;
+    const auto extension = dot > 0 ? fileName.substring (dot) : juce::String();
+    const auto marker = stemAndNumber.lastIndexOf ("_temp");
+    if (marker <= 0)
+        return {};
+    const auto number = stemAndNumber.substring (marker + 5);
+    // The framework writes a random 32-bit number in hex without leading zeros: 6 to 8
+    // digits but for one number in thousands; a shorter one is taken for a user's name.
+    if (number.length() < 6 || number.length() > 8 || ! isLowerHex (number) || number.startsWithChar ('0'))
+        return {};
+    return stemAndNumber.substring (0, marker) + extension;
+}
+
+struct LeftoverSweep
+{
+    int minimumAgeSeconds;
+    int entriesLeft;
+    int removed = 0;
+
+    void sweep (int folderFd, int depthLeft)
+    {
+        DIR* listing = ::fdopendir (folderFd);
+        if (listing == nullptr)
+        {
+            ::close (folderFd);
+            return;
+        }
+        juce::StringArray names, folders;
+        while (const auto* entry = ::readdir (listing))
+        {
+            const auto name = juce::String::fromUTF8 (entry->d_name);
+            if (name == "." || name == "..")
+                continue;
+            if (--entriesLeft < 0)
+                break;
+            struct stat st {};
+            if (::fstatat (folderFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+                continue;
+            if (S_ISDIR (st.st_mode))
+                folders.add (name);
+            else if (S_ISREG (st.st_mode))
+                names.add (name);
+        }
+
+        for (const auto& name : names)
+        {
+            const auto kind = leftoverKind (name);
+            if (kind == LeftoverKind::none)
+                continue;
+            if (kind == LeftoverKind::legacy)
+            {
+                struct stat target {};
+                if (::fstatat (folderFd, legacyTarget (name).toRawUTF8(), &target, AT_SYMLINK_NOFOLLOW) != 0
+                    || ! S_ISREG (target.st_mode))
+                    continue;
+            }
+            removeIfStale (folderFd, name);
+        }
+
+        if (depthLeft > 0)
+            for (const auto& name : folders)
+                if (entriesLeft > 0)
+                {
+                    const int fd = ::openat (folderFd, name.toRawUTF8(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+                    if (fd >= 0)
+                        sweep (fd, depthLeft - 1);
+                }
+        ::closedir (listing);   // closes folderFd
+    }
+
+    void removeIfStale (int folderFd, const juce::String& name)
+    {
+        const int fd = ::openat (folderFd, name.toRawUTF8(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            return;
+        struct stat st {};
+        const auto now = (juce::int64) ::time (nullptr);
+        if (::fstat (fd, &st) == 0 && S_ISREG (st.st_mode)
+            && now - (juce::int64) st.st_mtime >= minimumAgeSeconds
+            && ::flock (fd, LOCK_EX | LOCK_NB) == 0)
+        {
+            struct stat again {};
+            if (::fstatat (folderFd, name.toRawUTF8(), &again, AT_SYMLINK_NOFOLLOW) == 0
+                && again.st_ino == st.st_ino && again.st_dev == st.st_dev
+                && ::unlinkat (folderFd, name.toRawUTF8(), 0) == 0)
+                ++removed;
+        }
+        ::close (fd);
+    }
+};
+} // namespace
+
+LeftoverKind leftoverKind (const juce::String& fileName)
+{
+    const auto suffixLength = (int) std::strlen (temporarySuffix);
+    if (fileName.startsWithChar ('.') && fileName.endsWith (temporarySuffix))
+    {
+        // "." + at least one character of the target's name + "." + 8 hex digits + suffix.
+        const auto stem = fileName.dropLastCharacters (suffixLength);
+        const auto number = stem.substring (stem.length() - 8);
+        if (stem.length() >= 1 + 1 + 1 + 8 && stem[stem.length() - 9] == '.' && isLowerHex (number))
+            return LeftoverKind::temporary;
+        return LeftoverKind::none;
+    }
+    return legacyTarget (fileName).isNotEmpty() ? LeftoverKind::legacy : LeftoverKind::none;
+}
+
+int removeStaleLeftovers (const juce::File& folder, int minimumAgeSeconds, int maxDepth, int maximumEntries)
+{
+    const int fd = ::open (folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    LeftoverSweep sweep { std::max (0, minimumAgeSeconds), std::max (0, maximumEntries) };
+    sweep.sweep (fd, std::max (0, maxDepth));
+    return sweep.removed;
 }
 
 juce::String lastWriteError()

@@ -21,6 +21,33 @@ bool isTemporaryName (const juce::String& fileName);
     its writer and stays. Returns how many were removed. */
 int removeStaleTemporaries (const juce::File& folder);
 
+/** How old a leftover must be before removeStaleLeftovers takes it: far longer than any
+    save runs, so that a save under way in another program or instance is never touched. */
+constexpr int staleLeftoverAgeSeconds = 60 * 60;
+
+/** The kind of leftover a file name is, judged by its name alone. */
+enum class LeftoverKind
+{
+    none,      ///< not a leftover of ours: never removed
+    temporary, ///< this writer's temporary: "." + name + "." + 8 hex digits + temporarySuffix
+    legacy     ///< an older writer's temporary: name stem + "_temp" + 6 to 8 hex digits + the extension
+};
+
+/** What `fileName` is. A legacy name counts only when it carries the framework's random
+    number as written (lower-case hex, no leading zero); whether its target exists beside it
+    is checked by removeStaleLeftovers. */
+LeftoverKind leftoverKind (const juce::String& fileName);
+
+/** The clean-up at start: removes from `folder` (and its sub-folders down to `maxDepth`
+    levels, never through a link) the leftovers of saves that were killed half-way: regular
+    files whose name is a leftover of ours (leftoverKind), older than `minimumAgeSeconds`,
+    that no writer holds locked; a legacy one only while the file it was made for
+    (its name without "_temp" and the number) exists beside it. Nothing else is ever removed.
+    At most `maximumEntries` folder entries are looked at. Returns how many were removed.
+    Any thread but the audio thread (blocking file access). */
+int removeStaleLeftovers (const juce::File& folder, int minimumAgeSeconds, int maxDepth = 0,
+                          int maximumEntries = 20000);
+
 /** Why this thread's last atomic write failed; empty when it succeeded. Set by every
     AtomicFileWriter (and so by writeAtomically and its siblings) for the callers that only
     pass a bool on, so that the window that shows the failure can say why. */

@@ -13,10 +13,13 @@
 #include "processor/VGKStrummerLink.h"
 #include "processor/VGKStateChunk.h"
 #include "processor/VTPropertyV3.h"
+#include "platform/UserValueStore.h"
+#include "processor/AtomicFileWriter.h"
 #include "vocabulary/CentsToRatioTable.h"
 #include "vocabulary/VocabularyTables.h"
 
 #include <iostream>
+#include <mutex>
 
 std::atomic<int> Vgk2AudioProcessor::processorInstanceCount { 0 };
 std::atomic<bool> Vgk2AudioProcessor::purgeAtStart { false };
@@ -39,6 +42,25 @@ int readStartupSettings()
 
     return juce::jlimit (Vgk2AudioProcessor::minimumStreamBufferFrames,
                          Vgk2AudioProcessor::maximumStreamBufferFrames, frames);
+}
+
+/** Once per process, before the preset libraries first scan: removes what saves killed
+    half-way left in the folders the instrument writes (the maker folder's tree under the
+    Documents folder, and the folder of the per-user values): only files of our own
+    temporary names, old enough that no save can still be writing them (see
+    vgk::xmlfile::removeStaleLeftovers), so an older writer's leftovers are never listed as
+    presets. */
+void removeSaveLeftoversOnce()
+{
+    static std::once_flag once;
+    std::call_once (once, []
+    {
+        const auto maker = LocalAppInfo::getInstance().getMakerFolder();
+        if (maker.isNotEmpty())
+            vgk::xmlfile::removeStaleLeftovers (juce::File (maker), vgk::xmlfile::staleLeftoverAgeSeconds, 6);
+        vgk::xmlfile::removeStaleLeftovers (vgk::platform::userValues::file().getParentDirectory(),
+                                            vgk::xmlfile::staleLeftoverAgeSeconds);
+    });
 }
 } // namespace
 
@@ -148,6 +170,8 @@ void Vgk2AudioProcessor::construct()
     if (links.effects == nullptr)
         links.effects = std::make_unique<VGKFxModuleLink> (parameterList, engine);
     configurator.setEffects (links.effects.get());
+
+    removeSaveLeftoversOnce();
 
     // The preset libraries of every kind scan their folders now, before any editor opens;
     // the global, chord and pattern faces are three of them unless a test gave its own.

@@ -7,12 +7,15 @@
 #include "host/VTHostMainComponent.h"
 
 #include "engine/DemoLibraryFixture.h"
+#include "platform/UserDocumentsFolder.h"
+#include "tests/support/FailingWrites.h"
 #include "tests/host/HostCoreTestSupport.h"
 #include "tests/host/MinimalProcessor.h"
 #include "tests/support/HangLimit.h"
 #include "tools/demosupport/DemoLibrary.h"
 
 #include <chrono>
+#include <cstring>
 
 namespace test = vgk::test;
 using tesselon::VTHostMainComponent;
@@ -243,6 +246,95 @@ TEST_F (HostMainComponentTest, TheDeviceSetupAndTempoAreKeptAcrossRuns)
     auto host = makeHost();
     EXPECT_EQ (host->getDeviceManager().getAudioDeviceSetup().sampleRate, 44100.0);
     EXPECT_EQ (host->getDeviceManager().getCurrentAudioDevice()->getActiveOutputChannels().countNumberOfSetBits(), 2);
+}
+
+TEST_F (HostMainComponentTest, ASettingIsWrittenWhenItChangesAndAFailedWriteIsShown)
+{
+    const auto stored = []
+    {
+        return tesselon::openGuardedPropertiesFile (VTHostMainComponent::settingsOptions());
+    };
+    auto host = makeHost();
+
+    // While the host runs: a crash from here on keeps what was changed.
+    host->setTempo (97.0);
+    auto setup = host->getDeviceManager().getAudioDeviceSetup();
+    setup.bufferSize = 256;
+    ASSERT_EQ (host->getDeviceManager().setAudioDeviceSetup (setup, true), "");
+    EXPECT_TRUE (test::pumpUntil ([&] { return stored()->getDoubleValue ("BPM") == 97.0; }));
+    EXPECT_TRUE (test::pumpUntil ([&]
+    {
+        auto xml = stored()->getXmlValue ("audioSetup");
+        return xml != nullptr && xml->getIntAttribute ("audioDeviceBufferSize") == 256;
+    }));
+    EXPECT_FALSE (host->isSettingsSavePending());
+    EXPECT_TRUE (messages.empty());
+
+    // A full disk: the old file stays, the failure is shown once, not at every change.
+    {
+        test::ScopedWriteBudget fullDisk (0);
+        host->setTempo (98.0);
+        EXPECT_TRUE (test::pumpUntil ([&] { return ! messages.empty(); }));
+        host->setTempo (99.0);
+        EXPECT_TRUE (test::pumpUntil ([&] { return ! host->isSettingsSavePending(); }));
+        ASSERT_EQ (messages.size(), 1u);
+        EXPECT_EQ (messages[0].title, "Couldn't save the settings");
+        EXPECT_TRUE (messages[0].text.contains (std::strerror (ENOSPC))) << messages[0].text;
+        EXPECT_EQ (stored()->getDoubleValue ("BPM"), 97.0);
+        EXPECT_FALSE (host->saveSettingsNow());
+    }
+    // Room again: the unsaved value is written with the next save.
+    EXPECT_TRUE (host->saveSettingsNow());
+    EXPECT_EQ (stored()->getDoubleValue ("BPM"), 99.0);
+    EXPECT_TRUE (test::temporaryFilesIn (VTHostMainComponent::settingsOptions().getDefaultFile().getParentDirectory()).isEmpty());
+}
+
+TEST_F (HostMainComponentTest, TheRecordingDialogOpensInDocumentsThenWhereTheLastRecordingWent)
+{
+    const juce::File documents (vgk::platform::getUserDocumentsFolder());
+    ASSERT_TRUE (documents.createDirectory());
+    auto host = makeHost();
+    EXPECT_EQ (host->getRecordingFolder(), documents);
+
+    // The program's own dialog (the framework's, with no desktop chooser installed here).
+    const auto openDialogRoot = [&]
+    {
+        host->setRecording (true);
+        host->setRecording (false);
+        juce::File root;
+        EXPECT_TRUE (test::pumpUntil ([&]
+        {
+            auto* modal = juce::Component::getCurrentlyModalComponent();
+            if (modal == nullptr)
+                return false;
+            std::function<juce::FileBrowserComponent* (juce::Component&)> find = [&] (juce::Component& c) -> juce::FileBrowserComponent*
+            {
+                if (auto* browser = dynamic_cast<juce::FileBrowserComponent*> (&c))
+                    return browser;
+                for (auto* child : c.getChildren())
+                    if (auto* found = find (*child))
+                        return found;
+                return nullptr;
+            };
+            if (auto* browser = find (*modal))
+                root = browser->getRoot();
+            modal->exitModalState (0);   // cancelled: nothing is saved
+            return true;
+        }));
+        test::pumpMessages (50);
+        return root;
+    };
+    EXPECT_EQ (openDialogRoot(), documents);
+
+    const auto takes = folders.home.getChildFile ("Takes");
+    ASSERT_TRUE (takes.createDirectory());
+    ASSERT_TRUE (host->saveRecordingTo (takes.getChildFile ("one.wav")).wasOk());
+    EXPECT_EQ (host->getRecordingFolder(), takes);
+    EXPECT_EQ (openDialogRoot(), takes);
+
+    // A folder that has gone since: back to Documents.
+    ASSERT_TRUE (takes.deleteRecursively());
+    EXPECT_EQ (host->getRecordingFolder(), documents);
 }
 
 TEST_F (HostMainComponentTest, ADamagedSettingsFileIsPutAsideNotRead)

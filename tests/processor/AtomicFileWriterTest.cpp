@@ -12,9 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace
@@ -154,6 +157,98 @@ TEST (AtomicFileWriter, LeftTemporariesAreNeverListedAndGoWithTheNextSave)
         library->rescan();
         EXPECT_EQ (vgk::test::listedNames (*library).joinIntoString ("|"), "Mine") << k.extension;
     }
+}
+
+TEST (AtomicFileWriter, LeftoverNamesAreOnlyOurOwn)
+{
+    using vgk::xmlfile::LeftoverKind;
+    struct Case { const char* name; LeftoverKind kind; };
+    const Case cases[] = {
+        { ".Mine.vgkstate.0a1b2c3d.vgk-partial", LeftoverKind::temporary },
+        { ".user-values.txt.ffffffff.vgk-partial", LeftoverKind::temporary },
+        { ".x.vgk-partial", LeftoverKind::none },                          // no number: not ours
+        { ".Mine.vgkstate.0A1B2C3D.vgk-partial", LeftoverKind::none },     // the writer's hex is lower-case
+        { ".Mine.vgkstate.1234abc.vgk-partial", LeftoverKind::none },      // 7 digits
+        { "Mine.vgkstate.0a1b2c3d.vgk-partial", LeftoverKind::none },      // not hidden
+        { "p_temp1a2b3c4d.vgkstate", LeftoverKind::legacy },
+        { "VGK_info_temp7fe01c.xml", LeftoverKind::legacy },
+        { "user-values_tempa1b2c3d4.txt", LeftoverKind::legacy },
+        { "Take_temp9abcdef", LeftoverKind::legacy },                      // a target without extension
+        { "p_temp1a2b3.vgkstate", LeftoverKind::none },                    // 5 digits: a user's name
+        { "p_temp01a2b3c4.vgkstate", LeftoverKind::none },                 // a leading zero the framework never writes
+        { "p_temp1A2B3C4D.vgkstate", LeftoverKind::none },
+        { "p_temp1a2b3c4d5.vgkstate", LeftoverKind::none },                // 9 digits
+        { "_temp1a2b3c4d.vgkstate", LeftoverKind::none },                  // no target name
+        { "My temp song.griff", LeftoverKind::none },
+        { "Lead_temporary.vgkstate", LeftoverKind::none },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (vgk::xmlfile::leftoverKind (c.name), c.kind) << c.name;
+}
+
+TEST (AtomicFileWriter, TheStartCleanUpRemovesOnlyOurOldUnheldLeftovers)
+{
+    UniqueTempFolder tree ("vgk-leftovers"), elsewhere ("vgk-elsewhere");
+    const auto root = tree.getFile();
+    const auto hoursOld = [] (const juce::File& file, double hours)
+    {
+        file.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::hours (hours));
+    };
+    struct Case { const char* path; double hours; bool removed; };
+    const Case cases[] = {
+        { "Presets4/Mine.vgkstate", 48, false },                           // the user's files
+        { "Presets4/p.vgkstate", 48, false },
+        { "Presets4/p_temp1a2b3c4d.vgkstate", 48, true },                  // an older writer's, beside its target
+        { "Presets4/q_temp1a2b3c4d.vgkstate", 48, false },                 // ... but no "q.vgkstate": may be a user's
+        { "Presets4/.Mine.vgkstate.0a1b2c3d.vgk-partial", 48, true },
+        { "Presets4/.Mine.vgkstate.1a1b2c3d.vgk-partial", 0.1, false },    // young: a save may still run
+        { "Presets4/Deep/Er/.Take.griff.0a1b2c3d.vgk-partial", 48, true }, // sub-folders too
+        { "Presets4/Deep/Er/Take.griff", 48, false },
+        { "Presets4/Deep/Er/Take.griff.0a1b2c3d.vgk-partial", 48, false }, // not hidden: not ours
+        { "Presets4/notes_temp1a2b3.txt", 48, false },
+        { "Presets4/notes.txt", 48, false },
+        { "Configs/VGK_info.xml", 48, false },
+        { "Configs/VGK_info_temp7fe01c.xml", 48, true },
+        { "Configs/.VGK_info.xml.00000000.vgk-partial", 48, false },       // held by a writer (below)
+    };
+    for (const auto& c : cases)
+    {
+        const auto file = root.getChildFile (c.path);
+        ASSERT_TRUE (file.getParentDirectory().createDirectory());
+        ASSERT_TRUE (file.replaceWithText ("x"));
+        hoursOld (file, c.hours);
+    }
+    // A link into another folder is not followed, and a link named like a leftover is no file.
+    const auto far = elsewhere.getFile().getChildFile (".Far.griff.0a1b2c3d.vgk-partial");
+    ASSERT_TRUE (far.replaceWithText ("x"));
+    hoursOld (far, 48);
+    ASSERT_TRUE (elsewhere.getFile().createSymbolicLink (root.getChildFile ("Presets4/Linked"), true));
+    ASSERT_TRUE (root.getChildFile ("Presets4/Mine.vgkstate")
+                     .createSymbolicLink (root.getChildFile ("Presets4/.Link.vgkstate.0a1b2c3d.vgk-partial"), true));
+
+    const auto held = root.getChildFile ("Configs/.VGK_info.xml.00000000.vgk-partial");
+    const int heldFd = ::open (held.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE (heldFd, 0);
+    ASSERT_EQ (::flock (heldFd, LOCK_EX | LOCK_NB), 0);
+
+    const int expected = (int) std::count_if (std::begin (cases), std::end (cases), [] (const Case& c) { return c.removed; });
+    EXPECT_EQ (vgk::xmlfile::removeStaleLeftovers (root, vgk::xmlfile::staleLeftoverAgeSeconds, 6), expected);
+
+    for (const auto& c : cases)
+        EXPECT_EQ (root.getChildFile (c.path).existsAsFile(), ! c.removed) << c.path;
+    EXPECT_TRUE (root.getChildFile ("Presets4/.Link.vgkstate.0a1b2c3d.vgk-partial").isSymbolicLink());
+    EXPECT_TRUE (far.existsAsFile());
+    EXPECT_TRUE (root.getChildFile ("Presets4/Mine.vgkstate").existsAsFile());
+
+    // Depth and the number of entries bound the walk.
+    const auto deep = root.getChildFile ("Presets4/Deep/Er/.Deeper.griff.0a1b2c3d.vgk-partial");
+    ASSERT_TRUE (deep.replaceWithText ("x"));
+    hoursOld (deep, 48);
+    EXPECT_EQ (vgk::xmlfile::removeStaleLeftovers (root, vgk::xmlfile::staleLeftoverAgeSeconds, 2), 0);
+    EXPECT_EQ (vgk::xmlfile::removeStaleLeftovers (root, vgk::xmlfile::staleLeftoverAgeSeconds, 6, 3), 0);
+    EXPECT_EQ (vgk::xmlfile::removeStaleLeftovers (root, vgk::xmlfile::staleLeftoverAgeSeconds, 3), 1);
+    EXPECT_EQ (vgk::xmlfile::removeStaleLeftovers (root.getChildFile ("missing"), 0, 6), 0);
+    ::close (heldFd);
 }
 
 /** Points the user-value store at a fresh folder while alive. */
