@@ -25,7 +25,11 @@ namespace tesselon
     the host places it on its connection: when the module's request comes last, the editor
     stays at the window's top-left, over the strip. So after every placement the panel places
     the editor again a few times within its first two seconds (`replacementDelaysMs`), after
-    which the module has long settled; a second timer runs only for those.
+    which the module has long settled; a second timer runs only for those. No event could
+    take their place: the module's request travels on its own connection, the framework's
+    window asks to hear of moves of itself but not of its child windows, and the framework's
+    editor tells nothing about the module's window (moved, resized, peer or hierarchy
+    callbacks fire for the host's own changes only, which place the editor already).
 
     Message thread only.
 */
