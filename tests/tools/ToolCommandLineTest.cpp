@@ -94,6 +94,8 @@ std::vector<Tool> allTools()
             { "missing build folder", { "@missing" }, {}, "@missing" } } },
         { "user-install.sh", script ("scripts/user-install.sh"), {}, true, {
             { "missing build folder", { "install", "@missing" }, {}, "@missing" } } },
+        { "render-in-ardour.sh", script ("tools/ardour/render-in-ardour.sh"), {}, true, {
+            { "missing build folder", { "@missing" }, {}, "@missing" } } },
         { "fuzz/run.sh", script ("tools/fuzz/run.sh"), {}, true, {
             { "unknown target", { "nosuchtarget" }, {}, "nosuchtarget" } } },
         { "build_fonts.py", script ("tools/fonts/build_fonts.py"), {}, false, {
