@@ -12,6 +12,7 @@
 #include "tests/support/OwnedEditor.h"
 #include "tests/processor/ProcessorLibraryFixture.h"
 #include "tests/support/GuiTestSupport.h"
+#include "tests/support/HangLimit.h"
 #include "widgets/ImageLoading.h"
 #include "resources/VGKResources.h"
 
@@ -375,13 +376,22 @@ TEST_F (StrumPage, ChordEditsAndTempoMovesWhileAPatternPlays)
     p->setParameterNotifying (29, 0.0f, true);    // the pattern's own tempo
     p->setParameterNotifying (315, 1.0f, true);   // play
 
+    // The audio thread plays at least 400 blocks and goes on until the user has made a few
+    // rounds of edits, however the machine shares its time between the two threads.
+    constexpr int minimumRounds = 8;
     std::atomic<bool> done { false };
+    std::atomic<int> rounds { 0 };
     std::thread audioThread ([&]
     {
         juce::AudioBuffer<float> buffer (2, 256);
         juce::MidiBuffer midi;
-        for (int b = 0; b < 400; ++b)
+        const auto start = std::chrono::steady_clock::now();
+        for (int b = 0; b < 400 || rounds.load() < minimumRounds; ++b)
+        {
             p->processBlock (buffer, midi);
+            if (vgk::test::secondsSince (start) > vgk::test::hangSeconds)
+                break;
+        }
         done = true;
     });
 
@@ -394,12 +404,12 @@ TEST_F (StrumPage, ChordEditsAndTempoMovesWhileAPatternPlays)
         click (map, { 20.0f * fret + 12.0f, 12.0f * (5 - string) + 13.0f });
         page->getTempoSlider()->setValue (60 + (round * 37) % 200, juce::sendNotificationSync);
         pumpMessages();
-        ++round;
+        rounds = ++round;
     }
     audioThread.join();
     pumpMessages (50);
 
-    EXPECT_GT (round, 2);
+    EXPECT_GE (round, minimumRounds);
     EXPECT_GT (sequencer.getStepCounter(), 0);
     EXPECT_TRUE (sequencer.isPlayingNow());
     // The last edit is what the record and the strummer's next strum hold.
