@@ -36,64 +36,86 @@ struct Candidate
     int position = 0;
 };
 
-int countPlayed (const FretShape& frets) noexcept
+/** What the score of a chord type depends on besides the shape, worked out once per search
+    instead of at every shape it scores. */
+struct ChordRules
 {
-    return static_cast<int> (std::count_if (frets.begin(), frets.end(), [] (int f) { return f >= 0; }));
-}
+    ChordRules (int type, int rootToUse)
+        : root (rootToUse),
+          toneMask (chordTypePitchClassMask (type)),
+          octave (std::strcmp (chordTypeNames[static_cast<std::size_t> (type)], "oct") == 0),
+          power (std::strcmp (chordTypeNames[static_cast<std::size_t> (type)], "5") == 0),
+          fifthOptional (__builtin_popcount (toneMask) >= 4)
+    {
+        for (int s = 0; s < numGuitarStrings; ++s)
+            for (int f = 0; f <= maxFret; ++f)
+                intervalBit[static_cast<std::size_t> (s)][static_cast<std::size_t> (f)] = static_cast<std::uint16_t> (
+                    1u << pitchClassOf (standardTuning[static_cast<std::size_t> (s)] + f - root));
+    }
 
-/** Lower is better; a negative result rejects the shape. */
-int scoreShape (const FretShape& frets, int rootString, int root, std::uint16_t toneMask, int type)
+    /** The bit of the interval above the root that string s sounds at fret f (f >= 0). */
+    unsigned bitAt (int s, int f) const noexcept
+    {
+        return intervalBit[static_cast<std::size_t> (s)][static_cast<std::size_t> (f)];
+    }
+
+    static constexpr int maxFret = 24;
+    int root;
+    std::uint16_t toneMask;
+    bool octave, power;
+    bool fifthOptional;   // a missing fifth costs less in chords of four tones or more
+    std::array<std::array<std::uint16_t, maxFret + 1>, numGuitarStrings> intervalBit {};
+};
+
+/** Lower is better; a negative result rejects the shape. One pass over the strings: the
+    search scores every shape it reaches. */
+int scoreShape (const FretShape& frets, int rootString, const ChordRules& rules)
 {
-    const int played = countPlayed (frets);
-    if (played < 2)
-        return -1;
-
-    int minFretted = 99, maxFretted = -1, fretted = 0;
-    std::uint16_t present = 0;
+    int played = 0, fretted = 0, atMin = 0, lastPlayed = 0;
+    int minFretted = 99, maxFretted = -1;
+    unsigned present = 0;
     for (int s = 0; s < numGuitarStrings; ++s)
     {
         const int f = frets[static_cast<std::size_t> (s)];
         if (f < 0)
             continue;
-        present = static_cast<std::uint16_t> (present | (1u << pitchClassOf (standardTuning[static_cast<std::size_t> (s)] + f - root)));
+        ++played;
+        lastPlayed = s;
+        present |= rules.bitAt (s, f);
         if (f > 0)
         {
             ++fretted;
-            minFretted = std::min (minFretted, f);
+            if (f < minFretted)
+            {
+                minFretted = f;
+                atMin = 1;
+            }
+            else if (f == minFretted)
+                ++atMin;
             maxFretted = std::max (maxFretted, f);
         }
     }
 
-    // Fingers: a barre covers every string at the lowest fret with one finger.
-    if (fretted > 0)
-    {
-        const int atMin = static_cast<int> (std::count (frets.begin(), frets.end(), minFretted));
-        const int fingers = fretted - atMin + 1;
-        if (fingers > 4)
-            return -1;
-    }
+    if (played < 2)
+        return -1;
 
-    int lastPlayed = 0;
-    for (int s = 0; s < numGuitarStrings; ++s)
-        if (frets[static_cast<std::size_t> (s)] >= 0)
-            lastPlayed = s;
+    // Fingers: a barre covers every string at the lowest fret with one finger.
+    if (fretted > 0 && fretted - atMin + 1 > 4)
+        return -1;
 
     int innerMuted = 0;
     for (int s = rootString + 1; s < lastPlayed; ++s)
         if (frets[static_cast<std::size_t> (s)] < 0)
             ++innerMuted;
 
-    const bool isOctave = std::strcmp (chordTypeNames[static_cast<std::size_t> (type)], "oct") == 0;
-    const bool isPower = std::strcmp (chordTypeNames[static_cast<std::size_t> (type)], "5") == 0;
-
     int score = 0;
 
-    if (isOctave)
+    if (rules.octave)
     {
         if (played != 2)
             return -1;
     }
-    else if (isPower)
+    else if (rules.power)
     {
         if (played > 3 || innerMuted > 0)
             return -1;
@@ -106,13 +128,11 @@ int scoreShape (const FretShape& frets, int rootString, int root, std::uint16_t 
         score += (numGuitarStrings - 1 - lastPlayed) * 3;
     }
 
-    const int toneCount = __builtin_popcount (toneMask);
-    for (int pc = 0; pc < 12; ++pc)
-    {
-        if (((toneMask >> pc) & 1u) == 0 || ((present >> pc) & 1u) != 0)
-            continue;
-        score += (pc == 7 && toneCount >= 4) ? 12 : 40;
-    }
+    // Each chord tone the shape does not sound.
+    const unsigned missing = rules.toneMask & ~present & 0xfffu;
+    score += __builtin_popcount (missing) * 40;
+    if (rules.fifthOptional && ((missing >> 7) & 1u) != 0)
+        score -= 40 - 12;
 
     if (fretted > 0)
         score += (maxFretted - minFretted) * 3;
@@ -123,8 +143,10 @@ int scoreShape (const FretShape& frets, int rootString, int root, std::uint16_t 
 
 /** Every shape with its root on `rootString` at `rootFret` and its other strings within a
     four-fret hand position around it; keeps the best-scoring one. */
-bool bestShapeFor (int type, int root, std::uint16_t toneMask, int rootString, int rootFret, Candidate& best)
+bool bestShapeFor (const ChordRules& rules, int rootString, int rootFret, Candidate& best)
 {
+    const auto toneMask = rules.toneMask;
+    const int root = rules.root;
     const bool opensAllowed = rootFret <= 3;
     const int low = std::max (1, rootFret - 3);
     const int high = std::min (18, rootFret + 3);
@@ -152,7 +174,7 @@ bool bestShapeFor (int type, int root, std::uint16_t toneMask, int rootString, i
     {
         if (s == numGuitarStrings)
         {
-            const int score = scoreShape (frets, rootString, root, toneMask, type);
+            const int score = scoreShape (frets, rootString, rules);
             if (score >= 0 && (! found || score < best.score))
             {
                 found = true;
@@ -193,7 +215,7 @@ bool bestShapeFor (int type, int root, std::uint16_t toneMask, int rootString, i
 
 void fillChord (ChordVoicingRows& table, int type, int root)
 {
-    const auto toneMask = chordTypePitchClassMask (type);
+    const ChordRules rules (type, root);
 
     std::vector<Candidate> candidates;
     for (int s = 0; s < 3; ++s)
@@ -201,7 +223,7 @@ void fillChord (ChordVoicingRows& table, int type, int root)
             if (pitchClassOf (standardTuning[static_cast<std::size_t> (s)] + f) == root)
             {
                 Candidate c;
-                if (bestShapeFor (type, root, toneMask, s, f, c))
+                if (bestShapeFor (rules, s, f, c))
                     candidates.push_back (c);
             }
 
