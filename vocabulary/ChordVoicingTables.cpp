@@ -67,44 +67,47 @@ struct ChordRules
     std::array<std::array<std::uint16_t, maxFret + 1>, numGuitarStrings> intervalBit {};
 };
 
-/** Lower is better; a negative result rejects the shape. One pass over the strings: the
-    search scores every shape it reaches. */
-int scoreShape (const FretShape& frets, int rootString, const ChordRules& rules)
+/** What a shape sounds, summed string by string as the search builds it. */
+struct ShapeSums
 {
-    int played = 0, fretted = 0, atMin = 0, lastPlayed = 0;
+    unsigned present = 0;   // intervals above the root that sound
+    int played = 0, fretted = 0, lastPlayed = 0;
     int minFretted = 99, maxFretted = -1;
-    unsigned present = 0;
-    for (int s = 0; s < numGuitarStrings; ++s)
+
+    /** These sums with string s at fret f (f >= 0). */
+    ShapeSums with (const ChordRules& rules, int s, int f) const noexcept
     {
-        const int f = frets[static_cast<std::size_t> (s)];
-        if (f < 0)
-            continue;
-        ++played;
-        lastPlayed = s;
-        present |= rules.bitAt (s, f);
+        ShapeSums next = *this;
+        ++next.played;
+        next.lastPlayed = s;
+        next.present |= rules.bitAt (s, f);
         if (f > 0)
         {
-            ++fretted;
-            if (f < minFretted)
-            {
-                minFretted = f;
-                atMin = 1;
-            }
-            else if (f == minFretted)
-                ++atMin;
-            maxFretted = std::max (maxFretted, f);
+            ++next.fretted;
+            next.minFretted = std::min (next.minFretted, f);
+            next.maxFretted = std::max (next.maxFretted, f);
         }
+        return next;
     }
+};
 
-    if (played < 2)
+/** Lower is better; a negative result rejects the shape. The search scores every shape it
+    reaches, so what it summed on its way comes in with the shape. */
+int scoreShape (const FretShape& frets, int rootString, const ChordRules& rules, const ShapeSums& sums)
+{
+    if (sums.played < 2)
         return -1;
 
     // Fingers: a barre covers every string at the lowest fret with one finger.
-    if (fretted > 0 && fretted - atMin + 1 > 4)
-        return -1;
+    if (sums.fretted > 0)
+    {
+        const int atMin = static_cast<int> (std::count (frets.begin(), frets.end(), sums.minFretted));
+        if (sums.fretted - atMin + 1 > 4)
+            return -1;
+    }
 
     int innerMuted = 0;
-    for (int s = rootString + 1; s < lastPlayed; ++s)
+    for (int s = rootString + 1; s < sums.lastPlayed; ++s)
         if (frets[static_cast<std::size_t> (s)] < 0)
             ++innerMuted;
 
@@ -112,30 +115,30 @@ int scoreShape (const FretShape& frets, int rootString, const ChordRules& rules)
 
     if (rules.octave)
     {
-        if (played != 2)
+        if (sums.played != 2)
             return -1;
     }
     else if (rules.power)
     {
-        if (played > 3 || innerMuted > 0)
+        if (sums.played > 3 || innerMuted > 0)
             return -1;
-        score += (3 - played) * 10;
+        score += (3 - sums.played) * 10;
     }
     else
     {
         score += innerMuted * 25;
-        score += (numGuitarStrings - played) * 4;
-        score += (numGuitarStrings - 1 - lastPlayed) * 3;
+        score += (numGuitarStrings - sums.played) * 4;
+        score += (numGuitarStrings - 1 - sums.lastPlayed) * 3;
     }
 
     // Each chord tone the shape does not sound.
-    const unsigned missing = rules.toneMask & ~present & 0xfffu;
+    const unsigned missing = rules.toneMask & ~sums.present & 0xfffu;
     score += __builtin_popcount (missing) * 40;
     if (rules.fifthOptional && ((missing >> 7) & 1u) != 0)
         score -= 40 - 12;
 
-    if (fretted > 0)
-        score += (maxFretted - minFretted) * 3;
+    if (sums.fretted > 0)
+        score += (sums.maxFretted - sums.minFretted) * 3;
 
     score += rootString * 2;
     return score;
@@ -170,11 +173,11 @@ bool bestShapeFor (const ChordRules& rules, int rootString, int rootFret, Candid
                 list.push_back (f);
     }
 
-    auto recurse = [&] (auto& self, int s, int minF, int maxF) -> void
+    auto recurse = [&] (auto& self, int s, const ShapeSums& sums) -> void
     {
         if (s == numGuitarStrings)
         {
-            const int score = scoreShape (frets, rootString, rules);
+            const int score = scoreShape (frets, rootString, rules, sums);
             if (score >= 0 && (! found || score < best.score))
             {
                 found = true;
@@ -186,21 +189,23 @@ bool bestShapeFor (const ChordRules& rules, int rootString, int rootFret, Candid
 
         for (int f : options[static_cast<std::size_t> (s)])
         {
-            int newMin = minF, newMax = maxF;
-            if (f > 0)
+            if (f < 0)
             {
-                newMin = std::min (newMin, f);
-                newMax = std::max (newMax, f);
-                if (newMax - newMin > 3)
-                    continue;
+                frets[static_cast<std::size_t> (s)] = f;
+                self (self, s + 1, sums);
+                continue;
             }
+
+            const auto next = sums.with (rules, s, f);
+            if (next.fretted > 0 && next.maxFretted - next.minFretted > 3)
+                continue;
             frets[static_cast<std::size_t> (s)] = f;
-            self (self, s + 1, newMin, newMax);
+            self (self, s + 1, next);
         }
         frets[static_cast<std::size_t> (s)] = mutedFret;
     };
 
-    recurse (recurse, rootString + 1, rootFret > 0 ? rootFret : 99, rootFret > 0 ? rootFret : -1);
+    recurse (recurse, rootString + 1, ShapeSums {}.with (rules, rootString, rootFret));
 
     if (found)
     {
