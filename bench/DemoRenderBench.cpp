@@ -12,6 +12,8 @@
 // the two block sizes give the same ratio without timing.
 
 #include "BenchDocuments.h"
+#include "bench/GuiBench.h"
+#include "editor/Vgk2ImagePreloader.h"
 #include "engine/Sample.h"
 #include "fx/VTReverbV1.h"
 #include "processor/Vgk2AudioProcessor.h"
@@ -268,9 +270,16 @@ std::vector<juce::MidiBuffer> denseNotes (int block)
     - stream_buffers_mib: the voices' stream buffers as allocated (their pages become
       resident only where a voice streams: half of them for mono samples);
     - peak_rss_mib: the process's peak resident set before that second reverb (run this
-      benchmark alone to read it). */
+      benchmark alone to read it);
+    - art_mib, art_rss_mib: the editor's preloaded images, decoded as the first editor
+      opening of a process decodes them (after the render, so that they do not count in
+      peak_rss_mib): their pixels, and what the resident set grew by;
+    - peak_with_art_mib: peak_rss_mib plus art_rss_mib, the peak of a host that had opened
+      the editor before it played.
+    The instance runs with a message manager, as in a host. */
 void BM_MemoryAccount (benchmark::State& state)
 {
+    vgk::bench::ensureGuiRunning();
     for (auto _ : state)
     {
         const double start = statusMiB ("VmRSS");
@@ -305,11 +314,24 @@ void BM_MemoryAccount (benchmark::State& state)
             reverbMiB = statusMiB ("VmRSS") - played;
         }
 
+        // The editor's images, as its first opening in the process decodes them.
+        double artPixels = 0.0;
+        const double beforeArt = statusMiB ("VmRSS");
+        const auto art = loadImageResources();
+        for (const auto& image : art)
+            artPixels += (double) image.getWidth() * image.getHeight() * 4.0 / (1024.0 * 1024.0);
+        const double artResident = statusMiB ("VmRSS") - beforeArt;
+
+        state.counters["art_mib"] = artPixels;
+        state.counters["art_rss_mib"] = artResident;
+        state.counters["peak_with_art_mib"] = peak + artResident;
         state.counters["reverb_mib"] = reverbMiB;
         state.counters["instance_mib"] = built - start;
         state.counters["playing_mib"] = played - built;
         state.counters["sample_pool_mib"] = Sample::sampleMemoryMB();
         state.counters["stream_buffers_mib"] = bounce.processor.getEngine().streamBufferMB.load();
+        const int voices = bounce.processor.getAudioModule().getVoiceCount();
+        state.counters["stream_kib_per_voice"] = voices > 0 ? bounce.processor.getEngine().streamBufferMB.load() * 1024.0 / voices : 0.0;
         state.counters["peak_voices"] = peakVoices;
         state.counters["peak_rss_mib"] = peak;
     }

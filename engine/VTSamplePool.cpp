@@ -351,6 +351,13 @@ InstrumentLoadResult VTSamplePool::readDescription (const std::string& path, int
 
         for (auto& entry : list.second)
         {
+            if (options.shouldStop && options.shouldStop())
+            {
+                file->release();
+                result.warnings.push_back ("the load was stopped");
+                return fail (statusBadZonesOrSamples);
+            }
+
             auto* zone = entry.group->findZoneById (entry.zoneId);
             if (zone == nullptr)
             {

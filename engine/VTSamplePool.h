@@ -40,6 +40,11 @@ struct VTSampleLoadOptions
 
     /** The product configurator's acceptInstrument hook (optional). */
     std::function<bool (const std::string& dbName, const std::vector<SampleGroup*>& groups)> acceptInstrument;
+
+    /** Asked before each sample is read (optional): true ends the load there, as failed, so
+        that an instance closed while it loads (a host scanning its plug-ins makes one and
+        closes it at once) does not read the whole library first. */
+    std::function<bool()> shouldStop;
 };
 
 /** The result of reading one database (the pool stores the description on success). */

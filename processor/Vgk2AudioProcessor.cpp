@@ -400,13 +400,18 @@ void Vgk2AudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
         controlModule.setSampleRate (engineRate);
         keyboardState->reset();
 
-        parameterList.sampleRate = engineRate;
-        parameterList.sampleRateChanged();
-
-        // The effects get the host's blocks as engine sub-blocks of at most 512 frames.
+        // The effects get the host's blocks as engine sub-blocks of at most 512 frames; they
+        // learn it before they are prepared.
         const double engineFramesPerBlock = samplesPerBlock * (double) engineRate / hostSampleRate;
         links.effects->setExpectedBlockSize (samplesPerBlock > 0 ? (int) std::ceil (juce::jmin (engineFramesPerBlock, 512.0)) : 0);
-        links.effects->prepare (false);
+
+        // The list prepares the effects module it drives at the engine rate. Preparing it a
+        // second time here would build the reverb's response and convolution again for the
+        // same rate; a chain the list does not drive is prepared here instead.
+        parameterList.sampleRate = engineRate;
+        parameterList.sampleRateChanged();
+        if (parameterList.fxModule == nullptr)
+            links.effects->prepare (false);
 
         if (parameterList.prepared == 0)
         {
@@ -583,6 +588,7 @@ void Vgk2AudioProcessor::run()
     options.streaming = engine.streaming != 0;
     options.purgeAtStart = purgeAtStart.load();
     options.instrumentFolder = folder.toStdString();
+    options.shouldStop = [this] { return threadShouldExit(); };   // the instance is closing
     std::string failedDatabase;
 
     // Each successful load adds one reference: keep exactly one per name.

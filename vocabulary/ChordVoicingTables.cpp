@@ -36,86 +36,109 @@ struct Candidate
     int position = 0;
 };
 
-int countPlayed (const FretShape& frets) noexcept
+/** What the score of a chord type depends on besides the shape, worked out once per search
+    instead of at every shape it scores. */
+struct ChordRules
 {
-    return static_cast<int> (std::count_if (frets.begin(), frets.end(), [] (int f) { return f >= 0; }));
-}
-
-/** Lower is better; a negative result rejects the shape. */
-int scoreShape (const FretShape& frets, int rootString, int root, std::uint16_t toneMask, int type)
-{
-    const int played = countPlayed (frets);
-    if (played < 2)
-        return -1;
-
-    int minFretted = 99, maxFretted = -1, fretted = 0;
-    std::uint16_t present = 0;
-    for (int s = 0; s < numGuitarStrings; ++s)
+    ChordRules (int type, int rootToUse)
+        : root (rootToUse),
+          toneMask (chordTypePitchClassMask (type)),
+          octave (std::strcmp (chordTypeNames[static_cast<std::size_t> (type)], "oct") == 0),
+          power (std::strcmp (chordTypeNames[static_cast<std::size_t> (type)], "5") == 0),
+          fifthOptional (__builtin_popcount (toneMask) >= 4)
     {
-        const int f = frets[static_cast<std::size_t> (s)];
-        if (f < 0)
-            continue;
-        present = static_cast<std::uint16_t> (present | (1u << pitchClassOf (standardTuning[static_cast<std::size_t> (s)] + f - root)));
-        if (f > 0)
-        {
-            ++fretted;
-            minFretted = std::min (minFretted, f);
-            maxFretted = std::max (maxFretted, f);
-        }
+        for (int s = 0; s < numGuitarStrings; ++s)
+            for (int f = 0; f <= maxFret; ++f)
+                intervalBit[static_cast<std::size_t> (s)][static_cast<std::size_t> (f)] = static_cast<std::uint16_t> (
+                    1u << pitchClassOf (standardTuning[static_cast<std::size_t> (s)] + f - root));
     }
 
-    // Fingers: a barre covers every string at the lowest fret with one finger.
-    if (fretted > 0)
+    /** The bit of the interval above the root that string s sounds at fret f (f >= 0). */
+    unsigned bitAt (int s, int f) const noexcept
     {
-        const int atMin = static_cast<int> (std::count (frets.begin(), frets.end(), minFretted));
-        const int fingers = fretted - atMin + 1;
-        if (fingers > 4)
+        return intervalBit[static_cast<std::size_t> (s)][static_cast<std::size_t> (f)];
+    }
+
+    static constexpr int maxFret = 24;
+    int root;
+    std::uint16_t toneMask;
+    bool octave, power;
+    bool fifthOptional;   // a missing fifth costs less in chords of four tones or more
+    std::array<std::array<std::uint16_t, maxFret + 1>, numGuitarStrings> intervalBit {};
+};
+
+/** What a shape sounds, summed string by string as the search builds it. */
+struct ShapeSums
+{
+    unsigned present = 0;   // intervals above the root that sound
+    int played = 0, fretted = 0, lastPlayed = 0;
+    int minFretted = 99, maxFretted = -1;
+
+    /** These sums with string s at fret f (f >= 0). */
+    ShapeSums with (const ChordRules& rules, int s, int f) const noexcept
+    {
+        ShapeSums next = *this;
+        ++next.played;
+        next.lastPlayed = s;
+        next.present |= rules.bitAt (s, f);
+        if (f > 0)
+        {
+            ++next.fretted;
+            next.minFretted = std::min (next.minFretted, f);
+            next.maxFretted = std::max (next.maxFretted, f);
+        }
+        return next;
+    }
+};
+
+/** Lower is better; a negative result rejects the shape. The search scores every shape it
+    reaches, so what it summed on its way comes in with the shape. */
+int scoreShape (const FretShape& frets, int rootString, const ChordRules& rules, const ShapeSums& sums)
+{
+    if (sums.played < 2)
+        return -1;
+
+    // Fingers: a barre covers every string at the lowest fret with one finger.
+    if (sums.fretted > 0)
+    {
+        const int atMin = static_cast<int> (std::count (frets.begin(), frets.end(), sums.minFretted));
+        if (sums.fretted - atMin + 1 > 4)
             return -1;
     }
 
-    int lastPlayed = 0;
-    for (int s = 0; s < numGuitarStrings; ++s)
-        if (frets[static_cast<std::size_t> (s)] >= 0)
-            lastPlayed = s;
-
     int innerMuted = 0;
-    for (int s = rootString + 1; s < lastPlayed; ++s)
+    for (int s = rootString + 1; s < sums.lastPlayed; ++s)
         if (frets[static_cast<std::size_t> (s)] < 0)
             ++innerMuted;
 
-    const bool isOctave = std::strcmp (chordTypeNames[static_cast<std::size_t> (type)], "oct") == 0;
-    const bool isPower = std::strcmp (chordTypeNames[static_cast<std::size_t> (type)], "5") == 0;
-
     int score = 0;
 
-    if (isOctave)
+    if (rules.octave)
     {
-        if (played != 2)
+        if (sums.played != 2)
             return -1;
     }
-    else if (isPower)
+    else if (rules.power)
     {
-        if (played > 3 || innerMuted > 0)
+        if (sums.played > 3 || innerMuted > 0)
             return -1;
-        score += (3 - played) * 10;
+        score += (3 - sums.played) * 10;
     }
     else
     {
         score += innerMuted * 25;
-        score += (numGuitarStrings - played) * 4;
-        score += (numGuitarStrings - 1 - lastPlayed) * 3;
+        score += (numGuitarStrings - sums.played) * 4;
+        score += (numGuitarStrings - 1 - sums.lastPlayed) * 3;
     }
 
-    const int toneCount = __builtin_popcount (toneMask);
-    for (int pc = 0; pc < 12; ++pc)
-    {
-        if (((toneMask >> pc) & 1u) == 0 || ((present >> pc) & 1u) != 0)
-            continue;
-        score += (pc == 7 && toneCount >= 4) ? 12 : 40;
-    }
+    // Each chord tone the shape does not sound.
+    const unsigned missing = rules.toneMask & ~sums.present & 0xfffu;
+    score += __builtin_popcount (missing) * 40;
+    if (rules.fifthOptional && ((missing >> 7) & 1u) != 0)
+        score -= 40 - 12;
 
-    if (fretted > 0)
-        score += (maxFretted - minFretted) * 3;
+    if (sums.fretted > 0)
+        score += (sums.maxFretted - sums.minFretted) * 3;
 
     score += rootString * 2;
     return score;
@@ -123,8 +146,10 @@ int scoreShape (const FretShape& frets, int rootString, int root, std::uint16_t 
 
 /** Every shape with its root on `rootString` at `rootFret` and its other strings within a
     four-fret hand position around it; keeps the best-scoring one. */
-bool bestShapeFor (int type, int root, std::uint16_t toneMask, int rootString, int rootFret, Candidate& best)
+bool bestShapeFor (const ChordRules& rules, int rootString, int rootFret, Candidate& best)
 {
+    const auto toneMask = rules.toneMask;
+    const int root = rules.root;
     const bool opensAllowed = rootFret <= 3;
     const int low = std::max (1, rootFret - 3);
     const int high = std::min (18, rootFret + 3);
@@ -148,11 +173,11 @@ bool bestShapeFor (int type, int root, std::uint16_t toneMask, int rootString, i
                 list.push_back (f);
     }
 
-    auto recurse = [&] (auto& self, int s, int minF, int maxF) -> void
+    auto recurse = [&] (auto& self, int s, const ShapeSums& sums) -> void
     {
         if (s == numGuitarStrings)
         {
-            const int score = scoreShape (frets, rootString, root, toneMask, type);
+            const int score = scoreShape (frets, rootString, rules, sums);
             if (score >= 0 && (! found || score < best.score))
             {
                 found = true;
@@ -164,21 +189,23 @@ bool bestShapeFor (int type, int root, std::uint16_t toneMask, int rootString, i
 
         for (int f : options[static_cast<std::size_t> (s)])
         {
-            int newMin = minF, newMax = maxF;
-            if (f > 0)
+            if (f < 0)
             {
-                newMin = std::min (newMin, f);
-                newMax = std::max (newMax, f);
-                if (newMax - newMin > 3)
-                    continue;
+                frets[static_cast<std::size_t> (s)] = f;
+                self (self, s + 1, sums);
+                continue;
             }
+
+            const auto next = sums.with (rules, s, f);
+            if (next.fretted > 0 && next.maxFretted - next.minFretted > 3)
+                continue;
             frets[static_cast<std::size_t> (s)] = f;
-            self (self, s + 1, newMin, newMax);
+            self (self, s + 1, next);
         }
         frets[static_cast<std::size_t> (s)] = mutedFret;
     };
 
-    recurse (recurse, rootString + 1, rootFret > 0 ? rootFret : 99, rootFret > 0 ? rootFret : -1);
+    recurse (recurse, rootString + 1, ShapeSums {}.with (rules, rootString, rootFret));
 
     if (found)
     {
@@ -193,7 +220,7 @@ bool bestShapeFor (int type, int root, std::uint16_t toneMask, int rootString, i
 
 void fillChord (ChordVoicingRows& table, int type, int root)
 {
-    const auto toneMask = chordTypePitchClassMask (type);
+    const ChordRules rules (type, root);
 
     std::vector<Candidate> candidates;
     for (int s = 0; s < 3; ++s)
@@ -201,7 +228,7 @@ void fillChord (ChordVoicingRows& table, int type, int root)
             if (pitchClassOf (standardTuning[static_cast<std::size_t> (s)] + f) == root)
             {
                 Candidate c;
-                if (bestShapeFor (type, root, toneMask, s, f, c))
+                if (bestShapeFor (rules, s, f, c))
                     candidates.push_back (c);
             }
 

@@ -335,3 +335,33 @@ TEST (SamplePool, StreamingLoadKeepsHeadsAndSharesThePool)
     EXPECT_FALSE (sample->acquireFile());
     EXPECT_FALSE (sample->getFile()->isOpen());
 }
+
+TEST (SamplePool, ALoadToldToStopEndsBeforeTheNextSampleAndHoldsNothing)
+{
+    TemporaryFolder folder;
+    SmallInstrument instrument;
+    instrument.keys = { 60, 62, 64 };
+    const auto path = instrument.write (folder.path());
+
+    for (const int allowed : { 0, 4 })
+    {
+        VTSamplePool pool;
+        const float before = Sample::sampleMemoryMB();
+        int asked = 0;
+        auto options = streamingOptions (folder.path());
+        options.shouldStop = [&] { return ++asked > allowed; };
+
+        EXPECT_EQ (pool.loadInstrument (path, "TestInst", 1024, options), VTSamplePool::statusBadZonesOrSamples) << allowed;
+        EXPECT_EQ (asked, allowed + 1) << "one question per sample, none after the answer";
+        EXPECT_FALSE (pool.isLoaded ("TestInst"));
+        EXPECT_FLOAT_EQ (Sample::sampleMemoryMB(), before) << "the samples read before the stop are freed";
+    }
+
+    // Never told to stop: the whole instrument (3 keys x 3 cycles) loads.
+    VTSamplePool pool;
+    int asked = 0;
+    auto options = streamingOptions (folder.path());
+    options.shouldStop = [&] { ++asked; return false; };
+    EXPECT_EQ (pool.loadInstrument (path, "TestInst", 1024, options), VTSamplePool::statusLoaded);
+    EXPECT_EQ (asked, 9);
+}
