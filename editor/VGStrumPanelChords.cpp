@@ -214,6 +214,7 @@ void VGStrumPanelV2::updateChordMode()
         chordLoadWindow->setVisible (false);
 
     chordMap->layoutFingerDots();
+    repaint (322, 104, 313, 14);   // the slot table's column captions come and go with the mode
 }
 
 void VGStrumPanelV2::updateChordPage()
