@@ -184,16 +184,29 @@ void VGStrumPanelV2::paint (juce::Graphics& g)
     vgk::captions::drawAll (g, *this, drawnCaptions());
     if (parameterList.getParameterValue (27) <= 0.5f)   // select mode
         vgk::captions::drawSheet (g, *this, chordColumnCaptions());
+    vgk::captions::drawSheet (g, *this, sequencerBarCaptions());
+}
+
+const std::vector<vgk::captions::SheetSpot>& VGStrumPanelV2::sequencerBarCaptions()
+{
+    // Above the sequencer bar's two values (their icons are buttons of their own), between
+    // the wells above (bottom 258) and the bar's well (top 270).
+    static const std::vector<vgk::captions::SheetSpot> spots {
+        { "CapTempo", 1030.0f, 258.5f, 60.0f, 11.0f, 9.5f }, { "CapInsertVel", 1199.0f, 258.5f, 60.0f, 11.0f, 9.5f },
+    };
+    return spots;
 }
 
 const std::vector<vgk::captions::SheetSpot>& VGStrumPanelV2::chordColumnCaptions()
 {
     // Over the two halves of the slot table, between the chord map's bar (bottom 107) and
-    // the first row (117): what the root, type and position buttons of each row choose.
+    // the first row (117): what the root, type and position buttons of each row choose; and
+    // over the transpose box in the bar below.
     static const std::vector<vgk::captions::SheetSpot> spots {
         { "CapChordRoot", 370.0f, 106.5f, 40.0f, 11.0f, 9.5f }, { "CapChordType", 413.0f, 106.5f, 40.0f, 11.0f, 9.5f },
         { "CapChordPos", 456.0f, 106.5f, 40.0f, 11.0f, 9.5f },  { "CapChordRoot", 524.0f, 106.5f, 40.0f, 11.0f, 9.5f },
         { "CapChordType", 567.0f, 106.5f, 40.0f, 11.0f, 9.5f }, { "CapChordPos", 610.0f, 106.5f, 40.0f, 11.0f, 9.5f },
+        { "CapTranspose", 458.0f, 258.5f, 60.0f, 11.0f, 9.5f },   // above the transpose box in the bar
     };
     return spots;
 }

@@ -206,7 +206,7 @@ std::vector<vgk::captions::SheetSpot> VTTabPanelV1::captionSpots() const
     // song is loaded); the buttons have their icons and tooltips.
     const float y = (float) getHeight() - 50.0f;
     const auto over = [y] (const char* key, int x, int width) -> vgk::captions::SheetSpot
-    { return { key, (float) x + (float) width * 0.5f, y, (float) width + 16.0f, 13.0f, 10.5f }; };
+    { return { key, (float) x + (float) width * 0.5f, y, (float) width + 16.0f, 13.0f, 11.5f }; };
     return { over ("CapTabSwing", swingX, 60),          over ("CapTabHumanise", humaniseX, 60),
              over ("CapTrack", trackX, 120),            over ("CapVelProportion", velocityX, 60),
              over ("CapStrumProportion", strumTimeX, 60) };

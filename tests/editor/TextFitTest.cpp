@@ -298,6 +298,7 @@ std::vector<PageCaptions> collectCaptions (Vgk2AudioProcessorEditor& editor, VQG
     std::vector<SheetSpot> strumSpots = vgk::captions::strumTitleSheet().spots;
     append (strumSpots, vgk::captions::sequencerTitleSheet().spots);
     append (strumSpots, E::StrumPage::chordColumnCaptions());
+    append (strumSpots, E::StrumPage::sequencerBarCaptions());
     pages.push_back ({ "strummer", snapshot (*strum), strumSpots, {} });
     const auto chordMode = [strum, &list] (float detect)
     {
