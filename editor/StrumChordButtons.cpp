@@ -1,8 +1,11 @@
 #include "editor/StrumChordButtons.h"
 
+#include "widgets/PageCaption.h"
+
 #include "processor/LocalAppInfo.h"
 #include "resources/VGKResources.h"
 #include "widgets/ImageLoading.h"
+#include "widgets/PageCaption.h"
 #include "widgets/ParameterBinding.h"
 #include "widgets/UiFonts.h"
 
@@ -75,16 +78,35 @@ DetectBgComponent::DetectBgComponent()
     int size = 0;
     const char* data = vgk::res::getNamedResource ("DetectBG01_png", size);
     panel = loadEmbeddedImage (data, size);
-    // The section's caption, in the interface language of the page's construction.
-    data = vgk::res::getNamedResource (LocalAppInfo::getUiLanguage() == 1 ? "StrummerTitle03CN_png" : "StrummerTitle03EN_png", size);
-    title = loadEmbeddedImage (data, size);
+    // The section's caption, in the interface language of the page's construction: an image
+    // in English and Chinese, drawn words in any other language.
+    if (const int language = vgk::captions::titleImageLanguage(); language >= 0)
+    {
+        data = vgk::res::getNamedResource (language == 1 ? "StrummerTitle03CN_png" : "StrummerTitle03EN_png", size);
+        title = loadEmbeddedImage (data, size);
+    }
     setInterceptsMouseClicks (false, false);
 }
 
 void DetectBgComponent::paint (juce::Graphics& g)
 {
     drawImageAtHalfScale (g, 0, 0, panel);
-    drawImageAtHalfScale (g, 10, 13, title);
+    if (title.isValid())
+        drawImageAtHalfScale (g, 10, 13, title);
+    else
+        vgk::captions::drawSheet (g, *this, vgk::captions::detectTitleSheet().spots);
+    vgk::captions::drawSheet (g, *this, displayCaptions());
+}
+
+const std::vector<vgk::captions::SheetSpot>& DetectBgComponent::displayCaptions()
+{
+    // What each of the five displays shows, under it (the displays lie at x 5 + 59 k, y 40).
+    static const std::vector<vgk::captions::SheetSpot> spots {
+        { "CapChordRoot", 33.0f, 107.0f, 56.0f, 13.0f, 10.5f }, { "CapChordType", 92.0f, 107.0f, 56.0f, 13.0f, 10.5f },
+        { "CapBassNote", 151.0f, 107.0f, 56.0f, 13.0f, 10.5f }, { "CapTopNote", 210.0f, 107.0f, 56.0f, 13.0f, 10.5f },
+        { "CapChordPos", 269.0f, 107.0f, 56.0f, 13.0f, 10.5f },
+    };
+    return spots;
 }
 
 //==============================================================================

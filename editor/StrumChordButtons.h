@@ -1,5 +1,6 @@
 #pragma once
 
+#include "widgets/CaptionSheets.h"
 #include "widgets/VTIndexButton.h"
 #include "widgets/VTStateButton.h"
 
@@ -42,7 +43,10 @@ public:
     DetectBgComponent();
 
     void paint (juce::Graphics&) override;
+    /** The title image (English or Chinese; none in a language that draws its title). */
     const juce::Image& getTitle() const noexcept { return title; }
+    /** The captions under the five displays, in the panel's coordinates. */
+    static const std::vector<vgk::captions::SheetSpot>& displayCaptions();
 
 private:
     juce::Image panel, title;

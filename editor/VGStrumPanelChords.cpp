@@ -214,6 +214,8 @@ void VGStrumPanelV2::updateChordMode()
         chordLoadWindow->setVisible (false);
 
     chordMap->layoutFingerDots();
+    repaint (322, 104, 313, 14);   // the slot table's and the transpose box's captions come and
+    repaint (322, 257, 313, 14);   // go with the mode
 }
 
 void VGStrumPanelV2::updateChordPage()

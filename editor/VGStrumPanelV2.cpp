@@ -66,9 +66,12 @@ VGStrumPanelV2::VGStrumPanelV2 (juce::Image background, VTPluginExtAPI* ext, VQG
 {
     setLookAndFeel (&VTLookAndFeelV1::getInstance());
     gridImage = namedImage ("SEQGuitar01_png");
-    const bool chinese = LocalAppInfo::getUiLanguage() == 1;
-    strumTitle = namedImage (chinese ? "StrummerTitle01CN_png" : "StrummerTitle01EN_png");
-    sequencerTitle = namedImage (chinese ? "StrummerTitle02CN_png" : "StrummerTitle02EN_png");
+    // A language with no title images draws the same captions itself (paint).
+    if (const int language = vgk::captions::titleImageLanguage(); language >= 0)
+    {
+        strumTitle = namedImage (language == 1 ? "StrummerTitle01CN_png" : "StrummerTitle01EN_png");
+        sequencerTitle = namedImage (language == 1 ? "StrummerTitle02CN_png" : "StrummerTitle02EN_png");
+    }
 
     buildStrumSection();
     buildChordSection();
@@ -168,9 +171,44 @@ void VGStrumPanelV2::paint (juce::Graphics& g)
         drawImageAtHalfScale (g, map->getX(), map->getY(), gridImage);
     }
 
-    drawImageAtHalfScale (g, 53, 38, strumTitle);
-    drawImageAtHalfScale (g, 972, 147, sequencerTitle);
+    if (strumTitle.isValid())
+    {
+        drawImageAtHalfScale (g, 53, 38, strumTitle);
+        drawImageAtHalfScale (g, 972, 147, sequencerTitle);
+    }
+    else
+    {
+        vgk::captions::drawSheet (g, *this, vgk::captions::strumTitleSheet().spots);
+        vgk::captions::drawSheet (g, *this, vgk::captions::sequencerTitleSheet().spots);
+    }
     vgk::captions::drawAll (g, *this, drawnCaptions());
+    if (parameterList.getParameterValue (27) <= 0.5f)   // select mode
+        vgk::captions::drawSheet (g, *this, chordColumnCaptions());
+    vgk::captions::drawSheet (g, *this, sequencerBarCaptions());
+}
+
+const std::vector<vgk::captions::SheetSpot>& VGStrumPanelV2::sequencerBarCaptions()
+{
+    // Above the sequencer bar's two values (their icons are buttons of their own), between
+    // the wells above (bottom 258) and the bar's well (top 270).
+    static const std::vector<vgk::captions::SheetSpot> spots {
+        { "CapTempo", 1030.0f, 258.5f, 60.0f, 11.0f, 9.5f }, { "CapInsertVel", 1199.0f, 258.5f, 60.0f, 11.0f, 9.5f },
+    };
+    return spots;
+}
+
+const std::vector<vgk::captions::SheetSpot>& VGStrumPanelV2::chordColumnCaptions()
+{
+    // Over the two halves of the slot table, between the chord map's bar (bottom 107) and
+    // the first row (117): what the root, type and position buttons of each row choose; and
+    // over the transpose box in the bar below.
+    static const std::vector<vgk::captions::SheetSpot> spots {
+        { "CapChordRoot", 370.0f, 106.5f, 40.0f, 11.0f, 9.5f }, { "CapChordType", 413.0f, 106.5f, 40.0f, 11.0f, 9.5f },
+        { "CapChordPos", 456.0f, 106.5f, 40.0f, 11.0f, 9.5f },  { "CapChordRoot", 524.0f, 106.5f, 40.0f, 11.0f, 9.5f },
+        { "CapChordType", 567.0f, 106.5f, 40.0f, 11.0f, 9.5f }, { "CapChordPos", 610.0f, 106.5f, 40.0f, 11.0f, 9.5f },
+        { "CapTranspose", 458.0f, 258.5f, 60.0f, 11.0f, 9.5f },   // above the transpose box in the bar
+    };
+    return spots;
 }
 
 std::vector<vgk::captions::Spot> VGStrumPanelV2::drawnCaptions() const

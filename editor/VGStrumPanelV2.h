@@ -123,6 +123,10 @@ public:
     /** The captions the page draws itself: the envelope knob's, which names body resonance or
         mute depth as the envelope switch shows one or the other, and the strum switch's. */
     std::vector<vgk::captions::Spot> drawnCaptions() const;
+    /** The slot table's column captions and the transpose box's, shown in select mode. */
+    static const std::vector<vgk::captions::SheetSpot>& chordColumnCaptions();
+    /** The captions of the sequencer bar's tempo and velocity values. */
+    static const std::vector<vgk::captions::SheetSpot>& sequencerBarCaptions();
     VTMIDIClickButton* getNoteIcon (int k) const noexcept { return noteIcons.element (k); }
     FXLabel* getInfoLine (int k) const noexcept { return infoLines.element (k); }
     VTRadioButton* getPatternButton (int k) const noexcept { return patternButtons.element (k); }

@@ -43,9 +43,13 @@ VQGMainPanel::VQGMainPanel (const void* backgroundData, int backgroundSize, VTPl
     : processor (ext), parameterList (list), engine (samplerEngine)
 {
     backgroundImage = loadEmbeddedImage (backgroundData, backgroundSize);
-    // Chosen once: a language change shows when the page is built again.
-    const auto title = namedResource (LocalAppInfo::getUiLanguage() == 1 ? "MainTextVG01CN_png" : "MainTextVG01EN_png");
-    titleImage = loadEmbeddedImage (title.data, title.size);
+    // Chosen once: a language change shows when the page is built again. A language with
+    // no title image draws the same captions itself.
+    if (const int language = vgk::captions::titleImageLanguage(); language >= 0)
+    {
+        const auto title = namedResource (language == 1 ? "MainTextVG01CN_png" : "MainTextVG01EN_png");
+        titleImage = loadEmbeddedImage (title.data, title.size);
+    }
     setLookAndFeel (&VTLookAndFeelV1::getInstance());
 
     buildArticulations();
@@ -223,7 +227,10 @@ void VQGMainPanel::buildSelectors()
 void VQGMainPanel::paint (juce::Graphics& g)
 {
     drawImageAtHalfScale (g, 0, 0, backgroundImage);
-    drawImageAtHalfScale (g, 307, 25, titleImage);
+    if (titleImage.isValid())
+        drawImageAtHalfScale (g, 307, 25, titleImage);
+    else
+        vgk::captions::drawSheet (g, *this, vgk::captions::mainTitleSheet().spots);
     vgk::captions::drawAll (g, *this, drawnCaptions());
 }
 

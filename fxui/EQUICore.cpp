@@ -164,6 +164,27 @@ void EQUICore::refreshBandControls()
     updateFrequencyTooltip();
 }
 
+std::vector<vgk::captions::SheetSpot> EQUICore::bandRowCaptions() const
+{
+    // Between the spectrum (bottom 255) and the row's well (top 266), centred on each field.
+    const auto spot = [] (const char* key, const juce::Component* c, float width) -> vgk::captions::SheetSpot
+    { return { key, (float) c->getBounds().getCentreX(), 255.0f, width, 11.0f, 9.5f }; };
+    std::vector<vgk::captions::SheetSpot> spots { spot ("CapBand", bandLabel.get(), 30.0f),
+                                                  spot ("CapEffectOn", enableSwitch.get(), 28.0f),
+                                                  spot ("CapSolo", soloSwitch.get(), 28.0f),
+                                                  spot ("CapFilterType", typeButton.get(), 50.0f),
+                                                  spot ("CapFrequency", frequencyValue.get(), 60.0f) };
+    if (gainValue->isVisible())
+        spots.push_back (spot ("CapGain", gainValue.get(), 60.0f));
+    else if (orderSelector->isVisible())
+        spots.push_back (spot ("CapSlope", orderSelector.get(), 60.0f));
+    if (upperValue->isVisible())
+        spots.push_back (spot ("CapUpperFreq", upperValue.get(), 60.0f));
+    else if (qValue->isVisible())
+        spots.push_back (spot ("CapQ", qValue.get(), 60.0f));
+    return spots;
+}
+
 void EQUICore::updateTypeControls (int b)
 {
     if (b < 0 || b >= VTEQV1::numBands)
@@ -201,6 +222,9 @@ void EQUICore::updateTypeControls (int b)
         qValue->setParameterIndex (qRow + b);
         qValue->setValue (parameters.getParameterValue (qRow + b), juce::dontSendNotification);
     }
+    // The captions over the row name what its fields now set.
+    if (auto* editor = bandLabel->getParentComponent())
+        editor->repaint (440, 254, 400, 14);
 }
 
 void EQUICore::updateFrequencyTooltip()

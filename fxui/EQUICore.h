@@ -11,6 +11,7 @@
 #include "widgets/VTImageIndexButton.h"
 #include "widgets/VTSimpleStateButton.h"
 #include "widgets/VTTextSlider.h"
+#include "widgets/CaptionSheets.h"
 
 class VTPluginExtAPI;
 class VQGParameterList;
@@ -39,6 +40,9 @@ public:
     ~EQUICore() override;
 
     void refreshBandControls();
+    /** The band row's captions: what each of its fields sets for the selected band's type
+        (gain or slope, Q or upper frequency), in the editor's coordinates. */
+    std::vector<vgk::captions::SheetSpot> bandRowCaptions() const;
     void updateTypeControls (int band);
     void updateFrequencyTooltip();
 

@@ -1,9 +1,11 @@
 #include "fxui/VTFXPanelV1.h"
 
 #include "fx/VTFxModuleV1.h"
+#include "fxui/FxPageCaptions.h"
 #include "processor/VQGParameterList.h"
 #include "resources/VGKResources.h"
 #include "widgets/ImageLoading.h"
+#include "widgets/PageCaption.h"
 #include "widgets/VTLookAndFeelV1.h"
 
 using namespace juce::gl;
@@ -100,6 +102,20 @@ juce::Image VTFXPanelV1::composePage (const juce::Image& background, const juce:
         g.drawImageTransformed (art, juce::AffineTransform());
     }
     return page;
+}
+
+void VTFXPanelV1::paintOverChildren (juce::Graphics& g)
+{
+    // Drawn over the editor on show, in its coordinates (it fills the rack): the art under
+    // it carries no words, so every language and both render paths show the same captions.
+    const int page = module->shownEditor.load (std::memory_order_relaxed);
+    auto* editor = getModuleEditor (page);
+    if (editor == nullptr || ! editor->isVisible())
+        return;
+    vgk::captions::drawSheet (g, *editor, vgk::fxcaptions::rackCaptions(), true);
+    vgk::captions::drawSheet (g, *editor, vgk::fxcaptions::pageCaptions (page), true);
+    if (page == equaliserPage)
+        vgk::captions::drawSheet (g, *editor, equaliser->bandRowCaptions(), true);
 }
 
 void VTFXPanelV1::showPage (int index)

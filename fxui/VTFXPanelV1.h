@@ -82,6 +82,8 @@ public:
     bool areTooltipsEnabled() const noexcept { return tooltipsEnabled; }
 
     void resized() override;
+    /** The captions of the page on show, over its editor (widgets/PageCaption.h). */
+    void paintOverChildren (juce::Graphics&) override;
     void buttonClicked (juce::Button*) override;
     void mouseEnter (const juce::MouseEvent&) override;
     void mouseMove (const juce::MouseEvent&) override;

@@ -9,6 +9,7 @@
 #include "processor/VTPropertyV3.h"
 #include "tab/VTTabPlayer.h"
 #include "widgets/ImageLoading.h"
+#include "widgets/PageCaption.h"
 #include "widgets/UiFonts.h"
 #include "widgets/VTLookAndFeelV1.h"
 
@@ -196,6 +197,19 @@ void VTTabPanelV1::paint (juce::Graphics& g)
     const int rowY = getHeight() - 36;
     for (int i = 0; i < 4; ++i)
         drawImageAtHalfScale (g, captionXs[i], rowY, captionImages[(size_t) i]);
+    vgk::captions::drawSheet (g, *this, captionSpots());
+}
+
+std::vector<vgk::captions::SheetSpot> VTTabPanelV1::captionSpots() const
+{
+    // Above the row's fields, which show bare values (and the track list nothing before a
+    // song is loaded); the buttons have their icons and tooltips.
+    const float y = (float) getHeight() - 50.0f;
+    const auto over = [y] (const char* key, int x, int width) -> vgk::captions::SheetSpot
+    { return { key, (float) x + (float) width * 0.5f, y, (float) width + 16.0f, 13.0f, 11.5f }; };
+    return { over ("CapTabSwing", swingX, 60),          over ("CapTabHumanise", humaniseX, 60),
+             over ("CapTrack", trackX, 120),            over ("CapVelProportion", velocityX, 60),
+             over ("CapStrumProportion", strumTimeX, 60) };
 }
 
 void VTTabPanelV1::resized()

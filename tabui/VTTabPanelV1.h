@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tabui/VTTabViewer.h"
+#include "widgets/CaptionSheets.h"
 #include "widgets/ComponentSlot.h"
 #include "widgets/FXClickButton.h"
 #include "widgets/FXComboBox.h"
@@ -79,6 +80,8 @@ public:
 
     void paint (juce::Graphics&) override;
     void resized() override;
+    /** The captions the page draws over the row's value fields (widgets/PageCaption.h). */
+    std::vector<vgk::captions::SheetSpot> captionSpots() const;
 
     void buttonClicked (juce::Button*) override;
     void sliderValueChanged (juce::Slider*) override;

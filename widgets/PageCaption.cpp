@@ -1,10 +1,18 @@
 #include "widgets/PageCaption.h"
 
+#include "processor/LocalAppInfo.h"
+
 #include "widgets/TextFitProbe.h"
 #include "widgets/UiFonts.h"
 
 namespace vgk::captions
 {
+
+int titleImageLanguage()
+{
+    const int language = LocalAppInfo::getUiLanguage();
+    return language == 0 || language == 1 ? language : -1;
+}
 
 juce::Colour colour()
 {
@@ -41,6 +49,20 @@ void drawAll (juce::Graphics& g, const juce::Component& owner, const std::vector
 {
     for (const auto& s : spots)
         draw (g, owner, s.key, s.area, s.justification);
+}
+
+void drawSheet (juce::Graphics& g, const juce::Component& owner, const std::vector<SheetSpot>& spots, bool overChildren)
+{
+    g.setColour (colour());
+    for (const auto& s : spots)
+    {
+        const auto words = juce::translate (s.key);
+        const juce::Rectangle<float> area (s.centreX - s.width * 0.5f, s.y, s.width, s.height);
+        const juce::Justification justification (s.justification);
+        vgk::textfit::report (&owner, words, fontFor (words, s.size), area.toNearestInt(), justification, overChildren);
+        g.setFont (fittedFont (words, s.width, s.size));
+        g.drawText (words, area, justification, false);
+    }
 }
 
 } // namespace vgk::captions

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/CaptionSheets.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <vector>
@@ -9,6 +11,11 @@
     images use, so both kinds read as one. Message thread (paint). */
 namespace vgk::captions
 {
+
+/** The title images that carry captions exist in English and Chinese: 0 shows the English
+    image, 1 the Chinese one, and -1 (any other language) no image but the same captions
+    drawn by the page in that language (drawSheet). */
+int titleImageLanguage();
 
 /** The nominal caption height, in the page's units. */
 constexpr float nominalHeight = 11.5f;
@@ -37,5 +44,11 @@ struct Spot
 
 /** Draws every spot of `owner`. */
 void drawAll (juce::Graphics& g, const juce::Component& owner, const std::vector<Spot>& spots);
+
+/** Draws the captions of a sheet (widgets/CaptionSheets.h) at their places in `owner`, each
+    at its own size: what a captioned image shows, in the user's language. `overChildren`:
+    drawn after `owner`'s children (a parent's paintOverChildren), so no child hides them. */
+void drawSheet (juce::Graphics& g, const juce::Component& owner, const std::vector<SheetSpot>& spots,
+                bool overChildren = false);
 
 } // namespace vgk::captions

@@ -14,10 +14,10 @@ Probe* setProbe (Probe* probe) noexcept
 }
 
 void report (const juce::Component* owner, const juce::String& text, const juce::Font& font, juce::Rectangle<int> area,
-             juce::Justification justification)
+             juce::Justification justification, bool overChildren)
 {
     if (installed != nullptr && *installed)
-        (*installed) ({ owner, text, font, area, justification });
+        (*installed) ({ owner, text, font, area, justification, overChildren });
 }
 
 } // namespace vgk::textfit

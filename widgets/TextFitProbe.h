@@ -18,6 +18,7 @@ struct PaintedText
     juce::Font font;
     juce::Rectangle<int> area;
     juce::Justification justification { juce::Justification::centredLeft };
+    bool overChildren = false;                ///< drawn over the owner's children (paintOverChildren)
 };
 
 using Probe = std::function<void (const PaintedText&)>;
@@ -27,6 +28,6 @@ Probe* setProbe (Probe* probe) noexcept;
 
 /** Called by a caption painter just before it draws. */
 void report (const juce::Component* owner, const juce::String& text, const juce::Font& font, juce::Rectangle<int> area,
-             juce::Justification justification);
+             juce::Justification justification, bool overChildren = false);
 
 } // namespace vgk::textfit

@@ -11,6 +11,7 @@
 #include "riff/RiffEditModel.h"
 #include "riff/VQGRiffer.h"
 #include "widgets/UiFonts.h"
+#include "widgets/PageCaption.h"
 
 namespace
 {
@@ -293,6 +294,22 @@ void VTRiffPanel::paint (juce::Graphics& g)
     g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x40));
     for (int x : { nextRiffBtn->getX() + 36, toolBtns[numTools - 1]->getX() + 36, quantizeOffBtn->getX() + 36, hostSyncBtn->getX() + 46 })
         g.fillRect (x, h - 40, 1, 30);
+    vgk::captions::drawSheet (g, *this, captionSpots());
+}
+
+std::vector<vgk::captions::SheetSpot> VTRiffPanel::captionSpots() const
+{
+    // The fields that show a bare number or name: the bottom bar's above their fields (in
+    // the strip between the viewer and the bar's controls), the bar count's under it, the
+    // key's left of its box. Icons and the tooltips name the rest.
+    const int h = getHeight();
+    const auto inStrip = [h] (const char* key, const juce::Component& c) -> vgk::captions::SheetSpot
+    { return { key, (float) c.getBounds().getCentreX(), (float) h - 50.0f, (float) c.getWidth(), 11.0f, 9.5f }; };
+    const auto key = keyBox->getBounds().toFloat();
+    return { inStrip ("CapInsertVel", *insertVelSlider), inStrip ("CapTempo", *tempoSlider),
+             inStrip ("CapMetre", *timeSigLabel),        inStrip ("CapGrid", *quantizeBox),
+             inStrip ("CapBars", *measuresSlider),
+             { "CapKey", key.getX() - 34.0f, key.getY(), 60.0f, key.getHeight(), 11.5f, juce::Justification::centredRight } };
 }
 
 void VTRiffPanel::paintOverChildren (juce::Graphics& g)

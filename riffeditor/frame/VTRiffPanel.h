@@ -1,6 +1,7 @@
 #pragma once
 
 #include "riffeditor/frame/VTRiffPanelBase.h"
+#include "widgets/CaptionSheets.h"
 
 class Vgk2AudioProcessorEditor;
 
@@ -24,6 +25,8 @@ public:
 
     void paint (juce::Graphics&) override;
     void paintOverChildren (juce::Graphics&) override;
+    /** The captions the page draws, for the fields no icon names (widgets/PageCaption.h). */
+    std::vector<vgk::captions::SheetSpot> captionSpots() const;
     bool keyPressed (const juce::KeyPress&) override;
     void resized() override;
 

@@ -3,8 +3,10 @@
 // editors), the settings window's five pages, the sample editor, the save dialogs and an
 // alert, each built in the language and measured as it is painted.
 
+#include "editor/StrumChordButtons.h"
 #include "editor/Vgk2AudioProcessorEditor.h"
 #include "editor/settings/VTSettingsPanelV1.h"
+#include "fxui/FxPageCaptions.h"
 #include "fxui/VTFXPanelV1.h"
 #include "presets/ui/GlobalPresetSaveDialog.h"
 #include "presets/ui/VTChordFileSaveWindowV1.h"
@@ -45,7 +47,7 @@ protected:
 };
 
 /** Shows every page of the editor and every tab of its windows, measuring each. */
-void auditEditor (Vgk2AudioProcessorEditor& editor, TextFitAudit& audit, const juce::String& language)
+void auditEditor (Vgk2AudioProcessorEditor& editor, VQGParameterList& list, TextFitAudit& audit, const juce::String& language)
 {
     using E = Vgk2AudioProcessorEditor;
     const std::pair<int, const char*> pages[] = { { E::mainButton, "main" },  { E::rifferButton, "riffer" },
@@ -67,6 +69,19 @@ void auditEditor (Vgk2AudioProcessorEditor& editor, TextFitAudit& audit, const j
         }
         else
             audit.audit (editor, language + " " + name + " page");
+        if (button == E::strummerButton)
+        {
+            // Detect mode: the detected chord's displays and their captions.
+            auto* strum = editor.getStrumPage();
+            for (const float detect : { 1.0f, 0.0f })
+            {
+                list.setParameterNotifying (27, detect, true, true);
+                strum->updateChordMode();
+                pumpMessages (5);
+                if (detect > 0.5f)
+                    audit.audit (editor, language + " strummer page, chord detection");
+            }
+        }
     }
 
     click (*editor.getMenuButton (E::settingsButton));
@@ -142,7 +157,7 @@ TEST_F (TextsFit, EveryLabelAndCaptionOfEveryPageFitsInEveryLanguage)
             OwnedEditor<Vgk2AudioProcessorEditor> editor (dynamic_cast<Vgk2AudioProcessorEditor*> (p->createEditorIfNeeded()));
             ASSERT_NE (editor, nullptr);
             ScopedDesktopWindow window (*editor);
-            auditEditor (*editor, audit, languageNames[language]);
+            auditEditor (*editor, p->getParameterList(), audit, languageNames[language]);
         }
         auditSaveDialogs (p->getParameterList(), audit, languageNames[language]);
         auditAlertMessages (audit, languageNames[language]);
@@ -215,8 +230,134 @@ TEST_F (TextsFit, EveryPageShowsTheCaptionsOfItsControlsInItsLanguage)
             const auto image = page->createComponentSnapshot (page->getLocalBounds(), true, 1.0f);
             EXPECT_GT (inkIn (image, place.area), 12) << languageNames[language] << ": no caption over " << place.what;
         }
-        titleHashes[language] = pixelHash (editor->getMainPage()->getTitleImage());
+        const auto& title = editor->getMainPage()->getTitleImage();
+        titleHashes[language] = title.isValid() ? pixelHash (title) : 0;
     }
     EXPECT_NE (titleHashes[0], titleHashes[1]) << "the Chinese interface shows the Chinese title image";
-    EXPECT_EQ (titleHashes[0], titleHashes[2]) << "French shows the English title image";
+    EXPECT_EQ (titleHashes[2], 0) << "French has no title image: the page draws its captions in French";
+}
+
+namespace
+{
+using vgk::captions::SheetSpot;
+
+juce::Rectangle<int> areaOf (const SheetSpot& s, juce::Point<int> offset = {})
+{
+    return juce::Rectangle<float> (s.centreX - s.width * 0.5f, s.y, s.width, s.height).toNearestInt() + offset;
+}
+
+/** A hash of what the captions' places show. */
+juce::int64 captionHash (const juce::Image& page, const std::vector<SheetSpot>& spots, juce::Point<int> offset)
+{
+    juce::int64 hash = 17;
+    for (const auto& s : spots)
+    {
+        const auto area = areaOf (s, offset).getIntersection (page.getBounds());
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                hash = hash * 31 + (juce::int64) page.getPixelAt (x, y).getARGB();
+    }
+    return hash;
+}
+
+struct PageCaptions
+{
+    juce::String page;
+    juce::Image image;
+    std::vector<SheetSpot> spots;
+    juce::Point<int> offset;
+};
+
+void append (std::vector<SheetSpot>& to, const std::vector<SheetSpot>& from)
+{
+    to.insert (to.end(), from.begin(), from.end());
+}
+
+juce::Image snapshot (juce::Component& c)
+{
+    return c.createComponentSnapshot (c.getLocalBounds(), true, 1.0f);
+}
+
+/** Shows every page (each effect, the strummer in both chord modes) and collects what it
+    shows with the captions it has: the title images' places, the drawn ones. */
+std::vector<PageCaptions> collectCaptions (Vgk2AudioProcessorEditor& editor, VQGParameterList& list)
+{
+    using E = Vgk2AudioProcessorEditor;
+    std::vector<PageCaptions> pages;
+    const auto show = [&] (int button)
+    {
+        click (*editor.getMenuButton (button));
+        pumpMessages (20);
+    };
+
+    show (E::mainButton);
+    pages.push_back ({ "main", snapshot (*editor.getMainPage()), vgk::captions::mainTitleSheet().spots, {} });
+
+    show (E::strummerButton);
+    auto* strum = editor.getStrumPage();
+    std::vector<SheetSpot> strumSpots = vgk::captions::strumTitleSheet().spots;
+    append (strumSpots, vgk::captions::sequencerTitleSheet().spots);
+    append (strumSpots, E::StrumPage::chordColumnCaptions());
+    append (strumSpots, E::StrumPage::sequencerBarCaptions());
+    pages.push_back ({ "strummer", snapshot (*strum), strumSpots, {} });
+    const auto chordMode = [strum, &list] (float detect)
+    {
+        list.setParameterNotifying (27, detect, true, true);
+        strum->updateChordMode();
+        pumpMessages (5);
+    };
+    chordMode (1.0f);
+    EXPECT_TRUE (strum->getDetectBackground()->isVisible());
+    std::vector<SheetSpot> detectSpots = vgk::captions::detectTitleSheet().spots;
+    append (detectSpots, DetectBgComponent::displayCaptions());
+    pages.push_back ({ "chord detection", snapshot (*strum), detectSpots, strum->getDetectBackground()->getPosition() });
+    chordMode (0.0f);
+
+    show (E::rifferButton);
+    pages.push_back ({ "riffer", snapshot (*editor.getRiffPage()), editor.getRiffPage()->captionSpots(), {} });
+    show (E::tabButton);
+    pages.push_back ({ "tab", snapshot (*editor.getTabPage()), editor.getTabPage()->captionSpots(), {} });
+
+    show (E::fxButton);
+    auto* rack = editor.getEffectsPage()->getPanel();
+    for (int tab = 0; tab < VTFXPanelV1::numPages; ++tab)
+    {
+        click (*rack->getTab (tab));
+        pumpMessages (10);
+        std::vector<SheetSpot> spots = vgk::fxcaptions::rackCaptions();
+        append (spots, vgk::fxcaptions::pageCaptions (tab));
+        if (tab == VTFXPanelV1::equaliserPage)
+            append (spots, rack->getEqualiserEditor()->bandRowCaptions());
+        pages.push_back ({ "effects " + juce::String (tab), snapshot (*rack), spots, {} });
+    }
+    return pages;
+}
+} // namespace
+
+TEST_F (TextsFit, EveryCaptionOfEveryPageShowsWordsInTheInterfaceLanguage)
+{
+    std::map<juce::String, juce::int64> hashes[3];
+    for (int language = 0; language < 3; ++language)
+    {
+        ProcessorWithLibrary p;
+        useLanguage (language);
+        VTPropertyV3::setValue ("info", LocalAppInfo::getInstance().getProductCode(), "GLEnabled", "false");
+        p->getParameterList().animationDisabled = true;
+        OwnedEditor<Vgk2AudioProcessorEditor> editor (dynamic_cast<Vgk2AudioProcessorEditor*> (p->createEditorIfNeeded()));
+        ASSERT_NE (editor, nullptr);
+        ScopedDesktopWindow window (*editor);
+        for (const auto& page : collectCaptions (*editor, p->getParameterList()))
+        {
+            for (const auto& spot : page.spots)
+                EXPECT_GT (inkIn (page.image, areaOf (spot, page.offset).getIntersection (page.image.getBounds())), 6)
+                    << languageNames[language] << " " << page.page << ": no words for " << spot.key;
+            hashes[language][page.page] = captionHash (page.image, page.spots, page.offset);
+        }
+    }
+    // Each language shows its own words on every page, the images' and the drawn ones alike.
+    for (const auto& [page, english] : hashes[0])
+    {
+        EXPECT_NE (english, hashes[1][page]) << page << ": Chinese shows the English captions";
+        EXPECT_NE (english, hashes[2][page]) << page << ": French shows the English captions";
+    }
 }

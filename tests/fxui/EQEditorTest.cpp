@@ -382,3 +382,33 @@ TEST_F (EQSpectrumGL, CurvesAreDrawnInsideTheViewAndNothingAfterAClear)
     EXPECT_EQ (differs (rack.captureFrame(), baseline, { 0, 0, 1280, 310 }), 0);
     EXPECT_GT (editor->getDrawnFrames(), 0);
 }
+
+TEST_F (EQEditor, TheBandRowCaptionsNameWhatItsFieldsSetForTheBandsType)
+{
+    const auto keys = [this]
+    {
+        juce::StringArray k;
+        for (const auto& spot : editor->bandRowCaptions())
+            k.add (spot.key);
+        return k.joinIntoString (" ");
+    };
+    struct Case
+    {
+        int type, order;
+        const char* captions;
+    };
+    const Case cases[] = {
+        { 2, 2, "CapBand CapEffectOn CapSolo CapFilterType CapFrequency CapGain CapQ" },          // peak
+        { 0, 2, "CapBand CapEffectOn CapSolo CapFilterType CapFrequency CapSlope CapQ" },         // low cut with a Q
+        { 0, 1, "CapBand CapEffectOn CapSolo CapFilterType CapFrequency CapSlope" },              // first order: no Q
+        { 5, 2, "CapBand CapEffectOn CapSolo CapFilterType CapFrequency CapSlope CapUpperFreq" }, // band pass
+    };
+    for (const auto& c : cases)
+    {
+        chooseType (c.type);
+        if (c.type != 2)
+            editor->getOrderSelector()->setSelectedId (c.order, juce::sendNotificationSync);
+        settle();
+        EXPECT_EQ (keys(), juce::String (c.captions)) << "type " << c.type << ", order " << c.order;
+    }
+}

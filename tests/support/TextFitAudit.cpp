@@ -20,6 +20,29 @@ juce::Rectangle<int> inkOf (const juce::String& text, const juce::Font& font, ju
     const auto height = juce::jmin (area.getHeight(), (int) std::ceil (font.getHeight()));
     return j.appliedToRectangle (juce::Rectangle<int> (width, height), area);
 }
+/** A control a person reads or clicks: words drawn over its face would spoil it. (A
+    transparent view such as a panel of draggable points lets words drawn over it show.) */
+bool isControl (const juce::Component& c)
+{
+    return dynamic_cast<const juce::Button*> (&c) != nullptr || dynamic_cast<const juce::Slider*> (&c) != nullptr
+        || dynamic_cast<const juce::ComboBox*> (&c) != nullptr || dynamic_cast<const juce::Label*> (&c) != nullptr;
+}
+
+/** The part of the owner a child hides: its bounds, or for a transparent label only its
+    words (a page-wide label leaves the rest of its strip to the page). */
+juce::Rectangle<int> coveredPart (const juce::Component& child)
+{
+    if (auto* label = dynamic_cast<const juce::Label*> (&child); label != nullptr && ! label->isOpaque()
+        && label->findColour (juce::Label::backgroundColourId).isTransparent())
+    {
+        if (label->getText().isEmpty())
+            return {};
+        const auto area = label->getBorderSize().subtractedFrom (label->getLocalBounds());
+        const auto font = label->getLookAndFeel().getLabelFont (const_cast<juce::Label&> (*label));
+        return inkOf (label->getText(), font, area, label->getJustificationType()) + label->getPosition();
+    }
+    return child.getBounds();
+}
 } // namespace
 
 TextFitAudit::TextFitAudit()
@@ -47,7 +70,7 @@ void TextFitAudit::audit (juce::Component& root, const juce::String& where)
         check (place, t.text, t.font, (float) t.area.getWidth());
         const auto ink = inkOf (t.text, t.font, t.area, t.justification);
         for (auto* child : t.owner->getChildren())
-            if (child->isVisible() && child->getBounds().reduced (1).intersects (ink))
+            if (child->isVisible() && (! t.overChildren || isControl (*child)) && coveredPart (*child).reduced (1).intersects (ink))
                 problems.add (place + ": \"" + t.text + "\" at " + ink.toString() + " lies under " + describe (*child) + " at "
                               + child->getBounds().toString());
     };

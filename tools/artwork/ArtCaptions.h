@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tools/artwork/ArtText.h"
+#include "widgets/CaptionSheets.h"
 
 #include <vector>
 
@@ -8,15 +9,7 @@
 namespace vgk::art
 {
 
-/** One caption: the translation key, the x its control is centred on, the top of its line and
-    the room it has, in the page's units. */
-struct CaptionSpot
-{
-    const char* key;
-    float centreX, y, width;
-    float height = 14.0f, size = 11.5f;
-    int justification = juce::Justification::centred;
-};
+using CaptionSpot = vgk::captions::SheetSpot;
 
 /** The caption colour of the dark pages. */
 juce::Colour captionColour();
@@ -25,9 +18,12 @@ juce::Colour captionColour();
 void drawCaptionSheet (juce::Graphics& g, const std::vector<CaptionSpot>& spots, ArtLanguage language,
                        juce::Point<float> origin = {});
 
-/** The effect pages' panel of the two switches (all effects, this effect) and their captions
-    under them: every effect page draws both. */
+/** The column of the effects rack's four tabs, with room under each tab for the caption
+    the rack draws: every effect page draws it. */
+void fxTabColumn (juce::Graphics& g);
+
+/** The effect pages' panel of the two switches (all effects, this effect), with room under
+    each switch for the caption the effects rack draws. */
 void fxSwitchPanel (juce::Graphics& g);
-void drawFxSwitchCaptions (juce::Graphics& g);
 
 } // namespace vgk::art

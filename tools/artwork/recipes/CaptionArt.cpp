@@ -3,8 +3,9 @@
 // over, in the product's faces (resources/art/STYLE.md).
 //
 // Recipe "captionSheet": sheet=NAME lang=en|cn. The image's origin is the place its page
-//   draws it at; every caption is centred on its control. The effect pages' art sets its
-//   own captions with drawCaptionSheet (English only: those images have one variant).
+//   draws it at; every caption is centred on its control (widgets/CaptionSheets.h). The
+//   effect pages' art carries no words: the effects rack draws their captions in the
+//   user's language.
 
 #include "tools/artwork/ArtCaptions.h"
 #include "tools/artwork/ArtKit.h"
@@ -31,58 +32,29 @@ void drawCaptionSheet (juce::Graphics& g, const std::vector<CaptionSpot>& spots,
     }
 }
 
+void fxTabColumn (juce::Graphics& g)
+{
+    // Down to 272: room for the last tab's caption under it.
+    raisedPanel (g, { 6.0f, 44.0f, 49.0f, 228.0f }, 6.0f);
+}
+
 void fxSwitchPanel (juce::Graphics& g)
 {
     raisedPanel (g, { 72.0f, 92.0f, 52.0f, 124.0f }, 6.0f);
 }
 
-void drawFxSwitchCaptions (juce::Graphics& g)
-{
-    drawCaptionSheet (g, { { "CapAllEffects", 98.0f, 136.0f, 50.0f, 13.0f, 10.5f }, { "CapEffectOn", 98.0f, 188.0f, 50.0f, 13.0f, 10.5f } },
-                      ArtLanguage::english);
-}
-
 namespace
 {
 
-struct Sheet
+// Every position is the page's; a caption is centred over (or under) its control. The
+// sheets are shared with the pages, which draw the same words themselves in French.
+const std::map<juce::String, const vgk::captions::Sheet*>& sheets()
 {
-    juce::Point<float> origin;
-    std::vector<CaptionSpot> spots;
-};
-
-// Every position is the page's; a caption is centred over (or under) its control.
-const std::map<juce::String, Sheet>& sheets()
-{
-    static const std::map<juce::String, Sheet> all {
-        // The main page's title image at (307, 25): the row above the faders and knobs, the
-        // second row under the lower play buttons and the meter's caption under it.
-        { "mainTitle",
-          { { 307.0f, 25.0f },
-            { { "CapMic1", 327.5f, 27.0f, 40.0f }, { "CapMic2", 367.5f, 27.0f, 40.0f },
-              { "CapMaster", 407.5f, 27.0f, 40.0f }, { "CapPan", 471.0f, 27.0f, 60.0f },
-              { "CapDoubling", 553.0f, 27.0f, 86.0f }, { "CapResTime", 639.0f, 27.0f, 60.0f },
-              { "CapCapo", 705.0f, 27.0f, 54.0f }, { "CapCapoLogic", 751.0f, 27.0f, 38.0f },
-              { "CapRelease", 805.5f, 27.0f, 40.0f }, { "CapEffects", 845.5f, 27.0f, 40.0f },
-              { "CapResonance", 885.5f, 27.0f, 40.0f }, { "CapFretOn", 925.5f, 27.0f, 40.0f },
-              { "CapFretOff", 965.5f, 27.0f, 40.0f }, { "CapFrets", 1009.0f, 27.0f, 44.0f },
-              { "CapPlayMode", 1078.0f, 27.0f, 50.0f }, { "CapOpenFirst", 1128.0f, 27.0f, 50.0f },
-              { "CapLegato", 1078.0f, 121.0f, 50.0f }, { "CapStroke", 1128.0f, 121.0f, 50.0f },
-              { "CapOutput", 1205.0f, 142.0f, 44.0f } } } },
-        // The strummer's left section at (53, 38): the captions above its two rows of knobs
-        // (the second knob of the upper row changes with the envelope switch: its page names it).
-        { "strumTitle",
-          { { 53.0f, 38.0f },
-            { { "CapStrumTime", 82.0f, 44.0f, 70.0f }, { "CapStrumNoise", 274.0f, 44.0f, 70.0f },
-              { "CapHumanTime", 82.0f, 153.0f, 80.0f }, { "CapHumanEach", 178.0f, 153.0f, 80.0f },
-              { "CapHumanVelocity", 274.0f, 153.0f, 80.0f } } } },
-        // The sequencer's knobs at (972, 147).
-        { "sequencerTitle",
-          { { 972.0f, 147.0f },
-            { { "CapSwing", 1006.0f, 153.0f, 80.0f }, { "CapQuantize", 1102.0f, 153.0f, 80.0f },
-              { "CapMetre", 1198.0f, 153.0f, 80.0f } } } },
-        // The chord-detection panel's title at (10, 13) of the panel.
-        { "detectTitle", { { 10.0f, 13.0f }, { { "CapChordDetect", 100.0f, 13.0f, 180.0f, 16.0f, 14.0f, juce::Justification::centredLeft } } } },
+    static const std::map<juce::String, const vgk::captions::Sheet*> all {
+        { "mainTitle", &vgk::captions::mainTitleSheet() },
+        { "strumTitle", &vgk::captions::strumTitleSheet() },
+        { "sequencerTitle", &vgk::captions::sequencerTitleSheet() },
+        { "detectTitle", &vgk::captions::detectTitleSheet() },
     };
     return all;
 }
@@ -93,7 +65,7 @@ void drawSheet (ArtFrame& a)
     const auto found = sheets().find (name);
     if (found == sheets().end())
         throw std::runtime_error ("no caption sheet '" + name.toStdString() + "'");
-    drawCaptionSheet (a.g, found->second.spots, artLanguage (a.params.getString ("lang")), found->second.origin);
+    drawCaptionSheet (a.g, found->second->spots, artLanguage (a.params.getString ("lang")), { found->second->originX, found->second->originY });
 }
 
 const ArtRecipeRegistration captionSheet ("captionSheet", drawSheet);

@@ -50,7 +50,7 @@ void displayGrid (juce::Graphics& g)
 void drawCompPage (ArtFrame& a)
 {
     auto& g = a.g;
-    raisedPanel (g, { 6.0f, 44.0f, 49.0f, 218.0f }, 6.0f);          // the rack's tabs
+    fxTabColumn (g);          // the rack's tabs
     fxSwitchPanel (g);                                               // compressor and effects switches
     raisedPanel (g, { 116.0f, 26.0f, 918.0f, 276.0f }, 6.0f);       // display and value row
     recessWell (g, { 128.0f, 41.0f, 883.0f, 214.0f }, 3.0f);
@@ -63,16 +63,6 @@ void drawCompPage (ArtFrame& a)
     for (float x : { 1148.0f, 1194.0f, 1240.0f })
         recessWell (g, { x, 36.0f, 39.0f, 233.0f }, 4.0f);
     recessWell (g, { 1240.0f, 276.0f, 37.0f, 28.0f }, 4.0f);
-
-    // What each meter, knob and value shows: the value row's captions sit between the
-    // display and the row, the knobs' above their wells, the meters' above theirs.
-    drawFxSwitchCaptions (g);
-    drawCaptionSheet (g, { { "CapThreshold", 528.0f, 255.0f, 62.0f, 11.0f, 9.5f }, { "CapRatio", 591.0f, 255.0f, 62.0f, 11.0f, 9.5f },
-                           { "CapAttack", 654.0f, 255.0f, 62.0f, 11.0f, 9.5f }, { "CapReleaseTime", 717.0f, 255.0f, 62.0f, 11.0f, 9.5f },
-                           { "CapAttack", 1089.0f, 49.0f, 80.0f }, { "CapReleaseTime", 1089.0f, 137.0f, 80.0f },
-                           { "CapInput", 1167.5f, 21.0f, 44.0f }, { "CapReduction", 1213.5f, 21.0f, 44.0f },
-                           { "CapOutput", 1259.5f, 21.0f, 44.0f } },
-                      ArtLanguage::english);
 }
 
 void drawReductionBar (ArtFrame& a)

@@ -51,7 +51,7 @@ void drawTapGrid (juce::Graphics& g)
 void drawEchoPage (ArtFrame& a)
 {
     auto& g = a.g;
-    raisedPanel (g, { 6.0f, 44.0f, 49.0f, 218.0f }, 6.0f);      // the rack's tab column
+    fxTabColumn (g);      // the rack's tab column
 
     fxSwitchPanel (g);                                           // bypass and echo switches
     raisedPanel (g, { 130.0f, 26.0f, 1004.0f, 276.0f }, 6.0f);   // displays and the tap row
@@ -68,14 +68,6 @@ void drawEchoPage (ArtFrame& a)
         recessWell (g, { x, 37.0f, 39.0f, 231.0f }, 4.0f);
     for (float x : { 1148.0f, 1194.0f })
         recessWell (g, { x, 277.0f, 39.0f, 24.0f }, 4.0f);
-
-    // The two send faders lie over the input and reverb-send meters: their captions name the
-    // fader, the third the echo's own send level.
-    drawFxSwitchCaptions (g);
-    drawCaptionSheet (g, { { "CapSend", 1167.5f, 21.0f, 44.0f }, { "CapReverbSend", 1213.5f, 21.0f, 44.0f },
-                           { "CapEchoLevel", 1259.5f, 21.0f, 44.0f }, { "CapTempo", 299.5f, 215.0f, 90.0f },
-                           { "CapGrid", 966.0f, 215.0f, 66.0f }, { "CapDelayTime", 422.0f, 251.0f, 60.0f, 12.0f, 9.5f } },
-                      ArtLanguage::english);
 }
 
 const ArtRecipeRegistration echoPage ("echoPage", drawEchoPage);

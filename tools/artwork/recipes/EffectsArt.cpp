@@ -19,12 +19,6 @@ namespace vgk::art
 namespace
 {
 
-/** The column of the rack's four tabs, shared by every page. */
-void tabColumn (juce::Graphics& g)
-{
-    raisedPanel (g, { 6.0f, 44.0f, 49.0f, 218.0f }, 6.0f);
-}
-
 void drawEqPage (juce::Graphics& g)
 {
     // The switches, the spectrum with its band points, the band row, the preset strip and
@@ -32,22 +26,19 @@ void drawEqPage (juce::Graphics& g)
     fxSwitchPanel (g);
     raisedPanel (g, { 116.0f, 26.0f, 1064.0f, 276.0f }, 6.0f);
     recessWell (g, { 130.0f, 44.0f, 1032.0f, 211.0f }, 3.0f);
-    recessWell (g, { 458.0f, 264.0f, 366.0f, 36.0f }, 5.0f);
+    recessWell (g, { 458.0f, 266.0f, 366.0f, 34.0f }, 5.0f);   // the band row, its captions above it
     raisedPanel (g, { 1234.0f, 16.0f, 40.0f, 286.0f }, 6.0f);
     recessWell (g, { 1240.0f, 36.0f, 37.0f, 233.0f }, 4.0f);
     recessWell (g, { 1240.0f, 276.0f, 35.0f, 26.0f }, 4.0f);
     // The 0 dB line of the band-point panel (y 114 of the panel at 35).
     g.setColour (juce::Colours::white.withAlpha (0.08f));
     g.fillRect (130.0f, 148.5f, 1032.0f, 1.0f);
-
-    drawFxSwitchCaptions (g);
-    drawCaptionSheet (g, { { "CapOutput", 1259.0f, 21.0f, 40.0f } }, ArtLanguage::english);
 }
 
 void drawFxPage (ArtFrame& a)
 {
     auto& g = a.g;
-    tabColumn (g);
+    fxTabColumn (g);
     drawEqPage (g);
 }
 

@@ -63,7 +63,7 @@ juce::Path shelfGlyph (bool bass)
 void drawReverbPage (ArtFrame& a)
 {
     auto& g = a.g;
-    raisedPanel (g, { 6.0f, 44.0f, 49.0f, 218.0f }, 6.0f);       // the rack's tabs
+    fxTabColumn (g);       // the rack's tabs
     fxSwitchPanel (g);                                           // effects and reverb switches
     raisedPanel (g, { 186.0f, 66.0f, 168.0f, 168.0f }, 6.0f);    // impulse tabs
     raisedPanel (g, { 366.0f, 26.0f, 550.0f, 276.0f }, 6.0f);    // spectrum and value row
@@ -78,18 +78,6 @@ void drawReverbPage (ArtFrame& a)
     // The waterfall's floor: a faint line under the front spectrum.
     g.setColour (juce::Colours::white.withAlpha (0.06f));
     g.fillRect (385.0f, 229.0f, 479.0f, 1.0f);
-
-    // What each knob, value and meter sets: the knobs' captions under them, the value row's
-    // between the spectrum and the row, the meters' and the send fader's above them.
-    drawFxSwitchCaptions (g);
-    drawCaptionSheet (g, { { "CapSize", 972.0f, 147.0f, 80.0f }, { "CapPreDelay", 972.0f, 235.0f, 80.0f },
-                           { "CapBass", 1058.0f, 147.0f, 80.0f }, { "CapTreble", 1058.0f, 235.0f, 80.0f },
-                           { "CapSize", 493.0f, 249.0f, 60.0f }, { "CapVolume", 573.5f, 249.0f, 89.0f },
-                           { "CapPreDelay", 668.5f, 249.0f, 89.0f }, { "CapBass", 763.5f, 249.0f, 89.0f },
-                           { "CapTreble", 858.5f, 249.0f, 89.0f },
-                           { "CapSend", 1237.0f, 28.0f, 60.0f }, { "CapInput", 1213.5f, 44.0f, 41.0f },
-                           { "CapOutput", 1258.5f, 44.0f, 39.0f } },
-                      ArtLanguage::english);
 }
 
 const ArtRecipeRegistration reverbPage ("reverbPage", drawReverbPage);

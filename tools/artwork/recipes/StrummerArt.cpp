@@ -30,8 +30,7 @@ void drawStrummerGround (ArtFrame& a)
     raisedPanel (g, { 6.0f, 6.0f, 1268.0f, 298.0f }, 6.0f);
     const juce::Rectangle<float> wells[] = {
         { 44, 56, 266, 196 },    // strum knobs
-        { 322, 12, 313, 100 },   // chord map and its bar
-        { 322, 112, 313, 145 },  // chord slots (the last row ends at 252) / detected chord
+        { 322, 12, 313, 245 },   // chord map, its bar, the slot table's captions and its rows (the last ends at 252) / detected chord
         { 645, 24, 315, 234 },   // note keys and pattern grid
         { 972, 26, 260, 110 },   // information lines and pattern slots
         { 972, 164, 260, 86 },   // swing, quantize, time signature
