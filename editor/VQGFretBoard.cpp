@@ -66,6 +66,27 @@ juce::Image namedImage (const char* name)
     const char* data = vgk::res::getNamedResource (name, size);
     return data != nullptr ? loadEmbeddedImage (data, size) : juce::Image();
 }
+
+/** The light strokes of an icon (its light-grey line marks, or the white mark on a lit disc)
+    as a mask: alpha rises with the pixel's lightness, so a disc in the accent drops out and
+    only the mark is left to draw dark over the played-note oval. */
+juce::Image lightStrokes (const juce::Image& icon)
+{
+    if (! icon.isValid())
+        return {};
+    juce::Image mask (juce::Image::SingleChannel, icon.getWidth(), icon.getHeight(), true);
+    const juce::Image::BitmapData src (icon, juce::Image::BitmapData::readOnly);
+    juce::Image::BitmapData dst (mask, juce::Image::BitmapData::writeOnly);
+    for (int y = 0; y < icon.getHeight(); ++y)
+        for (int x = 0; x < icon.getWidth(); ++x)
+        {
+            const auto c = src.getPixelColour (x, y);
+            const float lightness = (0.299f * c.getFloatRed() + 0.587f * c.getFloatGreen() + 0.114f * c.getFloatBlue());
+            const float weight = juce::jlimit (0.0f, 1.0f, (lightness - 0.7f) / 0.12f);
+            dst.setPixelColour (x, y, juce::Colours::white.withAlpha (c.getFloatAlpha() * weight));
+        }
+    return mask;
+}
 } // namespace
 
 //==============================================================================
@@ -181,7 +202,7 @@ VQGFretBoard::VQGFretBoard (juce::Image backgroundImage, VGLocalPluginController
     harmonicChart = namedImage ("VGKNH01_png");
     capoImage = namedImage ("CapoGuitar_png");
     for (size_t i = 0; i < icons.size(); ++i)
-        icons[i] = namedImage (iconRanges[i].name);
+        icons[i] = lightStrokes (namedImage (iconRanges[i].name));
 
     for (const auto& line : stringLines)
     {
@@ -213,6 +234,39 @@ int VQGFretBoard::windowEndFret (int handFret, int logic) noexcept
 {
     const int width = logic != 0 ? 4 : 12;
     return juce::jlimit (0, numFrets - 1, juce::jlimit (0, numFrets - 1, handFret) + width);
+}
+
+juce::Rectangle<float> VQGFretBoard::markBounds (int string, int fret) noexcept
+{
+    string = juce::jlimit (0, numStrings - 1, string);
+    fret = juce::jlimit (0, numFrets - 1, fret);
+    const auto f = (size_t) fret;
+    const int row = 5 - string;
+    // As tall as the narrower gap to the neighbouring strings' rows, so that a chord's marks
+    // on adjacent strings meet edge to edge instead of covering each other's icons.
+    int gap = 14;
+    if (row > 0)
+        gap = juce::jmin (gap, iconRows[(size_t) row][f] - iconRows[(size_t) row - 1][f]);
+    if (row < 5)
+        gap = juce::jmin (gap, iconRows[(size_t) row + 1][f] - iconRows[(size_t) row][f]);
+    const float height = (float) juce::jlimit (9, 13, gap), width = 16.0f;
+    const float cx = (float) (rightEdges[f] - 6 - boardX), cy = (float) (iconRows[(size_t) row][f] - boardY);
+    return { cx - width * 0.5f, cy - height * 0.5f, width, height };
+}
+
+void VQGFretBoard::paintMark (juce::Graphics& g, int string, int fret, int articulation) const
+{
+    const auto oval = markBounds (string, fret);
+    g.setColour (juce::Colour (markColour));
+    g.fillEllipse (oval);
+    g.setColour (juce::Colour (markEdgeColour));
+    g.drawEllipse (oval.reduced (0.5f), 1.0f);
+    for (size_t i = 0; i < icons.size(); ++i)
+        if (articulation >= iconRanges[i].low && articulation <= iconRanges[i].high && icons[i].isValid())
+        {
+            const auto box = juce::Rectangle<float> (10.0f, 10.0f).withCentre (oval.getCentre());
+            g.drawImage (icons[i], box, juce::RectanglePlacement::stretchToFit, true);
+        }
 }
 
 void VQGFretBoard::resized()
@@ -272,9 +326,7 @@ void VQGFretBoard::ArticulationComponent::paint (juce::Graphics& g)
             const auto& cell = board.module->getFretCell (s, f);
             if (! cell.lit)
                 continue;
-            for (size_t i = 0; i < board.icons.size(); ++i)
-                if (const int id = cell.articulation; id >= iconRanges[i].low && id <= iconRanges[i].high)
-                    drawImageAtHalfScale (g, R[(size_t) f] - bx - 11, iconRows[(size_t) (5 - s)][(size_t) f] - by - 5, board.icons[i]);
+            board.paintMark (g, s, f, cell.articulation);
             lastString = s;
             lastFret = f;
             lastNote = cell.key + cell.transpose;

@@ -63,10 +63,12 @@ private:
     VGLocalPluginController* controller;
 };
 
-/** The product's fretboard: the six vibrating strings, the articulation icon of every
-    sounding cell, the hand-position window, the capo, and the harmonic chart in natural-
-    harmonics mode, over an optional opaque background. The icons, window and capo are drawn
-    by a click-through overlay that also hands the last sounding position to the note label.
+/** The product's fretboard: the six vibrating strings, a mark on every sounding cell (a lit
+    oval carrying the articulation's icon), the hand-position window, the capo, and the
+    harmonic chart in natural-harmonics mode, over an optional opaque background. The marks,
+    window and capo are drawn by a click-through overlay, the marks last so that a note at the
+    capo's fret shows over the capo; the overlay also hands the last sounding position to the
+    note label.
 
     Message thread. The sounding cells, hand position and play-mode code are the control
     module's relaxed atomics, read while painting.
@@ -89,6 +91,12 @@ public:
     /** The hand window's right fret: clamped to the neck whatever the position. */
     static int windowEndFret (int handFret, int capoLogicValue) noexcept;
 
+    /** The played-note mark of a sounding cell, in the board's coordinates: an oval centred
+        where the cell's icon sits, as wide as the neck allows at that fret and as tall as the
+        gap to the neighbouring strings' marks. */
+    static juce::Rectangle<float> markBounds (int string, int fret) noexcept;
+    static constexpr juce::uint32 markColour = 0xff00b0ec, markEdgeColour = 0xff141517;
+
     class ArticulationComponent : public juce::Component
     {
     public:
@@ -100,7 +108,10 @@ public:
     };
 
 private:
+    void paintMark (juce::Graphics& g, int string, int fret, int articulation) const;
+
     juce::Image background, harmonicChart, capoImage;
+    /** The articulation icons' light strokes as single-channel masks, drawn dark on the mark. */
     std::array<juce::Image, 11> icons;
     ComponentSlotArray<VTString, 6> strings;
     const VQGLocalCtrlModule* module;

@@ -11,6 +11,9 @@ FXComboBox::FXComboBox (juce::ComboBox::Listener* listener, const void* imageDat
     : VTSimpleComboBox (listener, imageData, imageSize, true),
       VTAutomationControl (parameterList, index, vgk::widgets::asChangeListener (listener))
 {
+    // Its pages draw each bound list a cell of its own (the strummer's chord table, the tab
+    // and effect pages' rows).
+    restingField = false;
     if (getBoundParameter() != nullptr)
     {
         const auto help = vgk::widgets::boundHelpText (*this);

@@ -102,6 +102,17 @@ void VTSimpleComboBox::paint (juce::Graphics& g)
         }
         drawArrow (g, frame, 3);
     }
+    else if (ratio == 4 && showsRestingField())
+    {
+        paintField (g);
+        if (hover)
+        {
+            g.setColour (juce::Colour (0x1affffff));
+            g.fillRoundedRectangle (area, 3.0f);
+        }
+        g.setOpacity (hover || open ? 1.0f : restingArrowOpacity);
+        drawArrow (g, open ? 1 : 0, 2);
+    }
     else if (ratio == 4 && hover)
     {
         const bool whiteLook = dynamic_cast<VTLookAndFeelWhite*> (&getLookAndFeel()) != nullptr;
@@ -110,6 +121,21 @@ void VTSimpleComboBox::paint (juce::Graphics& g)
         g.setOpacity (1.0f);
         drawArrow (g, open ? 1 : 0, 2);
     }
+}
+
+bool VTSimpleComboBox::showsRestingField()
+{
+    return restingField && skinImage.isValid() && getHeight() > 0 && skinImage.getHeight() / getHeight() == 4
+           && dynamic_cast<VTLookAndFeelWhite*> (&getLookAndFeel()) == nullptr;
+}
+
+void VTSimpleComboBox::paintField (juce::Graphics& g)
+{
+    const auto field = getLocalBounds().toFloat().reduced (0.5f);
+    g.setColour (juce::Colour (fieldColour));
+    g.fillRoundedRectangle (field, 3.0f);
+    g.setColour (juce::Colour (fieldEdgeColour));
+    g.drawRoundedRectangle (field, 3.0f, 1.0f);
 }
 
 //==============================================================================
@@ -131,6 +157,8 @@ void VTSimpleCustomComboBox::paint (juce::Graphics& g)
     const bool enabled = isEnabled();
     if (enabled)
         VTSimpleComboBox::paint (g);
+    else if (showsRestingField())
+        paintField (g);
 
     const auto text = getText();
     if (text.isEmpty())

@@ -137,6 +137,18 @@ void VTTextSlider::setTextOffset (int x, int y)
     textOffsetY = y;
 }
 
+void VTTextSlider::setTextJustification (juce::Justification justification, int indent)
+{
+    textJustification = justification;
+    textIndent = juce::jmax (0, indent);
+    repaint();
+}
+
+juce::Rectangle<int> VTTextSlider::getTextArea() const
+{
+    return { textOffsetX + textIndent, textOffsetY, juce::jmax (0, getWidth() - textIndent), getHeight() };
+}
+
 void VTTextSlider::setShowValueWhenDisabled (bool show) { showValueWhenDisabled = show; }
 
 double VTTextSlider::getSnappedValue() const
@@ -378,7 +390,7 @@ void VTTextSlider::paint (juce::Graphics& g)
     {
         if (! showValueWhenDisabled)
         {
-            g.drawText ("--", getLocalBounds(), juce::Justification::centred, true);
+            g.drawText ("--", getLocalBounds().withTrimmedLeft (textIndent), textJustification, true);
             return;
         }
         g.setOpacity (0.5f);
@@ -387,5 +399,5 @@ void VTTextSlider::paint (juce::Graphics& g)
     {
         g.setOpacity (1.0f);
     }
-    g.drawText (getValueText(), juce::Rectangle<int> (textOffsetX, textOffsetY, w, h), juce::Justification::centred, true);
+    g.drawText (getValueText(), getTextArea(), textJustification, true);
 }

@@ -32,7 +32,7 @@ private:
     VTTextSlider& owner;
 };
 
-/** A value shown as centred text with an optional unit suffix, changed by dragging up or
+/** A value shown as text (centred unless its owner lines it up with other rows) with an optional unit suffix, changed by dragging up or
     down (100 pixels cover the range, measured from the press), by the mouse wheel, or by
     clicking once and typing. Linear, or logarithmic for a bound parameter whose range lies
     above 0 (a logarithmic slider without such a parameter is refused and works linearly).
@@ -59,6 +59,13 @@ public:
     void setTextColour (juce::uint32 argb);
     void setWheelStep (float step);
     void setTextOffset (int x, int y);
+    /** Places the value text: `justification` within the slider less `indent` on the left
+        (centred, no indent by default). Lets a column of values start where the lists' values
+        beside them start. */
+    void setTextJustification (juce::Justification justification, int indent);
+    /** Where the value text is laid out, in the slider's coordinates. */
+    juce::Rectangle<int> getTextArea() const;
+    juce::Justification getTextJustification() const noexcept { return textJustification; }
     void setShowValueWhenDisabled (bool show);
 
     /** The latest change (drag step or typed entry) rounded to the interval. */
@@ -111,7 +118,8 @@ private:
     float logMinimum = 0.0f, logMaximum = 0.0f;
     int decimals = 0;
     bool editing = false, clickConsumed = false, showValueWhenDisabled = false;
-    int textOffsetX = 0, textOffsetY = 0;
+    int textOffsetX = 0, textOffsetY = 0, textIndent = 0;
+    juce::Justification textJustification { juce::Justification::centred };
     float wheelStep = 0.0f;
     bool hasWheelStep = false;
     juce::Image backgroundImage;

@@ -36,6 +36,18 @@ juce::String NoteLabel::getText() const
     return stringFretText (chineseInterface(), noteNumber, stringIndex, fret);
 }
 
+void NoteLabel::setUncoveredHeight (int rows)
+{
+    uncoveredHeight = juce::jmax (0, rows);
+    repaint();
+}
+
+juce::Rectangle<int> NoteLabel::getTextArea() const
+{
+    const auto all = getLocalBounds();
+    return uncoveredHeight > 0 ? all.withHeight (juce::jmin (uncoveredHeight, all.getHeight())) : all;
+}
+
 void NoteLabel::paint (juce::Graphics& g)
 {
     const auto text = getText();
@@ -45,6 +57,6 @@ void NoteLabel::paint (juce::Graphics& g)
     static const FontSpec chinese ("FZHei-B01S", "Regular", 14.0f);
     g.setFont ((chineseInterface() ? chinese : din).createFont());
     g.setColour (juce::Colours::white);
-    g.drawText (text, getLocalBounds(), juce::Justification::centredLeft, true);
+    g.drawText (text, getTextArea(), juce::Justification::centredLeft, true);
 }
 } // namespace Chord

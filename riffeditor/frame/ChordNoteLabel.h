@@ -19,9 +19,17 @@ public:
     int getNoteNumber() const noexcept { return noteNumber; }
     juce::String getText() const;
 
+    /** The label's top rows left in view by the component that lies below and over it (the
+        fret diagram covers the label's last rows); the text is set within them, so that its
+        descenders show. 0 (the default) for all of the label. */
+    void setUncoveredHeight (int rows);
+    /** The rows the text is set in. */
+    juce::Rectangle<int> getTextArea() const;
+
     void paint (juce::Graphics&) override;
 
 private:
     int stringIndex = -1, fret = -1, noteNumber = -1;
+    int uncoveredHeight = 0;
 };
 } // namespace Chord

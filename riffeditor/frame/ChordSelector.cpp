@@ -484,6 +484,8 @@ void ChordSelector::resized()
     playButton->setBounds (320, 37, 20, 20);
     noteLabel->setBounds (37, 37, 120, 20);
     chordMapViewport->setBounds (mapX, mapY, mapWidth, chordMap->getHeight());
+    // The diagram overlaps the label's last rows: its text keeps to the rows above.
+    noteLabel->setUncoveredHeight (mapY - noteLabel->getY());
     chordMapScrollBar->setBounds (mapX, 136, mapWidth, 5);
     chordMapScrollBar->setRangeLimits (0.0, (double) chordMap->getWidth(), juce::dontSendNotification);
     chordMapScrollBar->setCurrentRange (chordMapScrollBar->getCurrentRangeStart(), (double) mapWidth, juce::sendNotificationSync);

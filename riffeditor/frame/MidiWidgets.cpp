@@ -22,6 +22,7 @@ namespace
 constexpr juce::uint32 groundColour = 0xff282828;
 constexpr int diceChordTypeCount = 41;       // the chord-type box lists types 0..40; 41 is "User"
 constexpr int boxStep = 29, sectionGap = 87;
+constexpr int valueIndent = 8;   // where every box's and slider's value starts
 constexpr int buttonWidth = 90, buttonHeight = 20;
 constexpr float followingAlpha = 0.5f;
 
@@ -101,7 +102,7 @@ std::unique_ptr<VTSimpleCustomComboBox> MidiWidgets::makeBox (const juce::String
     box->setTooltip (juce::translate (tooltipKey));
     // Every box's value starts at the same x, whatever the box's width.
     box->setJustificationType (juce::Justification::centredLeft);
-    box->textIndent = 8;
+    box->textIndent = valueIndent;
     box->setBounds (bounds);
     addAndMakeVisible (*box);
     return box;
@@ -121,6 +122,8 @@ std::unique_ptr<VTTextSlider> MidiWidgets::makeSlider (const juce::String& name,
                      juce::Slider::textBoxTextColourId })
         slider->setColour (id, juce::Colours::transparentBlack);
     slider->setTooltip (juce::translate (tooltipKey));
+    // The values stand in one column with the boxes' values above them.
+    slider->setTextJustification (juce::Justification::centredLeft, valueIndent);
     slider->setBounds (bounds);
     addAndMakeVisible (*slider);
     return slider;

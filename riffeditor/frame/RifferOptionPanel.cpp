@@ -12,10 +12,8 @@
 namespace
 {
 const juce::Colour pageColour { 0xff282828 };
-const juce::Colour fieldColour { 0xff1c1c1e };
-const juce::Colour fieldEdge { 0xff3a3b3f };
-const juce::Colour arrowColour { 0xff8c8c8c };
-constexpr int labelIndent = 8, arrowWidth = 20;
+// The lists' texts start 8 in (their own indent); the labels and the velocity value too.
+constexpr int labelIndent = 8, valueIndent = 8;
 
 // The labels' translation keys, top to bottom.
 const char* const labelKeys[] = { "Export", "NoteDisp", "Metronome", "MetronomeVel", "CursorMode", "FeedbackOfInfoBar" };
@@ -69,6 +67,7 @@ RifferOptionPanel::RifferOptionPanel (VTRiffer& r, RifferOptionValues v)
     for (auto id : { juce::Slider::textBoxOutlineColourId, juce::Slider::textBoxBackgroundColourId, juce::Slider::textBoxTextColourId })
         velocitySlider->setColour (id, juce::Colours::transparentBlack);
     velocitySlider->setTitle (juce::translate (labelKeys[velocityRow]));
+    velocitySlider->setTextJustification (juce::Justification::centredLeft, valueIndent);
     addAndMakeVisible (*velocitySlider);
     refreshMetronomeControls();
 
@@ -97,7 +96,7 @@ std::unique_ptr<VTSimpleCustomComboBox> RifferOptionPanel::makeBox (std::initial
     for (auto* key : itemKeys)
         box->addItem (juce::translate (key), id++);
     box->setJustificationType (juce::Justification::centredLeft);
-    box->textIndent = 8;
+    box->textIndent = valueIndent;
     if (selectedIndex >= 0 && selectedIndex < (int) itemKeys.size())
         box->setSelectedItemIndex (selectedIndex, juce::dontSendNotification);
     addAndMakeVisible (*box);
@@ -197,7 +196,7 @@ void RifferOptionPanel::resized()
     // The metronome list's text label (rebuilt by the framework with its look) starts where
     // the other lists' texts do.
     if (auto* text = metronomeBox->getTextLabel())
-        text->setBorderSize (juce::BorderSize<int> (1, 10, 1, 1));
+        text->setBorderSize (juce::BorderSize<int> (1, valueIndent, 1, 1));
 }
 
 void RifferOptionPanel::paint (juce::Graphics& g)
@@ -210,22 +209,6 @@ void RifferOptionPanel::paint (juce::Graphics& g)
         g.setColour (juce::Colours::black);
         g.fillRect (0, bounds.getY() - 1, getWidth(), 1);
         g.fillRect (0, bounds.getBottom() + 2, getWidth(), 1);
-
-        // Each control sits in a field, and the lists carry their arrow even when the pointer
-        // is elsewhere (the list's own hover look draws over it).
-        const auto field = bounds.toFloat().reduced (0.5f, 1.5f);
-        g.setColour (fieldColour);
-        g.fillRoundedRectangle (field, 3.0f);
-        g.setColour (fieldEdge);
-        g.drawRoundedRectangle (field, 3.0f, 1.0f);
-        if (row != velocityRow)
-        {
-            const float cx = (float) bounds.getRight() - arrowWidth * 0.5f, cy = (float) bounds.getCentreY();
-            juce::Path arrow;
-            arrow.addTriangle (cx - 4.0f, cy - 2.0f, cx + 4.0f, cy - 2.0f, cx, cy + 2.5f);
-            g.setColour (arrowColour);
-            g.fillPath (arrow);
-        }
     }
 
     g.setColour (juce::Colours::white);

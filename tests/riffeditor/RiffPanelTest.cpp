@@ -16,6 +16,7 @@
 #include "tests/processor/ProcessorLibraryFixture.h"
 #include "widgets/UiFonts.h"
 #include "tests/support/GuiTestSupport.h"
+#include "tests/widgets/ListLookCheck.h"
 
 #include <cerrno>
 #include <string>
@@ -121,6 +122,19 @@ TEST_F (RiffPanelTest, ToolButtonsTranslateTheirIdsAndLightTheCurrentTool)
     pressKey (*page, juce::KeyPress ('5'));   // erase
     EXPECT_TRUE (page->getToolButton (3)->getToggleState());
     EXPECT_FALSE (page->getToolButton (2)->getToggleState());
+}
+
+TEST_F (RiffPanelTest, TheToolbarListsHaveTheListLookOfTheRightPane)
+{
+    show();
+    select ({ addTone (0, 480) });
+    moveMouseAway (*page);
+    for (const float scale : { 1.0f, 2.0f })
+    {
+        const auto look = checkListLook (*page, scale);
+        EXPECT_GE (look.listsChecked, 5) << "the quantize list and the note's pitch, string, articulation and legato";
+        EXPECT_TRUE (look.problems.isEmpty()) << look.problems.joinIntoString ("\n");
+    }
 }
 
 TEST_F (RiffPanelTest, NothingSelectedShowsOnlyTheName)

@@ -117,29 +117,53 @@ TEST_F (ComboBoxes, TranslationKeysShowTheirTranslationOrTheWinVariant)
     juce::LocalisedStrings::setCurrentMappings (nullptr);
 }
 
-TEST_F (ComboBoxes, TwoFrameArrowShowsOnlyUnderThePointer)
+TEST_F (ComboBoxes, TwoFrameListsShowTheirFieldAndArrowAtRestUnlessBound)
 {
-    const auto strip = stripPng (20, 52, 2); // 4 x a 26-pixel box
-    VTSimpleComboBox box (nullptr, strip.first, strip.second, false);
-    fill (box, 3);
-    box.setSelectedId (1, juce::dontSendNotification);
-    box.setSize (120, 26);
+    const auto strip = stripPng (20, 52, 2); // 4 x a 26-pixel box: the dark pages' arrow
+    VTSimpleComboBox plain (nullptr, strip.first, strip.second, false);
+    VTSimpleCustomComboBox custom (nullptr, strip.first, strip.second);
+    FXComboBox bound (nullptr, strip.first, strip.second, &list, transpose);
     juce::Component page;
-    page.setSize (300, 100);
-    page.addAndMakeVisible (box);
-    box.setTopLeftPosition (50, 30);
+    page.setSize (300, 120);
+    int y = 0;
+    for (juce::ComboBox* box : { (juce::ComboBox*) &plain, (juce::ComboBox*) &custom, (juce::ComboBox*) &bound })
+    {
+        fill (*box, 3);
+        box->setSelectedId (1, juce::dontSendNotification);
+        page.addAndMakeVisible (box);
+        box->setBounds (50, y += 30, 120, 26);
+    }
     vgk::test::ScopedDesktopWindow window (page);
+    vgk::test::moveMouseAway (page);
 
-    vgk::test::moveMouseAway (box);
-    auto image = vgk::test::snapshot (box);
-    EXPECT_EQ (frameAt (image, 115, 13), -1) << "no arrow at rest";
-    EXPECT_GT (vgk::test::countPixels (image, box.getLocalBounds(), [] (juce::Colour c) { return c.getAlpha() > 100; }), 10)
-        << "the text still shows";
+    const juce::Colour field (VTSimpleComboBox::fieldColour);
+    const auto restingArrow = frameColour (0).withMultipliedAlpha (VTSimpleComboBox::restingArrowOpacity);
+    for (auto* box : { (VTSimpleComboBox*) &plain, (VTSimpleComboBox*) &custom })
+    {
+        auto image = vgk::test::snapshot (*box);
+        EXPECT_TRUE (vgk::test::pixelNear (image, 5, 13, field, 2)) << "the field at rest";
+        EXPECT_TRUE (vgk::test::pixelNear (image, 115, 13, field.overlaidWith (restingArrow), 6)) << "the arrow, dimmed";
+        EXPECT_GT (vgk::test::countPixels (image, box->getLocalBounds(), [] (juce::Colour c) { return c.getBrightness() > 0.7f; }), 10)
+            << "the text";
 
-    vgk::test::mouseMove (box, { 30, 13 });
-    image = vgk::test::snapshot (box);
-    EXPECT_EQ (frameAt (image, 115, 13), 0) << "the arrow at the right edge, half the strip's width";
-    EXPECT_EQ (frameAt (image, 105, 13), -1);
+        vgk::test::mouseMove (*box, { 30, 13 });
+        image = vgk::test::snapshot (*box);
+        EXPECT_EQ (frameAt (image, 115, 13), 0) << "under the pointer the arrow at full strength";
+        EXPECT_FALSE (vgk::test::pixelNear (image, 5, 13, field, 2)) << "and the field lit";
+        vgk::test::moveMouseAway (page);
+    }
+
+    custom.setEnabled (false);
+    const auto disabled = vgk::test::snapshot (custom);
+    EXPECT_TRUE (vgk::test::pixelNear (disabled, 115, 13, field, 2)) << "a disabled list keeps its field, without its arrow";
+
+    auto image = vgk::test::snapshot (bound);
+    EXPECT_EQ (frameAt (image, 115, 13), -1) << "a bound list shows no arrow at rest";
+    EXPECT_EQ (image.getPixelAt (5, 13).getAlpha(), 0) << "nor a field: its page draws its cell";
+    vgk::test::mouseMove (bound, { 30, 13 });
+    image = vgk::test::snapshot (bound);
+    EXPECT_EQ (frameAt (image, 115, 13), 0);
+    EXPECT_EQ (frameAt (image, 105, 13), -1) << "the arrow at the right edge, half the strip's width";
 }
 
 TEST_F (ComboBoxes, ThreeFrameStripsDrawOutlinedOrFilledBoxes)

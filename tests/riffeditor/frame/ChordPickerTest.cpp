@@ -2,7 +2,9 @@
 // and position buttons, explicit shapes, the fret diagram, closing with OK, Cancel, Return
 // and Escape, and the hide-on-removal helper.
 
+#include "processor/LocalAppInfo.h"
 #include "riffeditor/frame/ChordSelector.h"
+#include "tests/processor/ScopedDocumentsFolder.h"
 #include "tests/riffeditor/frame/FrameTestSupport.h"
 
 namespace
@@ -246,6 +248,48 @@ TEST_F (ChordPicker, TheFretDiagramEditsTheChordAndKeepsTwoStrings)
     EXPECT_TRUE (text.isNotEmpty());
     moveMouseAway (map);
     EXPECT_EQ (text, picker->getNoteLabel().getText()) << "the last position stays";
+}
+
+TEST_F (ChordPicker, TheNoteLabelsTextShowsWholeOverTheDiagramInEveryLanguage)
+{
+    ScopedDocumentsFolder documents;
+    struct LanguageReset
+    {
+        ~LanguageReset() { LocalAppInfo::setUiLanguage (-1); }
+    } reset;
+    ScopedDesktopWindow window (*picker);
+    auto& label = picker->getNoteLabel();
+    for (int language = 0; language < 3; ++language)
+    {
+        LocalAppInfo::setUiLanguage (language);
+        // String 6, fret 3 ("String 6, Fret 3, G1": a descender in English and French).
+        mouseMove (picker->getChordMap(), cell (0, 3));
+        ASSERT_EQ (3, label.getFret());
+        label.repaint();
+        for (const float scale : { 1.0f, 2.0f })
+        {
+            // Every pixel the label inks is what the picker shows there: nothing lies over it.
+            const auto ink = snapshot (label, scale), shown = snapshot (*picker, scale);
+            const auto origin = (label.getPosition().toFloat() * scale).roundToInt();
+            int inked = 0, hidden = 0, top = ink.getHeight(), bottom = -1;
+            for (int y = 0; y < ink.getHeight(); ++y)
+                for (int x = 0; x < ink.getWidth(); ++x)
+                {
+                    if (ink.getPixelAt (x, y).getAlpha() < 160)
+                        continue;
+                    ++inked;
+                    top = juce::jmin (top, y);
+                    bottom = juce::jmax (bottom, y);
+                    if (pixelAt (shown, origin.x + x, origin.y + y).getBrightness() < 0.55f)
+                        ++hidden;
+                }
+            const auto where = "language " + juce::String (language) + " at " + juce::String (scale) + "x: " + label.getText();
+            EXPECT_GT (inked, (int) (40 * scale * scale)) << where;
+            EXPECT_EQ (hidden, 0) << where;
+            EXPECT_GE ((float) (bottom - top + 1), 10.0f * scale) << where;
+            EXPECT_LT (bottom, ink.getHeight() - 1) << "the label's own edge cuts nothing off: " << where;
+        }
+    }
 }
 
 TEST_F (ChordPicker, ClosingForABlockHidesOnlyThePickerOnThatBlock)

@@ -7,6 +7,7 @@
 #include "riffeditor/maps/notemaps/RiffViewerLinks.h"
 #include "riff/edits/SortedSelectedElements.h"
 #include "tests/riffeditor/frame/FrameTestSupport.h"
+#include "tests/widgets/ListLookCheck.h"
 #include "vocabulary/SharedRandom.h"
 
 #include <set>
@@ -97,6 +98,56 @@ protected:
     }
 };
 } // namespace
+
+TEST_F (MidiTools, TheListsLookLikeListsAndEveryValueStartsInOneColumn)
+{
+    panel->setSize (156, MidiWidgets::contentHeight);
+    ScopedDesktopWindow window (*panel);
+    moveMouseAway (*panel);
+    auto& w = tools();
+    VTSimpleCustomComboBox* boxes[] = { &w.getRootBox(), &w.getVelocityVariationBox(), &w.getNoteCountBox(),
+                                        &w.getStyleBox(), &w.getChordTypeBox(), &w.getStretchFactorBox() };
+    VTTextSlider* sliders[] = { &w.getTimeHumanizeSlider(), &w.getVelocityHumanizeSlider(), &w.getGridSwingSlider() };
+
+    // Where the values are laid out: every slider's from the x the boxes' start at.
+    const int column = boxes[0]->getX() + boxes[0]->textIndent;
+    for (auto* box : boxes)
+    {
+        EXPECT_EQ (box->getX() + box->textIndent, column) << box->getTooltip();
+        EXPECT_TRUE (box->getJustificationType().testFlags (juce::Justification::left)) << box->getTooltip();
+    }
+    for (auto* slider : sliders)
+    {
+        EXPECT_EQ (slider->getX() + slider->getTextArea().getX(), column) << slider->getTooltip();
+        EXPECT_TRUE (slider->getTextJustification().testFlags (juce::Justification::left)) << slider->getTooltip();
+    }
+
+    for (const float scale : { 1.0f, 2.0f })
+    {
+        const auto look = checkListLook (*panel, scale);
+        EXPECT_EQ (look.listsChecked, 6);
+        EXPECT_TRUE (look.problems.isEmpty()) << look.problems.joinIntoString ("\n");
+
+        // And where they show: the first lit column of each value's text, within a glyph's
+        // side bearing of the others.
+        const auto image = snapshot (w, scale);
+        auto firstInk = [&] (juce::Component& c)
+        {
+            const auto area = (c.getBounds().toFloat() * scale).getSmallestIntegerContainer();
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                for (int y = area.getY() + area.getHeight() / 4; y < area.getBottom() - area.getHeight() / 4; ++y)
+                    if (pixelAt (image, x, y).getBrightness() > 0.6f)
+                        return x;
+            return -1;
+        };
+        const int reference = firstInk (*boxes[0]);
+        ASSERT_GT (reference, 0);
+        std::vector<juce::Component*> rows (std::begin (boxes), std::end (boxes));
+        rows.insert (rows.end(), std::begin (sliders), std::end (sliders));
+        for (size_t i = 0; i < rows.size(); ++i)
+            EXPECT_NEAR (firstInk (*rows[i]), reference, 2.0f * scale) << "row " << i << " at " << scale << "x";
+    }
+}
 
 TEST_F (MidiTools, FollowsTheChordBlockUnderTheCursorOnlyWhileShown)
 {

@@ -11,6 +11,7 @@
 #include "tests/processor/ScopedDocumentsFolder.h"
 #include "tests/riffeditor/frame/FrameTestSupport.h"
 #include "tests/support/TextFitAudit.h"
+#include "tests/widgets/ListLookCheck.h"
 #include "widgets/UiFonts.h"
 #include "widgets/VTSimpleComboBox.h"
 
@@ -415,6 +416,23 @@ TEST_F (RifferOptionPanelFixture, WithoutASettingsFileTheChoiceStillCountsAndNot
     chooseFromList (panel.getCursorBox(), 1);
     ASSERT_TRUE (pumpUntil ([&] { return values.cursorMode == 1; }));
     EXPECT_FALSE (documents.configs().getChildFile ("VGK_info.xml").exists());
+}
+
+TEST_F (RifferOptionPanelFixture, ItsListsHaveTheListLookOfTheOtherPagesAndTheValuesOneColumn)
+{
+    RifferOptionPanel panel (riffer, values.pointers());
+    panel.setSize (156, 600);
+    ScopedDesktopWindow window (panel);
+    moveMouseAway (panel);
+    for (const float scale : { 1.0f, 2.0f })
+    {
+        const auto look = checkListLook (panel, scale);
+        EXPECT_EQ (look.listsChecked, 5);
+        EXPECT_TRUE (look.problems.isEmpty()) << look.problems.joinIntoString ("\n");
+    }
+    auto& velocity = dynamic_cast<VTTextSlider&> (panel.getControl (RifferOptionPanel::velocityRow));
+    EXPECT_EQ (velocity.getX() + velocity.getTextArea().getX(), panel.getExportBox().getX() + panel.getExportBox().textIndent);
+    EXPECT_TRUE (velocity.getTextJustification().testFlags (juce::Justification::left));
 }
 
 TEST_F (RifferOptionPanelFixture, EveryChoiceFitsItsListInEveryLanguage)
