@@ -49,8 +49,8 @@ bool EventCounter::waitForChange (std::uint32_t seen, std::chrono::microseconds 
     if (current() != seen)
         return true;
 
-    if (timeout.count() <= 0)
-        return false;
+    if (timeout.count() == 0)
+        return false;   // a look, no wait (a negative timeout waits without a limit)
 
     sleepers.fetch_add (1);
     sleepWhileEquals (word, (int) seen, timeout);

@@ -30,7 +30,8 @@ public:
 
     void advance() noexcept;
 
-    /** Returns when the counter no longer reads `seen`, or after `timeout` (true when it moved). */
+    /** Returns when the counter no longer reads `seen`, or after `timeout` (true when it moved);
+        a negative timeout waits without a limit, a zero one only looks. */
     bool waitForChange (std::uint32_t seen, std::chrono::microseconds timeout) noexcept;
 
 private:
