@@ -124,7 +124,9 @@ void runMessageLoopAsleep (double seconds)
 
 void countWakeups (benchmark::State& state, double seconds)
 {
-    vgk::bench::pumpMessages (500);   // what opening left queued settles first
+    // What opening left queued settles first, and the polls that a start or an opening made
+    // fast drop to their idle rate (a second after the last activity).
+    vgk::bench::pumpMessages (1500);
     const int self = (int) ::gettid();
     const auto cpuBefore = processCpuMs();
     const auto before = threadSwitches();

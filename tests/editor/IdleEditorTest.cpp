@@ -135,6 +135,7 @@ TEST_F (IdleEditor, TipsAreWatchedOnlyWhileTheMouseIsOverTheEditor)
     ASSERT_NE (keyboard, nullptr);
 
     moveMouseAway (*editor);
+    pumpMessages (200);   // whatever the window heard of the real pointer comes first
     EXPECT_FALSE (tips.isWatching());
 
     const juce::Point<float> key { keyboard->getKeyStartPosition (24) + 5.0f, 90.0f };
