@@ -11,7 +11,12 @@
 //   with no editor or with its editor shown on the main page; for a few seconds the message
 //   loop runs and every thread's voluntary context switches (/proc/self/task/*/status) are
 //   counted: "wakeups_per_s" for the whole process, "message_thread_per_s" for this thread
-//   (the message thread), and one "per_s:<thread name>" counter per thread that woke.
+//   (the message thread), one "per_s:<thread name>" counter per thread that woke, and
+//   "cpu_ms_per_s", the process's CPU time (a thread that spins never sleeps, so it shows
+//   here and not in the wake-ups). Threads the framework names with more than 15 letters
+//   keep the process's name. With the editor, the framework's window itself redraws at the
+//   display's refresh rate ("vblank_hz": 100 where the display reports none, as under the
+//   virtual display): that many message-thread wake-ups a second are the framework's.
 // - BM_EditorOpenCloseResident: 100 openings and closings of the editor on every page (the
 //   effects page's OpenGL view attached each time) in one process: resident memory after the
 //   hundredth against after the first ("growth_mib", to stay under 10).
@@ -26,6 +31,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -92,7 +98,13 @@ std::map<int, std::pair<std::string, long>> threadSwitches()
     return result;
 }
 
-/** Runs the message loop for `seconds` and sets the wake-up counters of `state`. */
+double processCpuMs()
+{
+    timespec t {};
+    ::clock_gettime (CLOCK_PROCESS_CPUTIME_ID, &t);
+    return (double) t.tv_sec * 1000.0 + (double) t.tv_nsec / 1.0e6;
+}
+
 /** Runs the message loop as an application's runs it, asleep until an event comes (the
     benchmarks' usual pump polls every millisecond, which would count its own wake-ups); one
     message from another thread ends it. */
@@ -112,11 +124,15 @@ void runMessageLoopAsleep (double seconds)
 
 void countWakeups (benchmark::State& state, double seconds)
 {
-    vgk::bench::pumpMessages (500);   // what opening left queued settles first
+    // What opening left queued settles first, and the polls that a start or an opening made
+    // fast drop to their idle rate (a second after the last activity).
+    vgk::bench::pumpMessages (1500);
     const int self = (int) ::gettid();
+    const auto cpuBefore = processCpuMs();
     const auto before = threadSwitches();
     runMessageLoopAsleep (seconds);
     const auto after = threadSwitches();
+    state.counters["cpu_ms_per_s"] = (processCpuMs() - cpuBefore) / seconds;
 
     long total = 0, own = 0;
     std::map<std::string, long> byName;
@@ -199,6 +215,9 @@ void BM_IdleEditorWakeups (benchmark::State& state)
     editor->setVisible (true);
     for (auto _ : state)
         countWakeups (state, 4.0);
+    if (auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (editor->getScreenBounds()))
+        state.counters["vblank_hz"] = juce::roundToInt (display->verticalFrequencyHz.value_or (0.0)) != 0
+                                          ? juce::roundToInt (*display->verticalFrequencyHz) : 100;
     editor->removeFromDesktop();
 }
 

@@ -6,6 +6,7 @@ MidiGeneratorBase::MidiGeneratorBase() : juce::Thread ("Riffer Midi Generator")
 {
     for (auto& f : dirtyFlags)
         f.store (false);
+    addListener (this);
 }
 
 MidiGeneratorBase::~MidiGeneratorBase()
@@ -13,9 +14,23 @@ MidiGeneratorBase::~MidiGeneratorBase()
     // The derived player stops the thread first; this is only the last line of defence.
     jassert (! isThreadRunning());
     stopThread (-1);
+    removeListener (this);
 }
 
 bool MidiGeneratorBase::setDirtyFlag (int kind, int id)
+{
+    const bool result = markDirtyFlag (kind, id);
+    dirtBell.advance();
+    return result;
+}
+
+void MidiGeneratorBase::waitForDirt (std::uint32_t mark) noexcept
+{
+    if (! threadShouldExit())
+        dirtBell.waitForChange (mark, std::chrono::microseconds (-1));
+}
+
+bool MidiGeneratorBase::markDirtyFlag (int kind, int id)
 {
     if (kind == 0)
     {
@@ -84,5 +99,5 @@ void MidiGeneratorBase::startGeneratorThread()
 
 bool MidiGeneratorBase::stopGeneratorThread()
 {
-    return stopThread (-1);
+    return stopThread (-1);   // the exit signal ends waitForDirt
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "control/VTMidiMessageSequence.h"
+#include "platform/EventCounter.h"
 
 #include <juce_core/juce_core.h>
 
@@ -16,7 +17,8 @@
     Edits mark what needs rebuilding with setDirtyFlag: kind 0 everything, kinds 1..6 one
     part each, kind 7 one element by id. The thread body (the derived player's run) takes the
     next item with takeDirtyItem, rebuilds it through the sequence's writer operations and
-    sleeps 100 ms when nothing is dirty.
+    sleeps while nothing is dirty (waitForDirt): every flag set wakes it, so an idle player
+    never wakes.
 
     The derived player starts the thread at the end of its construction
     (startGeneratorThread) and must stop it at the start of its destructor
@@ -25,9 +27,10 @@
     in the middle of a rebuild would leave its locks held and the sequence half written.
 
     Threads: setDirtyFlag from any thread (atomic flags; the id queue under a spin lock, which
-    may allocate: never the audio thread); takeDirtyItem on the generator thread.
+    may allocate: never the audio thread; the wake-up is a lock-free counter); takeDirtyItem
+    and waitForDirt on the generator thread.
 */
-class MidiGeneratorBase : public juce::Thread, public VTMidiMessageSequence
+class MidiGeneratorBase : public juce::Thread, public VTMidiMessageSequence, private juce::Thread::Listener
 {
 public:
     static constexpr int numDirtyFlags = 7;
@@ -61,8 +64,19 @@ public:
         when it has stopped. */
     bool stopGeneratorThread();
 
+    /** The generator thread: a mark of "now", read before looking for dirt. */
+    std::uint32_t dirtMark() const noexcept { return dirtBell.current(); }
+    /** The generator thread: sleeps until something is marked dirty after `mark` (or the
+        thread is asked to exit). */
+    void waitForDirt (std::uint32_t mark) noexcept;
+
 protected:
+    bool markDirtyFlag (int kind, int id);
+    /** However the thread is asked to exit, its wait ends. */
+    void exitSignalSent() override { dirtBell.advance(); }
+
     juce::SpinLock dirtyLock;
     std::array<std::atomic<bool>, numDirtyFlags> dirtyFlags;
     std::deque<std::int32_t> dirtyIds;
+    vgk::platform::EventCounter dirtBell;
 };

@@ -108,11 +108,28 @@ Vgk2AudioProcessorEditor::Vgk2AudioProcessorEditor (Vgk2AudioProcessor& p)
     juce::Desktop::getInstance().setGlobalScaleFactor (scale);
 
     processor->getController().setEditorRefresh ([this] (int flag) { handleUpdateFlag (flag); });
+
+    // The riff progress and the output meter stop while nothing moves; activity wakes them.
+    if (auto* bar = presetBar.get())
+        if (auto* load = bar->getLoadButton())
+            load->setStopsWhenStill (true);
+    processor->addActivityListener (this);
+}
+
+void Vgk2AudioProcessorEditor::instrumentActive()
+{
+    if (auto* bar = presetBar.get())
+        if (auto* load = bar->getLoadButton())
+            load->wake();
+    if (auto* page = mainPage.get(); page != nullptr && currentPage == page)
+        if (auto* meter = page->getMeter())
+            meter->wake();
 }
 
 Vgk2AudioProcessorEditor::~Vgk2AudioProcessorEditor()
 {
     // First: no update may reach a half-destroyed editor.
+    processor->removeActivityListener (this);
     processor->getController().setEditorRefresh (nullptr);
     stopTimer();
     animator->removeChangeListener (this);

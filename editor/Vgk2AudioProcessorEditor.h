@@ -8,6 +8,7 @@
 #include "editor/settings/VTSettingsPanelV1.h"
 #include "fxui/VTFXPanelV1.h"
 #include "presets/ui/GlobalPresetComponent.h"
+#include "processor/MessageThreadPoll.h"
 #include "processor/RiffPresetLink.h"
 #include "riffeditor/frame/VTRiffPanel.h"
 #include "processor/VTAutomationControl.h"
@@ -59,7 +60,8 @@ class Vgk2AudioProcessorEditor : public juce::AudioProcessorEditor,
                                  public juce::Button::Listener,
                                  public juce::Timer,
                                  public MultiParametersAutomationControl,
-                                 public TabPageHost
+                                 public TabPageHost,
+                                 private InstrumentActivityListener
 {
 public:
     enum MenuIndex { mainButton, rifferButton, strummerButton, tabButton, fxButton, settingsButton, editorButton };
@@ -73,6 +75,10 @@ public:
     using SampleEditorWindow = VTSampleEditorWindowV1;
 
     explicit Vgk2AudioProcessorEditor (Vgk2AudioProcessor& processor);
+
+    /** The instrument plays (message thread, from the processor's poll): the output meter
+        and the riff progress, which stop while nothing moves, look again. */
+    void instrumentActive() override;
     ~Vgk2AudioProcessorEditor() override;
 
     //==============================================================================

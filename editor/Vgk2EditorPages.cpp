@@ -25,8 +25,12 @@ void Vgk2AudioProcessorEditor::showMainPage()
         addChildComponent (mainPage.emplace (vgk::res::MainBG01_png, vgk::res::MainBG01_pngSize, processor, parameterList,
                                              &processor->getEngine()));
     // The output meter runs while the page is shown.
+    // It stops when dark; the instrument's activity wakes it.
     if (auto* meter = mainPage->getMeter(); meter != nullptr && ! meter->isTimerRunning())
+    {
+        meter->setStopsWhenDark (true);
         meter->startMetering (20);
+    }
 }
 
 void Vgk2AudioProcessorEditor::showStrumPage()
@@ -190,8 +194,8 @@ void Vgk2AudioProcessorEditor::timerCallback()
 void Vgk2AudioProcessorEditor::stopMainMeter()
 {
     if (auto* page = mainPage.get())
-        if (auto* meter = page->getMeter(); meter != nullptr && meter->isTimerRunning())
-            meter->stopTimer();
+        if (auto* meter = page->getMeter())
+            meter->stopMetering();
 }
 
 //==============================================================================

@@ -63,7 +63,7 @@ double autoGainOffsetFor (float threshold, float ratio) noexcept
 class VTCompV1::BuilderThread : public juce::Thread
 {
 public:
-    BuilderThread() : juce::Thread ("Compressor gain tables") { startThread (juce::Thread::Priority::low); }
+    BuilderThread() : juce::Thread ("Gain tables") { startThread (juce::Thread::Priority::low); }
 
     // A pass is a few bounded table builds: wait for it rather than kill the thread.
     ~BuilderThread() override

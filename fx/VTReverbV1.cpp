@@ -25,19 +25,21 @@ float decibelsToGain (float dB) noexcept
 } // namespace
 
 //==============================================================================
-/** Waits for render requests and serves them; woken by the setters, which the audio
-    thread calls too: the wake-up is a lock-free semaphore release, not the framework's
-    event (a mutex and a condition variable). */
+/** Waits for render requests and serves them, and frees the engines the audio thread has
+    finished with; woken by the setters and by the audio thread: the wake-up is a lock-free
+    semaphore release, not the framework's event (a mutex and a condition variable). It
+    never wakes by itself. */
 class VTReverbV1::RenderThread : public juce::Thread
 {
 public:
-    explicit RenderThread (VTReverbV1& r) : juce::Thread ("Reverb impulse renderer"), owner (r) {}
+    explicit RenderThread (VTReverbV1& r) : juce::Thread ("Reverb renderer"), owner (r) {}
 
     void run() override
     {
         while (! threadShouldExit())
         {
             owner.renderPending();
+            owner.freeRetiredEngines();
             wake.acquire();
         }
     }
@@ -68,16 +70,9 @@ VTReverbV1::VTReverbV1 (Loading loadingToUse)
 
     scratch.setSize (2, (int) blockSize);
 
+    // Built when used: silent until the first response, which fades in from silence.
     if (loading == Loading::whenUsed)
-    {
-        // A silent response until the first real one, so the convolution never passes its
-        // input through (its own default) and the first response fades in from silence.
-        juce::AudioBuffer<float> silence (2, 1);
-        silence.clear();
-        convolution.loadImpulseResponse (std::move (silence), 44100.0, juce::dsp::Convolution::Stereo::yes,
-                                         juce::dsp::Convolution::Trim::no, juce::dsp::Convolution::Normalise::no);
         requested = 1;   // the response for the settings, built once the reverb is on
-    }
 
     prepare (44100.0f);
 
@@ -119,39 +114,38 @@ void VTReverbV1::prepare (float fs, bool buildIfOn)
     preDelaySamples = preDelayInSamples (preDelayMs, sampleRate);
     if (scratch.getNumSamples() < (int) blockSize)
         scratch.setSize (2, (int) blockSize);
+    prepareConvolution();
 
-    if (! buildsResponses())
-    {
-        prepareConvolution();
-        ready = true;
-        return;
-    }
-
-    // Render the active response here, hand it to the convolution before preparing it: the
-    // preparation builds the engine from it at once, so no block runs with a stale response.
+    // Render the active response and build its engine here, so no block runs with a stale
+    // one; from now on the rendering thread builds for the new rate and partition size.
+    std::unique_ptr<PartitionedConvolution> oldMail;
     {
         std::lock_guard<std::mutex> lock (renderLock);
-        const auto target = requested.load();
-        double rate = 44100.0;
-        auto buffer = renderActive (snapshot(), rate);
-        if (buffer.getNumSamples() > 0)
+        engineRate = sampleRate;
+        engineCallFrames = (int) partitionSize;
+
+        if (buildsResponses())
         {
-            convolution.loadImpulseResponse (std::move (buffer), rate, juce::dsp::Convolution::Stereo::yes,
-                                             juce::dsp::Convolution::Trim::no, juce::dsp::Convolution::Normalise::yes);
+            const auto target = requested.load();
+            double rate = 44100.0;
+            auto buffer = renderActive (snapshot(), rate);
+            if (auto engine = buildEngine (std::move (buffer), rate))
+                convolution.installNow (std::move (engine));
+            rendered = target;
         }
 
-        // Whatever waits in the mailbox is older than what was just loaded.
+        // Whatever waits in the mailbox was built for the old preparation.
         int expected = mailboxFull;
         if (mailboxState.compare_exchange_strong (expected, mailboxWriting))
         {
-            mailboxBuffer = juce::AudioBuffer<float>();
+            oldMail = std::move (mailboxEngine);
             takenSerial = mailboxSerial.load();
             mailboxState = mailboxEmpty;
         }
-        rendered = target;
     }
 
-    prepareConvolution();
+    oldMail.reset();
+    freeRetiredEngines();
     ready = true;
 }
 
@@ -180,31 +174,38 @@ void VTReverbV1::setPartitionSize (int frames) noexcept
 void VTReverbV1::prepareConvolution()
 {
     partitionSize = (unsigned int) juce::jlimit (32, (int) blockSize, juce::nextPowerOfTwo ((int) juce::jmin (wantedPartitionSize, blockSize)));
-    convolution.prepare ({ sampleRate, (juce::uint32) partitionSize, (juce::uint32) channels });
+    convolution.prepare (sampleRate, (int) partitionSize);
     convolution.reset();
 }
 
 void VTReverbV1::convolve (const juce::dsp::AudioBlock<const float>& in, juce::dsp::AudioBlock<float>& out) noexcept
 {
     const auto n = juce::jmin (in.getNumSamples(), out.getNumSamples());
+    const int numChannels = (int) juce::jmin ((size_t) 2, in.getNumChannels(), out.getNumChannels());
     for (size_t start = 0; start < n; start += partitionSize)
     {
         const auto length = juce::jmin ((size_t) partitionSize, n - start);
-        auto outSlice = out.getSubBlock (start, length);
-        convolution.process (juce::dsp::ProcessContextNonReplacing<float> (in.getSubBlock (start, length), outSlice));
+        const float* inputs[2] = { in.getChannelPointer (0) + start, in.getChannelPointer ((size_t) (numChannels - 1)) + start };
+        float* outputs[2] = { out.getChannelPointer (0) + start, out.getChannelPointer ((size_t) (numChannels - 1)) + start };
+        convolution.process (inputs, outputs, numChannels, (int) length);
     }
+
+    // An engine the crossfade is done with is freed on the rendering thread.
+    if (convolution.hasRetired() && renderThread != nullptr)
+        renderThread->wakeUp();
 }
 
 void VTReverbV1::ensureBlockSize (float fs, unsigned int n)
 {
     if ((double) fs != sampleRate || n > blockSize)
     {
+        // A longer block at the same rate only grows the input buffer (the audio thread may
+        // be the caller): the convolution takes it in partition-sized slices.
         blockSize = juce::jmax (blockSize, n);
-        scratch.setSize (2, (int) blockSize);
+        if (scratch.getNumSamples() < (int) blockSize)
+            scratch.setSize (2, (int) blockSize);
         if ((double) fs != sampleRate)
             prepare (fs);
-        else
-            prepareConvolution();
     }
 }
 
@@ -240,16 +241,23 @@ void VTReverbV1::applyRequests() noexcept
 
 void VTReverbV1::takeFromMailbox() noexcept
 {
+    if (convolution.isCrossfading())
+        return;   // the engine waits until the running crossfade has ended
+
     int expected = mailboxFull;
     if (! mailboxState.compare_exchange_strong (expected, mailboxReading, std::memory_order_acquire))
         return;
 
-    // The buffer is moved, not copied: the convolution's loader thread builds the new engine
-    // from it and frees it there.
-    convolution.loadImpulseResponse (std::move (mailboxBuffer), mailboxRate, juce::dsp::Convolution::Stereo::yes,
-                                     juce::dsp::Convolution::Trim::no, juce::dsp::Convolution::Normalise::yes);
-    takenSerial = mailboxSerial.load (std::memory_order_relaxed);
-    mailboxState.store (mailboxEmpty, std::memory_order_release);
+    // A pointer changes hands: the engine was built on the rendering thread.
+    if (convolution.offer (mailboxEngine))
+    {
+        takenSerial = mailboxSerial.load (std::memory_order_relaxed);
+        mailboxState.store (mailboxEmpty, std::memory_order_release);
+    }
+    else
+    {
+        mailboxState.store (mailboxFull, std::memory_order_release);
+    }
 }
 
 void VTReverbV1::processStereo (const juce::dsp::AudioBlock<const float>& input,
@@ -511,8 +519,9 @@ void VTReverbV1::renderPending()
 
         double rate = 44100.0;
         auto buffer = renderActive (snapshot(), rate);
-        if (buffer.getNumSamples() > 0)
-            postToAudioThread (std::move (buffer), rate);
+        if (buffer.getNumSamples() > 0)   // else the current response stays
+            if (auto engine = buildEngine (std::move (buffer), rate))
+                postToAudioThread (std::move (engine));
         rendered = target;
     }
 }
@@ -601,7 +610,25 @@ bool VTReverbV1::copyImpulse (int type, juce::AudioBuffer<float>& destination, d
     return true;
 }
 
-void VTReverbV1::postToAudioThread (juce::AudioBuffer<float>&& buffer, double rate)
+std::unique_ptr<PartitionedConvolution> VTReverbV1::buildEngine (juce::AudioBuffer<float>&& response, double rate)
+{
+    if (response.getNumSamples() > 0)
+    {
+        lastResponse = std::move (response);
+        lastResponseRate = rate;
+    }
+    if (lastResponse.getNumSamples() == 0 || ! (engineRate > 0.0))
+        return nullptr;
+    return std::make_unique<PartitionedConvolution> (lastResponse, lastResponseRate, engineRate,
+                                                     engineCallFrames, convolutionHeadSize);
+}
+
+void VTReverbV1::freeRetiredEngines() noexcept
+{
+    while (convolution.takeRetired() != nullptr) {}
+}
+
+void VTReverbV1::postToAudioThread (std::unique_ptr<PartitionedConvolution> engine)
 {
     // Claim the mailbox: empty, or full with a response the audio thread has not taken yet
     // (replaced: only the newest matters). While the audio thread moves a response out,
@@ -617,8 +644,8 @@ void VTReverbV1::postToAudioThread (juce::AudioBuffer<float>&& buffer, double ra
         std::this_thread::yield();
     }
 
-    mailboxBuffer = std::move (buffer); // an unread older response is freed here
-    mailboxRate = rate;
+    auto unread = std::move (mailboxEngine);   // an unread older engine, freed below
+    mailboxEngine = std::move (engine);
     mailboxSerial = postedSerial.fetch_add (1) + 1;
     mailboxState.store (mailboxFull, std::memory_order_release);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fx/PartitionedConvolution.h"
 #include "fx/ReverbImpulseChain.h"
 #include "fx/VTFade.h"
 #include "fx/VTWaveSimple.h"
@@ -26,10 +27,12 @@
     - The setters (`setEnabled`, `setSend`, `setIRType`, `setSize`, ...) and `reset`: any
       thread, also the audio thread under host automation. They store values in atomics and
       wake the rendering thread; they never render, allocate or wait.
-    - Rendering (size, shelves, pre-delay, the copy to load) runs on the reverb's own
-      rendering thread; the finished response is handed to the audio thread through a
-      one-slot lock-free mailbox, and the audio thread passes it to the convolution, whose
-      own loader thread builds the new engine and crossfades to it.
+    - Rendering (size, shelves, pre-delay, the copy to load) and building the convolution
+      engine for it (resampling, transforms) run on the reverb's own rendering thread, which
+      sleeps until a setting changes; the finished engine is handed to the audio thread
+      through a one-slot lock-free mailbox, and the audio thread crossfades to it. Engines
+      the audio thread is done with go back to the rendering thread to be freed. No thread
+      of the reverb wakes while nothing changes.
     - `prepare`, `ensureBlockSize`'s rate change, `setThirdPartyPath`,
       `loadThirdPartyImpulse`, `copyImpulse`, `resetMeters`: the message thread, `prepare` never while
       `process` runs (the host's prepare contract).
@@ -196,7 +199,7 @@ public:
     bool waitForRendering (int timeoutMs, bool taken = false) const;
 
     /** Frames of the response in the convolution (audio thread, or while not processing). */
-    int getLoadedImpulseLength() const noexcept { return convolution.getCurrentIRSize(); }
+    int getLoadedImpulseLength() const noexcept { return convolution.getCurrentImpulseLength(); }
 
 private:
     class RenderThread;
@@ -214,10 +217,16 @@ private:
     /** Renders the active slot for the settings; returns the copy to load (empty when the
         slot does not exist) and its rate. Call with renderLock held. */
     juce::AudioBuffer<float> renderActive (const Settings& wanted, double& rate);
+    /** The engine for a rendered response at the prepared rate and partition size; with an
+        empty response, the last one built again (the user slot without a file keeps it).
+        Null when there was never one. Call with renderLock held. */
+    std::unique_ptr<PartitionedConvolution> buildEngine (juce::AudioBuffer<float>&& response, double rate);
+    /** Frees the engines the audio thread has finished with (rendering thread). */
+    void freeRetiredEngines() noexcept;
     /** Brings the slot of `wanted.irType` to the settings (decoding a built-in slot on first
         use); null when the slot does not exist or holds nothing. Call with renderLock held. */
     ReverbImpulseChain* renderSlot (const Settings& wanted);
-    void postToAudioThread (juce::AudioBuffer<float>&& buffer, double rate);
+    void postToAudioThread (std::unique_ptr<PartitionedConvolution> engine);
     void takeFromMailbox() noexcept;
     void applyRequests() noexcept;
     void prepareConvolution();
@@ -235,7 +244,7 @@ private:
     // (no latency), the long rest with larger ones. For the long halls this costs about 40 %
     // less on average than uniform partitions, and no single block costs more.
     static constexpr int convolutionHeadSize = 2048;
-    juce::dsp::Convolution convolution { juce::dsp::Convolution::NonUniform { convolutionHeadSize } };
+    CrossfadingConvolution convolution;
 
     double sampleRate = 0.0;
     unsigned int blockSize = defaultBlockSize;
@@ -279,13 +288,19 @@ private:
     std::atomic<unsigned int> requested { 0 }, rendered { 0 };
     std::atomic<bool> stopping { false };   // the destructor ends the render loop
     mutable std::mutex renderLock;
+    // What the engines are built for (guarded by renderLock; set by prepare).
+    double engineRate = 44100.0;
+    int engineCallFrames = defaultBlockSize;
+    // The last response handed over and its rate, built again at a new rate when the active
+    // slot holds nothing (guarded by renderLock).
+    juce::AudioBuffer<float> lastResponse;
+    double lastResponseRate = 44100.0;
     std::unique_ptr<RenderThread> renderThread;
 
     // Mailbox of one finished response, from the rendering thread to the audio thread.
     enum MailboxState { mailboxEmpty = 0, mailboxFull = 1, mailboxWriting = 2, mailboxReading = 3 };
     std::atomic<int> mailboxState { mailboxEmpty };
-    juce::AudioBuffer<float> mailboxBuffer;
-    double mailboxRate = 44100.0;
+    std::unique_ptr<PartitionedConvolution> mailboxEngine;
     std::atomic<unsigned int> mailboxSerial { 0 }, takenSerial { 0 }, postedSerial { 0 };
 
     // Metering (audio thread).

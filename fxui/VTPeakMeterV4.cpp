@@ -95,6 +95,23 @@ void VTPeakMeterV4::startMetering (int intervalMs)
     activeInterval = juce::jmax (1, intervalMs);
     darkTicks = 0;
     resting = false;
+    metering = true;
+    startTimer (activeInterval);
+}
+
+void VTPeakMeterV4::stopMetering()
+{
+    metering = false;
+    resting = false;
+    stopTimer();
+}
+
+void VTPeakMeterV4::wake()
+{
+    if (! metering || ! resting)
+        return;
+    darkTicks = 0;
+    resting = false;
     startTimer (activeInterval);
 }
 
@@ -110,7 +127,10 @@ void VTPeakMeterV4::timerCallback()
     if (isTimerRunning() && resting != (darkTicks * activeInterval >= 500))
     {
         resting = ! resting;
-        startTimer (resting ? activeInterval * 5 : activeInterval);
+        if (resting && stopsWhenDark)
+            stopTimer();   // every segment is dark already: nothing left to show
+        else
+            startTimer (resting ? activeInterval * 5 : activeInterval);
     }
 
     for (int i = 0; i < segments; ++i)

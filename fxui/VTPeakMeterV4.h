@@ -26,7 +26,8 @@ private:
     the source's business. The owner sets the colours and zone bounds, then starts metering.
     While every segment is dark and the source silent, the meter looks five times less often
     (a dark meter at rest costs few wake-ups); the first level that lights a segment brings
-    back its own rate.
+    back its own rate. An owner that can tell when sound may come back (`wake`) lets a dark
+    meter stop altogether instead (`setStopsWhenDark`): a meter at rest then costs nothing.
 
     Message thread only; the source's floats are written by the audio thread and read here
     as relaxed atomics (a stale value only affects one tick).
@@ -51,8 +52,16 @@ public:
 
     /** Starts the timer at `intervalMs` (the rate while anything is lit). */
     void startMetering (int intervalMs);
-    /** Whether the meter looks at its idle rate (dark and silent for a while). */
+    /** Stops the timer (metering ends until `startMetering`). */
+    void stopMetering();
+    /** Whether the meter looks at its idle rate (dark and silent for a while), or has stopped
+        there when it stops when dark. */
     bool isResting() const noexcept { return resting; }
+
+    /** Dark and silent for half a second: stop until `wake` instead of looking less often. */
+    void setStopsWhenDark (bool shouldStop) noexcept { stopsWhenDark = shouldStop; }
+    /** Sound may come: a metering meter that rests looks again at its own rate. */
+    void wake();
 
     /** The pixel row above which a channel's segments stay unlit for a level (tests). */
     int thresholdFor (float level) const noexcept;
@@ -70,5 +79,5 @@ private:
     int lowZoneLast = -1, highZoneAfter = 0x7fffffff;
     std::vector<std::unique_ptr<VTPeakMeterLine>> left, right;
     int activeInterval = 20, darkTicks = 0;
-    bool resting = false;
+    bool resting = false, metering = false, stopsWhenDark = false;
 };

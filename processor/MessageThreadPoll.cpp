@@ -5,21 +5,25 @@
 #include <algorithm>
 #include <vector>
 
-/** The process's one thread that turns a `wake` from any thread into a restart on the
-    message thread. It sleeps on an event counter until a poll rings it, then triggers the
-    asynchronous restart of every rung poll; it never wakes by itself. */
-class WakeablePoll::Doorbell : private juce::Thread
+/** The process's one thread that times the polls and turns a `wake` from any thread into a
+    restart on the message thread. It sleeps on an event counter until the next poll is due
+    or a poll rings it (without a limit while no poll is scheduled), then posts the due
+    ticks and the restarts of rung polls to the message thread. */
+class WakeablePoll::Clock : private juce::Thread
 {
 public:
-    Doorbell() : juce::Thread ("Message thread doorbell") { startThread (juce::Thread::Priority::low); }
+    using TimePoint = std::chrono::steady_clock::time_point;
 
-    ~Doorbell() override
+    Clock() : juce::Thread ("Message clock") { startThread (juce::Thread::Priority::low); }
+
+    ~Clock() override
     {
         signalThreadShouldExit();
         bell.advance();
         stopThread (-1);
     }
 
+    /** Any thread, the audio thread included. */
     void ring() noexcept { bell.advance(); }
 
     void add (WakeablePoll& poll)
@@ -28,11 +32,22 @@ public:
         polls.push_back (&poll);
     }
 
-    /** Returns once the doorbell touches the poll no more. */
+    /** Returns once the clock touches the poll no more. */
     void remove (WakeablePoll& poll)
     {
         const juce::ScopedLock sl (lock);
         polls.erase (std::remove (polls.begin(), polls.end(), &poll), polls.end());
+    }
+
+    /** The poll's next tick one interval from now (none for 0). Message thread. */
+    void reschedule (WakeablePoll& poll, int ms)
+    {
+        {
+            const juce::ScopedLock sl (lock);
+            poll.interval = ms;
+            poll.nextTick = std::chrono::steady_clock::now() + std::chrono::milliseconds (ms);
+        }
+        ring();
     }
 
 private:
@@ -41,13 +56,37 @@ private:
         while (! threadShouldExit())
         {
             const auto seen = bell.current();
+            auto sleep = std::chrono::microseconds (-1);
             {
                 const juce::ScopedLock sl (lock);
+                const auto now = std::chrono::steady_clock::now();
                 for (auto* poll : polls)
+                {
                     if (poll->rung.exchange (false))
+                    {
+                        poll->woken = true;
                         poll->triggerAsyncUpdate();
+                    }
+
+                    const int ms = poll->interval.load();
+                    if (ms <= 0)
+                        continue;
+
+                    if (poll->nextTick <= now)
+                    {
+                        // A tick still on its way is not posted twice: the next one is one
+                        // interval later, as for a slow message thread.
+                        if (! poll->due.exchange (true))
+                            poll->triggerAsyncUpdate();
+                        poll->nextTick = now + std::chrono::milliseconds (ms);
+                    }
+
+                    const auto left = std::chrono::duration_cast<std::chrono::microseconds> (poll->nextTick - now);
+                    if (sleep.count() < 0 || left < sleep)
+                        sleep = std::max (left, std::chrono::microseconds (1));
+                }
             }
-            bell.waitForChange (seen, std::chrono::microseconds (-1));
+            bell.waitForChange (seen, sleep);
         }
     }
 
@@ -58,22 +97,21 @@ private:
 
 WakeablePoll::WakeablePoll()
 {
-    doorbell->add (*this);
+    clock->add (*this);
 }
 
 WakeablePoll::~WakeablePoll()
 {
-    doorbell->remove (*this);
+    clock->remove (*this);
     cancelPendingUpdate();
-    stopTimer();
 }
 
-void WakeablePoll::start (std::function<bool()> tick, int fastMs, int idleMs)
+void WakeablePoll::start (std::function<bool()> tickWork, int fastMs, int idleMs)
 {
     if (juce::MessageManager::getInstanceWithoutCreating() == nullptr)
         return;
 
-    work = std::move (tick);
+    work = std::move (tickWork);
     fastInterval = std::max (1, fastMs);
     idleInterval = std::max (0, idleMs);
     started = true;
@@ -84,8 +122,15 @@ void WakeablePoll::stop()
 {
     started = false;
     idling = false;
+    schedule (0);
     cancelPendingUpdate();
-    stopTimer();
+    due = false;
+    woken = false;
+}
+
+void WakeablePoll::schedule (int ms)
+{
+    clock->reschedule (*this, std::max (0, ms));
 }
 
 void WakeablePoll::wake() noexcept
@@ -95,24 +140,30 @@ void WakeablePoll::wake() noexcept
     // `idling`, fences, then looks at the flags).
     std::atomic_thread_fence (std::memory_order_seq_cst);
     if (idling.load() && ! rung.exchange (true))
-        doorbell->ring();
+        clock->ring();
 }
 
 void WakeablePoll::goFast()
 {
     quietTicks = 0;
     idling = false;
-    if (getTimerInterval() != fastInterval)
-        startTimer (fastInterval);
+    if (interval.load() != fastInterval)
+        schedule (fastInterval);
 }
 
 void WakeablePoll::handleAsyncUpdate()
 {
-    if (started)
+    const bool wasWoken = woken.exchange (false);
+    const bool wasDue = due.exchange (false);
+    if (! started)
+        return;
+    if (wasWoken)
         goFast();
+    if (wasDue)
+        tick();
 }
 
-void WakeablePoll::timerCallback()
+void WakeablePoll::tick()
 {
     const bool found = work != nullptr && work();
     if (! started)
@@ -129,13 +180,10 @@ void WakeablePoll::timerCallback()
     if (idling.load() || ++quietTicks * fastInterval < 1000)
         return;
 
-    // A quiet second: idle. A wake from now on rings the doorbell; one that came just
-    // before the flag was set saw a fast poll and rang nothing, so look once more.
+    // A quiet second: idle. A wake from now on rings the clock; one that came just before
+    // the flag was set saw a fast poll and rang nothing, so look once more.
     idling = true;
-    if (idleInterval > 0)
-        startTimer (idleInterval);
-    else
-        stopTimer();
+    schedule (idleInterval);
 
     std::atomic_thread_fence (std::memory_order_seq_cst);
     if (work != nullptr && work())

@@ -325,7 +325,10 @@ void Vgk2AudioProcessor::deliverMessageThreadWork()
 
 bool Vgk2AudioProcessor::messageThreadBusy() noexcept
 {
-    return blockActivity.exchange (false) || parameterList.hasOpenPollGestures() || ! pendingHostChanges.isEmpty();
+    const bool blocksActive = blockActivity.exchange (false);
+    if (blocksActive)
+        activityListeners.call ([] (ActivityListener& l) { l.instrumentActive(); });
+    return blocksActive || parameterList.hasOpenPollGestures() || ! pendingHostChanges.isEmpty();
 }
 
 Vgk2AudioProcessor::~Vgk2AudioProcessor()

@@ -215,6 +215,13 @@ public:
     void setBlockActivityWindow (std::chrono::milliseconds window) noexcept { blockActivityWindowMs.store ((int) window.count()); }
     static constexpr int defaultBlockActivityWindowMilliseconds = 250;
 
+    /** Told on the message thread, at the poll's fast rate, while blocks have notes, sounding
+        voices or a playing transport: the editor's meter and progress displays, which stop
+        while nothing moves, start again from here. The audio thread only sets a flag. */
+    using ActivityListener = InstrumentActivityListener;
+    void addActivityListener (ActivityListener* listener)    { activityListeners.add (listener); }
+    void removeActivityListener (ActivityListener* listener) { activityListeners.remove (listener); }
+
     /** The instruments this instance holds a reference to in the sample pool. */
     juce::String getHeldInstrument() const;
     juce::String getHeldCompanion() const;
@@ -287,6 +294,7 @@ private:
         the last tick, a host gesture waits to be closed, or host changes wait. */
     bool messageThreadBusy() noexcept;
     std::atomic<bool> blockActivity { false };   // set by the audio thread, cleared by the poll
+    juce::ListenerList<ActivityListener> activityListeners;   // message thread
     MessageThreadPoll messageThreadPoll;
     /** This instance's share in the editor images the process decodes at its first editor
         opening: they stay decoded while any instance lives. */

@@ -88,7 +88,6 @@ void VTRiffer::markDirty (int noteKind)
         setDirtyFlag (riffDirtyToneNotes);
     else
         setDirtyFlag (riffDirtyFull);
-    notify();
 }
 
 void VTRiffer::markDirtyFor (std::initializer_list<int> kinds)
@@ -103,7 +102,6 @@ void VTRiffer::markDirtyFor (std::initializer_list<int> kinds)
 void VTRiffer::markLaneDirty (int lane)
 {
     setDirtyFlag (riffDirtyLane, lane);
-    notify();
 }
 
 //==============================================================================

@@ -19,8 +19,10 @@ void VTRiffer::run()
 {
     while (! threadShouldExit())
     {
+        // Marked before the look: dirt that comes during it is not slept through.
+        const auto mark = dirtMark();
         if (! processNextDirtyItem())
-            wait (100);
+            waitForDirt (mark);
     }
 }
 

@@ -9,6 +9,29 @@ SkinnableMidiKeyboard::SkinnableMidiKeyboard (VTMidiKeyboardState& sourceToPlay,
       source (sourceToPlay)
 {
     keys.addListener (&forwarder);
+
+    // The framework's timer is a private base: reached by the one cast that may name it.
+    ((juce::Timer*) static_cast<juce::MidiKeyboardComponent*> (this))->stopTimer();
+}
+
+bool SkinnableMidiKeyboard::isPollingKeys() const noexcept
+{
+    return ((const juce::Timer*) static_cast<const juce::MidiKeyboardComponent*> (this))->isTimerRunning();
+}
+
+void SkinnableMidiKeyboard::paint (juce::Graphics& g)
+{
+    ++paintCount;
+    juce::MidiKeyboardComponent::paint (g);
+}
+
+void SkinnableMidiKeyboard::redrawKey (int note)
+{
+    // The key's neighbours overlap it (a black key over two white ones): a little wider.
+    if (note < getRangeStart() || note > getRangeEnd())
+        return;
+    const auto area = getRectangleForKey (note).getSmallestIntegerContainer();
+    repaint (area.expanded (area.getWidth(), 0));
 }
 
 SkinnableMidiKeyboard::~SkinnableMidiKeyboard()
@@ -19,11 +42,13 @@ SkinnableMidiKeyboard::~SkinnableMidiKeyboard()
 void SkinnableMidiKeyboard::Forwarder::handleNoteOn (juce::MidiKeyboardState*, int midiChannel, int note, float velocity)
 {
     source.pressKey (midiChannel, note, velocity);
+    keyboard.redrawKey (note);
 }
 
 void SkinnableMidiKeyboard::Forwarder::handleNoteOff (juce::MidiKeyboardState*, int midiChannel, int note, float)
 {
     source.releaseKey (midiChannel, note);
+    keyboard.redrawKey (note);
 }
 
 //==============================================================================

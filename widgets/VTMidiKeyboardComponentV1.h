@@ -25,7 +25,9 @@ struct OwnedKeyState
 
     The component draws from a framework keyboard state of its own; the keys the player
     presses there go on to the processor's lock-free keyboard state (`pressKey`,
-    `releaseKey`), which the audio thread reads. Message thread. */
+    `releaseKey`), which the audio thread reads. The framework's component looks at that state
+    twenty times a second for keys to redraw; only this component changes it, so a changed key
+    is redrawn at once instead and the framework's timer does not run. Message thread. */
 class SkinnableMidiKeyboard : private keyboardDetail::OwnedKeyState,
                               public juce::MidiKeyboardComponent
 {
@@ -39,18 +41,30 @@ public:
     juce::MidiKeyboardState& getOnScreenState() noexcept { return keys; }
     VTMidiKeyboardState& getSource() const noexcept { return source; }
 
+    /** Whether the framework's 20 Hz look at the key state runs (never, once built). */
+    bool isPollingKeys() const noexcept;
+
+    void paint (juce::Graphics& g) override;
+    /** How often the keyboard was painted (tests). */
+    int getPaintCount() const noexcept { return paintCount; }
+
 private:
     /** Passes the on-screen presses on to the source. */
+    /** Passes the on-screen presses on to the source and redraws the key. */
     struct Forwarder : juce::MidiKeyboardState::Listener
     {
-        explicit Forwarder (VTMidiKeyboardState& s) : source (s) {}
+        Forwarder (SkinnableMidiKeyboard& k, VTMidiKeyboardState& s) : keyboard (k), source (s) {}
         void handleNoteOn (juce::MidiKeyboardState*, int midiChannel, int note, float velocity) override;
         void handleNoteOff (juce::MidiKeyboardState*, int midiChannel, int note, float velocity) override;
+        SkinnableMidiKeyboard& keyboard;
         VTMidiKeyboardState& source;
     };
 
+    void redrawKey (int note);
+
     VTMidiKeyboardState& source;
-    Forwarder forwarder { source };
+    Forwarder forwarder { *this, source };
+    int paintCount = 0;
 };
 
 /** Builds the keyboard the frame holds, from the keyboard source and the skin setting. */

@@ -42,6 +42,25 @@ PresetMenuButton::~PresetMenuButton()
     stopTimer();
 }
 
+void PresetMenuButton::timerCallback()
+{
+    const float before = progressFraction;
+    updateProgress();
+    stillTicks = progressFraction == before ? stillTicks + 1 : 0;
+    if (stopsWhenStill && stillTicks >= 10)
+        stopTimer();
+}
+
+void PresetMenuButton::wake()
+{
+    stillTicks = 0;
+    if (! isTimerRunning())
+    {
+        updateProgress();
+        startTimer (100);
+    }
+}
+
 float PresetMenuButton::readFraction() const
 {
     if (progressSource == nullptr)

@@ -1,0 +1,112 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <vector>
+
+/** A zero-latency FFT convolution of one or two channels with a fixed impulse response.
+
+    The response is split in two: its first `headSize` frames in uniform partitions of the
+    call size (convolved at once, so nothing is delayed), the long rest in partitions of
+    `headSize`, whose result is one head long late, which is exactly where that part of the
+    response begins. A call of any length up to the call size is exact.
+
+    The response is resampled to the processing rate when its own rate differs, and
+    normalised so that its louder channel has an energy of 1/64 (an amplitude of 0.125 for a
+    single click), as the reverb has always levelled its responses.
+
+    Threads: construction (which allocates, resamples and transforms the whole response) and
+    destruction on any thread but the audio thread. `process` and `reset` on the audio thread:
+    they never allocate, lock or wait. One object is used by one audio thread at a time.
+*/
+class PartitionedConvolution
+{
+public:
+    /** Builds the engine for calls of at most `maxCallFrames` frames at `processRate`. */
+    PartitionedConvolution (const juce::AudioBuffer<float>& impulse, double impulseRate,
+                            double processRate, int maxCallFrames, int headSize = 2048);
+    ~PartitionedConvolution();
+
+    PartitionedConvolution (const PartitionedConvolution&) = delete;
+    PartitionedConvolution& operator= (const PartitionedConvolution&) = delete;
+
+    /** Convolves `numFrames` (at most the call size) of `numChannels` (1 or 2) channels; one
+        channel uses the left response. Input and output may not overlap. */
+    void process (const float* const* input, float* const* output, int numChannels, int numFrames) noexcept;
+
+    /** Forgets all input so far: no tail remains. */
+    void reset() noexcept;
+
+    /** Frames of the response at the processing rate. */
+    int getImpulseLength() const noexcept     { return impulseLength; }
+    double getProcessRate() const noexcept    { return processRate; }
+    int getMaxCallFrames() const noexcept     { return maxCallFrames; }
+
+    /** The response as the engine convolves it (resampled, normalised): for tests. */
+    static juce::AudioBuffer<float> prepareImpulse (const juce::AudioBuffer<float>& impulse, double impulseRate, double processRate);
+
+private:
+    class Stage;
+
+    const double processRate;
+    const int maxCallFrames;
+    int impulseLength = 0;
+    std::vector<std::unique_ptr<Stage>> heads, tails;   // one per channel
+};
+
+/** The convolution the reverb runs: the current engine, and a 50 ms linear crossfade from
+    the previous one when a new engine is installed while sound runs.
+
+    Threads:
+    - `prepare` and `installNow` on the message thread while no audio is processed.
+    - `process`, `reset`, `offer` and `takeRetired`'s producer side on the audio thread:
+      no allocation, lock or wait. A new engine comes in through `offer` (a pointer handed
+      over, refused while a crossfade still runs); an engine that has faded out goes to a
+      small retirement rack that another thread empties with `takeRetired` and frees.
+    - `takeRetired` on one worker thread (the one that builds the engines).
+*/
+class CrossfadingConvolution
+{
+public:
+    using Engine = PartitionedConvolution;
+
+    CrossfadingConvolution();
+    ~CrossfadingConvolution();
+
+    /** Sizes the crossfade for `rate` and calls of `maxCallFrames`. Keeps the engines. */
+    void prepare (double rate, int maxCallFrames);
+
+    /** Replaces the engines at once, without a crossfade (not while processing). */
+    void installNow (std::unique_ptr<Engine> engine);
+
+    /** Audio thread: takes `engine` and starts the crossfade to it, unless a crossfade still
+        runs or the last one's engine waits for retirement (then false, `engine` untouched). */
+    bool offer (std::unique_ptr<Engine>& engine) noexcept;
+
+    /** Audio thread. Without an engine the output is silent. */
+    void process (const float* const* input, float* const* output, int numChannels, int numFrames) noexcept;
+
+    /** Audio thread: no tail remains, a running crossfade ends. */
+    void reset() noexcept;
+
+    /** The worker: the next engine the audio thread has finished with, or null. */
+    std::unique_ptr<Engine> takeRetired() noexcept;
+    bool hasRetired() const noexcept;
+
+    int getCurrentImpulseLength() const noexcept { return current != nullptr ? current->getImpulseLength() : 0; }
+    bool isCrossfading() const noexcept          { return fadeRemaining > 0; }
+
+private:
+    void retirePrevious() noexcept;
+
+    static constexpr int rackSize = 4;
+    std::unique_ptr<Engine> current, previous;
+    Engine* waitingForRack = nullptr;                       // owned; the rack was full
+    std::array<std::atomic<Engine*>, rackSize> rack {};      // owned; emptied by takeRetired
+    juce::AudioBuffer<float> previousOutput;
+    int fadeLength = 2205, fadeRemaining = 0;
+};

@@ -1,0 +1,154 @@
+// An open editor at rest wakes nothing of its own: the output meter, the riff progress, the
+// on-screen keyboard and the tooltips stop while nothing moves, and come back, showing what
+// they showed before, when the instrument plays or the mouse returns. Real components over a
+// real processor, with mouse events through the window.
+
+#include "editor/VQGMainPanel.h"
+#include "editor/VTMidiKeyboardV1.h"
+#include "editor/Vgk2AudioProcessorEditor.h"
+#include "processor/Vgk2AudioProcessor.h"
+
+#include "tests/processor/ProcessorLibraryFixture.h"
+#include "tests/support/GuiTestSupport.h"
+#include "tests/support/OwnedEditor.h"
+
+using namespace vgk::test;
+
+namespace
+{
+constexpr juce::uint32 unlit = 0xff585b5c, lowZone = 0xff039a50;
+
+class IdleEditor : public GuiTest
+{
+protected:
+    void SetUp() override
+    {
+        GuiTest::SetUp();
+        p->getParameterList().editorPageName = "main";
+        editor.reset (dynamic_cast<Vgk2AudioProcessorEditor*> (p->createEditorIfNeeded()));
+        ASSERT_NE (editor, nullptr);
+        window = std::make_unique<ScopedDesktopWindow> (*editor);
+        page = editor->getMainPage();
+        ASSERT_NE (page, nullptr);
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        editor.reset();
+        GuiTest::TearDown();
+    }
+
+    /** One block, as the host's audio thread runs it; `note` > 0 starts that note, < 0 ends it. */
+    void block (int note = 0)
+    {
+        juce::MidiBuffer midi;
+        if (note > 0)
+            midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 120), 0);
+        else if (note < 0)
+            midi.addEvent (juce::MidiMessage::noteOff (1, -note), 0);
+        buffer.clear();
+        p->processBlock (buffer, midi);
+    }
+
+    ProcessorWithLibrary p;
+    juce::AudioBuffer<float> buffer { 2, 512 };
+    vgk::test::OwnedEditor<Vgk2AudioProcessorEditor> editor;
+    std::unique_ptr<ScopedDesktopWindow> window;
+    VQGMainPanel* page = nullptr;
+};
+
+/** The bottom segment of the left column as painted. */
+juce::Colour bottomSegment (VTPeakMeterV4& meter)
+{
+    return pixelAt (snapshot (meter), 5, meter.getHeight() - 1);
+}
+} // namespace
+
+TEST_F (IdleEditor, TheMeterStopsWhenDarkWakesWithANoteAndFallsBackToDark)
+{
+    auto* meter = page->getMeter();
+    ASSERT_NE (meter, nullptr);
+    EXPECT_TRUE (pumpUntil ([&] { return ! meter->isTimerRunning(); })) << "dark and silent: it stops";
+    EXPECT_TRUE (meter->isResting());
+    EXPECT_TRUE (coloursClose (bottomSegment (*meter), juce::Colour (unlit)));
+
+    // A note: the processor's poll hears of it and wakes the meter, which lights.
+    block (52);
+    EXPECT_TRUE (pumpUntil ([&]
+    {
+        block();
+        return meter->isTimerRunning() && meter->getLine (0, 0)->getColour() != unlit;
+    })) << "the note wakes and lights the meter";
+    EXPECT_TRUE (coloursClose (bottomSegment (*meter), juce::Colour (lowZone)));
+
+    // The note ends: the meter falls back to dark, visibly, and only then stops.
+    block (-52);
+    EXPECT_TRUE (pumpUntil ([&]
+    {
+        block();
+        return ! meter->isTimerRunning();
+    })) << "silent again: dark, then stopped";
+    EXPECT_EQ (meter->getLine (0, 0)->getColour(), unlit);
+    EXPECT_TRUE (coloursClose (bottomSegment (*meter), juce::Colour (unlit)));
+}
+
+TEST_F (IdleEditor, TheRiffProgressStopsWhenStillAndActivityWakesIt)
+{
+    auto* button = editor->getPresetBar()->getLoadButton();
+    ASSERT_NE (button, nullptr);
+    EXPECT_TRUE (pumpUntil ([&] { return ! button->isWatching(); })) << "a second without progress";
+
+    block (52);
+    EXPECT_TRUE (pumpUntil ([&] { return button->isWatching(); })) << "a note wakes it";
+    block (-52);
+}
+
+TEST_F (IdleEditor, TheKeyboardRedrawsAPressedKeyWithoutPolling)
+{
+    auto* keyboard = page->getKeyboard();
+    ASSERT_NE (keyboard, nullptr);
+    EXPECT_FALSE (keyboard->isPollingKeys());
+
+    const juce::Point<float> key { keyboard->getKeyStartPosition (24) + 5.0f, 90.0f };
+    const auto up = pixelAt (snapshot (*keyboard), (int) key.x, (int) key.y);
+    pumpMessages (50);
+    const int paintsBefore = keyboard->getPaintCount();
+
+    mouseDown (*keyboard, key);
+    EXPECT_TRUE (keyboard->getOnScreenState().isNoteOn (1, 24));
+    EXPECT_TRUE (pumpUntil ([&] { return keyboard->getPaintCount() > paintsBefore; })) << "the window redraws the key";
+    const auto down = pixelAt (snapshot (*keyboard), (int) key.x, (int) key.y);
+    EXPECT_FALSE (coloursClose (up, down)) << "drawn pressed";
+
+    const int paintsPressed = keyboard->getPaintCount();
+    mouseUp (*keyboard, key);
+    EXPECT_TRUE (pumpUntil ([&] { return keyboard->getPaintCount() > paintsPressed; }));
+    EXPECT_TRUE (coloursClose (up, pixelAt (snapshot (*keyboard), (int) key.x, (int) key.y))) << "drawn up again";
+    EXPECT_FALSE (keyboard->isPollingKeys());
+}
+
+TEST_F (IdleEditor, TipsAreWatchedOnlyWhileTheMouseIsOverTheEditor)
+{
+    auto& tips = editor->getTooltipWindow();
+    auto* keyboard = page->getKeyboard();
+    ASSERT_NE (keyboard, nullptr);
+
+    moveMouseAway (*editor);
+    pumpMessages (200);   // whatever the window heard of the real pointer comes first
+    EXPECT_FALSE (tips.isWatching());
+
+    const juce::Point<float> key { keyboard->getKeyStartPosition (24) + 5.0f, 90.0f };
+    mouseMove (*keyboard, key);
+    EXPECT_TRUE (tips.isWatching());
+    mouseMove (*page->getMeter(), { 3.0f, 3.0f });
+    EXPECT_TRUE (tips.isWatching()) << "from one child to another stays inside";
+
+    // Watching means the framework's look at the pointer runs, as it always did.
+    EXPECT_TRUE (((juce::Timer*) static_cast<juce::TooltipWindow*> (&tips))->isTimerRunning());
+
+    moveMouseAway (*editor);
+    EXPECT_FALSE (tips.isWatching());
+    EXPECT_FALSE (((juce::Timer*) static_cast<juce::TooltipWindow*> (&tips))->isTimerRunning());
+    EXPECT_FALSE (tips.isVisible());
+}

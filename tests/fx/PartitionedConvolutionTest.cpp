@@ -1,0 +1,220 @@
+// The reverb's FFT convolution: exact against a direct convolution for calls of any length,
+// with a head and a delayed tail; the response's levelling and resampling; the crossfade to
+// a new engine and the engines handed back for freeing; nothing allocated on the audio side.
+
+#include "fx/PartitionedConvolution.h"
+
+#include "support/AllocationCounter.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace
+{
+std::vector<float> noise (int n, std::uint32_t seed)
+{
+    std::vector<float> x ((size_t) n);
+    for (auto& v : x)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        v = (float) ((double) seed / 4294967296.0 - 0.5);
+    }
+    return x;
+}
+
+/** A decaying stereo response whose channels differ. */
+juce::AudioBuffer<float> response (int length)
+{
+    juce::AudioBuffer<float> r (2, length);
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        const auto n = noise (length, (std::uint32_t) (7 + ch));
+        for (int i = 0; i < length; ++i)
+            r.setSample (ch, i, n[(size_t) i] * std::exp (-3.0f * (float) i / (float) length));
+    }
+    return r;
+}
+
+std::vector<float> direct (const std::vector<float>& x, const float* h, int length)
+{
+    std::vector<float> y (x.size(), 0.0f);
+    for (size_t n = 0; n < x.size(); ++n)
+    {
+        double sum = 0.0;
+        for (int k = 0; k < length && k <= (int) n; ++k)
+            sum += (double) x[n - (size_t) k] * h[k];
+        y[n] = (float) sum;
+    }
+    return y;
+}
+
+/** Runs both channels through the engine in calls whose lengths cycle through `calls`. */
+std::vector<std::vector<float>> runStereo (PartitionedConvolution& engine, const std::vector<float>& left,
+                                           const std::vector<float>& right, const std::vector<int>& calls)
+{
+    std::vector<std::vector<float>> out (2, std::vector<float> (left.size(), 0.0f));
+    size_t start = 0;
+    for (size_t c = 0; start < left.size(); ++c)
+    {
+        const int n = (int) std::min ((size_t) calls[c % calls.size()], left.size() - start);
+        const float* in[] = { left.data() + start, right.data() + start };
+        float* o[] = { out[0].data() + start, out[1].data() + start };
+        engine.process (in, o, 2, n);
+        start += (size_t) n;
+    }
+    return out;
+}
+
+float worstDifference (const std::vector<float>& a, const std::vector<float>& b)
+{
+    float worst = 0.0f;
+    for (size_t i = 0; i < a.size(); ++i)
+        worst = std::max (worst, std::abs (a[i] - b[i]));
+    return worst;
+}
+} // namespace
+
+TEST (PartitionedConvolution, MatchesADirectConvolutionForCallsOfAnyLength)
+{
+    struct Case { int length, maxCall; std::vector<int> calls; };
+    const Case cases[] = {
+        { 300, 512, { 512 } },                 // the head alone, shorter than one partition
+        { 5000, 512, { 512 } },                // head and delayed tail
+        { 5000, 512, { 17, 512, 100, 395 } },  // calls shorter than the partition
+        { 9000, 64, { 64, 1, 63 } },           // small partitions, many of them
+        { 2048, 480, { 480, 33 } },            // exactly the head; a partition that is no power of two
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "length " << c.length << ", calls of " << c.maxCall);
+        const auto r = response (c.length);
+        PartitionedConvolution engine (r, 44100.0, 44100.0, c.maxCall);
+        const auto levelled = PartitionedConvolution::prepareImpulse (r, 44100.0, 44100.0);
+        const auto left = noise (12000, 1), right = noise (12000, 2);
+        const auto out = runStereo (engine, left, right, c.calls);
+        EXPECT_LT (worstDifference (out[0], direct (left, levelled.getReadPointer (0), c.length)), 2e-5f);
+        EXPECT_LT (worstDifference (out[1], direct (right, levelled.getReadPointer (1), c.length)), 2e-5f);
+
+        engine.reset();
+        const auto again = runStereo (engine, left, right, c.calls);
+        EXPECT_EQ (worstDifference (again[0], out[0]), 0.0f) << "a reset leaves no tail";
+    }
+}
+
+TEST (PartitionedConvolution, LevelsTheLouderChannelAndResamples)
+{
+    juce::AudioBuffer<float> click (1, 100);
+    click.clear();
+    click.setSample (0, 10, 0.7f);
+    const auto levelled = PartitionedConvolution::prepareImpulse (click, 44100.0, 44100.0);
+    EXPECT_FLOAT_EQ (levelled.getSample (0, 10), 0.125f) << "one click levels to an eighth";
+
+    const auto r = response (44100);
+    const auto at88 = PartitionedConvolution::prepareImpulse (r, 44100.0, 88200.0);
+    EXPECT_EQ (at88.getNumSamples(), 88200);
+    EXPECT_EQ (at88.getNumChannels(), 2);
+    float energy = 0.0f;
+    for (int i = 0; i < at88.getNumSamples(); ++i)
+        energy += at88.getSample (0, i) * at88.getSample (0, i);
+    EXPECT_LE (energy, 1.0f / 64.0f + 1e-4f);
+
+    PartitionedConvolution engine (r, 44100.0, 88200.0, 512);
+    EXPECT_EQ (engine.getImpulseLength(), 88200);
+}
+
+TEST (PartitionedConvolution, MonoCallsUseTheLeftResponse)
+{
+    const auto r = response (3000);
+    PartitionedConvolution stereo (r, 44100.0, 44100.0, 256), mono (r, 44100.0, 44100.0, 256);
+    const auto x = noise (6144, 3);
+    const auto both = runStereo (stereo, x, x, { 256 });
+    std::vector<float> out (x.size());
+    for (size_t start = 0; start < x.size(); start += 256)
+    {
+        const float* in[] = { x.data() + start };
+        float* o[] = { out.data() + start };
+        mono.process (in, o, 1, 256);
+    }
+    EXPECT_EQ (worstDifference (out, both[0]), 0.0f);
+}
+
+TEST (CrossfadingConvolution, FadesToANewEngineAndHandsTheOldOneBackWithoutAllocating)
+{
+    constexpr double rate = 44100.0;
+    CrossfadingConvolution convolution;
+    convolution.prepare (rate, 512);
+
+    juce::AudioBuffer<float> one (2, 1), two (2, 1);
+    one.setSample (0, 0, 1.0f);
+    one.setSample (1, 0, 1.0f);
+    two.setSample (0, 0, -1.0f);
+    two.setSample (1, 0, -1.0f);
+    convolution.installNow (std::make_unique<PartitionedConvolution> (one, rate, rate, 512));
+    EXPECT_EQ (convolution.getCurrentImpulseLength(), 1);
+
+    std::vector<float> ones (512, 1.0f), outL (512), outR (512);
+    const float* in[] = { ones.data(), ones.data() };
+    float* out[] = { outL.data(), outR.data() };
+    convolution.process (in, out, 2, 512);
+    EXPECT_FLOAT_EQ (outL[100], 0.125f);
+
+    auto next = std::make_unique<PartitionedConvolution> (two, rate, rate, 512);
+    const int fade = (int) std::floor (0.05 * rate);   // 2205 frames
+    std::vector<float> heard;
+    heard.reserve (6 * 512);
+    {
+        vgk::test::AllocationCounter counter;
+        ASSERT_TRUE (convolution.offer (next));
+        EXPECT_EQ (next, nullptr);
+        for (int block = 0; block < 6; ++block)
+        {
+            convolution.process (in, out, 2, 512);
+            heard.insert (heard.end(), outL.begin(), outL.end());   // reserved: no allocation
+        }
+        EXPECT_EQ (counter.count(), 0u) << "the audio side allocates and frees nothing";
+    }
+
+    // A linear fade from +0.125 to -0.125 over 50 ms, then the new engine alone.
+    EXPECT_NEAR (heard[0], 0.125f * (1.0f - 2.0f / (float) fade), 1e-6f);
+    EXPECT_NEAR (heard[(size_t) fade / 2], 0.0f, 1e-3f);
+    EXPECT_FLOAT_EQ (heard[(size_t) fade + 10], -0.125f);
+    EXPECT_FALSE (convolution.isCrossfading());
+
+    ASSERT_TRUE (convolution.hasRetired());
+    auto old = convolution.takeRetired();
+    ASSERT_NE (old, nullptr);
+    EXPECT_EQ (convolution.takeRetired(), nullptr);
+}
+
+TEST (CrossfadingConvolution, RefusesANewEngineDuringAFadeAndFadesInFromSilence)
+{
+    constexpr double rate = 48000.0;
+    CrossfadingConvolution convolution;
+    convolution.prepare (rate, 256);
+    juce::AudioBuffer<float> click (2, 1);
+    click.setSample (0, 0, 1.0f);
+    click.setSample (1, 0, 1.0f);
+
+    std::vector<float> ones (256, 1.0f), outL (256), outR (256);
+    const float* in[] = { ones.data(), ones.data() };
+    float* out[] = { outL.data(), outR.data() };
+    convolution.process (in, out, 2, 256);
+    EXPECT_EQ (outL[10], 0.0f) << "no engine: silence, never the input";
+
+    auto first = std::make_unique<PartitionedConvolution> (click, rate, rate, 256);
+    auto second = std::make_unique<PartitionedConvolution> (click, rate, rate, 256);
+    ASSERT_TRUE (convolution.offer (first));
+    EXPECT_FALSE (convolution.offer (second)) << "one crossfade at a time";
+    EXPECT_NE (second, nullptr);
+
+    convolution.process (in, out, 2, 256);
+    EXPECT_LT (outL[0], 0.001f);
+    EXPECT_GT (outL[255], outL[0]);
+
+    convolution.reset();   // ends the fade at once
+    convolution.process (in, out, 2, 256);
+    EXPECT_FLOAT_EQ (outL[10], 0.125f);
+    EXPECT_TRUE (convolution.offer (second));
+}
