@@ -19,7 +19,10 @@
 //   virtual display): that many message-thread wake-ups a second are the framework's.
 // - BM_EditorOpenCloseResident: 100 openings and closings of the editor on every page (the
 //   effects page's OpenGL view attached each time) in one process: resident memory after the
-//   hundredth against after the first ("growth_mib", to stay under 10).
+//   hundredth against after the first ("growth_mib", to stay under 10); "heap_growth_mib" is
+//   the same for the C heap's bytes in use (what is still allocated, whatever the allocator
+//   keeps back), and "late_growth_mib" the resident growth from the twentieth opening to the
+//   hundredth (what each further opening adds once every page was built and shown a few times).
 
 #include "bench/BenchDocuments.h"
 #include "bench/GuiBench.h"
@@ -31,6 +34,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -239,18 +243,32 @@ void BM_EditorOpenCloseResident (benchmark::State& state)
         vgk::bench::pumpMessages (0);
     };
 
-    double afterFirst = 0.0, afterLast = 0.0;
+    const auto heapInUseMiB = []
+    {
+        const auto info = mallinfo2();
+        return (double) (info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
+    };
+
+    double afterFirst = 0.0, afterTwentieth = 0.0, afterLast = 0.0, heapAfterFirst = 0.0, heapAfterLast = 0.0;
     for (auto _ : state)
     {
         openAndClose (0);
         afterFirst = vgk::bench::residentMiB();
+        heapAfterFirst = heapInUseMiB();
         for (int round = 1; round < 100; ++round)
+        {
             openAndClose (round);
+            if (round == 19)
+                afterTwentieth = vgk::bench::residentMiB();
+        }
         afterLast = vgk::bench::residentMiB();
+        heapAfterLast = heapInUseMiB();
     }
     state.counters["after_first_mib"] = afterFirst;
     state.counters["after_hundred_mib"] = afterLast;
     state.counters["growth_mib"] = afterLast - afterFirst;
+    state.counters["late_growth_mib"] = afterLast - afterTwentieth;
+    state.counters["heap_growth_mib"] = heapAfterLast - heapAfterFirst;
 }
 } // namespace
 

@@ -99,9 +99,19 @@ void OpenGLComponent::newOpenGLContextCreated()
 {
     loadBaseTexture();
     loadOverlayTexture();
-    const juce::ScopedLock sl (childLock);
-    for (auto* child : children)
-        child->glContextCreated();
+    {
+        const juce::ScopedLock sl (childLock);
+        for (auto* child : children)
+            child->glContextCreated();
+    }
+
+    // The framework leaves a new context current on this thread after this call, and makes
+    // it current again for each frame (releasing it after the frame). If the view stops before
+    // its first frame ends, the message thread cannot take over a context another thread still
+    // holds, so it is destroyed while still current here: the driver then never frees the
+    // buffers it made for the window (several MB in the software driver, each time). Released
+    // now, the context is current on this thread only during a frame.
+    juce::OpenGLContext::deactivateCurrentContext();
 }
 
 void OpenGLComponent::renderOpenGL()

@@ -19,6 +19,10 @@
     detached while the window still exists: a host may close the window before it deletes
     the editor, and a context outliving its window leaves the driver's buffers behind.
 
+    The context is current on its OpenGL thread only while that thread draws a frame (it is
+    released right after creation), so that a stop, which closes the context on the message
+    thread, never finds it held by the other thread, however early it comes.
+
     Threads: message thread for construction, start, stop, children and painting; the
     renderer callbacks on the context's OpenGL thread.
 */

@@ -553,12 +553,26 @@ TEST_F (EditorShell, OpensAndClosesAHundredTimesWhileAnAudioThreadPlays)
         }
     });
 
+    // On the effects page the OpenGL view is attached, then the window goes before the editor,
+    // as a host closes it, mostly before the view's first frame: the context is closed with
+    // its window, while the window exists and no other thread holds it (otherwise the driver
+    // kept several MB each time; the leak checker of the address-sanitizer build sees that).
     const char* pages[] = { "main", "fx", "strum", "tab", "riff" };
     for (int round = 0; round < 100; ++round)
     {
+        SCOPED_TRACE (round);
         list.editorPageName = pages[round % 5];
-        open();
+        auto& e = open();
         pumpMessages (2);
+        if (auto* fx = e.getEffectsPage(); fx != nullptr && fx->isVisible())
+        {
+            ASSERT_TRUE (e.isOpenGLEnabled());
+            auto* rack = fx->getPanel();
+            ASSERT_TRUE (pumpUntil ([rack] { return rack->getContext().isAttached(); }));
+            window.reset();
+            EXPECT_FALSE (rack->getContext().isAttached()) << "closed with its window";
+            EXPECT_FALSE (rack->isGLActive());
+        }
         close();
     }
     stop = true;

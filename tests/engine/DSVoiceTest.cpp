@@ -5,6 +5,7 @@
 #include "engine/VTSamplerEngine.h"
 #include "FakeExtProcessor.h"
 #include "support/AllocationCounter.h"
+#include "support/HangLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -257,7 +258,7 @@ TEST (VTDSVoice, NotesHandedToARunningDiskThreadPlayOnlyTheirOwnFrames)
     // bound that only catches a block that never comes), so every frame must be the note's.
     const auto blockArrives = [&v] (std::int64_t block)
     {
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds (20);
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds (vgk::test::hangMilliseconds);
         while (! v.isBlockReady (block) && std::chrono::steady_clock::now() < limit)
             std::this_thread::yield();
         return v.isBlockReady (block);

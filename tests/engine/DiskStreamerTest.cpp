@@ -3,6 +3,7 @@
 #include "engine/VTDiskStreamer.h"
 #include "engine/VTSamplerEngine.h"
 #include "platform/CountingSemaphore.h"
+#include "support/HangLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +14,9 @@ using namespace vgk::streamtest;
 
 namespace
 {
-    /** Waits (bounded) until a condition holds; false when it never did. */
+    /** Waits until a condition holds; false when it never did within the hang limit. */
     template <class Condition>
-    bool eventually (Condition condition, int milliseconds = 5000)
+    bool eventually (Condition condition, int milliseconds = vgk::test::hangMilliseconds)
     {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds (milliseconds);
         while (! condition())

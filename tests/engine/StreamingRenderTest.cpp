@@ -3,6 +3,7 @@
 #include "engine/VTAudioModule.h"
 #include "engine/VTDSVoice.h"
 #include "engine/VTSamplerEngine.h"
+#include "support/HangLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -192,7 +193,7 @@ TEST (DiskStreaming, StressHundredsOfNotesWhileAnotherThreadLoadsAndReleases)
     rig.module->resetVoices();
     const auto* instrument = rig.pool.findInstrument ("VGKFg");
     ASSERT_NE (instrument, nullptr);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (10);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds (vgk::test::hangMilliseconds);
     while (instrument->compactFiles[0]->getOpenCount() > 1 && std::chrono::steady_clock::now() < deadline)
     {
         rig.pool.wakeDiskThread();

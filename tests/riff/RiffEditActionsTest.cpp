@@ -8,6 +8,7 @@
 #include "riff/edits/StrumBlockActions.h"
 #include "riff/edits/TimingActions.h"
 #include "vocabulary/SharedRandom.h"
+#include "tests/support/HangLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -738,7 +739,7 @@ TEST (RiffEditActionsThreads, EditsRunBesideTheGenerator)
         riff.getControllerLane (2)->insertPoint (points.back());
     }
     juce::UndoManager undo;
-    const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) vgk::test::hangMilliseconds;
     for (int round = 0; round < 200 || (riffer.getRebuildCount() < 20 && juce::Time::getMillisecondCounter() < deadline); ++round)
     {
         undo.beginNewTransaction();

@@ -9,6 +9,10 @@
 #include "tests/support/GuiTestSupport.h"
 #include "tests/support/HangLimit.h"
 
+#include <malloc.h>
+
+#include <chrono>
+#include <optional>
 #include <thread>
 
 namespace test = vgk::test;
@@ -55,7 +59,7 @@ struct ProbeNode final : public GLSubComponent
     std::atomic<bool> bindExtra { false };
 };
 
-struct View final : public OpenGLComponent
+struct View : public OpenGLComponent
 {
     explicit View (juce::Image background, juce::Image nodeImage = {})
         : OpenGLComponent (std::move (background)), probe (&getContext(), std::move (nodeImage))
@@ -76,7 +80,7 @@ struct View final : public OpenGLComponent
     bool waitForFrames (int count)
     {
         const int target = probe.frames.load() + count;
-        return test::pumpUntil ([this, target] { return probe.frames.load() >= target; }, 5000);
+        return test::pumpUntil ([this, target] { return probe.frames.load() >= target; });
     }
     ProbeNode probe;
 };
@@ -203,6 +207,79 @@ TEST_F (OpenGLViews, OnlyChangedRowsAreUploadedAndTexturesStayWithTheirContext)
     texture.release();
     EXPECT_NE (texture.getTextureId(), 0u);
     view.probe.extra = nullptr;
+}
+
+TEST_F (OpenGLViews, ClosingTheWindowFirstClosesTheContextWhileTheWindowStillExists)
+{
+    // A host may take the window away before it deletes the view. The context's own window
+    // lives inside that window, and the driver frees what it holds for it only when the
+    // context closes while both still exist: the view stops OpenGL as its window goes.
+    struct StopWatchingView final : public View
+    {
+        using View::View;
+        void stopGL() override
+        {
+            if (isGLActive())
+                stoppedWithAWindow = getPeer() != nullptr;
+            View::stopGL();
+        }
+        std::optional<bool> stoppedWithAWindow;
+    };
+
+    for (int i = 0; i < 10; ++i)
+    {
+        SCOPED_TRACE (i);
+        StopWatchingView view (solid (200, 100, juce::Colours::red));
+        view.setSize (200, 100);
+        view.setTopLeftPosition (test::screenSlot());
+        view.addToDesktop (0);
+        view.setVisible (true);
+        view.startGL();
+        ASSERT_TRUE (view.waitForFrames (1));
+
+        view.removeFromDesktop();
+        EXPECT_EQ (view.stoppedWithAWindow, std::optional<bool> (true));
+        EXPECT_FALSE (view.getContext().isAttached());
+        EXPECT_FALSE (view.isGLActive());
+        EXPECT_TRUE (view.waitUntilClosed (test::hangMilliseconds)) << "the OpenGL thread closed the context";
+    }
+}
+
+TEST_F (OpenGLViews, AContextStoppedBeforeItsFirstFrameLeavesNothingInTheDriver)
+{
+    // Stopped as soon as the context exists, before a frame could take the message thread's
+    // lock: the context must not be destroyed while still current on its OpenGL thread, or the
+    // driver keeps the buffers it made for the window (about 6 MB at the effects page's size,
+    // every time). The message thread does not run its loop between start and stop, so no
+    // frame can run in between on any machine.
+    const auto heapInUse = []
+    {
+        const auto info = mallinfo2();
+        return (double) (info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
+    };
+    double before = 0.0;
+    for (int i = 0; i < 11; ++i)
+    {
+        SCOPED_TRACE (i);
+        View view (solid (1280, 310, juce::Colours::red));
+        view.setSize (1280, 310);
+        test::ScopedDesktopWindow shown (view);
+        view.startGL();
+        const auto start = std::chrono::steady_clock::now();
+        while (view.probe.created.load() == 0 && test::secondsSince (start) < test::hangSeconds)
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        ASSERT_EQ (view.probe.created.load(), 1) << "the context was created";
+        view.stopGL();
+        EXPECT_TRUE (view.waitUntilClosed (test::hangMilliseconds));
+        EXPECT_FALSE (view.getContext().isAttached());
+        if (i == 0)
+            before = heapInUse();   // the first one's one-off costs (the driver, the shaders) paid
+    }
+#if ! defined(__SANITIZE_ADDRESS__) && ! defined(__SANITIZE_THREAD__)
+    // (The sanitizers' own allocators bypass the C library's count; the leak checker sees a
+    // lost buffer there.)
+    EXPECT_LT (heapInUse() - before, 10.0) << "ten contexts at 6 MB each would be 60 MB";
+#endif
 }
 
 TEST_F (OpenGLViews, OpeningAndClosingTwentyTimesWhileAudioRenders)
