@@ -20,6 +20,33 @@ if [ -n "$bad" ]; then
     exit 1
 fi
 
+# ... nor through the headers they include: with a build folder (the second argument), the
+# compiler's record of every header each object of these folders read must name no GUI
+# module. The processor's own files (the framework's processor class, the host's parameter
+# objects and the state links that reach the processor) are the GUI side's door and exempt.
+build=${2:-}
+if [ -n "$build" ] && [ -f "$build/build.ninja" ]; then
+    bad=$(ninja -C "$build" -t deps 2>/dev/null |
+          awk -v folders="vocabulary engine control fx platform presets riff tab" '
+              BEGIN { n = split(folders, f, " "); for (i = 1; i <= n; ++i) model[f[i]] = 1 }
+              /^[^ ].*\.o: #deps/ {
+                  source = ""; obj = $1; sub(/:$/, "", obj)
+                  if (obj !~ /^CMakeFiles\/vgk_(core|model)\.dir\//) next
+                  rel = obj; sub(/^CMakeFiles\/vgk_[a-z]+\.dir\//, "", rel); sub(/\.o$/, "", rel)
+                  top = rel; sub(/\/.*/, "", top)
+                  if ((top in model) && rel !~ /^presets\/ui\//) source = rel
+                  next
+              }
+              source != "" && /juce_(gui_basics|gui_extra|opengl)\/juce_(gui_basics|gui_extra|opengl)\.h$/ {
+                  print source; source = ""
+              }' | sort -u)
+    if [ -n "$bad" ]; then
+        echo "audio-side or model files that reach GUI headers through their includes:"
+        echo "$bad"
+        exit 1
+    fi
+fi
+
 # The product uses nothing of the tools (demo content generators, writers): the plug-in
 # modules must not carry them.
 bad=$(grep -rlE '#include *[<"](\.\./)*tools/' \
@@ -51,4 +78,4 @@ if [ -n "$bad" ]; then
     echo "$bad"
     exit 1
 fi
-echo "4 passed, 0 failed"
+echo "5 passed, 0 failed"
