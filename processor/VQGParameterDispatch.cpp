@@ -23,7 +23,7 @@
 #include "engine/VTPluginController.h"
 #include "fx/VTFxModuleV1.h"
 #include "engine/VTSamplerEngine.h"
-#include "processor/VTPluginExtAPI.h"
+#include "processor/VTInstrumentAPI.h"
 #include "processor/VibratoController.h"
 #include "riff/VTRiffer.h"
 #include "tab/VTTabPlayer.h"

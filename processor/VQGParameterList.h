@@ -46,7 +46,7 @@ class VTRiffPresetFace;
 class VQGParameterList : public VTParameterList
 {
 public:
-    VQGParameterList (VTPluginExtAPI* processor = nullptr, VTSamplerEngine* engine = nullptr,
+    VQGParameterList (VTInstrumentAPI* processor = nullptr, VTSamplerEngine* engine = nullptr,
                       VTPluginController* controller = nullptr);
 
     /** Writes the riff-view options back to settings section "info". */

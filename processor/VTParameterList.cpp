@@ -45,7 +45,7 @@ int ParameterViewRegistry::getNumViews() const
 }
 
 //==============================================================================
-VTParameterList::VTParameterList (VTPluginExtAPI* processorToUse, VTSamplerEngine* engineToUse)
+VTParameterList::VTParameterList (VTInstrumentAPI* processorToUse, VTSamplerEngine* engineToUse)
     : processor (processorToUse), engine (engineToUse)
 {
     for (auto& entry : controllerMap)

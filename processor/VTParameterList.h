@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-class VTPluginExtAPI;
+class VTInstrumentAPI;
 class VTSamplerEngine;
 class MultiParametersAutomationControl;
 
@@ -65,7 +65,7 @@ class VTParameterList : public juce::ChangeBroadcaster
 public:
     static constexpr int numControllerSources = 132;
 
-    VTParameterList (VTPluginExtAPI* processor, VTSamplerEngine* engine);
+    VTParameterList (VTInstrumentAPI* processor, VTSamplerEngine* engine);
     ~VTParameterList() override;
 
     //==============================================================================
@@ -219,7 +219,7 @@ public:
     std::atomic<bool> riffModified { false };
     juce::String currentPresetName { "Preset" };
     juce::String userName;
-    VTPluginExtAPI* processor = nullptr;
+    VTInstrumentAPI* processor = nullptr;
     VTSamplerEngine* engine = nullptr;
 
 protected:
