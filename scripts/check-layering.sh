@@ -21,27 +21,24 @@ if [ -n "$bad" ]; then
 fi
 
 # ... nor through the headers they include: with a build folder (the second argument), the
-# compiler's record of every header each object of these folders read must name no GUI
-# module. The processor's own files (the framework's processor class, the host's parameter
-# objects and the state links that reach the processor) are the GUI side's door and exempt.
+# compiler's record of every header each object of the model library (vgk_model: these
+# folders and the processor files it carries) read must name no header of a GUI module (the
+# framework's processor module counts: it brings the GUI modules in).
 build=${2:-}
 if [ -n "$build" ] && [ -f "$build/build.ninja" ]; then
     bad=$(ninja -C "$build" -t deps 2>/dev/null |
-          awk -v folders="vocabulary engine control fx platform presets riff tab" '
-              BEGIN { n = split(folders, f, " "); for (i = 1; i <= n; ++i) model[f[i]] = 1 }
+          awk '
               /^[^ ].*\.o: #deps/ {
                   source = ""; obj = $1; sub(/:$/, "", obj)
-                  if (obj !~ /^CMakeFiles\/vgk_(core|model)\.dir\//) next
-                  rel = obj; sub(/^CMakeFiles\/vgk_[a-z]+\.dir\//, "", rel); sub(/\.o$/, "", rel)
-                  top = rel; sub(/\/.*/, "", top)
-                  if ((top in model) && rel !~ /^presets\/ui\//) source = rel
+                  if (obj !~ /^CMakeFiles\/vgk_model\.dir\//) next
+                  source = obj; sub(/^CMakeFiles\/vgk_model\.dir\//, "", source); sub(/\.o$/, "", source)
                   next
               }
-              source != "" && /juce_(gui_basics|gui_extra|opengl)\/juce_(gui_basics|gui_extra|opengl)\.h$/ {
+              source != "" && /\/juce_(gui_basics|gui_extra|graphics|opengl|audio_processors|audio_utils|audio_devices)\// {
                   print source; source = ""
               }' | sort -u)
     if [ -n "$bad" ]; then
-        echo "audio-side or model files that reach GUI headers through their includes:"
+        echo "model library files that reach GUI module headers through their includes:"
         echo "$bad"
         exit 1
     fi
