@@ -18,7 +18,7 @@ BENCHMARK (BM_ParameterSmoothedRead);
 static void BM_ParameterSmoothedReadThroughList (benchmark::State& state)
 {
     VQGParameterList list;
-    list.applyAllParameters (nullptr);
+    list.applyAllParameters();
     auto* gain = static_cast<VTParamFloat*> (list.getParameter (0));
 
     for (auto _ : state)
@@ -36,7 +36,7 @@ BENCHMARK (BM_ParameterSmoothedReadThroughList);
 static void BM_ParameterSetNotifying (benchmark::State& state)
 {
     VQGParameterList list;
-    list.applyAllParameters (nullptr);
+    list.applyAllParameters();
     float v = 0.0f;
 
     for (auto _ : state)

@@ -22,7 +22,7 @@ struct DispatchBenchRig
         list.strummer = &strummer;
         list.sequencer = &sequencer;
         list.setFxModule (&fx);
-        list.applyAllParameters (nullptr);
+        list.applyAllParameters();
         list.prepared = 1;
     }
 

@@ -47,7 +47,7 @@ static void BM_TabPlayerTickPerSample (benchmark::State& state)
     std::atomic<int> stringChannels[6] = { 0, 1, 2, 3, 4, 5 };
     VTSamplerEngine engine (2, 4096, nullptr, stringChannels);
     VQGParameterList list { nullptr, &engine, nullptr };
-    list.applyAllParameters (nullptr);
+    list.applyAllParameters();
     VTStrummer strummer (&engine);
     VGLocalPluginController controller (nullptr, &engine);
     list.beatsPerSample = 2.0 / 44100.0;
@@ -123,7 +123,7 @@ static void BM_TabPageBuildAndFirstPaint (benchmark::State& state)
 {
     vgk::bench::ensureGuiRunning();
     VQGParameterList list;
-    list.applyAllParameters (nullptr);
+    list.applyAllParameters();
     TabPlayerLinks links;
     links.parameters = &list;
     links.hasSongFlag = &list.tabHasSong;

@@ -4,7 +4,7 @@
 #include "engine/VTSamplerEngine.h"
 #include "processor/VQGParameterList.h"
 #include "processor/VQGParameterTable.h"
-#include "processor/VTPluginExtAPI.h"
+#include "processor/VTInstrumentAPI.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,7 +15,7 @@ constexpr int highestDoubledNote = 84;
 constexpr int highestFret = 20;
 } // namespace
 
-VQGLocalCtrlModule::VQGLocalCtrlModule (VTPluginExtAPI* owner, VTSamplerEngine* e,
+VQGLocalCtrlModule::VQGLocalCtrlModule (VTInstrumentAPI* owner, VTSamplerEngine* e,
                                         VQGParameterList* list, VTPluginController* c)
     : VTControlModule (e),
       processor (owner),

@@ -13,7 +13,7 @@
 
 class VQGParameterList;
 class VTPluginController;
-class VTPluginExtAPI;
+class VTInstrumentAPI;
 class VQGLocalCtrlModule;
 
 /** Where the control module hands work to the strummer side: the keys of strum mode and the
@@ -118,7 +118,7 @@ public:
     static constexpr int maxRepeatNotes = maxSoundingNotes + maxHarmonicNotes;
     static constexpr int maxHeldChordKeys = 128;
 
-    VQGLocalCtrlModule (VTPluginExtAPI* processor, VTSamplerEngine* engine,
+    VQGLocalCtrlModule (VTInstrumentAPI* processor, VTSamplerEngine* engine,
                         VQGParameterList* parameterList, VTPluginController* controller);
     ~VQGLocalCtrlModule() override;
 
@@ -266,7 +266,7 @@ private:
     void removeClock (VTClock& clock);
     void resetSlideShapeRange() noexcept;
 
-    VTPluginExtAPI* processor;
+    VTInstrumentAPI* processor;
     VQGParameterList* parameterList;
     VTPluginController* controller;
     VQGGeneratorSeam* generators = nullptr;

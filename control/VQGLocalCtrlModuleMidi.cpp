@@ -6,7 +6,7 @@
 
 #include "engine/VTSamplerEngine.h"
 #include "processor/VQGParameterList.h"
-#include "processor/VTPluginExtAPI.h"
+#include "processor/VTInstrumentAPI.h"
 
 namespace
 {

@@ -2,7 +2,7 @@
 
 #include "control/VTGeneratorOutput.h"
 #include "engine/VTSamplerEngine.h"
-#include "processor/VTPluginExtAPI.h"
+#include "processor/VTInstrumentAPI.h"
 
 #include <cmath>
 #include <limits>
@@ -64,7 +64,7 @@ void VTMidiPlayerClock::placeAt (double tick) noexcept
 }
 
 //==============================================================================
-VTMidiPlayerV1::VTMidiPlayerV1 (VTSamplerEngine* e, VTPluginExtAPI* o) : VTMidiPlayerClock (e), owner (o)
+VTMidiPlayerV1::VTMidiPlayerV1 (VTSamplerEngine* e, VTInstrumentAPI* o) : VTMidiPlayerClock (e), owner (o)
 {
     setMetronomeNote (metronomeNote);
 }

@@ -11,7 +11,7 @@
 #include <vector>
 
 class VTSamplerEngine;
-class VTPluginExtAPI;
+class VTInstrumentAPI;
 
 /** Sends one MIDI channel message into the engine as the control module's input at the
     engine's current sample (three bytes, source internal). Anything but a channel message
@@ -99,7 +99,7 @@ class VTMidiPlayerV1 : public VTMidiPlayerClock
 public:
     static constexpr int playToggleParameter = 316;   ///< "R-Play Toggle"
 
-    VTMidiPlayerV1 (VTSamplerEngine* engine, VTPluginExtAPI* owner);
+    VTMidiPlayerV1 (VTSamplerEngine* engine, VTInstrumentAPI* owner);
 
     // ----- clock ------------------------------------------------------------------------------
     bool onTick() override;
@@ -166,7 +166,7 @@ protected:
     /** The voices' round-robin counters restart with the song (tick 0). */
     virtual void resetRoundRobin();
 
-    VTPluginExtAPI* owner;
+    VTInstrumentAPI* owner;
     std::atomic<bool> loopEnabled { false };
     std::atomic<std::int32_t> loopStart { 0 };
     std::atomic<std::int32_t> loopEnd { 0 };

@@ -2,9 +2,9 @@
 
 #include "engine/VTSamplerEngine.h"
 #include "processor/VTMidiKeyboardState.h"
-#include "processor/VTPluginExtAPI.h"
+#include "processor/VTInstrumentAPI.h"
 
-VGLocalPluginController::VGLocalPluginController (VTPluginExtAPI* owner, VTSamplerEngine* e)
+VGLocalPluginController::VGLocalPluginController (VTInstrumentAPI* owner, VTSamplerEngine* e)
     : VTPluginController (owner), engine (e)
 {
     for (auto& f : updateFlags)
@@ -52,7 +52,7 @@ void VGLocalPluginController::updateKeyboardColourMode()
 
 void VGLocalPluginController::dispatchUpdate (int flag)
 {
-    if (processor == nullptr || processor->getActiveEditor() == nullptr)
+    if (processor == nullptr || ! processor->hasActiveEditor())
         return;
 
     if (editorRefresh)

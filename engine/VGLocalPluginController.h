@@ -41,7 +41,7 @@ public:
         virtual bool jumpTo (int bar, int beat) = 0;
     };
 
-    VGLocalPluginController (VTPluginExtAPI* owner, VTSamplerEngine* engine);
+    VGLocalPluginController (VTInstrumentAPI* owner, VTSamplerEngine* engine);
     ~VGLocalPluginController() override;
 
     void requestUpdate (int flag) override;

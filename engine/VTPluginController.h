@@ -6,7 +6,7 @@
 
 #include <juce_events/juce_events.h>
 
-class VTPluginExtAPI;
+class VTInstrumentAPI;
 
 /** Carries work between the instrument's threads: two queues of guitar events and control
     messages towards the audio thread, and editor update requests back to the message
@@ -20,7 +20,7 @@ class VTPluginExtAPI;
 class VTPluginController
 {
 public:
-    explicit VTPluginController (VTPluginExtAPI* owner) : processor (owner) {}
+    explicit VTPluginController (VTInstrumentAPI* owner) : processor (owner) {}
     virtual ~VTPluginController() = default;
 
     /** Raises update flag 0..21 (other values are ignored). Any thread. */
@@ -38,10 +38,10 @@ public:
     /** Any thread: queues a copy of the message. */
     void postControlMessage (const ControlMessage& message) { messageQueue.push (message); }
 
-    VTPluginExtAPI* getProcessor() const noexcept { return processor; }
+    VTInstrumentAPI* getProcessor() const noexcept { return processor; }
 
 protected:
-    VTPluginExtAPI* processor;
+    VTInstrumentAPI* processor;
     VTLockedQueue<GuitarEvent> eventQueue;
     VTLockedQueue<ControlMessage> messageQueue;
 };

@@ -3,13 +3,13 @@
 #include "control/VTClock.h"
 #include "control/VTControlModule.h"
 #include "engine/VTConfigurator.h"
-#include "processor/VTPluginExtAPI.h"
+#include "processor/VTInstrumentAPI.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-VTSamplerEngine::VTSamplerEngine (int numChannels, int bufferFrames, VTPluginExtAPI* owner, const std::atomic<int>* channels)
+VTSamplerEngine::VTSamplerEngine (int numChannels, int bufferFrames, VTInstrumentAPI* owner, const std::atomic<int>* channels)
     : channelCount (numChannels),
       streamBufferFrames (bufferFrames),
       processor (owner),

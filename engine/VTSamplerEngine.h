@@ -19,7 +19,7 @@ class VTClock;
 class VTConfigurator;
 class VTControlModule;
 class VTFxModuleV1;
-class VTPluginExtAPI;
+class VTInstrumentAPI;
 
 /** The per-instance sound engine.
 
@@ -45,7 +45,7 @@ public:
     static constexpr int messageCapacity = 1000;
     static constexpr int generatorCapacity = 256;
 
-    VTSamplerEngine (int channelCount, int streamBufferFrames, VTPluginExtAPI* processor, const std::atomic<int>* stringChannels);
+    VTSamplerEngine (int channelCount, int streamBufferFrames, VTInstrumentAPI* processor, const std::atomic<int>* stringChannels);
     ~VTSamplerEngine();
 
     VTSamplerEngine (const VTSamplerEngine&) = delete;
@@ -62,7 +62,7 @@ public:
     VTEngineVoices* getVoices() const noexcept { return voices; }
     VTConfigurator* getConfigurator() const noexcept { return configurator; }
     VTFxModuleV1* getFxModule() const noexcept { return fxModule; }
-    VTPluginExtAPI* getProcessor() const noexcept { return processor; }
+    VTInstrumentAPI* getProcessor() const noexcept { return processor; }
 
     // ----- audio thread ---------------------------------------------------------------------
     /** Renders sampleCount engine samples into channels (1 or 2; any other count renders
@@ -225,7 +225,7 @@ private:
     VTControlModule* controlModule = nullptr;
     VTEngineVoices* voices = nullptr;
     VTFxModuleV1* fxModule = nullptr;
-    VTPluginExtAPI* processor = nullptr;
+    VTInstrumentAPI* processor = nullptr;
     VTLevelFollower outputLevel[2];
     bool midiGuitarMode = false;
     const std::atomic<int>* stringChannels = nullptr;   // six channels the settings change while playing

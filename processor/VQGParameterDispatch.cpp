@@ -23,7 +23,7 @@
 #include "engine/VTPluginController.h"
 #include "fx/VTFxModuleV1.h"
 #include "engine/VTSamplerEngine.h"
-#include "processor/VTPluginExtAPI.h"
+#include "processor/VTInstrumentAPI.h"
 #include "processor/VibratoController.h"
 #include "riff/VTRiffer.h"
 #include "tab/VTTabPlayer.h"
@@ -938,7 +938,7 @@ void VQGParameterList::setTabPlaying (bool on)
 }
 
 //==============================================================================
-void VQGParameterList::applyAllParameters (juce::AudioProcessor* processorToRegisterWith)
+void VQGParameterList::applyAllParameters()
 {
     for (int i = 0; i < productParameterCount; ++i)
         if (auto* p = getParameter (i))
@@ -949,9 +949,6 @@ void VQGParameterList::applyAllParameters (juce::AudioProcessor* processorToRegi
     // prepares: its response is built then, or when a block first runs it.
     if (fxModule != nullptr)
         fxModule->prepare (44100.0, false);
-
-    if (processorToRegisterWith != nullptr)
-        createHostParameters (*processorToRegisterWith);
 }
 
 void VQGParameterList::sampleRateChanged()

@@ -58,7 +58,7 @@ int readRangedInteger (const char* key, int lo, int hi, int fallback)
 }
 } // namespace
 
-VQGParameterList::VQGParameterList (VTPluginExtAPI* processorToUse, VTSamplerEngine* engineToUse,
+VQGParameterList::VQGParameterList (VTInstrumentAPI* processorToUse, VTSamplerEngine* engineToUse,
                                     VTPluginController* controllerToUse)
     : VTParameterList (processorToUse, engineToUse),
       controller (controllerToUse)

@@ -46,7 +46,7 @@ class VTRiffPresetFace;
 class VQGParameterList : public VTParameterList
 {
 public:
-    VQGParameterList (VTPluginExtAPI* processor = nullptr, VTSamplerEngine* engine = nullptr,
+    VQGParameterList (VTInstrumentAPI* processor = nullptr, VTSamplerEngine* engine = nullptr,
                       VTPluginController* controller = nullptr);
 
     /** Writes the riff-view options back to settings section "info". */
@@ -63,10 +63,9 @@ public:
         outside 0..331: 0. Any thread. */
     float getParameterValue (int index) override;
 
-    /** Applies every row's default in index order, points the strummer and sequencer at the
-        current chord, then registers the host parameters with `processorToRegisterWith`
-        (when given). Message thread, before the first prepareToPlay. */
-    void applyAllParameters (juce::AudioProcessor* processorToRegisterWith) override;
+    /** Applies every row's default in index order and points the strummer and sequencer at
+        the current chord. Message thread, before the first prepareToPlay. */
+    void applyAllParameters() override;
 
     /** The caller has stored the new engine `sampleRate`: recomputes the step values. */
     void sampleRateChanged() override;

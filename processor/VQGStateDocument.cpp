@@ -7,7 +7,7 @@
 #include "fx/VTFxModuleV1.h"
 #include "processor/LocalAppInfo.h"
 #include "processor/VQGParameterList.h"
-#include "processor/VTPluginExtAPI.h"
+#include "processor/VTInstrumentAPI.h"
 #include "processor/XmlContentFile.h"
 
 namespace

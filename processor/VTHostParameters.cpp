@@ -25,6 +25,11 @@ void applyHostChange (VTParam& param, float newValue, bool equalsCurrent) noexce
     param.fromHost.store (false, std::memory_order_relaxed);
     param.notifyAttachedControls (nullptr);
 }
+
+juce::RangedAudioParameter* frameworkParameterOf (const VTParam& param) noexcept
+{
+    return dynamic_cast<juce::RangedAudioParameter*> (param.hostParameter);
+}
 } // namespace vgk::hostparams
 
 namespace
@@ -39,7 +44,7 @@ juce::ParameterID makeId (const VTParam& p)
 
 //==============================================================================
 juceParameterFloat::juceParameterFloat (VTParamFloat& p)
-    : juce::AudioParameterFloat (makeId (p), p.id,
+    : HostLink (makeId (p), p.id,
                                  juce::NormalisableRange<float> (juce::jmin (p.minValue, p.maxValue),
                                                                  juce::jmax (p.minValue, p.maxValue),
                                                                  0.01f, 1.0f),
@@ -52,6 +57,12 @@ void juceParameterFloat::valueChanged (float newValue)
 {
     vgk::hostparams::applyHostChange (*param, newValue,
                                       std::abs (newValue - param->getValue()) <= floatEpsilon);
+}
+
+void juceParameterFloat::sendValue (float realValue)
+{
+    if (get() != range.snapToLegalValue (realValue))
+        juce::AudioParameterFloat::operator= (realValue);
 }
 
 //==============================================================================
@@ -85,7 +96,7 @@ juce::String juceParameterFloatLog::valueToText (float value, int maximumLength)
 }
 
 juceParameterFloatLog::juceParameterFloatLog (VTParamFloatLog& p)
-    : juce::AudioParameterFloat (makeId (p), p.id, makeLogRange (p.minValue, p.maxValue),
+    : HostLink (makeId (p), p.id, makeLogRange (p.minValue, p.maxValue),
                                  p.defaultValue,
                                  juce::AudioParameterFloatAttributes().withStringFromValueFunction (&juceParameterFloatLog::valueToText)),
       param (&p)
@@ -98,9 +109,15 @@ void juceParameterFloatLog::valueChanged (float newValue)
                                       std::abs (newValue - param->getValue()) <= floatEpsilon);
 }
 
+void juceParameterFloatLog::sendValue (float realValue)
+{
+    if (get() != range.snapToLegalValue (realValue))
+        juce::AudioParameterFloat::operator= (realValue);
+}
+
 //==============================================================================
 juceParameterInt::juceParameterInt (VTParamInt& p)
-    : juce::AudioParameterInt (makeId (p), p.id, (int) juce::jmin (p.minValue, p.maxValue),
+    : HostLink (makeId (p), p.id, (int) juce::jmin (p.minValue, p.maxValue),
                                (int) juce::jmax (p.minValue, p.maxValue), (int) p.defaultValue),
       param (&p)
 {
@@ -111,9 +128,15 @@ void juceParameterInt::valueChanged (int newValue)
     vgk::hostparams::applyHostChange (*param, (float) newValue, newValue == param->getValue());
 }
 
+void juceParameterInt::sendValue (float realValue)
+{
+    if (const int newValue = (int) realValue; newValue != get())
+        juce::AudioParameterInt::operator= (newValue);
+}
+
 //==============================================================================
 juceParameterBool::juceParameterBool (VTParamBool& p)
-    : juce::AudioParameterBool (makeId (p), p.id, p.defaultValue > 0.5f),
+    : HostLink (makeId (p), p.id, p.defaultValue > 0.5f),
       param (&p)
 {
 }
@@ -123,14 +146,20 @@ void juceParameterBool::valueChanged (bool newValue)
     vgk::hostparams::applyHostChange (*param, newValue ? 1.0f : -1.0f, newValue == param->getValue());
 }
 
+void juceParameterBool::sendValue (float realValue)
+{
+    if (const bool newValue = realValue > 0.5f; newValue != get())
+        juce::AudioParameterBool::operator= (newValue);
+}
+
 //==============================================================================
-int VTParameterList::createHostParameters (juce::AudioProcessor& processorToRegisterWith)
+int createHostParameters (VTParameterList& list, juce::AudioProcessor& processorToRegisterWith)
 {
     int registered = 0;
 
-    for (int i = firstHostIndex; i <= lastHostIndex; ++i)
+    for (int i = list.firstHostIndex; i <= list.lastHostIndex; ++i)
     {
-        auto* p = getParameter (i);
+        auto* p = list.getParameter (i);
         if (p == nullptr || ! p->automatable || p->hostParameter != nullptr)
             continue;
 
@@ -140,7 +169,6 @@ int VTParameterList::createHostParameters (juce::AudioProcessor& processorToRegi
             {
                 auto& fp = static_cast<VTParamFloat&> (*p);
                 auto* host = new juceParameterFloat (fp);
-                fp.hostFloat = host;
                 p->hostParameter = host;
                 processorToRegisterWith.addParameter (host);
                 break;
@@ -149,7 +177,6 @@ int VTParameterList::createHostParameters (juce::AudioProcessor& processorToRegi
             {
                 auto& lp = static_cast<VTParamFloatLog&> (*p);
                 auto* host = new juceParameterFloatLog (lp);
-                lp.hostFloatLog = host;
                 p->hostParameter = host;
                 processorToRegisterWith.addParameter (host);
                 break;
@@ -162,7 +189,6 @@ int VTParameterList::createHostParameters (juce::AudioProcessor& processorToRegi
 
                 auto& ip = static_cast<VTParamInt&> (*p);
                 auto* host = new juceParameterInt (ip);
-                ip.hostInt = host;
                 p->hostParameter = host;
                 processorToRegisterWith.addParameter (host);
                 break;
@@ -171,7 +197,6 @@ int VTParameterList::createHostParameters (juce::AudioProcessor& processorToRegi
             {
                 auto& bp = static_cast<VTParamBool&> (*p);
                 auto* host = new juceParameterBool (bp);
-                bp.hostBool = host;
                 p->hostParameter = host;
                 processorToRegisterWith.addParameter (host);
                 break;
@@ -183,7 +208,7 @@ int VTParameterList::createHostParameters (juce::AudioProcessor& processorToRegi
         // The host object starts at the row's default; give it the current value quietly
         // (busy is set, so the framework's synchronous callback is dropped).
         p->busy = true;
-        auto* host = p->hostParameter;
+        auto* host = vgk::hostparams::frameworkParameterOf (*p);
         host->setValue (p->isBoolKind() ? p->getValueAsFloat()
                                         : host->convertTo0to1 (p->getValueAsFloat()));
         p->busy = false;

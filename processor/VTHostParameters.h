@@ -1,5 +1,6 @@
 #pragma once
 
+#include "processor/VTHostParameterLink.h"
 #include "processor/VTParam.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -25,22 +26,47 @@ namespace vgk::hostparams
     equals the current value while no other host value waits to replace it; otherwise calls `onChange` with `fromHost` set, then refreshes
     the bound controls. */
 void applyHostChange (VTParam& param, float newValue, bool equalsCurrent) noexcept;
+
+/** The framework's parameter object the host sees for `param`, or null when it has none. */
+juce::RangedAudioParameter* frameworkParameterOf (const VTParam& param) noexcept;
+
+/** A framework parameter class as the parameter's host link (`VTHostParameterLink`): the
+    conversions, gestures and notifications are the framework's own. */
+template <typename FrameworkParameter>
+class HostLink : public FrameworkParameter,
+                 public VTHostParameterLink
+{
+public:
+    using FrameworkParameter::FrameworkParameter;
+
+    float getHostNormalised() const override
+    {
+        return static_cast<const juce::AudioProcessorParameter&> (*this).getValue();
+    }
+    float toHostNormalised (float realValue) const override { return this->convertTo0to1 (realValue); }
+    float fromHostNormalised (float normalised) const override { return this->convertFrom0to1 (normalised); }
+    void sendNormalised (float normalised) override { this->setValueNotifyingHost (normalised); }
+    void beginHostGesture() override { this->beginChangeGesture(); }
+    void endHostGesture() override { this->endChangeGesture(); }
+};
 } // namespace vgk::hostparams
 
-class juceParameterFloat : public juce::AudioParameterFloat
+class juceParameterFloat : public vgk::hostparams::HostLink<juce::AudioParameterFloat>
 {
 public:
     explicit juceParameterFloat (VTParamFloat& p);
     void valueChanged (float newValue) override;
+    void sendValue (float realValue) override;
 
     VTParamFloat* param;
 };
 
-class juceParameterFloatLog : public juce::AudioParameterFloat
+class juceParameterFloatLog : public vgk::hostparams::HostLink<juce::AudioParameterFloat>
 {
 public:
     explicit juceParameterFloatLog (VTParamFloatLog& p);
     void valueChanged (float newValue) override;
+    void sendValue (float realValue) override;
 
     /** The logarithmic range (min > 0): 10 ^ (log10 min + (log10 max - log10 min) x p). */
     static juce::NormalisableRange<float> makeLogRange (float minimum, float maximum);
@@ -51,20 +77,27 @@ public:
     VTParamFloatLog* param;
 };
 
-class juceParameterInt : public juce::AudioParameterInt
+class juceParameterInt : public vgk::hostparams::HostLink<juce::AudioParameterInt>
 {
 public:
     explicit juceParameterInt (VTParamInt& p);
     void valueChanged (int newValue) override;
+    void sendValue (float realValue) override;
 
     VTParamInt* param;
 };
 
-class juceParameterBool : public juce::AudioParameterBool
+class juceParameterBool : public vgk::hostparams::HostLink<juce::AudioParameterBool>
 {
 public:
     explicit juceParameterBool (VTParamBool& p);
     void valueChanged (bool newValue) override;
+    void sendValue (float realValue) override;
 
     VTParamBool* param;
 };
+
+/** Makes the host parameter objects of the list's automatable parameters in its host range
+    that have none yet, registers them with `processor` (which owns them) and links each to its
+    parameter; returns how many it made. Message thread, before the host first asks. */
+int createHostParameters (VTParameterList& list, juce::AudioProcessor& processor);

@@ -1,7 +1,7 @@
 #include "processor/VTParam.h"
 
 #include "processor/VTAutomationControl.h"
-#include "processor/VTHostParameters.h"
+#include "processor/VTHostParameterLink.h"
 #include "processor/VTParameterList.h"
 
 #include <cmath>
@@ -94,7 +94,7 @@ void VTParam::beginGesture()
     }
 
     if (! gestureActive.exchange (true))
-        hostParameter->beginChangeGesture();
+        hostParameter->beginHostGesture();
 }
 
 void VTParam::endGesture()
@@ -103,7 +103,7 @@ void VTParam::endGesture()
         return;
 
     if (gestureActive.exchange (false))
-        hostParameter->endChangeGesture();
+        hostParameter->endHostGesture();
 }
 
 bool VTParam::hostHearsLater() const noexcept
@@ -129,23 +129,23 @@ bool VTParam::deliverPendingHostValue()
 
     const float current = getValueAsFloat();
     const float normalised = isBoolKind() ? (current > 0.5f ? 1.0f : 0.0f)
-                                          : hostParameter->convertTo0to1 (current);
+                                          : hostParameter->toHostNormalised (current);
 
     // Only a value that differs on the host's own grid is news to it.
-    if (hostParameter->convertFrom0to1 (normalised) == hostParameter->convertFrom0to1 (hostParameter->getValue()))
+    if (hostParameter->fromHostNormalised (normalised) == hostParameter->fromHostNormalised (hostParameter->getHostNormalised()))
         return true;
 
     // A host records automation inside a gesture; a MIDI move is one gesture from its first
     // change until a poll finds it still. Within the editor's own gesture none is needed.
     if (! gestureActive.load() && ! pollGestureOpen)
     {
-        hostParameter->beginChangeGesture();
+        hostParameter->beginHostGesture();
         pollGestureOpen = true;
     }
 
     // busy: the framework calls straight back into valueChanged, which must not echo.
     busy.store (true, std::memory_order_relaxed);
-    hostParameter->setValueNotifyingHost (normalised);
+    hostParameter->sendNormalised (normalised);
     busy.store (false, std::memory_order_relaxed);
     return true;
 }
@@ -157,7 +157,7 @@ void VTParam::closePollGesture()
 
     pollGestureOpen = false;
     if (hostParameter != nullptr)
-        hostParameter->endChangeGesture();
+        hostParameter->endHostGesture();
 }
 
 void VTParam::addControl (VTAutomationControl* control)
@@ -212,7 +212,7 @@ VTParamFloat::VTParamFloat (Kind kindCode) : VTParam (kindCode) {}
 float VTParamFloat::normalisedToValue (float x) const
 {
     if (hostParameter != nullptr)
-        return hostParameter->convertFrom0to1 (juce::jlimit (0.0f, 1.0f, x));
+        return hostParameter->fromHostNormalised (juce::jlimit (0.0f, 1.0f, x));
 
     return minValue + (maxValue - minValue) * x;
 }
@@ -229,13 +229,9 @@ void VTParamFloat::storeValue (float newValue) noexcept
     const bool later = hostHearsLater();
     busy.store (true, std::memory_order_relaxed);
 
+    // The host holds values on its own grid: it hears only when that value changes.
     if (hostParameter != nullptr && ! later && ! fromHost.load (std::memory_order_relaxed))
-    {
-        // The host holds values on its own grid: tell it only when that value changes.
-        auto& host = *static_cast<juce::AudioParameterFloat*> (hostParameter);
-        if (host.get() != host.range.snapToLegalValue (newValue))
-            host = newValue;
-    }
+        hostParameter->sendValue (newValue);
 
     target->store (newValue, std::memory_order_relaxed);
     busy.store (false, std::memory_order_relaxed);
@@ -282,7 +278,7 @@ float VTParamFloatLog::normalisedToValue (float x) const
     // With its host parameter the mapping is logarithmic and does not snap; without it,
     // linear like any float.
     if (hostParameter != nullptr)
-        return hostParameter->convertFrom0to1 (juce::jlimit (0.0f, 1.0f, x));
+        return hostParameter->fromHostNormalised (juce::jlimit (0.0f, 1.0f, x));
 
     return minValue + (maxValue - minValue) * x;
 }
@@ -306,7 +302,7 @@ VTParamInt::VTParamInt() : VTParam (kindInt) {}
 float VTParamInt::normalisedToValue (float x) const
 {
     if (hostParameter != nullptr)
-        return hostParameter->convertFrom0to1 (juce::jlimit (0.0f, 1.0f, x));
+        return hostParameter->fromHostNormalised (juce::jlimit (0.0f, 1.0f, x));
 
     return roundHalfAway (minValue + (maxValue - minValue) * x);
 }
@@ -323,9 +319,8 @@ void VTParamInt::setValue (std::int32_t newValue) noexcept
     const bool later = hostHearsLater();
     busy.store (true, std::memory_order_relaxed);
 
-    if (hostInt != nullptr && ! later && ! fromHost.load (std::memory_order_relaxed))
-        if (newValue != hostInt->get())
-            *static_cast<juce::AudioParameterInt*> (hostInt) = newValue;
+    if (hostParameter != nullptr && ! later && ! fromHost.load (std::memory_order_relaxed))
+        hostParameter->sendValue ((float) newValue);
 
     value.store (newValue, std::memory_order_relaxed);
     busy.store (false, std::memory_order_relaxed);
@@ -349,7 +344,7 @@ VTParamBool::VTParamBool() : VTParam (kindBool) {}
 float VTParamBool::normalisedToValue (float x) const
 {
     if (hostParameter != nullptr)
-        return hostParameter->convertFrom0to1 (juce::jlimit (0.0f, 1.0f, x));
+        return hostParameter->fromHostNormalised (juce::jlimit (0.0f, 1.0f, x));
 
     return x > 0.5f ? 1.0f : 0.0f;
 }
@@ -366,9 +361,8 @@ void VTParamBool::setValue (bool newValue) noexcept
     const bool later = hostHearsLater();
     busy.store (true, std::memory_order_relaxed);
 
-    if (hostBool != nullptr && ! later && ! fromHost.load (std::memory_order_relaxed))
-        if (newValue != hostBool->get())
-            *static_cast<juce::AudioParameterBool*> (hostBool) = newValue;
+    if (hostParameter != nullptr && ! later && ! fromHost.load (std::memory_order_relaxed))
+        hostParameter->sendValue (newValue ? 1.0f : 0.0f);
 
     value.store (newValue, std::memory_order_relaxed);
     busy.store (false, std::memory_order_relaxed);

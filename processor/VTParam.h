@@ -10,12 +10,7 @@
 
 class VTParameterList;
 class VTAutomationControl;
-class juceParameterFloat;
-class juceParameterFloatLog;
-class juceParameterInt;
-class juceParameterBool;
-
-namespace juce { class RangedAudioParameter; }
+class VTHostParameterLink;
 
 /** One adjustable value of the instrument, addressed by its index in a parameter list.
 
@@ -110,8 +105,8 @@ public:
         tells the owner's view registry. Any thread; allocates nothing itself. */
     void notifyAttachedControls (const VTAutomationControl* sender) const;
 
-    /** Host parameter link, set when the list registers the host parameters. */
-    juce::RangedAudioParameter* getHostParameter() const noexcept { return hostParameter; }
+    /** Host parameter link, set when the processor registers the host parameters. */
+    VTHostParameterLink* getHostParameter() const noexcept { return hostParameter; }
 
     Kind getKind() const noexcept { return kind; }
     bool isBoolKind() const noexcept { return kind == kindBool; }
@@ -136,7 +131,7 @@ public:
     std::atomic<bool> hostUpdatePending { false };
     /** Message thread only: the poll holds a change gesture open for this parameter. */
     bool pollGestureOpen = false;
-    juce::RangedAudioParameter* hostParameter = nullptr;
+    VTHostParameterLink* hostParameter = nullptr;
     std::unique_ptr<std::vector<VTAutomationControl*>> attachedControls;
     /** Called when the host changes the parameter; the product list binds it to its
         `parameterChanged`. Must not allocate when called (bind a small lambda). */
@@ -205,8 +200,6 @@ public:
     std::atomic<float> value { 0.0f };
     std::atomic<float> savedValue { 0.0f };
 
-    juceParameterFloat* hostFloat = nullptr;
-
 protected:
     explicit VTParamFloat (Kind kindCode);
 
@@ -239,7 +232,6 @@ public:
     std::atomic<float> value { 1.0f };
     std::atomic<float> savedValue { 0.0f };
 
-    juceParameterFloatLog* hostFloatLog = nullptr;
 };
 
 //==============================================================================
@@ -261,7 +253,6 @@ public:
     std::atomic<std::int32_t> value { 0 };
     std::atomic<std::int32_t> savedValue { 0 };
 
-    juceParameterInt* hostInt = nullptr;
 };
 
 //==============================================================================
@@ -283,5 +274,4 @@ public:
     std::atomic<bool> value { false };
     std::atomic<bool> savedValue { false };
 
-    juceParameterBool* hostBool = nullptr;
 };

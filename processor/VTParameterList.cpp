@@ -45,7 +45,7 @@ int ParameterViewRegistry::getNumViews() const
 }
 
 //==============================================================================
-VTParameterList::VTParameterList (VTPluginExtAPI* processorToUse, VTSamplerEngine* engineToUse)
+VTParameterList::VTParameterList (VTInstrumentAPI* processorToUse, VTSamplerEngine* engineToUse)
     : processor (processorToUse), engine (engineToUse)
 {
     for (auto& entry : controllerMap)
@@ -70,14 +70,11 @@ float VTParameterList::getParameterValue (int index)
     return 0.0f;
 }
 
-void VTParameterList::applyAllParameters (juce::AudioProcessor* processorToRegisterWith)
+void VTParameterList::applyAllParameters()
 {
     for (int i = 0; i < parameterCount; ++i)
         if (auto* p = getParameter (i))
             parameterChanged (i, p->defaultValue);
-
-    if (processorToRegisterWith != nullptr)
-        createHostParameters (*processorToRegisterWith);
 }
 
 void VTParameterList::sampleRateChanged()

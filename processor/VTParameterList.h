@@ -12,11 +12,9 @@
 #include <thread>
 #include <vector>
 
-class VTPluginExtAPI;
+class VTInstrumentAPI;
 class VTSamplerEngine;
 class MultiParametersAutomationControl;
-
-namespace juce { class AudioProcessor; }
 
 /** The views that watch sets of parameter indices (envelope editors, effect panels).
 
@@ -50,7 +48,7 @@ private:
     implements the virtual operations.
 
     Threads:
-    - construction, `createHostParameters`, `markAllUnmodified`, `updateControllerMapModified`:
+    - construction, `applyAllParameters`, `markAllUnmodified`, `updateControllerMapModified`:
       message thread.
     - `getParameter`, `setParameterFromSource`, `setParameterNotifying`,
       `updateModifiedState`, `setHostTempo`: any thread (processBlock, the controller pump and
@@ -65,7 +63,7 @@ class VTParameterList : public juce::ChangeBroadcaster
 public:
     static constexpr int numControllerSources = 132;
 
-    VTParameterList (VTPluginExtAPI* processor, VTSamplerEngine* engine);
+    VTParameterList (VTInstrumentAPI* processor, VTSamplerEngine* engine);
     ~VTParameterList() override;
 
     //==============================================================================
@@ -76,8 +74,9 @@ public:
     /** The current real value of one parameter; 0 for an index without a parameter. */
     virtual float getParameterValue (int index);
 
-    /** Applies every parameter's default, then registers the host parameters. */
-    virtual void applyAllParameters (juce::AudioProcessor* processorToRegisterWith);
+    /** Applies every parameter's default. (The plug-in's processor then registers the host
+        parameters: createHostParameters in VTHostParameters.h.) */
+    virtual void applyAllParameters();
 
     /** The caller has stored the new `sampleRate`. */
     virtual void sampleRateChanged();
@@ -114,11 +113,6 @@ public:
         marker for stored and tracked parameters. Indices without a parameter are ignored.
         Any thread. */
     void setParameterNotifying (int index, float value, bool notify, bool refreshControls);
-
-    /** Registers the host parameter objects (one per automatable row of the host-visible
-        index range, in index order) with `processor`, which takes ownership. Message thread,
-        once per list. Returns the number registered. */
-    int createHostParameters (juce::AudioProcessor& processor);
 
     /** The index range a host may see; automatable rows outside it never get a host
         parameter. */
@@ -219,7 +213,7 @@ public:
     std::atomic<bool> riffModified { false };
     juce::String currentPresetName { "Preset" };
     juce::String userName;
-    VTPluginExtAPI* processor = nullptr;
+    VTInstrumentAPI* processor = nullptr;
     VTSamplerEngine* engine = nullptr;
 
 protected:

@@ -1,61 +1,31 @@
 #pragma once
 
-#include "processor/VTMidiKeyboardState.h"
+#include "processor/VTInstrumentAPI.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <memory>
+/** The audio processor as the GUI sees it: the framework's processor plus the instrument's
+    operations (VTInstrumentAPI), through which the editor, the widgets and the windows act on
+    the instrument without knowing the concrete processor class. The models and players hold
+    only the VTInstrumentAPI half, so they build without the GUI framework.
 
-class VTAutomationControl;
+    Only the operations are declared there; the product's processor implements them. The two
+    queries below answer from the framework's processor.
 
-/** The audio processor as the rest of the instrument sees it: the framework's processor plus
-    the few operations through which the editor, the widgets, the control module, the
-    generators and the riff exporter act on the instrument without knowing the concrete
-    processor class.
-
-    Only the operations are declared here; the product's processor implements them.
-
-    Threads: setParameterFromSource and setParameterNotifying run on the caller's thread
-    (message thread or audio thread) and must be safe on both; setInstrumentDirectory,
-    saveStateToFile and loadStateFromFile on the message thread; renderMidiBuffer on the
-    exporter's thread, excluding the host's processing for its whole duration.
+    Threads: as VTInstrumentAPI says.
 */
-class VTPluginExtAPI : public juce::AudioProcessor
+class VTPluginExtAPI : public juce::AudioProcessor,
+                       public VTInstrumentAPI
 {
 public:
     using juce::AudioProcessor::AudioProcessor;
     ~VTPluginExtAPI() override = default;
 
-    /** Applies a parameter value (index 0..331, others ignored) and refreshes every bound
-        control except `source`. */
-    virtual void setParameterFromSource (int index, float value, VTAutomationControl* source) = 0;
+    double getRenderSampleRate() const noexcept override
+    {
+        const double rate = getSampleRate();
+        return rate > 0.0 ? rate : hostSampleRate;
+    }
 
-    /** Applies a parameter value (index 0..331, others ignored); `notify` marks the change
-        as the user's (it may modify the preset state). */
-    virtual void setParameterNotifying (int index, float value, bool notify) = 0;
-
-    /** Changes the sample-library folder; false when refused. */
-    virtual bool setInstrumentDirectory (const juce::String& folder) = 0;
-
-    virtual void saveStateToFile (const juce::String& path) = 0;
-    virtual bool loadStateFromFile (const juce::String& path) = 0;
-
-    /** Suspends (true) or resumes (false) processing under the callback lock. */
-    virtual void setRenderBusy (bool busy) = 0;
-
-    /** True while the host renders offline. */
-    virtual bool getSecondaryFlag() = 0;
-
-    /** Renders a MIDI stream into the audio buffer offline, excluding host processing. */
-    virtual void renderMidiBuffer (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi) = 0;
-
-    /** The keyboard state the on-screen keyboard and the processor share (null until the
-        product's processor hands one over). */
-    VTMidiKeyboardState* getKeyboardState() const noexcept { return keyboardState.get(); }
-
-    /** The host's sample rate as an integer value: 44100 until the first prepareToPlay. */
-    double hostSampleRate = 44100.0;
-
-protected:
-    std::unique_ptr<VTMidiKeyboardState> keyboardState;
+    bool hasActiveEditor() const noexcept override { return getActiveEditor() != nullptr; }
 };

@@ -12,6 +12,7 @@
 #include "presets/PresetTables.h"
 #include "processor/VGKStrummerLink.h"
 #include "processor/VGKStateChunk.h"
+#include "processor/VTHostParameters.h"
 #include "processor/VTPropertyV3.h"
 #include "platform/UserValueStore.h"
 #include "processor/AtomicFileWriter.h"
@@ -264,7 +265,8 @@ void Vgk2AudioProcessor::construct()
 
     purgeAtStart.store (readSetting ("info", "PurgeAtStart") == "1");
 
-    parameterList.applyAllParameters (this);
+    parameterList.applyAllParameters();
+    createHostParameters (parameterList, *this);
 
     // The default preset, or else the first part's default tuning.
     const juce::String presetPath = info.getPresetFolder() + juce::File::getSeparatorString() + "Default."

@@ -3,7 +3,7 @@
 
 #include "riff/VTRiffer.h"
 
-#include "processor/VTPluginExtAPI.h"
+#include "processor/VTInstrumentAPI.h"
 #include "processor/XmlContentFile.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -34,9 +34,9 @@ juce::String VTRiffer::exportWavFile()
     if (target == juce::File())
         return {};
 
-    double rate = processor->getSampleRate();
+    double rate = processor->getRenderSampleRate();
     if (! (rate > 0.0))
-        rate = processor->hostSampleRate > 0.0 ? processor->hostSampleRate : 44100.0;
+        rate = 44100.0;
     const double riffTempo = getRiffTempo() > 0.0f ? (double) getRiffTempo() : 120.0;
     const double riffBeatsPerSample = riffTempo / 60.0 / rate;
     const int endTick = getLengthTicks();

@@ -9,7 +9,7 @@
 #include "vocabulary/MusicHelpers.h"
 #include "vocabulary/VocabularyTables.h"
 
-#include "processor/VTPluginExtAPI.h"
+#include "processor/VTInstrumentAPI.h"
 
 std::unique_ptr<juce::XmlElement> VTRiff::createXml() const
 {

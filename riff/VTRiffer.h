@@ -31,7 +31,7 @@ struct RifferLinks
 {
     VTSamplerEngine* engine = nullptr;
     VTPluginController* pluginController = nullptr;
-    VTPluginExtAPI* processor = nullptr;
+    VTInstrumentAPI* processor = nullptr;
     const int* openStringPitches = nullptr;     ///< six MIDI notes, lowest string first
     const std::atomic<int>* stringChannels = nullptr;   ///< six channel indices (MIDI export)
     const int* handPosition = nullptr;          ///< the live hand position (MIDI import)

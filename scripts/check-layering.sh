@@ -20,6 +20,30 @@ if [ -n "$bad" ]; then
     exit 1
 fi
 
+# ... nor through the headers they include: with a build folder (the second argument), the
+# compiler's record of every header each object of the model library (vgk_model: these
+# folders and the processor files it carries) read must name no header of a GUI module (the
+# framework's processor module counts: it brings the GUI modules in).
+build=${2:-}
+if [ -n "$build" ] && [ -f "$build/build.ninja" ]; then
+    bad=$(ninja -C "$build" -t deps 2>/dev/null |
+          awk '
+              /^[^ ].*\.o: #deps/ {
+                  source = ""; obj = $1; sub(/:$/, "", obj)
+                  if (obj !~ /^CMakeFiles\/vgk_model\.dir\//) next
+                  source = obj; sub(/^CMakeFiles\/vgk_model\.dir\//, "", source); sub(/\.o$/, "", source)
+                  next
+              }
+              source != "" && /\/juce_(gui_basics|gui_extra|graphics|opengl|audio_processors|audio_utils|audio_devices)\// {
+                  print source; source = ""
+              }' | sort -u)
+    if [ -n "$bad" ]; then
+        echo "model library files that reach GUI module headers through their includes:"
+        echo "$bad"
+        exit 1
+    fi
+fi
+
 # The product uses nothing of the tools (demo content generators, writers): the plug-in
 # modules must not carry them.
 bad=$(grep -rlE '#include *[<"](\.\./)*tools/' \
@@ -51,4 +75,4 @@ if [ -n "$bad" ]; then
     echo "$bad"
     exit 1
 fi
-echo "4 passed, 0 failed"
+echo "5 passed, 0 failed"

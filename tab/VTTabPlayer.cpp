@@ -6,7 +6,7 @@
 #include "engine/VTSamplerEngine.h"
 #include "processor/VTParam.h"
 #include "processor/VTParameterList.h"
-#include "processor/VTPluginExtAPI.h"
+#include "processor/VTInstrumentAPI.h"
 #include "vocabulary/GuitarStrings.h"
 #include "vocabulary/MusicHelpers.h"
 #include "vocabulary/SharedRandom.h"

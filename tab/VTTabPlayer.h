@@ -18,7 +18,7 @@
 
 class VTParameterList;
 class VTPluginController;
-class VTPluginExtAPI;
+class VTInstrumentAPI;
 class VTSamplerEngine;
 class VTStrummer;
 
@@ -28,7 +28,7 @@ struct TabPlayerLinks
 {
     VTSamplerEngine* engine = nullptr;        ///< key switches, events, strummer registration
     VTPluginController* controller = nullptr; ///< update flags 2, 3 and 9
-    VTPluginExtAPI* processor = nullptr;      ///< parameter changes with notification
+    VTInstrumentAPI* processor = nullptr;     ///< parameter changes with notification
     VTParameterList* parameters = nullptr;    ///< values, ranges, the clock steps
     VTStrummer* strummer = nullptr;           ///< plays the strummed beats
     const int* openStringNotes = nullptr;     ///< six MIDI notes, lowest string first (export)

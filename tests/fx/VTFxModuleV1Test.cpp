@@ -40,7 +40,7 @@ struct Chain
         // The processor's order: the module exists, then the list applies its defaults.
         list.fx = &fx;
         fx.beginStateRestore();
-        list.applyAllParameters (nullptr);
+        list.applyAllParameters();
         fx.endStateRestore();
     }
 
@@ -823,7 +823,7 @@ struct WiredChain
     {
         list.setFxModule (&fx);
         fx.beginStateRestore();
-        list.applyAllParameters (nullptr);
+        list.applyAllParameters();
         fx.endStateRestore();
     }
 

@@ -125,7 +125,7 @@ struct DispatchRig
         list.sequencer = &sequencer;
         list.riffer = &riffer;
         list.tabPlayer = &tabPlayer;
-        list.applyAllParameters (nullptr);
+        list.applyAllParameters();
         if (prepare)
             list.prepared = 1;
     }

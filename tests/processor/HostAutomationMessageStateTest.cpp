@@ -7,6 +7,7 @@
 // saves or paints, as a host and an open editor would (the ThreadSanitizer build runs these).
 
 #include "ProcessorLibraryFixture.h"
+#include "processor/VTHostParameters.h"
 
 #include "control/VQGLocalCtrlModule.h"
 #include "control/VTSequencer.h"
@@ -74,7 +75,7 @@ void oneBlock (Vgk2AudioProcessor& p, const std::function<void()>& automate)
 /** Sets a parameter through its host object, as the host does. */
 void setFromHost (Vgk2AudioProcessor& p, int index, float value)
 {
-    auto* host = p.getParameterList().getParameter (index)->hostParameter;
+    auto* host = vgk::hostparams::frameworkParameterOf (*p.getParameterList().getParameter (index));
     ASSERT_NE (host, nullptr) << index;
     host->setValue (host->convertTo0to1 (value));
 }

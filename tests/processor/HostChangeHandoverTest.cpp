@@ -4,6 +4,7 @@
 // that waits is never lost, and the host's return to the stored value meanwhile still counts.
 
 #include "ProcessorLibraryFixture.h"
+#include "processor/VTHostParameters.h"
 
 #include "support/GuiTestSupport.h"
 
@@ -58,7 +59,7 @@ TEST (HostChangeHandover, ChangesFromAnotherThreadWaitForTheNextBlockAndNoneIsLo
     ProcessorWithLibrary p (48000.0, 128);
     const int panIndex = p->getParameterList().indexOfName ("M-Pan");
     ASSERT_GE (panIndex, 0);
-    auto* pan = p->getParameterList().getParameter (panIndex)->hostParameter;   // the host's object
+    auto* pan = vgk::hostparams::frameworkParameterOf (*p->getParameterList().getParameter (panIndex));   // the host's object
     ASSERT_NE (pan, nullptr);
     const auto stored = [&] { return p->getParameterList().getParameterValue (panIndex); };
 

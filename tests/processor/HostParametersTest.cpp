@@ -63,11 +63,12 @@ struct HostFixture : ::testing::Test
 
     void SetUp() override
     {
-        list.applyAllParameters (&processor);
+        list.applyAllParameters();
+        createHostParameters (list, processor);
         list.changes = 0;
     }
 
-    juce::RangedAudioParameter& host (int index) { return *list.getParameter (index)->hostParameter; }
+    juce::RangedAudioParameter& host (int index) { return *vgk::hostparams::frameworkParameterOf (*list.getParameter (index)); }
 };
 } // namespace
 
@@ -94,7 +95,7 @@ TEST_F (HostFixture, ExactlyTheAutomatableRowsInIndexOrderWithTheirIdsAndNames)
         EXPECT_EQ (withId->getParameterID(), expectedId) << def.index;
         EXPECT_EQ (withId->getName (100), def.id) << def.index;
         EXPECT_EQ (withId->getVersionHint(), 1);
-        EXPECT_EQ (list.getParameter (def.index)->hostParameter, withId);
+        EXPECT_EQ (vgk::hostparams::frameworkParameterOf (*list.getParameter (def.index)), withId);
     }
 
     // The last five are the mod-wheel envelope rows, which use their own ids as host ids.

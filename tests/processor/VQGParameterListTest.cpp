@@ -124,7 +124,7 @@ TEST (VQGParameterList, DefaultsAndValuesAsTheStateDocumentSeesThem)
 
     // Before the defaults are applied every value is 0.
     EXPECT_FLOAT_EQ (list.getParameterValue (0), 0.0f);
-    list.applyAllParameters (nullptr);
+    list.applyAllParameters();
 
     EXPECT_FLOAT_EQ (list.getParameterValue (0), 1.0f);
     EXPECT_FLOAT_EQ (list.getParameterValue (19), 29.0f);

@@ -1,5 +1,6 @@
 #include "HostParameterRecorder.h"
 #include "ProcessorLibraryFixture.h"
+#include "processor/VTHostParameters.h"
 
 #include "support/AllocationCounter.h"
 #include "tests/support/OwnedEditor.h"
@@ -136,7 +137,7 @@ TEST (Vgk2Processor, MidiLearnedMovesReachTheHostThroughTheMessageThreadPoll)
     ProcessorWithLibrary p;
     auto& list = p->getParameterList();
     list.setControllerAssignment (4 + 7, 2);   // controller 7 -> master volume
-    auto* host = list.getParameter (2)->hostParameter;
+    auto* host = vgk::hostparams::frameworkParameterOf (*list.getParameter (2));
     ASSERT_NE (host, nullptr);
     HostParameterRecorder recorder;
     host->addListener (&recorder);

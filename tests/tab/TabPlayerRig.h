@@ -33,7 +33,7 @@ struct TabPlayerRig
 
     TabPlayerRig()
     {
-        list.applyAllParameters (nullptr);   // the table's defaults, as the processor starts
+        list.applyAllParameters();   // the table's defaults, as the processor starts
         list.prepared = 1;
         list.tabPlayer = &player;
         list.beatsPerSample = 1.0 / quarterSamples;

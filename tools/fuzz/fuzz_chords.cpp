@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     static auto* list = []
     {
         auto* l = new VQGParameterList();
-        l->applyAllParameters (nullptr);
+        l->applyAllParameters();
         return l;
     }();
 

@@ -17,7 +17,7 @@ struct Rig
     {
         list.setFxModule (&fx);
         fx.beginStateRestore();
-        list.applyAllParameters (nullptr);
+        list.applyAllParameters();
         fx.endStateRestore();
     }
 

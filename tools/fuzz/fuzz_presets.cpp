@@ -28,7 +28,7 @@ struct Host final : VTFolderPresetHost
     {
         list.setFxModule (&fx);
         fx.beginStateRestore();
-        list.applyAllParameters (nullptr);
+        list.applyAllParameters();
         fx.endStateRestore();
     }
 

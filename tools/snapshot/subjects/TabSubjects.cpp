@@ -148,7 +148,7 @@ class TabPageSubject final : public juce::Component
 public:
     explicit TabPageSubject (bool playing)
     {
-        list.applyAllParameters (nullptr);
+        list.applyAllParameters();
         if (playing)
         {
             auto loaded = makeEverySymbolSong();
