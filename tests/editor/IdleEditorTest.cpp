@@ -9,6 +9,7 @@
 #include "processor/Vgk2AudioProcessor.h"
 
 #include "tests/processor/ProcessorLibraryFixture.h"
+#include "tests/editor/MainPageFixture.h"
 #include "tests/support/GuiTestSupport.h"
 #include "tests/support/OwnedEditor.h"
 
@@ -18,27 +19,9 @@ namespace
 {
 constexpr juce::uint32 unlit = 0xff585b5c, lowZone = 0xff039a50;
 
-class IdleEditor : public GuiTest
+class IdleEditor : public MainPageEditorTest
 {
 protected:
-    void SetUp() override
-    {
-        GuiTest::SetUp();
-        p->getParameterList().editorPageName = "main";
-        editor.reset (dynamic_cast<Vgk2AudioProcessorEditor*> (p->createEditorIfNeeded()));
-        ASSERT_NE (editor, nullptr);
-        window = std::make_unique<ScopedDesktopWindow> (*editor);
-        page = editor->getMainPage();
-        ASSERT_NE (page, nullptr);
-    }
-
-    void TearDown() override
-    {
-        window.reset();
-        editor.reset();
-        GuiTest::TearDown();
-    }
-
     /** One block, as the host's audio thread runs it; `note` > 0 starts that note, < 0 ends it. */
     void block (int note = 0)
     {
@@ -51,11 +34,7 @@ protected:
         p->processBlock (buffer, midi);
     }
 
-    ProcessorWithLibrary p;
     juce::AudioBuffer<float> buffer { 2, 512 };
-    vgk::test::OwnedEditor<Vgk2AudioProcessorEditor> editor;
-    std::unique_ptr<ScopedDesktopWindow> window;
-    VQGMainPanel* page = nullptr;
 };
 
 /** The bottom segment of the left column as painted. */

@@ -10,33 +10,16 @@
 
 #include "tests/support/OwnedEditor.h"
 #include "tests/processor/ProcessorLibraryFixture.h"
+#include "tests/editor/MainPageFixture.h"
 #include "tests/support/GuiTestSupport.h"
 
 using namespace vgk::test;
 
 namespace
 {
-class MainPage : public GuiTest
+class MainPage : public MainPageEditorTest
 {
 protected:
-    void SetUp() override
-    {
-        GuiTest::SetUp();
-        list.editorPageName = "main";
-        editor.reset (dynamic_cast<Vgk2AudioProcessorEditor*> (p->createEditorIfNeeded()));
-        ASSERT_NE (editor, nullptr);
-        window = std::make_unique<ScopedDesktopWindow> (*editor);
-        page = editor->getMainPage();
-        ASSERT_NE (page, nullptr);
-    }
-
-    void TearDown() override
-    {
-        window.reset();
-        editor.reset();
-        GuiTest::TearDown();
-    }
-
     void runBlock()
     {
         juce::AudioBuffer<float> buffer (2, 256);
@@ -45,12 +28,6 @@ protected:
             p->processBlock (buffer, midi);
         p->getController().deliverPendingUpdates();
     }
-
-    ProcessorWithLibrary p;
-    VQGParameterList& list = p->getParameterList();
-    vgk::test::OwnedEditor<Vgk2AudioProcessorEditor> editor;
-    std::unique_ptr<ScopedDesktopWindow> window;
-    VQGMainPanel* page = nullptr;
 };
 
 int litButtons (VQGMainPanel& page)
