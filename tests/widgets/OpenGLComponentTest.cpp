@@ -41,8 +41,9 @@ struct ProbeNode final : public GLSubComponent
         glReadPixels (viewport[2] / 2, viewport[3] / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
         centre = (juce::uint32) juce::Colour (rgba[0], rgba[1], rgba[2], (juce::uint8) 255).getARGB();
         lastScale = scale;
-        if (extra != nullptr && bindExtra.exchange (false))
-            extra->bind();
+        auto* texture = extra.load();
+        if (texture != nullptr && bindExtra.exchange (false))
+            texture->bind();
         ++frames;
     }
 
@@ -55,7 +56,8 @@ struct ProbeNode final : public GLSubComponent
     std::atomic<int> frames { 0 }, created { 0 };
     std::atomic<juce::uint32> centre { 0 };
     std::atomic<float> lastScale { 0.0f };
-    GLTexture* extra = nullptr;
+    // Set on the message thread, read on the OpenGL thread.
+    std::atomic<GLTexture*> extra { nullptr };
     std::atomic<bool> bindExtra { false };
 };
 
