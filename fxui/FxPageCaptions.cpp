@@ -46,7 +46,7 @@ const std::vector<SheetSpot>& pageCaptions (int page)
         { "CapSize", 493.0f, 249.0f, 60.0f },      { "CapVolume", 573.5f, 249.0f, 89.0f },
         { "CapPreDelay", 668.5f, 249.0f, 89.0f },  { "CapBass", 763.5f, 249.0f, 89.0f },
         { "CapTreble", 858.5f, 249.0f, 89.0f },    { "CapSend", 1237.0f, 26.5f, 60.0f, 12.0f },
-        { "CapInput", 1213.5f, 44.0f, 41.0f },     { "CapOutput", 1258.5f, 44.0f, 39.0f },
+        { "CapInput", 1213.5f, 44.0f, 41.0f },     { "CapOutput", 1259.5f, 44.0f, 39.0f },
     };
     static const std::vector<SheetSpot> none;
 

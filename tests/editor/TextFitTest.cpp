@@ -153,6 +153,9 @@ TEST_F (TextsFit, EveryLabelAndCaptionOfEveryPageFitsInEveryLanguage)
         ASSERT_EQ (LocalAppInfo::getUiLanguage(), language);
         TextFitAudit audit;
         {
+            // Painted in software: an OpenGL view, once its context is attached, shows its last
+            // frame in a snapshot instead of painting, so what is measured would depend on timing.
+            VTPropertyV3::setValue ("info", LocalAppInfo::getInstance().getProductCode(), "GLEnabled", "false");
             p->getParameterList().animationDisabled = true;
             OwnedEditor<Vgk2AudioProcessorEditor> editor (dynamic_cast<Vgk2AudioProcessorEditor*> (p->createEditorIfNeeded()));
             ASSERT_NE (editor, nullptr);

@@ -53,8 +53,7 @@ bool pumpUntil (const std::function<bool()>& condition, int timeoutMilliseconds)
 //==============================================================================
 juce::Point<int> screenSlot()
 {
-    const int slot = (int) (::getpid() % 6);
-    return { 20 + (slot % 3) * 620, 20 + (slot / 3) * 580 };
+    return { 20, 20 };
 }
 
 ScopedDesktopWindow::ScopedDesktopWindow (juce::Component& c, juce::Point<int> topLeft)

@@ -55,9 +55,10 @@ bool pumpUntil (const std::function<bool()>& condition, int timeoutMilliseconds 
 //==============================================================================
 // Windows
 
-/** The top-left corner of this test process's own part of the screen. CTest runs several
-    test processes on one display at once; each puts its windows in a part of its own (a 600 x
-    560 area of the 1920 x 1200 screen, chosen by process id), so they never overlap. */
+/** Where a test's windows go: every test process has a display of its own (CTest hands them
+    out), so one place serves all. Near the top left, so that an editor-sized window lies
+    wholly on the 1920 x 1200 screen (the real pointer can reach every point of it) and never
+    covers the corner where the pointer is parked. */
 juce::Point<int> screenSlot();
 
 /** Puts a component on the desktop as a borderless window (unless it already is on the
