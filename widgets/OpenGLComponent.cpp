@@ -9,28 +9,28 @@ using namespace juce::gl;
 class OpenGLComponent::WindowLossWatcher : public juce::Component
 {
 public:
-    explicit WindowLossWatcher (OpenGLComponent& o) : owner (o)
+    explicit WindowLossWatcher (OpenGLComponent& owner)
     {
         setInterceptsMouseClicks (false, false);
-        setCachedComponentImage (new Notifier (*this));
+        setCachedComponentImage (new Notifier (owner));
     }
 
 private:
+    // Holds the owner itself: the framework may release the image while this component is
+    // half destroyed (from the base's destructor), when nothing of this class may be touched.
     struct Notifier : juce::CachedComponentImage
     {
-        explicit Notifier (WindowLossWatcher& w) : watcher (w) {}
+        explicit Notifier (OpenGLComponent& o) : owner (o) {}
         void paint (juce::Graphics&) override {}
         bool invalidateAll() override { return false; }
         bool invalidate (const juce::Rectangle<int>&) override { return false; }
         void releaseResources() override
         {
-            if (watcher.owner.context.isAttached())
-                watcher.owner.stopGL();
+            if (owner.context.isAttached())
+                owner.stopGL();
         }
-        WindowLossWatcher& watcher;
+        OpenGLComponent& owner;
     };
-
-    OpenGLComponent& owner;
 };
 
 OpenGLComponent::OpenGLComponent (juce::Image background)
