@@ -21,8 +21,13 @@
 //   effects page's OpenGL view attached each time) in one process: resident memory after the
 //   hundredth against after the first ("growth_mib", to stay under 10); "heap_growth_mib" is
 //   the same for the C heap's bytes in use (what is still allocated, whatever the allocator
-//   keeps back), and "late_growth_mib" the resident growth from the twentieth opening to the
-//   hundredth (what each further opening adds once every page was built and shown a few times).
+//   keeps back), "anon_growth_mib" for the process's own pages (resident memory less the
+//   shared libraries' code and data, so less the software OpenGL driver, which is loaded once),
+//   "growth_after_every_page_mib" the resident growth from the fifth opening (each page has
+//   been shown once, its images decoded for the process) to the hundredth, and
+//   "late_growth_mib" the resident growth from the twentieth opening to the hundredth
+//   (what each further opening adds once every page was built and shown a few times). Each
+//   opening on the effects page waits for its OpenGL context, so every one creates it.
 
 #include "bench/BenchDocuments.h"
 #include "bench/GuiBench.h"
@@ -238,6 +243,9 @@ void BM_EditorOpenCloseResident (benchmark::State& state)
         editor->addToDesktop (0);
         editor->setVisible (true);
         vgk::bench::pumpMessages (400);   // past the effects page's delayed OpenGL attach
+        if (auto* effects = editor->getEffectsPage(); effects != nullptr && effects->isShowing() && effects->getPanel()->isGLActive())
+            for (int waited = 0; effects->getPanel()->getContext().getRawContext() == nullptr && waited < 10000; waited += 10)
+                vgk::bench::pumpMessages (10);
         editor->removeFromDesktop();
         editor.reset();
         vgk::bench::pumpMessages (0);
@@ -249,26 +257,44 @@ void BM_EditorOpenCloseResident (benchmark::State& state)
         return (double) (info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
     };
 
+    // The process's own resident pages, as the kernel counts them.
+    const auto anonymousMiB = []
+    {
+        juce::StringArray lines;
+        lines.addLines (juce::File ("/proc/self/status").loadFileAsString());
+        for (const auto& line : lines)
+            if (line.startsWith ("RssAnon:"))
+                return (double) line.fromFirstOccurrenceOf (":", false, false).trim().getLargeIntValue() / 1024.0;
+        return 0.0;
+    };
+
     double afterFirst = 0.0, afterTwentieth = 0.0, afterLast = 0.0, heapAfterFirst = 0.0, heapAfterLast = 0.0;
+    double anonAfterFirst = 0.0, anonAfterLast = 0.0, afterEveryPage = 0.0;
     for (auto _ : state)
     {
         openAndClose (0);
         afterFirst = vgk::bench::residentMiB();
         heapAfterFirst = heapInUseMiB();
+        anonAfterFirst = anonymousMiB();
         for (int round = 1; round < 100; ++round)
         {
             openAndClose (round);
+            if (round == 4)
+                afterEveryPage = vgk::bench::residentMiB();
             if (round == 19)
                 afterTwentieth = vgk::bench::residentMiB();
         }
         afterLast = vgk::bench::residentMiB();
         heapAfterLast = heapInUseMiB();
+        anonAfterLast = anonymousMiB();
     }
     state.counters["after_first_mib"] = afterFirst;
     state.counters["after_hundred_mib"] = afterLast;
     state.counters["growth_mib"] = afterLast - afterFirst;
     state.counters["late_growth_mib"] = afterLast - afterTwentieth;
+    state.counters["growth_after_every_page_mib"] = afterLast - afterEveryPage;
     state.counters["heap_growth_mib"] = heapAfterLast - heapAfterFirst;
+    state.counters["anon_growth_mib"] = anonAfterLast - anonAfterFirst;
 }
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "editor/Vgk2AudioProcessorEditor.h"
 
+#include "platform/FreedMemory.h"
 #include "processor/LocalAppInfo.h"
 #include "processor/Vgk2AudioProcessor.h"
 #include "resources/VGKResources.h"
@@ -157,6 +158,11 @@ Vgk2AudioProcessorEditor::~Vgk2AudioProcessorEditor()
     titleImage.reset();
     librarySelector.reset();
     menuButtons.destroyAll();
+
+    // Once the host has finished taking the window down (and the OpenGL threads theirs), what
+    // the editor freed goes back to the system: a host that opens and closes it all day does
+    // not keep growing.
+    juce::MessageManager::callAsync ([] { vgk::platform::returnFreedMemoryToSystem(); });
 }
 
 void Vgk2AudioProcessorEditor::buildMenuRow()
