@@ -126,7 +126,8 @@ void PresetContent::buildTableAndTree (const void* iconData, int iconSize, std::
     resizer->setMouseCursor (juce::MouseCursor::LeftRightResizeCursor);
     addAndMakeVisible (resizer);
 
-    title = manager->getName();
+    // The library's name is also its folder's: the title shows it in the user's language.
+    title = TRANS (manager->getName());
     setSize (width, height);
 }
 

@@ -271,7 +271,7 @@ TEST_F (InterfaceLanguage, EveryIconButtonAndTooltipOfEveryPageSpeaksTheLanguage
 TEST_F (InterfaceLanguage, ThePresetBrowsersFilterButtonsAndFolderChooserSpeakTheLanguage)
 {
     const char* const all[] = { "All", "\xe5\x85\xa8\xe9\x83\xa8", "Tous" };
-    juce::String searchTips[3];
+    juce::String searchTips[3], titles[3][5];
     for (int language = 0; language < 3; ++language)
     {
         ProcessorWithLibrary p;
@@ -280,6 +280,17 @@ TEST_F (InterfaceLanguage, ThePresetBrowsersFilterButtonsAndFolderChooserSpeakTh
         GlobalPresetContent global (nullptr, list);
         RiffPresetContent riffs (nullptr, list);
         PatternPresetContent patterns (nullptr, list);
+        ChordPresetContent chords (nullptr, list);
+        FXPresetContent reverb (nullptr, list, 4);
+        int n = 0;
+        for (auto* content : std::initializer_list<PresetContent*> { &global, &riffs, &patterns, &chords, &reverb })
+        {
+            // The title, in the language, ends before the folder field starts.
+            const auto& title = content->getTitle();
+            const float right = 58.0f + fontForText (title, getTitleFont()).getStringWidthFloat (title);
+            EXPECT_LT (right, (float) content->getRootFolderButton()->getX()) << languageNames[language] << ": " << title;
+            titles[language][n++] = title;
+        }
         for (auto* content : std::initializer_list<PresetContent*> { &global, &riffs, &patterns })
         {
             int filters = 0;
@@ -297,6 +308,9 @@ TEST_F (InterfaceLanguage, ThePresetBrowsersFilterButtonsAndFolderChooserSpeakTh
         searchTips[language] = global.getSearchButton()->getTooltip() + global.getRefreshButton()->getTooltip()
                              + global.getRootFolderButton()->getTooltip();
     }
+    for (int n = 0; n < 5; ++n)
+        for (int language = 1; language < 3; ++language)
+            EXPECT_NE (titles[language][n], titles[0][n]) << languageNames[language] << " shows the English title";
     EXPECT_NE (searchTips[0], searchTips[1]);
     EXPECT_NE (searchTips[0], searchTips[2]);
 }
