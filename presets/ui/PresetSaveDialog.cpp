@@ -71,7 +71,7 @@ PresetSaveDialog::PresetSaveDialog (juce::ChangeListener* listener, VQGParameter
     if (presetManager != nullptr)
     {
         filePattern = "*." + presetManager->getFileExtension();
-        titleText = presetManager->getName();
+        titleText = TRANS (presetManager->getName()); // the library's name in the user's language
     }
     pathLabel->setText ("Path:", folderPath);
     setWantsKeyboardFocus (true);

@@ -268,7 +268,7 @@ TEST_F (InterfaceLanguage, EveryIconButtonAndTooltipOfEveryPageSpeaksTheLanguage
     EXPECT_GT (iconButtons, 100);
 }
 
-TEST_F (InterfaceLanguage, ThePresetBrowsersFilterButtonsAndFolderChooserSpeakTheLanguage)
+TEST_F (InterfaceLanguage, ThePresetWindowsTitlesHeadersFiltersAndButtonsSpeakTheLanguage)
 {
     const char* const all[] = { "All", "\xe5\x85\xa8\xe9\x83\xa8", "Tous" };
     juce::String searchTips[3], titles[3][5];
@@ -290,6 +290,19 @@ TEST_F (InterfaceLanguage, ThePresetBrowsersFilterButtonsAndFolderChooserSpeakTh
             const float right = 58.0f + fontForText (title, getTitleFont()).getStringWidthFloat (title);
             EXPECT_LT (right, (float) content->getRootFolderButton()->getX()) << languageNames[language] << ": " << title;
             titles[language][n++] = title;
+
+            // Each column header shows its whole word, room for the sort arrow included.
+            auto& header = content->getTable()->getHeader();
+            for (int i = 0; i < header.getNumColumns (true); ++i)
+            {
+                const int id = header.getColumnIdOfIndex (i, true);
+                const auto word = juce::translate (header.getColumnName (id));
+                int room = header.getColumnWidth (id) - 8;
+                if (header.getSortColumnId() == id)
+                    room -= juce::jmin (room, header.getHeight() / 2);
+                EXPECT_LE (fontForText (word, getTableHeaderFont()).getStringWidthFloat (word), (float) room)
+                    << languageNames[language] << " " << title << ": column \"" << word << "\"";
+            }
         }
         for (auto* content : std::initializer_list<PresetContent*> { &global, &riffs, &patterns })
         {
@@ -303,6 +316,10 @@ TEST_F (InterfaceLanguage, ThePresetBrowsersFilterButtonsAndFolderChooserSpeakTh
                 }
             EXPECT_GE (filters, 2) << languageNames[language];
         }
+        // The save dialogs are titled like their browsers.
+        FXPresetSaveDialog save (nullptr, list, 4);
+        EXPECT_EQ (save.getTitleText(), reverb.getTitle()) << languageNames[language];
+
         EXPECT_TRUE (global.getSearchButton()->getTooltip().isNotEmpty());
         EXPECT_TRUE (global.getRefreshButton()->getTooltip().isNotEmpty());
         searchTips[language] = global.getSearchButton()->getTooltip() + global.getRefreshButton()->getTooltip()
