@@ -1,14 +1,13 @@
 #include "editor/InstrumentBody.h"
 
-#include "processor/LocalAppInfo.h"
 #include "control/VQGLocalCtrlModule.h"
 #include "engine/VGLocalPluginController.h"
 #include "processor/VQGParameterList.h"
 #include "processor/VTPluginExtAPI.h"
 #include "resources/VGKResources.h"
-#include "vocabulary/MusicHelpers.h"
 #include "widgets/FontChoice.h"
 #include "widgets/ImageLoading.h"
+#include "widgets/TranslatedTexts.h"
 #include "widgets/UiFonts.h"
 
 NoteLabel::NoteLabel()
@@ -60,10 +59,7 @@ juce::String NoteLabel::getShownText() const
         return text;
     if (string < 0 || string > 5 || note < 38 || note > 84)
         return "--";
-    if (LocalAppInfo::getUiLanguage() == 1)
-        return juce::String (6 - string) + juce::String (juce::CharPointer_UTF8 ("\xe5\xbc\xa6, ")) + juce::String (fret)
-               + juce::String (juce::CharPointer_UTF8 ("\xe5\x93\x81")) + ", " + midiNoteName (note);
-    return "String " + juce::String (6 - string) + ", Fret " + juce::String (fret) + ", " + midiNoteName (note);
+    return vgk::uitext::notePosition (note, string, fret);
 }
 
 void NoteLabel::paint (juce::Graphics& g)
@@ -116,11 +112,11 @@ juce::String InstrumentBody::tunerText (int k, int value)
     if (k < 0 || k > 5)
         return {};
     value = juce::jlimit (-2, 0, value);
-    const juce::String note (tunedNames[k][-value]);
-    if (LocalAppInfo::getUiLanguage() == 1)
-        return juce::String (6 - k) + juce::String (juce::CharPointer_UTF8 ("\xe5\xbc\xa6, \xe8\xb0\x83\xe9\x9f\xb3"))
-               + juce::String (value) + ", " + note;
-    return "String " + juce::String (6 - k) + ", Tune " + juce::String (value) + ", " + note;
+    // "%1" the string number, "%2" the tuning step, "%3" the note the string now sounds.
+    return vgk::uitext::translatedOr ("__tunerPosition", "String %1, Tune %2, %3")
+        .replace ("%1", juce::String (6 - k))
+        .replace ("%2", juce::String (value))
+        .replace ("%3", tunedNames[k][-value]);
 }
 
 InstrumentBody::InstrumentBody (VQGParameterList& list, VTPluginExtAPI* ext, VGLocalPluginController* pluginController,

@@ -5,12 +5,12 @@
 #include "editor/VGStrumPanelV2.h"
 
 #include "presets/ui/PresetWindowSupport.h"
-#include "processor/LocalAppInfo.h"
 #include "processor/VQGParameterList.h"
 #include "processor/VTParam.h"
 #include "resources/VGKResources.h"
 #include "vocabulary/ChordTables.h"
 #include "vocabulary/VocabularyTables.h"
+#include "widgets/TranslatedTexts.h"
 #include "widgets/UiFonts.h"
 
 namespace
@@ -38,10 +38,13 @@ juce::Font chordFont (float height)
     return SharedFonts::dinRegular16().createFont().withHeight (height);
 }
 
-juce::String selectTooltip (int k)
+/** A slot's tooltip from a translated pattern: "%1" the slot number, "%2" the key that
+    selects the slot in strum mode (C1 for slot 1). */
+juce::String slotTooltip (const char* key, const char* english, int k)
 {
-    return "Switch to Chord " + juce::String (k + 1) + "(Strum Mode Note " + juce::String (noteNames[(size_t) (k % 12)])
-           + juce::String (k / 12 + 1) + ")";
+    return vgk::uitext::translatedOr (key, english)
+        .replace ("%1", juce::String (k + 1))
+        .replace ("%2", juce::String (noteNames[(size_t) (k % 12)]) + juce::String (k / 12 + 1));
 }
 } // namespace
 
@@ -73,21 +76,25 @@ void VGStrumPanelV2::buildChordSlot (int k)
         return button;
     };
 
-    makePopup (rootButtons, rootRow, labelsOf (noteNames), true);
-    makePopup (typeButtons, typeRow, labelsOf (chordMenuNames), true);
-    makePopup (positionButtons, positionRow, positionLabels(), false);
+    auto* root = makePopup (rootButtons, rootRow, labelsOf (noteNames), true);
+    auto* type = makePopup (typeButtons, typeRow, labelsOf (chordMenuNames), true);
+    auto* position = makePopup (positionButtons, positionRow, positionLabels(), false);
 
     if (k == detectedSlot)
     {
-        rootButtons.element (k)->setTooltip (juce::translate ("strumDetectChordRoot"));
-        typeButtons.element (k)->setTooltip (juce::translate ("strumDetectChordType"));
-        positionButtons.element (k)->setTooltip (juce::translate ("strumDetectChordPos"));
+        root->setTooltip (juce::translate ("strumDetectChordRoot"));
+        type->setTooltip (juce::translate ("strumDetectChordType"));
+        position->setTooltip (juce::translate ("strumDetectChordPos"));
         return;
     }
+    // The parameters' own descriptions are English: the page says it in the user's language.
+    root->setTooltip (slotTooltip ("__strumSlotRoot", "Chord %1 Root", k));
+    type->setTooltip (slotTooltip ("__strumSlotType", "Chord %1 Type", k));
+    position->setTooltip (slotTooltip ("__strumSlotPos", "Chord %1 Position", k));
 
     auto* select = selectButtons.emplaceBack (this, &chordGroup, k, &parameterList);
     select->setFont (chordFont (13.0f));
-    select->setTooltip (selectTooltip (k));
+    select->setTooltip (slotTooltip ("__strumSlotSelect", "Switch to Chord %1(Strum Mode Note %2)", k));
     addChildComponent (select);
 }
 
@@ -138,7 +145,6 @@ void VGStrumPanelV2::buildChordSection()
     // The map shows a copy of the record the strummer plays; edits go back through the list.
     chordMap = std::make_unique<VTChordMap> (this, [this] { return parameterList.chordSlotCopy (shownChordSlot()); },
                                              openStringNotes, true);
-    chordMap->setLanguageIndex (LocalAppInfo::getUiLanguage());
     chordScrollBar = std::make_unique<ChordMapScrollBar>();
     chordScrollBar->setRangeLimits (0.0, (double) chordMap->getWidth());
     chordScrollBar->setCurrentRange (0.0, juce::jmin (303.0, (double) chordMap->getWidth()));

@@ -1,7 +1,7 @@
 #include "editor/VTChordMap.h"
 
 #include "resources/VGKResources.h"
-#include "vocabulary/MusicHelpers.h"
+#include "widgets/TranslatedTexts.h"
 #include "widgets/ImageLoading.h"
 
 namespace
@@ -118,7 +118,7 @@ void VTChordMap::mouseMove (const juce::MouseEvent& e)
     if (onHover)
         onHover (string, fret, note);
     else
-        setTooltip (stringFretText (languageIndex == 1, note, string, fret));
+        setTooltip (vgk::uitext::notePosition (note, string, fret));
 }
 
 void VTChordMap::mouseExit (const juce::MouseEvent&)

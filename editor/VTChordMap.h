@@ -54,8 +54,6 @@ public:
     /** Strings that must stay played (0: any string may be taken out). */
     void setMinimumPlayedStrings (int minimum) noexcept { minimumPlayed = minimum; }
     void setHoverCallback (HoverCallback callback) { onHover = std::move (callback); }
-    /** 1 for Chinese tooltips. */
-    void setLanguageIndex (int index) noexcept { languageIndex = index; }
 
     const Marker& getFingerMarker (int string) const noexcept { return fingers[(size_t) juce::jlimit (0, 5, string)]; }
     const Marker& getHoverMarker() const noexcept { return hover; }
@@ -84,7 +82,6 @@ private:
     Marker hover;
     int hoveredString = -1, hoveredFret = -1;
     int minimumPlayed = 0;
-    int languageIndex = 0;
     HoverCallback onHover;
 };
 

@@ -79,6 +79,8 @@ VTSampleEditor::VTSampleEditor (juce::Component* dragTarget, VQGParameterList& l
 
     const auto title = settingsui::art ("WhiteTitleEdit_png");
     addAndMakeVisible (titleIcon.emplace (nullptr, title.data, title.size));
+    // A picture beside the title, no control: a press on it drags the window like the title.
+    titleIcon->setInterceptsMouseClicks (false, false);
     const auto all = settingsui::art ("WhiteIconSelectRows_png");
     auto* selectButton = selectAll.emplace (this, all.data, all.size);
     selectButton->setTooltip (juce::translate ("SelAll"));

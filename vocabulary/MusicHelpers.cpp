@@ -38,15 +38,11 @@ juce::String midiNoteNameWithNumber (int note)
     return midiNoteName (note) + "(" + juce::String (note) + ")";
 }
 
-juce::String stringFretText (bool chinese, int note, int stringIndex, int fret)
+juce::String stringFretText (const juce::String& pattern, int note, int stringIndex, int fret)
 {
-    const auto stringNumber = juce::String (numGuitarStrings - stringIndex);
-
-    if (chinese)
-        return stringNumber + juce::String (juce::CharPointer_UTF8 ("\xe5\xbc\xa6, ")) + juce::String (fret)
-               + juce::String (juce::CharPointer_UTF8 ("\xe5\x93\x81")) + ", " + midiNoteName (note);
-
-    return "String " + stringNumber + ", Fret " + juce::String (fret) + ", " + midiNoteName (note);
+    return pattern.replace ("%1", juce::String (numGuitarStrings - stringIndex))
+                  .replace ("%2", juce::String (fret))
+                  .replace ("%3", midiNoteName (note));
 }
 
 std::string sanitiseFileName (std::string_view utf8)

@@ -24,9 +24,14 @@ juce::String midiNoteName (int note);
 /** `midiNoteName` followed by the number in brackets: 60 gives "C3(60)". */
 juce::String midiNoteNameWithNumber (int note);
 
-/** The position label of a note on the neck: "String 1, Fret 0, E3" (string numbers count
-    from the high E string: index 5 is string 1), or the Chinese form when `chinese` is set. */
-juce::String stringFretText (bool chinese, int note, int stringIndex, int fret);
+/** The English form of a note's position on the neck, for `stringFretText`. */
+inline constexpr const char* englishStringFretPattern = "String %1, Fret %2, %3";
+
+/** The position label of a note on the neck in the words of `pattern` (the interface
+    language's form, from its translation): "%1" becomes the string number, counted from the
+    high E string (index 5 is string 1), "%2" the fret and "%3" the note name. The English
+    pattern gives "String 1, Fret 0, E3". */
+juce::String stringFretText (const juce::String& pattern, int note, int stringIndex, int fret);
 
 /** Drops control characters 0..31 and the nine characters " * / : < > ? \ | from UTF-8 text
     and keeps every other character, letters beyond ASCII included. Malformed or truncated

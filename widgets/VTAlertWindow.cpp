@@ -47,6 +47,7 @@ VTAlertWindow::VTAlertWindow (const juce::String& title, const juce::String& mes
 
     closeButton = std::make_unique<FXClickButton> (this, vgk::res::WhiteIconClose_png, vgk::res::WhiteIconClose_pngSize);
     closeButton->setButtonText (juce::translate ("__close"));
+    closeButton->setTooltip (closeButton->getButtonText());
     // Like a window's title buttons it takes no keyboard focus, so the focus lands on the
     // first text button and Return gives 1.
     closeButton->setWantsKeyboardFocus (false);

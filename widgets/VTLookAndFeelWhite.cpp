@@ -88,6 +88,7 @@ juce::Button* VTLookAndFeelWhite::createDocumentWindowButton (int buttonType)
     {
         auto* close = new FXClickButton (nullptr, vgk::res::WhiteIconClose_png, vgk::res::WhiteIconClose_pngSize);
         close->setButtonText (juce::translate ("__close"));
+        close->setTooltip (close->getButtonText());
         return close;
     }
     if (buttonType == juce::DocumentWindow::maximiseButton)
@@ -96,6 +97,7 @@ juce::Button* VTLookAndFeelWhite::createDocumentWindowButton (int buttonType)
                                                 loadEmbeddedImage (vgk::res::WhiteIconMax1_png, vgk::res::WhiteIconMax1_pngSize),
                                                 loadEmbeddedImage (vgk::res::WhiteIconMax2_png, vgk::res::WhiteIconMax2_pngSize));
         maximise->setButtonText (juce::translate ("__maximize"));
+        maximise->setTooltip (maximise->getButtonText());
         return maximise;
     }
     return juce::LookAndFeel_V3::createDocumentWindowButton (buttonType);

@@ -33,7 +33,7 @@ DisplayPage::DisplayPage (juce::Component* dragTarget, VTPluginExtAPI* ext, VQGP
         switchByIndex[which] = button;
     };
     const bool hasList = parameterList != nullptr;
-    addSwitch (onTopSwitch, hasList && parameterList->dlgAlwaysOnTop, nullptr);
+    addSwitch (onTopSwitch, hasList && parameterList->dlgAlwaysOnTop, "DlgOnTopC");
     addSwitch (animationSwitch, hasList && parameterList->animationDisabled, "DisableAniC");
     addSwitch (tooltipSwitch, hasList && parameterList->tooltipsDisabled, "DisableTtC");
 

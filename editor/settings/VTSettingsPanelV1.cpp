@@ -56,6 +56,7 @@ VTSettingsPanelV1::VTSettingsPanelV1 (VTPluginExtAPI* processor, VQGParameterLis
     const auto close = settingsui::art ("WhiteIconClose_png");
     auto* closer = closeButton.emplace (this, close.data, close.size);
     closer->setButtonText (juce::translate ("__close"));
+    closer->setTooltip (closer->getButtonText());
     addAndMakeVisible (closer);
 
     tabs.element (systemTab)->setToggleState (true, juce::sendNotificationSync);

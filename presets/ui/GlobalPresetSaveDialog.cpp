@@ -22,6 +22,7 @@ GlobalPresetSaveDialog::GlobalPresetSaveDialog (juce::ChangeListener* listener, 
     // The icon is the lower frame of the editor's main-menu art.
     auto* icon = iconButton.emplace (nullptr);
     icon->setImage (getFrame (loadEmbeddedImage (vgk::res::MenuMain_png, vgk::res::MenuMain_pngSize), 1, 2));
+    icon->setInterceptsMouseClicks (false, false); // a picture, no control: a press drags the dialog
     addAndMakeVisible (icon);
 
     auto* box = typeBox.emplace (nullptr, vgk::res::WhiteIconSelection_png, vgk::res::WhiteIconSelection_pngSize, false);
@@ -68,6 +69,7 @@ FXPresetSaveDialog::FXPresetSaveDialog (juce::ChangeListener* listener, VQGParam
     : PresetSaveDialog (listener, list, kind)
 {
     addAndMakeVisible (iconButton.emplace (nullptr, vgk::res::WhiteTitleFX_png, vgk::res::WhiteTitleFX_pngSize));
+    iconButton->setInterceptsMouseClicks (false, false); // a picture, no control: a press drags the dialog
     setLookAndFeel (&VTLookAndFeelWhite::getInstance());
     setSize (520, 316);
 }

@@ -9,6 +9,7 @@
 #include "resources/VGKResources.h"
 #include "vocabulary/VocabularyTables.h"
 #include "widgets/FontChoice.h"
+#include "widgets/TranslatedTexts.h"
 #include "widgets/UiFonts.h"
 #include "widgets/VTLookAndFeelWhite.h"
 #include "widgets/VTStarsV4.h"
@@ -46,14 +47,17 @@ PresetContent::PresetContent (juce::Component* dragTarget, VQGParameterList* lis
     root->setButtonText (manager->getRootPath());
     root->setTextColour (juce::Colour (0xff3c3c3c));
     root->setName ("url");
+    root->setTooltip (vgk::uitext::translatedOr ("__presetRootFolder", "Select a folder where the presets are stored"));
 
     auto* search = searchButton.emplace (this, vgk::res::WhiteIconSearch_png, vgk::res::WhiteIconSearch_pngSize);
     addAndMakeVisible (search);
     search->setButtonText (TRANS ("__search"));
+    search->setTooltip (search->getButtonText());
 
     auto* refresh = refreshButton.emplace (this, vgk::res::WhiteIconRefresh_png, vgk::res::WhiteIconRefresh_pngSize);
     addAndMakeVisible (refresh);
     refresh->setButtonText (TRANS ("__refresh"));
+    refresh->setTooltip (refresh->getButtonText());
 
     auto* field = searchField.emplace (this, nullptr, 0, true);
     addAndMakeVisible (field);
@@ -82,7 +86,8 @@ PresetContent::~PresetContent()
 
 void PresetContent::fillFilterBox (juce::ComboBox& box, const juce::StringArray& names, const juce::String& tooltipKey)
 {
-    box.addItem ("All", 1);
+    // Item 1 lets every record through: the filter reads its id, never its words.
+    box.addItem (vgk::uitext::translatedOr ("__filterAll", "All"), 1);
     for (int i = 0; i < names.size(); ++i)
         if (names[i].isNotEmpty())
             box.addItem (names[i], i + 2);
@@ -95,6 +100,8 @@ void PresetContent::buildTableAndTree (const void* iconData, int iconSize, std::
                                        int width, int height)
 {
     auto* icon = titleIcon.emplace (nullptr, iconData, iconSize);
+    // A picture beside the title, no control: a press on it drags the window like the title.
+    icon->setInterceptsMouseClicks (false, false);
     addAndMakeVisible (icon);
 
     auto* t = table.emplace ("Presets", this);
@@ -119,7 +126,8 @@ void PresetContent::buildTableAndTree (const void* iconData, int iconSize, std::
     resizer->setMouseCursor (juce::MouseCursor::LeftRightResizeCursor);
     addAndMakeVisible (resizer);
 
-    title = manager->getName();
+    // The library's name is also its folder's: the title shows it in the user's language.
+    title = TRANS (manager->getName());
     setSize (width, height);
 }
 
@@ -533,7 +541,7 @@ void PresetContent::buttonClicked (juce::Button* button)
 void PresetContent::chooseRootFolder()
 {
     vgk::presetui::ChooserRequest request;
-    request.title = "Select a folder where the presets are stored";
+    request.title = vgk::uitext::translatedOr ("__presetRootFolder", "Select a folder where the presets are stored");
     request.start = juce::File (manager->getRootPath());
     request.flags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectDirectories
                   | juce::FileBrowserComponent::filenameBoxIsReadOnly;

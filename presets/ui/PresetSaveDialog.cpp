@@ -8,6 +8,7 @@
 #include "processor/XmlContentFile.h"
 #include "resources/VGKResources.h"
 #include "vocabulary/VocabularyTables.h"
+#include "widgets/TranslatedTexts.h"
 #include "widgets/UiFonts.h"
 #include "widgets/VTLookAndFeelWhite.h"
 
@@ -54,6 +55,7 @@ PresetSaveDialog::PresetSaveDialog (juce::ChangeListener* listener, VQGParameter
     }
     auto* close = closeButton.emplace (this, vgk::res::WhiteIconClose_png, vgk::res::WhiteIconClose_pngSize);
     close->setButtonText (TRANS ("__close"));
+    close->setTooltip (close->getButtonText());
     addAndMakeVisible (close);
 
     auto* category = categoryBox.emplace (nullptr, vgk::res::WhiteIconSelection_png, vgk::res::WhiteIconSelection_pngSize, false);
@@ -69,7 +71,7 @@ PresetSaveDialog::PresetSaveDialog (juce::ChangeListener* listener, VQGParameter
     if (presetManager != nullptr)
     {
         filePattern = "*." + presetManager->getFileExtension();
-        titleText = presetManager->getName();
+        titleText = TRANS (presetManager->getName()); // the library's name in the user's language
     }
     pathLabel->setText ("Path:", folderPath);
     setWantsKeyboardFocus (true);
@@ -183,7 +185,7 @@ void PresetSaveDialog::browse()
         name = presetManager->getCurrentPresetInfo().name;
 
     vgk::presetui::ChooserRequest request;
-    request.title = "Save File As";
+    request.title = vgk::uitext::translatedOr ("__saveFileAs", "Save File As");
     const auto extension = presetKind == 9 ? juce::String ("griff")
                                            : (presetManager != nullptr ? presetManager->getFileExtension() : juce::String());
     request.start = juce::File (paths::childPath (folderPath, name + "." + extension));

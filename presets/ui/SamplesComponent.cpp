@@ -8,6 +8,7 @@
 #include "processor/LocalAppInfo.h"
 #include "processor/VQGParameterList.h"
 #include "processor/VTPropertyV3.h"
+#include "widgets/TranslatedTexts.h"
 
 namespace
 {
@@ -117,7 +118,7 @@ void SamplesComponent::buttonClicked (juce::Button* button)
 void SamplesComponent::saveTuning()
 {
     vgk::presetui::ChooserRequest request;
-    request.title = "Save to";
+    request.title = vgk::uitext::translatedOr ("__saveTuningTo", "Save to");
     request.start = juce::File (presetManager->getRootPath());
     request.wildcard = "*." + instrumentSource->getName();
     request.flags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles

@@ -38,6 +38,7 @@ TreeItemComponent::TreeItemComponent (PresetTreeItem& treeItem)
         loadEmbeddedImage (vgk::res::WhiteIconSArrow1_png, vgk::res::WhiteIconSArrow1_pngSize),
         loadEmbeddedImage (vgk::res::WhiteIconSArrow2_png, vgk::res::WhiteIconSArrow2_pngSize));
     button->setButtonText (juce::translate ("__expandOrCollapse"));
+    button->setTooltip (button->getButtonText());
     button->setToggleState (item.isOpen(), juce::dontSendNotification);
     addChildComponent (button);
     updateExpandButton();

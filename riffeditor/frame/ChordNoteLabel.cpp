@@ -1,7 +1,7 @@
 #include "riffeditor/frame/ChordNoteLabel.h"
 
 #include "processor/LocalAppInfo.h"
-#include "vocabulary/MusicHelpers.h"
+#include "widgets/TranslatedTexts.h"
 #include "widgets/UiFonts.h"
 
 namespace Chord
@@ -33,7 +33,7 @@ juce::String NoteLabel::getText() const
 {
     if (stringIndex < 0 || fret < 0 || noteNumber < 0)
         return {};
-    return stringFretText (chineseInterface(), noteNumber, stringIndex, fret);
+    return vgk::uitext::notePosition (noteNumber, stringIndex, fret);
 }
 
 void NoteLabel::setUncoveredHeight (int rows)

@@ -57,7 +57,6 @@ ChordSelector::ChordSelector (VTRiffer& r, ChordBlockPtr block, BlockCallback ch
     chordMap = std::make_unique<VTChordMap> (this, [this] { return editedChord; }, riffer.getOpenStringPitches(), false);
     chordMap->setHoverCallback ([this] (int s, int f, int n) { showHoveredPosition (s, f, n); });
     chordMap->setMinimumPlayedStrings (2);
-    chordMap->setLanguageIndex (LocalAppInfo::getUiLanguage());
 
     chordMapScrollBar = std::make_unique<ChordMapScrollBar>();
     chordMapScrollBar->addListener (this);

@@ -150,7 +150,9 @@ TEST (TranslationFiles, EveryPageShowsWordsNotKeys)
                         "StrumPlaySEQ8", "ArpStr6", "StrumUSMute", "StrumTimeC", "ChordModeC" } },
         { "strummer", { "Sequencer", "Chord Detection", "StrumTimeModeC", "BodyResC", "HumStrumVelC", "TransposeC",
                         "ChordUnsavedWarning", "SeqIconC1", "SeqIconC14", "PatternSwitchC1", "PatternSwitchC8", "SeqSwingC",
-                        "HostBpmC", "IncompatibleTsAndQuantize" } },
+                        "HostBpmC", "IncompatibleTsAndQuantize", "__strumSlotSelect", "__strumSlotRoot",
+                        "__strumSlotType", "__strumSlotPos" } },
+        { "note label", { "__notePosition", "__tunerPosition" } },
         { "effects", { "Compressor", "EQ", "Echo", "Reverb", "Bypass", "ManuGain", "EQFreqEx", "EQFreqLf", "EQQ",
                        "EQRemove", "LCF", "BPF", "EQLoad", "CompLoad", "AutoRel", "PeakRms", "GainMeter", "Threshold" } },
         { "settings", { "System", "MIDI", "__masterTune", "PolyBendC", "VelLayThresC", "CycleX3C", "DisableGLC", "CopyRightAt",
@@ -167,7 +169,8 @@ TEST (TranslationFiles, EveryPageShowsWordsNotKeys)
                                "MetronomeVel", "CursorMode", "FeedbackOfInfoBar", "riffMoveToStart", "riffStayAtCurrent",
                                "Yes", "No" } },
         { "preset windows", { "PresetSave", "PSBPMLbl", "SearchLbl", "LMTime", "RiffTS", "__expandOrCollapse", "MIDI CC",
-                              "Controller", "__cpcMidiLearn" } },
+                              "Controller", "__cpcMidiLearn", "__filterAll", "__presetRootFolder",
+                              "__saveFileAs" } },
     };
 
     // Keys that are already the English words: only the other languages must differ.

@@ -24,9 +24,17 @@ TEST (MusicHelpers, MidiNoteNames)
 
 TEST (MusicHelpers, StringFretText)
 {
-    EXPECT_EQ (stringFretText (false, 64, 5, 0), "String 1, Fret 0, E3");
-    EXPECT_EQ (stringFretText (false, 43, 0, 3), "String 6, Fret 3, G1");
-    EXPECT_EQ (stringFretText (true, 64, 5, 0), juce::String (juce::CharPointer_UTF8 ("1\xe5\xbc\xa6, 0\xe5\x93\x81, E3")));
+    struct Case { const char* pattern; int note, stringIndex, fret; const char* text; };
+    const Case cases[] {
+        { englishStringFretPattern, 64, 5, 0, "String 1, Fret 0, E3" },
+        { englishStringFretPattern, 43, 0, 3, "String 6, Fret 3, G1" },
+        { "%1\xe5\xbc\xa6, %2\xe5\x93\x81, %3", 64, 5, 0, "1\xe5\xbc\xa6, 0\xe5\x93\x81, E3" },
+        { "Corde %1, Case %2, %3", 55, 2, 12, "Corde 4, Case 12, G2" },
+        { "%3 (%1/%2)", 40, 0, 0, "E1 (6/0)" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (stringFretText (juce::String (juce::CharPointer_UTF8 (c.pattern)), c.note, c.stringIndex, c.fret),
+                   juce::String (juce::CharPointer_UTF8 (c.text))) << c.pattern;
 }
 
 TEST (MusicHelpers, SanitiseFileName)

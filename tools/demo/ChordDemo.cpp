@@ -124,7 +124,7 @@ void printChordDemo (std::ostream& out)
     out << "\nNote names (C3 = 60):\n  ";
     for (int note : { 0, 11, 12, 24, 40, 59, 60, 64, 69, 127 })
         out << midiNoteNameWithNumber (note).toStdString() << "  ";
-    out << "\n  " << stringFretText (false, 64, 5, 0).toStdString() << "\n";
+    out << "\n  " << stringFretText (englishStringFretPattern, 64, 5, 0).toStdString() << "\n";
 }
 
 void printVoicingTable (std::ostream& out)

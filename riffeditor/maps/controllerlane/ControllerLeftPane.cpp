@@ -123,6 +123,7 @@ ControllerLeftPane::ControllerLeftPane (VTRiffer& rf, int* current, SortedSelect
         addAndMakeVisible (*buttons[(size_t) row]);
         toggles[(size_t) row] = std::make_unique<VTSimpleStateButton> (this, vgk::res::RiffButtonEye_png, vgk::res::RiffButtonEye_pngSize, 0);
         toggles[(size_t) row]->setToggleState (visible[(size_t) row], juce::dontSendNotification);
+        toggles[(size_t) row]->setTooltip (juce::translate ("__riffCCRowVisible"));
         addAndMakeVisible (*toggles[(size_t) row]);
     }
 }
