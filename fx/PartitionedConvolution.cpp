@@ -5,39 +5,237 @@
 #include <numeric>
 
 //==============================================================================
-/** One channel of one part of the response, in uniform partitions of B frames convolved by
+/** A real FFT of N = 2M points (M a power of two, at least 4) through a complex FFT of M
+    points on the even and odd samples, in separate real and imaginary rows of M + 1 bins.
+
+    The framework's portable transform is a complex transform of all N points with a scratch
+    copy, about five times the work of this one; the convolution spends most of its time here.
+    `forward` is exact; `inverse` returns N times the signal (the engine folds 1/N into the
+    response). Neither allocates. Immutable once built, so both channels share one. */
+class PartitionedConvolution::Fft
+{
+public:
+    explicit Fft (int size)
+        : N (size), M (size / 2)
+    {
+        jassert (juce::isPowerOfTwo (size) && size >= 8);
+        int bits = 0;
+        while ((1 << bits) < M)
+            ++bits;
+        reversed.resize ((size_t) M);
+        for (int i = 0; i < M; ++i)
+        {
+            int r = 0;
+            for (int b = 0; b < bits; ++b)
+                r |= ((i >> b) & 1) << (bits - 1 - b);
+            reversed[(size_t) i] = r;
+        }
+
+        // Per butterfly span 2h, the h twiddles e^(-2πij/2h), stored from index h - 1.
+        twiddleRe.resize ((size_t) M);
+        twiddleIm.resize ((size_t) M);
+        for (int h = 1; h < M; h *= 2)
+            for (int j = 0; j < h; ++j)
+            {
+                const double angle = -juce::MathConstants<double>::pi * j / h;
+                twiddleRe[(size_t) (h - 1 + j)] = (float) std::cos (angle);
+                twiddleIm[(size_t) (h - 1 + j)] = (float) std::sin (angle);
+            }
+
+        // e^(-2πik/N) for the even/odd split, k < M/2 + 1.
+        splitRe.resize ((size_t) (M / 2 + 1));
+        splitIm.resize ((size_t) (M / 2 + 1));
+        for (int k = 0; k <= M / 2; ++k)
+        {
+            const double angle = -2.0 * juce::MathConstants<double>::pi * k / N;
+            splitRe[(size_t) k] = (float) std::cos (angle);
+            splitIm[(size_t) k] = (float) std::sin (angle);
+        }
+    }
+
+    int size() const noexcept { return N; }
+    int bins() const noexcept { return M + 1; }
+
+    /** N real samples to bins 0..M of their spectrum (`re`, `im` hold M + 1 each). */
+    void forward (const float* x, float* re, float* im) const noexcept
+    {
+        for (int n = 0; n < M; ++n)
+        {
+            const int r = reversed[(size_t) n];
+            re[r] = x[2 * n];
+            im[r] = x[2 * n + 1];
+        }
+        decimateInTime (re, im);
+
+        // Separate the even samples' spectrum E and the odd ones' O: X[k] = E + w^k O and
+        // X[M - k] = conj (E - w^k O).
+        const float re0 = re[0], im0 = im[0];
+        re[0] = re0 + im0;
+        im[0] = 0.0f;
+        re[M] = re0 - im0;
+        im[M] = 0.0f;
+        for (int k = 1; k <= M / 2; ++k)
+        {
+            const int m = M - k;
+            const float ar = re[k], ai = im[k], br = re[m], bi = im[m];
+            const float er = 0.5f * (ar + br), ei = 0.5f * (ai - bi);
+            const float or_ = 0.5f * (ai + bi), oi = -0.5f * (ar - br);
+            const float wr = splitRe[(size_t) k], wi = splitIm[(size_t) k];
+            const float tr = wr * or_ - wi * oi, ti = wr * oi + wi * or_;
+            re[k] = er + tr;
+            im[k] = ei + ti;
+            re[m] = er - tr;
+            im[m] = -(ei - ti);
+        }
+    }
+
+    /** Bins 0..M of a real signal's spectrum (overwritten) to N times the signal in `x`. */
+    void inverse (float* re, float* im, float* x) const noexcept
+    {
+        // Back to Z = E + i O with E = X[k] + conj X[M - k], w^k O = X[k] - conj X[M - k].
+        const float r0 = re[0], rM = re[M];
+        re[0] = r0 + rM;
+        im[0] = r0 - rM;
+        for (int k = 1; k <= M / 2; ++k)
+        {
+            const int m = M - k;
+            const float ar = re[k], ai = im[k], br = re[m], bi = im[m];
+            const float er = ar + br, ei = ai - bi;
+            const float dr = ar - br, di = ai + bi;                 // w^k O
+            const float wr = splitRe[(size_t) k], wi = -splitIm[(size_t) k];
+            const float or_ = wr * dr - wi * di, oi = wr * di + wi * dr;
+            re[k] = er - oi;                                          // E + i O
+            im[k] = ei + or_;
+            re[m] = er + oi;                                          // conj E + i conj O
+            im[m] = -ei + or_;
+        }
+
+        // The inverse transform is the forward one with real and imaginary parts swapped.
+        decimateInFrequency (im, re);
+        for (int n = 0; n < M; ++n)
+        {
+            const int r = reversed[(size_t) n];
+            x[2 * n] = re[r];
+            x[2 * n + 1] = im[r];
+        }
+    }
+
+private:
+    /** Bit-reversed input to natural-order output, in place. */
+    void decimateInTime (float* re, float* im) const noexcept
+    {
+        for (int g = 0; g < M; g += 2)   // span 2: no twiddle
+        {
+            const float ar = re[g], ai = im[g], br = re[g + 1], bi = im[g + 1];
+            re[g] = ar + br;
+            im[g] = ai + bi;
+            re[g + 1] = ar - br;
+            im[g + 1] = ai - bi;
+        }
+        for (int h = 2; h < M; h *= 2)
+        {
+            const float* __restrict wr = twiddleRe.data() + h - 1;
+            const float* __restrict wi = twiddleIm.data() + h - 1;
+            for (int g = 0; g < M; g += 2 * h)
+            {
+                float* __restrict aRe = re + g;
+                float* __restrict aIm = im + g;
+                float* __restrict bRe = re + g + h;
+                float* __restrict bIm = im + g + h;
+                for (int j = 0; j < h; ++j)
+                {
+                    const float tr = bRe[j] * wr[j] - bIm[j] * wi[j];
+                    const float ti = bRe[j] * wi[j] + bIm[j] * wr[j];
+                    bRe[j] = aRe[j] - tr;
+                    bIm[j] = aIm[j] - ti;
+                    aRe[j] += tr;
+                    aIm[j] += ti;
+                }
+            }
+        }
+    }
+
+    /** Natural-order input to bit-reversed output, in place. */
+    void decimateInFrequency (float* re, float* im) const noexcept
+    {
+        for (int h = M / 2; h >= 2; h /= 2)
+        {
+            const float* __restrict wr = twiddleRe.data() + h - 1;
+            const float* __restrict wi = twiddleIm.data() + h - 1;
+            for (int g = 0; g < M; g += 2 * h)
+            {
+                float* __restrict aRe = re + g;
+                float* __restrict aIm = im + g;
+                float* __restrict bRe = re + g + h;
+                float* __restrict bIm = im + g + h;
+                for (int j = 0; j < h; ++j)
+                {
+                    const float dr = aRe[j] - bRe[j], di = aIm[j] - bIm[j];
+                    aRe[j] += bRe[j];
+                    aIm[j] += bIm[j];
+                    bRe[j] = dr * wr[j] - di * wi[j];
+                    bIm[j] = dr * wi[j] + di * wr[j];
+                }
+            }
+        }
+        for (int g = 0; g < M; g += 2)
+        {
+            const float ar = re[g], ai = im[g], br = re[g + 1], bi = im[g + 1];
+            re[g] = ar + br;
+            im[g] = ai + bi;
+            re[g + 1] = ar - br;
+            im[g + 1] = ai - bi;
+        }
+    }
+
+    const int N, M;
+    std::vector<int> reversed;
+    std::vector<float> twiddleRe, twiddleIm, splitRe, splitIm;
+};
+
+//==============================================================================
+/** One channel of one stretch of the response, in uniform partitions of B frames convolved by
     overlap-save with 2B-point transforms and a frequency-domain delay line.
 
-    Immediate: every call transforms the window as far as it is filled and emits the frames
-    just given (the older partitions' sum is formed once per partition, when it starts).
-    Delayed: a partition is convolved when it is complete and emitted during the next one,
-    B frames late; it adds to the output instead of replacing it. */
+    Immediate (the stretch that begins at frame 0, B the call size): every call transforms the
+    window as far as it is filled and emits the frames just given.
+    Delayed (a stretch that begins B frames into the response): a partition is convolved when
+    it is complete and emitted during the next one, B frames late, which is where its stretch
+    of the response begins; it adds to the output instead of replacing it.
+
+    The older partitions' share of a result is summed ahead, a part in every call in proportion
+    to its frames, so that completing a partition costs two transforms and one product, not
+    the whole delay line: the work per call follows the frames it carries. */
 class PartitionedConvolution::Stage
 {
 public:
-    Stage (const float* response, int length, int partition, bool delayedOutput)
-        : B (partition),
+    Stage (const Fft& transform, const float* response, int length, int partition, bool delayedOutput)
+        : fft (transform),
+          B (partition),
           bins (partition + 1),
-          order (juce::roundToInt (std::log2 (2 * partition))),
           numPartitions (std::max (1, (length + partition - 1) / partition)),
           delayed (delayedOutput),
-          fft (order),
+          ahead (std::max (0, numPartitions - (delayedOutput ? 1 : 2))),
           responseSpectra ((size_t) (numPartitions * 2 * bins), 0.0f),
           inputSpectra ((size_t) (numPartitions * 2 * bins), 0.0f),
           older ((size_t) (2 * bins), 0.0f),
+          next ((size_t) (2 * bins), 0.0f),
           sum ((size_t) (2 * bins), 0.0f),
           window ((size_t) (2 * B), 0.0f),
-          work ((size_t) (4 * B), 0.0f),
+          work ((size_t) (2 * B), 0.0f),
           pending ((size_t) B, 0.0f)
     {
+        jassert (fft.size() == 2 * B);
+        const float scale = 1.0f / (float) (2 * B);   // the inverse transform's gain
         for (int k = 0; k < numPartitions; ++k)
         {
             std::fill (work.begin(), work.end(), 0.0f);
             const int start = k * B;
             const int count = std::max (0, std::min (B, length - start));
-            std::copy (response + start, response + start + count, work.begin());
-            fft.performRealOnlyForwardTransform (work.data(), true);
-            split (work.data(), responseSpectra.data() + (size_t) (k * 2 * bins));
+            for (int i = 0; i < count; ++i)
+                work[(size_t) i] = response[start + i] * scale;
+            float* h = spectrum (responseSpectra, k);
+            fft.forward (work.data(), h, h + bins);
         }
     }
 
@@ -45,10 +243,12 @@ public:
     {
         std::fill (inputSpectra.begin(), inputSpectra.end(), 0.0f);
         std::fill (older.begin(), older.end(), 0.0f);
+        std::fill (next.begin(), next.end(), 0.0f);
         std::fill (window.begin(), window.end(), 0.0f);
         std::fill (pending.begin(), pending.end(), 0.0f);
         newest = 0;
         position = 0;
+        summed = 0;
     }
 
     void process (const float* input, float* output, int numFrames) noexcept
@@ -63,6 +263,7 @@ public:
                 for (int i = 0; i < length; ++i)
                     output[i] += pending[(size_t) (position + i)];
                 position += length;
+                sumAhead();
                 if (position == B)
                     convolveDelayed();
             }
@@ -70,8 +271,9 @@ public:
             {
                 convolveImmediate (output, length);
                 position += length;
+                sumAhead();
                 if (position == B)
-                    endPartition();
+                    endImmediatePartition();
             }
 
             input += length;
@@ -82,31 +284,7 @@ public:
 
 private:
     float* spectrum (std::vector<float>& spectra, int k) noexcept { return spectra.data() + (size_t) (k * 2 * bins); }
-
-    /** The transform's interleaved non-negative bins to separate real and imaginary rows. */
-    void split (const float* interleaved, float* out) const noexcept
-    {
-        float* re = out;
-        float* im = out + bins;
-        for (int i = 0; i < bins; ++i)
-        {
-            re[i] = interleaved[2 * i];
-            im[i] = interleaved[2 * i + 1];
-        }
-    }
-
-    void merge (const float* in, float* interleaved) const noexcept
-    {
-        const float* re = in;
-        const float* im = in + bins;
-        for (int i = 0; i < bins; ++i)
-        {
-            interleaved[2 * i] = re[i];
-            interleaved[2 * i + 1] = im[i];
-        }
-        interleaved[1] = 0.0f;              // the first and last bins of a real signal are real
-        interleaved[2 * (bins - 1) + 1] = 0.0f;
-    }
+    int slot (int age) const noexcept { return (newest - age + numPartitions) % numPartitions; }
 
     /** out += x × h over the bins (complex, separate rows). */
     void multiplyAdd (const float* x, const float* h, float* out) const noexcept
@@ -124,51 +302,63 @@ private:
         }
     }
 
-    /** Into `sum`: partitions `from` .. end of the response against the inputs that many
-        partitions older than the one in slot `newest`. */
-    void accumulate (int from, std::vector<float>& destination) noexcept
+    /** Adds the older partitions' products that are due by now, in proportion to the
+        position in the partition (all of them once it is complete).
+        Delayed: into `older`, the products of response partitions 1.. with the inputs that
+        many partitions before the one being filled, for this partition's result.
+        Immediate: into `next`, the products of partitions 2.. for the following partition
+        (partition 1 meets the one being filled when it is complete). */
+    void sumAhead() noexcept
     {
-        std::fill (destination.begin(), destination.end(), 0.0f);
-        for (int k = from; k < numPartitions; ++k)
+        const int due = (int) ((long long) ahead * position / B);
+        for (; summed < due; ++summed)
         {
-            const int slot = (newest - k + numPartitions) % numPartitions;
-            multiplyAdd (spectrum (inputSpectra, slot), spectrum (responseSpectra, k), destination.data());
+            if (delayed)
+            {
+                const int k = 1 + summed;
+                multiplyAdd (spectrum (inputSpectra, slot (k)), spectrum (responseSpectra, k), older.data());
+            }
+            else
+            {
+                const int k = 2 + summed;
+                multiplyAdd (spectrum (inputSpectra, slot (k - 1)), spectrum (responseSpectra, k), next.data());
+            }
         }
     }
 
     /** Transforms the window into the newest input slot. */
     void transformWindow() noexcept
     {
-        std::copy (window.begin(), window.end(), work.begin());
-        std::fill (work.begin() + 2 * B, work.end(), 0.0f);
-        fft.performRealOnlyForwardTransform (work.data(), true);
-        split (work.data(), spectrum (inputSpectra, newest));
-    }
-
-    void inverse (const std::vector<float>& spectrumToInvert) noexcept
-    {
-        merge (spectrumToInvert.data(), work.data());
-        fft.performRealOnlyInverseTransform (work.data());
+        float* x = spectrum (inputSpectra, newest);
+        fft.forward (window.data(), x, x + bins);
     }
 
     void convolveImmediate (float* output, int length) noexcept
     {
-        if (position == 0)
-            accumulate (1, older);   // the older inputs' part of this whole partition
-
         transformWindow();
-        sum = older;
+        std::copy (older.begin(), older.end(), sum.begin());
         multiplyAdd (spectrum (inputSpectra, newest), spectrum (responseSpectra, 0), sum.data());
-        inverse (sum);
+        fft.inverse (sum.data(), sum.data() + bins, work.data());
         std::copy (work.data() + B + position, work.data() + B + position + length, output);
+    }
+
+    void endImmediatePartition() noexcept
+    {
+        // The window was transformed complete by the last call: it meets partition 1 now.
+        if (numPartitions > 1)
+            multiplyAdd (spectrum (inputSpectra, newest), spectrum (responseSpectra, 1), next.data());
+        std::swap (older, next);
+        std::fill (next.begin(), next.end(), 0.0f);
+        endPartition();
     }
 
     void convolveDelayed() noexcept
     {
         transformWindow();
-        accumulate (0, sum);
-        inverse (sum);
+        multiplyAdd (spectrum (inputSpectra, newest), spectrum (responseSpectra, 0), older.data());
+        fft.inverse (older.data(), older.data() + bins, work.data());
         std::copy (work.data() + B, work.data() + 2 * B, pending.begin());
+        std::fill (older.begin(), older.end(), 0.0f);
         endPartition();
     }
 
@@ -178,13 +368,15 @@ private:
         std::fill (window.begin() + B, window.end(), 0.0f);
         newest = (newest + 1) % numPartitions;
         position = 0;
+        summed = 0;
     }
 
-    const int B, bins, order, numPartitions;
+    const Fft& fft;
+    const int B, bins, numPartitions;
     const bool delayed;
-    juce::dsp::FFT fft;
-    std::vector<float> responseSpectra, inputSpectra, older, sum, window, work, pending;
-    int newest = 0, position = 0;
+    const int ahead;   // older products summed ahead per partition
+    std::vector<float> responseSpectra, inputSpectra, older, next, sum, window, work, pending;
+    int newest = 0, position = 0, summed = 0;
 };
 
 //==============================================================================
@@ -240,15 +432,41 @@ PartitionedConvolution::PartitionedConvolution (const juce::AudioBuffer<float>& 
     const auto prepared = prepareImpulse (impulse, impulseRate, rate);
     impulseLength = prepared.getNumSamples();
 
-    const int partition = juce::nextPowerOfTwo (maxCallFrames);
-    const int head = std::max (partition, juce::nextPowerOfTwo (std::max (64, headSize)));
-    const int headLength = std::min (impulseLength, head);
-    for (int ch = 0; ch < 2; ++ch)
+    // Partition sizes, smallest first: the call size (at least 16 frames), then sizes growing
+    // by `growth` down from the head size, so that each delayed stretch begins where the
+    // stretches before it have covered its own partition's delay.
+    const int call = std::max (16, juce::nextPowerOfTwo (maxCallFrames));
+    const int top = std::max (call, juce::nextPowerOfTwo (std::max (64, headSize)));
+    std::vector<int> sizes;
+    for (int size = top; size > call; size /= growth)
+        sizes.insert (sizes.begin(), size);
+    sizes.insert (sizes.begin(), call);
+    if (sizes.size() == 1)
+        sizes.push_back (call);   // a head of one partition, then the rest in the same size
+
+    for (size_t i = 0; i < sizes.size(); ++i)
     {
-        const float* response = prepared.getReadPointer (std::min (ch, prepared.getNumChannels() - 1));
-        heads.push_back (std::make_unique<Stage> (response, headLength, partition, false));
-        if (impulseLength > head)
-            tails.push_back (std::make_unique<Stage> (response + head, impulseLength - head, head, true));
+        const int partition = sizes[i];
+        const int begin = i == 0 ? 0 : partition;
+        const int end = i + 1 < sizes.size() ? sizes[i + 1] : impulseLength;
+        if (begin >= std::min (end, impulseLength))
+            break;
+        const Fft* transform = nullptr;
+        for (auto& f : ffts)
+            if (f->size() == 2 * partition)
+                transform = f.get();
+        if (transform == nullptr)
+        {
+            ffts.push_back (std::make_unique<Fft> (2 * partition));
+            transform = ffts.back().get();
+        }
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            const float* response = prepared.getReadPointer (std::min (ch, prepared.getNumChannels() - 1));
+            stages[(size_t) ch].push_back (std::make_unique<Stage> (*transform, response + begin,
+                                                                    std::min (end, impulseLength) - begin,
+                                                                    partition, i > 0));
+        }
     }
 }
 
@@ -258,19 +476,15 @@ void PartitionedConvolution::process (const float* const* input, float* const* o
 {
     numFrames = std::min (numFrames, maxCallFrames);
     for (int ch = 0; ch < std::min (numChannels, 2); ++ch)
-    {
-        heads[(size_t) ch]->process (input[ch], output[ch], numFrames);
-        if (! tails.empty())
-            tails[(size_t) ch]->process (input[ch], output[ch], numFrames);
-    }
+        for (auto& stage : stages[(size_t) ch])   // the first writes, the delayed ones add
+            stage->process (input[ch], output[ch], numFrames);
 }
 
 void PartitionedConvolution::reset() noexcept
 {
-    for (auto& stage : heads)
-        stage->reset();
-    for (auto& stage : tails)
-        stage->reset();
+    for (auto& channel : stages)
+        for (auto& stage : channel)
+            stage->reset();
 }
 
 //==============================================================================

@@ -50,12 +50,16 @@ public:
     static juce::AudioBuffer<float> prepareImpulse (const juce::AudioBuffer<float>& impulse, double impulseRate, double processRate);
 
 private:
+    class Fft;
     class Stage;
+
+    static constexpr int growth = 8;   // between one stage's partitions and the next's
 
     const double processRate;
     const int maxCallFrames;
     int impulseLength = 0;
-    std::vector<std::unique_ptr<Stage>> heads, tails;   // one per channel
+    std::vector<std::unique_ptr<Fft>> ffts;                          // one per partition size
+    std::array<std::vector<std::unique_ptr<Stage>>, 2> stages;       // per channel, head first
 };
 
 /** The convolution the reverb runs: the current engine, and a 50 ms linear crossfade from
