@@ -124,67 +124,70 @@ private:
     /** Bit-reversed input to natural-order output, in place. */
     void decimateInTime (float* re, float* im) const noexcept
     {
-        for (int g = 0; g < M; g += 2)   // span 2: no twiddle
+        for (int g = 0; g < M; g += 4)   // spans 2 and 4: twiddles 1 and -i
         {
-            const float ar = re[g], ai = im[g], br = re[g + 1], bi = im[g + 1];
-            re[g] = ar + br;
-            im[g] = ai + bi;
-            re[g + 1] = ar - br;
-            im[g + 1] = ai - bi;
+            const float a0r = re[g] + re[g + 1], a0i = im[g] + im[g + 1];
+            const float a1r = re[g] - re[g + 1], a1i = im[g] - im[g + 1];
+            const float a2r = re[g + 2] + re[g + 3], a2i = im[g + 2] + im[g + 3];
+            const float a3r = re[g + 2] - re[g + 3], a3i = im[g + 2] - im[g + 3];
+            re[g] = a0r + a2r;      im[g] = a0i + a2i;
+            re[g + 2] = a0r - a2r;  im[g + 2] = a0i - a2i;
+            re[g + 1] = a1r + a3i;  im[g + 1] = a1i - a3r;     // a1 + (-i) a3
+            re[g + 3] = a1r - a3i;  im[g + 3] = a1i + a3r;
         }
-        for (int h = 2; h < M; h *= 2)
-        {
-            const float* __restrict wr = twiddleRe.data() + h - 1;
-            const float* __restrict wi = twiddleIm.data() + h - 1;
+        for (int h = 4; h < M; h *= 2)
             for (int g = 0; g < M; g += 2 * h)
-            {
-                float* __restrict aRe = re + g;
-                float* __restrict aIm = im + g;
-                float* __restrict bRe = re + g + h;
-                float* __restrict bIm = im + g + h;
-                for (int j = 0; j < h; ++j)
-                {
-                    const float tr = bRe[j] * wr[j] - bIm[j] * wi[j];
-                    const float ti = bRe[j] * wi[j] + bIm[j] * wr[j];
-                    bRe[j] = aRe[j] - tr;
-                    bIm[j] = aIm[j] - ti;
-                    aRe[j] += tr;
-                    aIm[j] += ti;
-                }
-            }
-        }
+                butterfliesInTime (re + g, im + g, re + g + h, im + g + h,
+                                   twiddleRe.data() + h - 1, twiddleIm.data() + h - 1, h);
     }
 
     /** Natural-order input to bit-reversed output, in place. */
     void decimateInFrequency (float* re, float* im) const noexcept
     {
-        for (int h = M / 2; h >= 2; h /= 2)
-        {
-            const float* __restrict wr = twiddleRe.data() + h - 1;
-            const float* __restrict wi = twiddleIm.data() + h - 1;
+        for (int h = M / 2; h >= 4; h /= 2)
             for (int g = 0; g < M; g += 2 * h)
-            {
-                float* __restrict aRe = re + g;
-                float* __restrict aIm = im + g;
-                float* __restrict bRe = re + g + h;
-                float* __restrict bIm = im + g + h;
-                for (int j = 0; j < h; ++j)
-                {
-                    const float dr = aRe[j] - bRe[j], di = aIm[j] - bIm[j];
-                    aRe[j] += bRe[j];
-                    aIm[j] += bIm[j];
-                    bRe[j] = dr * wr[j] - di * wi[j];
-                    bIm[j] = dr * wi[j] + di * wr[j];
-                }
-            }
-        }
-        for (int g = 0; g < M; g += 2)
+                butterfliesInFrequency (re + g, im + g, re + g + h, im + g + h,
+                                        twiddleRe.data() + h - 1, twiddleIm.data() + h - 1, h);
+        for (int g = 0; g < M; g += 4)   // spans 4 and 2
         {
-            const float ar = re[g], ai = im[g], br = re[g + 1], bi = im[g + 1];
-            re[g] = ar + br;
-            im[g] = ai + bi;
-            re[g + 1] = ar - br;
-            im[g + 1] = ai - bi;
+            const float a0r = re[g] + re[g + 2], a0i = im[g] + im[g + 2];
+            const float a2r = re[g] - re[g + 2], a2i = im[g] - im[g + 2];
+            const float a1r = re[g + 1] + re[g + 3], a1i = im[g + 1] + im[g + 3];
+            const float a3r = im[g + 1] - im[g + 3], a3i = re[g + 3] - re[g + 1];   // (x1 - x3) (-i)
+            re[g] = a0r + a1r;      im[g] = a0i + a1i;
+            re[g + 1] = a0r - a1r;  im[g + 1] = a0i - a1i;
+            re[g + 2] = a2r + a3r;  im[g + 2] = a2i + a3i;
+            re[g + 3] = a2r - a3r;  im[g + 3] = a2i - a3i;
+        }
+    }
+
+    // Separate, unaliased halves (the compiler vectorises these loops).
+    static void butterfliesInTime (float* __restrict aRe, float* __restrict aIm, float* __restrict bRe,
+                                   float* __restrict bIm, const float* __restrict wr,
+                                   const float* __restrict wi, int h) noexcept
+    {
+        for (int j = 0; j < h; ++j)
+        {
+            const float tr = bRe[j] * wr[j] - bIm[j] * wi[j];
+            const float ti = bRe[j] * wi[j] + bIm[j] * wr[j];
+            bRe[j] = aRe[j] - tr;
+            bIm[j] = aIm[j] - ti;
+            aRe[j] += tr;
+            aIm[j] += ti;
+        }
+    }
+
+    static void butterfliesInFrequency (float* __restrict aRe, float* __restrict aIm, float* __restrict bRe,
+                                        float* __restrict bIm, const float* __restrict wr,
+                                        const float* __restrict wi, int h) noexcept
+    {
+        for (int j = 0; j < h; ++j)
+        {
+            const float dr = aRe[j] - bRe[j], di = aIm[j] - bIm[j];
+            aRe[j] += bRe[j];
+            aIm[j] += bIm[j];
+            bRe[j] = dr * wr[j] - di * wi[j];
+            bIm[j] = dr * wi[j] + di * wr[j];
         }
     }
 
