@@ -53,7 +53,7 @@ private:
     class Fft;
     class Stage;
 
-    static constexpr int growth = 32;   // between one stage's partitions and the next's
+    static constexpr int growth = 8;   // between one stage's partitions and the next's
 
     const double processRate;
     const int maxCallFrames;
