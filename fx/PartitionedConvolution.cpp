@@ -19,18 +19,6 @@ public:
         : N (size), M (size / 2)
     {
         jassert (juce::isPowerOfTwo (size) && size >= 8);
-        int bits = 0;
-        while ((1 << bits) < M)
-            ++bits;
-        reversed.resize ((size_t) M);
-        for (int i = 0; i < M; ++i)
-        {
-            int r = 0;
-            for (int b = 0; b < bits; ++b)
-                r |= ((i >> b) & 1) << (bits - 1 - b);
-            reversed[(size_t) i] = r;
-        }
-
         // Per butterfly span 2h, the h twiddles e^(-2πij/2h), stored from index h - 1.
         twiddleRe.resize ((size_t) M);
         twiddleIm.resize ((size_t) M);
@@ -42,85 +30,121 @@ public:
                 twiddleIm[(size_t) (h - 1 + j)] = (float) std::sin (angle);
             }
 
-        // e^(-2πik/N) for the even/odd split, k < M/2 + 1.
-        splitRe.resize ((size_t) (M / 2 + 1));
-        splitIm.resize ((size_t) (M / 2 + 1));
-        for (int k = 0; k <= M / 2; ++k)
+        // e^(-2πik/N) for the even/odd split, in the slot where bin k lies (bit-reversed).
+        int bits = 0;
+        while ((1 << bits) < M)
+            ++bits;
+        splitRe.resize ((size_t) M);
+        splitIm.resize ((size_t) M);
+        for (int slot = 0; slot < M; ++slot)
         {
+            int k = 0;
+            for (int b = 0; b < bits; ++b)
+                k |= ((slot >> b) & 1) << (bits - 1 - b);
             const double angle = -2.0 * juce::MathConstants<double>::pi * k / N;
-            splitRe[(size_t) k] = (float) std::cos (angle);
-            splitIm[(size_t) k] = (float) std::sin (angle);
+            splitRe[(size_t) slot] = (float) std::cos (angle);
+            splitIm[(size_t) slot] = (float) std::sin (angle);
         }
     }
 
     int size() const noexcept { return N; }
     int bins() const noexcept { return M + 1; }
 
-    /** N real samples to bins 0..M of their spectrum (`re`, `im` hold M + 1 each). */
+    /** N real samples to the M + 1 bins of their spectrum (`re`, `im` hold M + 1 each), in the
+        transform's bit-reversed order with the last bin, M, at the end. */
     void forward (const float* x, float* re, float* im) const noexcept
     {
-        for (int n = 0; n < M; ++n)
-        {
-            const int r = reversed[(size_t) n];
-            re[r] = x[2 * n];
-            im[r] = x[2 * n + 1];
-        }
-        decimateInTime (re, im);
+        deinterleave (x, re, im, M);
+        decimateInFrequency (re, im);
 
         // Separate the even samples' spectrum E and the odd ones' O: X[k] = E + w^k O and
-        // X[M - k] = conj (E - w^k O).
+        // X[M - k] = conj (E - w^k O). In bit-reversed order, slot 0 holds bin 0, slot 1 bin
+        // M/2 (its own partner), and the slots of every octave 2^j .. 2^(j+1) - 1 hold pairs
+        // k, M - k mirrored about the octave's middle.
         const float re0 = re[0], im0 = im[0];
         re[0] = re0 + im0;
         im[0] = 0.0f;
         re[M] = re0 - im0;
         im[M] = 0.0f;
-        for (int k = 1; k <= M / 2; ++k)
-        {
-            const int m = M - k;
-            const float ar = re[k], ai = im[k], br = re[m], bi = im[m];
-            const float er = 0.5f * (ar + br), ei = 0.5f * (ai - bi);
-            const float or_ = 0.5f * (ai + bi), oi = -0.5f * (ar - br);
-            const float wr = splitRe[(size_t) k], wi = splitIm[(size_t) k];
-            const float tr = wr * or_ - wi * oi, ti = wr * oi + wi * or_;
-            re[k] = er + tr;
-            im[k] = ei + ti;
-            re[m] = er - tr;
-            im[m] = -(ei - ti);
-        }
+        im[1] = -im[1];   // X = conj Z at M/2
+        for (int octave = 2; octave < M; octave *= 2)
+            splitBins (re + octave, im + octave, re + 2 * octave - 1, im + 2 * octave - 1,
+                       splitRe.data() + octave, splitIm.data() + octave, octave / 2);
     }
 
-    /** Bins 0..M of a real signal's spectrum (overwritten) to N times the signal in `x`. */
+    /** The M + 1 bins as `forward` leaves them (overwritten) to N times the signal in `x`. */
     void inverse (float* re, float* im, float* x) const noexcept
     {
         // Back to Z = E + i O with E = X[k] + conj X[M - k], w^k O = X[k] - conj X[M - k].
         const float r0 = re[0], rM = re[M];
         re[0] = r0 + rM;
         im[0] = r0 - rM;
-        for (int k = 1; k <= M / 2; ++k)
-        {
-            const int m = M - k;
-            const float ar = re[k], ai = im[k], br = re[m], bi = im[m];
-            const float er = ar + br, ei = ai - bi;
-            const float dr = ar - br, di = ai + bi;                 // w^k O
-            const float wr = splitRe[(size_t) k], wi = -splitIm[(size_t) k];
-            const float or_ = wr * dr - wi * di, oi = wr * di + wi * dr;
-            re[k] = er - oi;                                          // E + i O
-            im[k] = ei + or_;
-            re[m] = er + oi;                                          // conj E + i conj O
-            im[m] = -ei + or_;
-        }
+        re[1] *= 2.0f;    // Z = 2 conj X at M/2
+        im[1] *= -2.0f;
+        for (int octave = 2; octave < M; octave *= 2)
+            joinBins (re + octave, im + octave, re + 2 * octave - 1, im + 2 * octave - 1,
+                      splitRe.data() + octave, splitIm.data() + octave, octave / 2);
 
         // The inverse transform is the forward one with real and imaginary parts swapped.
-        decimateInFrequency (im, re);
-        for (int n = 0; n < M; ++n)
-        {
-            const int r = reversed[(size_t) n];
-            x[2 * n] = re[r];
-            x[2 * n + 1] = im[r];
-        }
+        decimateInTime (im, re);
+        interleave (re, im, x, M);
     }
 
 private:
+    static void deinterleave (const float* __restrict x, float* __restrict re, float* __restrict im, int count) noexcept
+    {
+        for (int n = 0; n < count; ++n)
+        {
+            re[n] = x[2 * n];
+            im[n] = x[2 * n + 1];
+        }
+    }
+
+    static void interleave (const float* __restrict re, const float* __restrict im, float* __restrict x, int count) noexcept
+    {
+        for (int n = 0; n < count; ++n)
+        {
+            x[2 * n] = re[n];
+            x[2 * n + 1] = im[n];
+        }
+    }
+
+    // The pairs k and M - k for k = 1 .. count, `high` indexed downwards (the compiler
+    // vectorises these loops; the two halves never overlap).
+    static void splitBins (float* __restrict lowRe, float* __restrict lowIm, float* __restrict highRe,
+                           float* __restrict highIm, const float* __restrict wRe, const float* __restrict wIm,
+                           int count) noexcept
+    {
+        for (int j = 0; j < count; ++j)
+        {
+            const float ar = lowRe[j], ai = lowIm[j], br = highRe[-j], bi = highIm[-j];
+            const float er = 0.5f * (ar + br), ei = 0.5f * (ai - bi);
+            const float or_ = 0.5f * (ai + bi), oi = -0.5f * (ar - br);
+            const float tr = wRe[j] * or_ - wIm[j] * oi, ti = wRe[j] * oi + wIm[j] * or_;
+            lowRe[j] = er + tr;
+            lowIm[j] = ei + ti;
+            highRe[-j] = er - tr;
+            highIm[-j] = ti - ei;
+        }
+    }
+
+    static void joinBins (float* __restrict lowRe, float* __restrict lowIm, float* __restrict highRe,
+                          float* __restrict highIm, const float* __restrict wRe, const float* __restrict wIm,
+                          int count) noexcept
+    {
+        for (int j = 0; j < count; ++j)
+        {
+            const float ar = lowRe[j], ai = lowIm[j], br = highRe[-j], bi = highIm[-j];
+            const float er = ar + br, ei = ai - bi;
+            const float dr = ar - br, di = ai + bi;                      // w^k O
+            const float or_ = wRe[j] * dr + wIm[j] * di, oi = wRe[j] * di - wIm[j] * dr;
+            lowRe[j] = er - oi;                                            // E + i O
+            lowIm[j] = ei + or_;
+            highRe[-j] = er + oi;                                          // conj E + i conj O
+            highIm[-j] = or_ - ei;
+        }
+    }
+
     /** Bit-reversed input to natural-order output, in place. */
     void decimateInTime (float* re, float* im) const noexcept
     {
@@ -192,7 +216,6 @@ private:
     }
 
     const int N, M;
-    std::vector<int> reversed;
     std::vector<float> twiddleRe, twiddleIm, splitRe, splitIm;
 };
 
@@ -215,7 +238,7 @@ public:
     Stage (const Fft& transform, const float* response, int length, int partition, bool delayedOutput)
         : fft (transform),
           B (partition),
-          bins (partition + 1),
+          bins ((partition + 4) & ~3),
           numPartitions (std::max (1, (length + partition - 1) / partition)),
           delayed (delayedOutput),
           ahead (std::max (0, numPartitions - (delayedOutput ? 1 : 2))),
@@ -292,17 +315,18 @@ private:
     /** out += x × h over the bins (complex, separate rows). */
     void multiplyAdd (const float* x, const float* h, float* out) const noexcept
     {
-        const float* __restrict xr = x;
-        const float* __restrict xi = x + bins;
-        const float* __restrict hr = h;
-        const float* __restrict hi = h + bins;
-        float* __restrict orr = out;
-        float* __restrict oi = out + bins;
-        for (int i = 0; i < bins; ++i)
-        {
-            orr[i] += xr[i] * hr[i] - xi[i] * hi[i];
-            oi[i] += xr[i] * hi[i] + xi[i] * hr[i];
-        }
+        multiplyAdd (x, x + bins, h, h + bins, out, out + bins, bins);
+    }
+
+    static void multiplyAdd (const float* __restrict xr, const float* __restrict xi, const float* __restrict hr,
+                             const float* __restrict hi, float* __restrict orr, float* __restrict oi, int count) noexcept
+    {
+        for (int i = 0; i < count; i += 4)   // whole vectors: the rows are padded
+            for (int v = i; v < i + 4; ++v)
+            {
+                orr[v] += xr[v] * hr[v] - xi[v] * hi[v];
+                oi[v] += xr[v] * hi[v] + xi[v] * hr[v];
+            }
     }
 
     /** Adds the older partitions' products that are due by now, in proportion to the
@@ -375,7 +399,9 @@ private:
     }
 
     const Fft& fft;
-    const int B, bins, numPartitions;
+    const int B;
+    const int bins;   // per row: the M + 1 bins, rounded up to whole vectors (the rest stays 0)
+    const int numPartitions;
     const bool delayed;
     const int ahead;   // older products summed ahead per partition
     std::vector<float> responseSpectra, inputSpectra, older, next, sum, window, work, pending;
