@@ -3,7 +3,7 @@
 // frame), and how much the dearest call of a run costs against the average call, which is the
 // spike an audio callback has to absorb when the larger partitions complete.
 //
-// Read "per_stereo_frame" and "worst_call_over_average". The impulse is two seconds of decaying
+// Read "per_stereo_frame", "worst_call_over_average" and "worst_call_us". The impulse is two seconds of decaying
 // stereo noise at 48 kHz, about as long as the reverb's hall.
 
 #include "fx/PartitionedConvolution.h"
@@ -62,8 +62,10 @@ void BM_ConvolutionPerFrame (benchmark::State& state)
                                                              benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-/** Argument: the call size. Times every call over a few seconds of audio and reports the
-    slowest call against the mean one (the median of three runs of it). */
+/** Argument: the call size. The engine's work repeats every 4096 frames (its largest
+    partition completes there); each call of that cycle is timed over many cycles and its
+    fastest time kept (a call the scheduler interrupted does not count), then the dearest
+    call of the cycle is set against the cycle's average call. */
 void BM_ConvolutionWorstCall (benchmark::State& state)
 {
     const int call = (int) state.range (0);
@@ -72,25 +74,25 @@ void BM_ConvolutionWorstCall (benchmark::State& state)
     std::vector<float> outL ((size_t) call), outR ((size_t) call);
     const float* in[] = { left.data(), right.data() };
     float* out[] = { outL.data(), outR.data() };
-    const int calls = (int) (4.0 * rate) / call;
-    std::vector<double> ratios;
+    const int cycle = std::max (1, 4096 / call);
+    std::vector<double> fastest ((size_t) cycle, 1.0e9);
 
     for (auto _ : state)
-    {
-        double worst = 0.0, total = 0.0;
-        for (int i = 0; i < calls; ++i)
-        {
-            const auto start = std::chrono::steady_clock::now();
-            engine.process (in, out, 2, call);
-            benchmark::DoNotOptimize (outL.data());
-            const double took = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
-            worst = std::max (worst, took);
-            total += took;
-        }
-        ratios.push_back (worst / (total / calls));
-    }
-    std::sort (ratios.begin(), ratios.end());
-    state.counters["worst_call_over_average"] = ratios[ratios.size() / 2];
+        for (int repeat = 0; repeat < 40; ++repeat)
+            for (int i = 0; i < cycle; ++i)
+            {
+                const auto start = std::chrono::steady_clock::now();
+                engine.process (in, out, 2, call);
+                benchmark::DoNotOptimize (outL.data());
+                const double took = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+                fastest[(size_t) i] = std::min (fastest[(size_t) i], took);
+            }
+
+    double total = 0.0;
+    for (double t : fastest)
+        total += t;
+    state.counters["worst_call_over_average"] = *std::max_element (fastest.begin(), fastest.end()) / (total / cycle);
+    state.counters["worst_call_us"] = *std::max_element (fastest.begin(), fastest.end()) * 1.0e6;
 }
 } // namespace
 
