@@ -7,11 +7,14 @@
 //==============================================================================
 /** A real FFT of N = 2M points (M a power of two, at least 4) through a complex FFT of M
     points on the even and odd samples, in separate real and imaginary rows of M + 1 bins.
+    The bins stay in the complex transform's bit-reversed order (the convolution only
+    multiplies them bin by bin), which spares the reordering pass both ways.
 
-    The framework's portable transform is a complex transform of all N points with a scratch
-    copy, about five times the work of this one; the convolution spends most of its time here.
-    `forward` is exact; `inverse` returns N times the signal (the engine folds 1/N into the
-    response). Neither allocates. Immutable once built, so both channels share one. */
+    The framework's portable transform is a scalar complex transform of all N points with a
+    scratch copy, several times the work of this one; the convolution spends much of its time
+    in transforms. Radix-2 stages over separate real and imaginary rows, which the compiler
+    vectorises. `forward` is exact; `inverse` returns N times the signal (the engine folds
+    1/N into the response). Neither allocates. Immutable once built: both channels share one. */
 class PartitionedConvolution::Fft
 {
 public:
