@@ -332,6 +332,25 @@ private:
             }
     }
 
+    /** out += x × h + y × g over the bins. */
+    void multiplyAddTwo (const float* x, const float* h, const float* y, const float* g, float* out) const noexcept
+    {
+        multiplyAddTwo (x, x + bins, h, h + bins, y, y + bins, g, g + bins, out, out + bins, bins);
+    }
+
+    static void multiplyAddTwo (const float* __restrict xr, const float* __restrict xi, const float* __restrict hr,
+                                const float* __restrict hi, const float* __restrict yr, const float* __restrict yi,
+                                const float* __restrict gr, const float* __restrict gi, float* __restrict orr,
+                                float* __restrict oi, int count) noexcept
+    {
+        for (int i = 0; i < count; i += 4)
+            for (int v = i; v < i + 4; ++v)
+            {
+                orr[v] += (xr[v] * hr[v] - xi[v] * hi[v]) + (yr[v] * gr[v] - yi[v] * gi[v]);
+                oi[v] += (xr[v] * hi[v] + xi[v] * hr[v]) + (yr[v] * gi[v] + yi[v] * gr[v]);
+            }
+    }
+
     /** Adds the older partitions' products that are due by now, in proportion to the
         position in the partition (all of them once it is complete).
         Delayed: into `older`, the products of response partitions 1.. with the inputs that
@@ -341,17 +360,24 @@ private:
     void sumAhead() noexcept
     {
         const int due = (int) ((long long) ahead * position / B);
-        for (; summed < due; ++summed)
+        // Products k of response partition k with the input k partitions older than the
+        // partition being filled (delayed), or than the next one (immediate).
+        const int first = delayed ? 1 : 2, age = delayed ? 0 : 1;
+        float* destination = delayed ? older.data() : next.data();
+        while (summed < due)
         {
-            if (delayed)
+            const int k = first + summed;
+            if (summed + 1 < due)   // two at once: the sum is read and written once
             {
-                const int k = 1 + summed;
-                multiplyAdd (spectrum (inputSpectra, slot (k)), spectrum (responseSpectra, k), older.data());
+                multiplyAddTwo (spectrum (inputSpectra, slot (k - age)), spectrum (responseSpectra, k),
+                                spectrum (inputSpectra, slot (k + 1 - age)), spectrum (responseSpectra, k + 1),
+                                destination);
+                summed += 2;
             }
             else
             {
-                const int k = 2 + summed;
-                multiplyAdd (spectrum (inputSpectra, slot (k - 1)), spectrum (responseSpectra, k), next.data());
+                multiplyAdd (spectrum (inputSpectra, slot (k - age)), spectrum (responseSpectra, k), destination);
+                ++summed;
             }
         }
     }
