@@ -51,7 +51,6 @@ public:
     }
 
     int size() const noexcept { return N; }
-    int bins() const noexcept { return M + 1; }
 
     /** N real samples to the M + 1 bins of their spectrum (`re`, `im` hold M + 1 each), in the
         transform's bit-reversed order with the last bin, M, at the end. */
