@@ -10,15 +10,16 @@
 
 /** A zero-latency FFT convolution of one or two channels with a fixed impulse response.
 
-    The response is split into stretches convolved by overlap-save in uniform partitions,
-    the partition growing eightfold from one stretch to the next: the first stretch in
-    partitions of the call size (rounded up to a power of two, at least 16), convolved at
-    once so nothing is delayed; each later stretch begins exactly one of its own partitions
-    into the response, so its result, ready when its partition of input is complete, is due
-    just then; the last stretch, in partitions of `headSize`, holds the long rest. With
+    The response is split into stretches convolved by overlap-save in uniform partitions:
+    the first stretch in partitions of the call size (rounded up to a power of two, at least
+    16), convolved at once so nothing is delayed; the later ones in partitions of `headSize`
+    divided by 8, 64, ... (those above the call size), then `headSize` itself for the long
+    rest. Each later stretch begins exactly one of its own partitions into the response, so
+    its result, ready when its partition of input is complete, is due just then. With
     64-frame calls and the default head: 64 frames up to 256, 256 up to 2048, 2048 beyond;
     with 512-frame calls: 512 up to 2048, 2048 beyond. A call of any length up to the call
-    size is exact, and the work per frame hardly depends on the call size.
+    size is exact. A frame costs about 1.3 times as much at 64-frame calls as at 512 (the
+    extra stretch's transforms), where uniform partitions of the call size cost several times.
 
     Every call does a share of the older partitions' products in proportion to its frames,
     so the call that completes a large partition pays only its two transforms and one
