@@ -10,10 +10,22 @@
 
 /** A zero-latency FFT convolution of one or two channels with a fixed impulse response.
 
-    The response is split in two: its first `headSize` frames in uniform partitions of the
-    call size (convolved at once, so nothing is delayed), the long rest in partitions of
-    `headSize`, whose result is one head long late, which is exactly where that part of the
-    response begins. A call of any length up to the call size is exact.
+    The response is split into stretches convolved by overlap-save in uniform partitions:
+    the first stretch in partitions of the call size (rounded up to a power of two, at least
+    16), convolved at once so nothing is delayed; the later ones in partitions of `headSize`
+    divided by 8, 64, ... (those above the call size), then `headSize` itself for the long
+    rest. Each later stretch begins exactly one of its own partitions into the response, so
+    its result, ready when its partition of input is complete, is due just then. With
+    64-frame calls and the default head: 64 frames up to 256, 256 up to 2048, 2048 beyond;
+    with 512-frame calls: 512 up to 2048, 2048 beyond. A call of any length up to the call
+    size is exact. A frame costs about 1.3 times as much at 64-frame calls as at 512 (the
+    extra stretch's transforms), where uniform partitions of the call size cost several times.
+
+    Every call does a share of the older partitions' products in proportion to its frames,
+    so the call that completes a large partition pays only its two transforms and one
+    product on top: with 64-frame calls and a two-second response the dearest call costs
+    about 7 average calls (the 2048-frame partition's transforms), with 512-frame calls
+    about 1.7 (`BM_ConvolutionWorstCall`).
 
     The response is resampled to the processing rate when its own rate differs, and
     normalised so that its louder channel has an energy of 1/64 (an amplitude of 0.125 for a
@@ -50,12 +62,16 @@ public:
     static juce::AudioBuffer<float> prepareImpulse (const juce::AudioBuffer<float>& impulse, double impulseRate, double processRate);
 
 private:
+    class Fft;
     class Stage;
+
+    static constexpr int growth = 8;   // between one stage's partitions and the next's
 
     const double processRate;
     const int maxCallFrames;
     int impulseLength = 0;
-    std::vector<std::unique_ptr<Stage>> heads, tails;   // one per channel
+    std::vector<std::unique_ptr<Fft>> ffts;                          // one per partition size
+    std::array<std::vector<std::unique_ptr<Stage>>, 2> stages;       // per channel, head first
 };
 
 /** The convolution the reverb runs: the current engine, and a 50 ms linear crossfade from

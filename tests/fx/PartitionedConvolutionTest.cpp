@@ -1,6 +1,7 @@
-// The reverb's FFT convolution: exact against a direct convolution for calls of any length,
-// with a head and a delayed tail; the response's levelling and resampling; the crossfade to
-// a new engine and the engines handed back for freeing; nothing allocated on the audio side.
+// The reverb's FFT convolution: exact against a direct convolution for calls of any length
+// and responses of any length, through every stage of partitions, with nothing allocated;
+// the response's levelling and resampling; the crossfade to a new engine and the engines
+// handed back for freeing; nothing allocated on the audio side.
 
 #include "fx/PartitionedConvolution.h"
 
@@ -50,21 +51,32 @@ std::vector<float> direct (const std::vector<float>& x, const float* h, int leng
     return y;
 }
 
-/** Runs both channels through the engine in calls whose lengths cycle through `calls`. */
-std::vector<std::vector<float>> runStereo (PartitionedConvolution& engine, const std::vector<float>& left,
-                                           const std::vector<float>& right, const std::vector<int>& calls)
+/** Runs `numChannels` (1 or 2) channels through the engine in calls whose lengths cycle
+    through `calls`; counts what the calls allocate into `allocations`. */
+std::vector<std::vector<float>> run (PartitionedConvolution& engine, const std::vector<float>& left,
+                                     const std::vector<float>& right, const std::vector<int>& calls,
+                                     int numChannels = 2, std::size_t* allocations = nullptr)
 {
-    std::vector<std::vector<float>> out (2, std::vector<float> (left.size(), 0.0f));
+    std::vector<std::vector<float>> out ((size_t) numChannels, std::vector<float> (left.size(), 0.0f));
+    vgk::test::AllocationCounter counter;
     size_t start = 0;
     for (size_t c = 0; start < left.size(); ++c)
     {
         const int n = (int) std::min ((size_t) calls[c % calls.size()], left.size() - start);
         const float* in[] = { left.data() + start, right.data() + start };
-        float* o[] = { out[0].data() + start, out[1].data() + start };
-        engine.process (in, o, 2, n);
+        float* o[] = { out[0].data() + start, out[(size_t) numChannels - 1].data() + start };
+        engine.process (in, o, numChannels, n);
         start += (size_t) n;
     }
+    if (allocations != nullptr)
+        *allocations = counter.count();
     return out;
+}
+
+std::vector<std::vector<float>> runStereo (PartitionedConvolution& engine, const std::vector<float>& left,
+                                           const std::vector<float>& right, const std::vector<int>& calls)
+{
+    return run (engine, left, right, calls);
 }
 
 float worstDifference (const std::vector<float>& a, const std::vector<float>& b)
@@ -76,30 +88,45 @@ float worstDifference (const std::vector<float>& a, const std::vector<float>& b)
 }
 } // namespace
 
-TEST (PartitionedConvolution, MatchesADirectConvolutionForCallsOfAnyLength)
+TEST (PartitionedConvolution, MatchesADirectConvolutionForEveryCallSizeAndResponseLength)
 {
-    struct Case { int length, maxCall; std::vector<int> calls; };
-    const Case cases[] = {
-        { 300, 512, { 512 } },                 // the head alone, shorter than one partition
-        { 5000, 512, { 512 } },                // head and delayed tail
-        { 5000, 512, { 17, 512, 100, 395 } },  // calls shorter than the partition
-        { 9000, 64, { 64, 1, 63 } },           // small partitions, many of them
-        { 2048, 480, { 480, 33 } },            // exactly the head; a partition that is no power of two
+    // Responses shorter than the smallest partition, ending exactly on a stage's edge (the
+    // 64-frame plan's first stage ends at 256, the head at 2048) and long enough for several
+    // partitions of the largest stage; calls of one size, and calls of varying length up to
+    // the most the engine was built for; two channels, then the left one alone.
+    struct Calls { int maxCall; std::vector<int> lengths; };
+    const Calls callPlans[] = {
+        { 1, { 1 } },     { 7, { 7 } },       { 64, { 64 } },     { 100, { 100 } },
+        { 512, { 512 } }, { 2048, { 2048 } },
+        { 64, { 64, 1, 63, 30 } },
+        { 512, { 17, 512, 1, 300, 511 } },
+        { 2048, { 2048, 5, 1500, 64, 2047 } },
     };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (testing::Message() << "length " << c.length << ", calls of " << c.maxCall);
-        const auto r = response (c.length);
-        PartitionedConvolution engine (r, 44100.0, 44100.0, c.maxCall);
-        const auto levelled = PartitionedConvolution::prepareImpulse (r, 44100.0, 44100.0);
-        const auto left = noise (12000, 1), right = noise (12000, 2);
-        const auto out = runStereo (engine, left, right, c.calls);
-        EXPECT_LT (worstDifference (out[0], direct (left, levelled.getReadPointer (0), c.length)), 2e-5f);
-        EXPECT_LT (worstDifference (out[1], direct (right, levelled.getReadPointer (1), c.length)), 2e-5f);
+    const int lengths[] = { 40, 256, 2048, 9000 };
+    const auto left = noise (14000, 1), right = noise (14000, 2);
 
-        engine.reset();
-        const auto again = runStereo (engine, left, right, c.calls);
-        EXPECT_EQ (worstDifference (again[0], out[0]), 0.0f) << "a reset leaves no tail";
+    for (const int length : lengths)
+    {
+        const auto r = response (length);
+        const auto levelled = PartitionedConvolution::prepareImpulse (r, 44100.0, 44100.0);
+        const auto expectedLeft = direct (left, levelled.getReadPointer (0), length);
+        const auto expectedRight = direct (right, levelled.getReadPointer (1), length);
+
+        for (const auto& plan : callPlans)
+        {
+            SCOPED_TRACE (testing::Message() << "response of " << length << " frames, calls of up to "
+                                             << plan.maxCall << " (" << plan.lengths.size() << " lengths)");
+            PartitionedConvolution engine (r, 44100.0, 44100.0, plan.maxCall);
+            std::size_t allocations = 1;
+            const auto stereo = run (engine, left, right, plan.lengths, 2, &allocations);
+            EXPECT_LT (worstDifference (stereo[0], expectedLeft), 2e-5f);
+            EXPECT_LT (worstDifference (stereo[1], expectedRight), 2e-5f);
+            EXPECT_EQ (allocations, 0u) << "processing allocates and frees nothing";
+
+            engine.reset();
+            const auto mono = run (engine, left, right, plan.lengths, 1);
+            EXPECT_EQ (worstDifference (mono[0], stereo[0]), 0.0f) << "a reset leaves no tail; mono is the left";
+        }
     }
 }
 
