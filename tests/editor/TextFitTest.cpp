@@ -181,13 +181,13 @@ int inkIn (const juce::Image& page, juce::Rectangle<int> area)
     return count;
 }
 
-juce::int64 pixelHash (const juce::Image& image)
+juce::uint64 pixelHash (const juce::Image& image)
 {
     const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
-    juce::int64 hash = 17;
+    juce::uint64 hash = 17;   // unsigned: the hash wraps, as it should
     for (int y = 0; y < image.getHeight(); ++y)
         for (int x = 0; x < image.getWidth(); x += 3)
-            hash = hash * 31 + (juce::int64) data.getPixelColour (x, y).getARGB();
+            hash = hash * 31 + (juce::uint64) data.getPixelColour (x, y).getARGB();
     return hash;
 }
 } // namespace
@@ -211,7 +211,7 @@ TEST_F (TextsFit, EveryPageShowsTheCaptionsOfItsControlsInItsLanguage)
         { E::strummerButton, "swing (title image)", { 966, 153, 80, 14 } },
         { E::fxButton, "the compressor's input meter (page art)", { 1146, 21, 44, 14 } },
     };
-    juce::int64 titleHashes[3] = {};
+    juce::uint64 titleHashes[3] = {};
     for (int language = 0; language < 3; ++language)
     {
         ProcessorWithLibrary p;
@@ -234,10 +234,10 @@ TEST_F (TextsFit, EveryPageShowsTheCaptionsOfItsControlsInItsLanguage)
             EXPECT_GT (inkIn (image, place.area), 12) << languageNames[language] << ": no caption over " << place.what;
         }
         const auto& title = editor->getMainPage()->getTitleImage();
-        titleHashes[language] = title.isValid() ? pixelHash (title) : 0;
+        titleHashes[language] = title.isValid() ? pixelHash (title) : 0u;
     }
     EXPECT_NE (titleHashes[0], titleHashes[1]) << "the Chinese interface shows the Chinese title image";
-    EXPECT_EQ (titleHashes[2], 0) << "French has no title image: the page draws its captions in French";
+    EXPECT_EQ (titleHashes[2], 0u) << "French has no title image: the page draws its captions in French";
 }
 
 namespace
@@ -250,15 +250,15 @@ juce::Rectangle<int> areaOf (const SheetSpot& s, juce::Point<int> offset = {})
 }
 
 /** A hash of what the captions' places show. */
-juce::int64 captionHash (const juce::Image& page, const std::vector<SheetSpot>& spots, juce::Point<int> offset)
+juce::uint64 captionHash (const juce::Image& page, const std::vector<SheetSpot>& spots, juce::Point<int> offset)
 {
-    juce::int64 hash = 17;
+    juce::uint64 hash = 17;
     for (const auto& s : spots)
     {
         const auto area = areaOf (s, offset).getIntersection (page.getBounds());
         for (int y = area.getY(); y < area.getBottom(); ++y)
             for (int x = area.getX(); x < area.getRight(); ++x)
-                hash = hash * 31 + (juce::int64) page.getPixelAt (x, y).getARGB();
+                hash = hash * 31 + (juce::uint64) page.getPixelAt (x, y).getARGB();
     }
     return hash;
 }
@@ -339,7 +339,7 @@ std::vector<PageCaptions> collectCaptions (Vgk2AudioProcessorEditor& editor, VQG
 
 TEST_F (TextsFit, EveryCaptionOfEveryPageShowsWordsInTheInterfaceLanguage)
 {
-    std::map<juce::String, juce::int64> hashes[3];
+    std::map<juce::String, juce::uint64> hashes[3];
     for (int language = 0; language < 3; ++language)
     {
         ProcessorWithLibrary p;
