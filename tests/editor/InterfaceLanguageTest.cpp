@@ -19,6 +19,7 @@
 
 #include "tests/processor/ProcessorLibraryFixture.h"
 #include "tests/support/GuiTestSupport.h"
+#include "tests/support/ShippedLanguages.h"
 #include "tests/support/OwnedEditor.h"
 
 #include <map>
@@ -27,32 +28,13 @@ using namespace vgk::test;
 
 namespace
 {
-const char* const languageNames[] = { "English", "Chinese", "French" };
-
 juce::String utf8 (const char* text)
 {
     return juce::String (juce::CharPointer_UTF8 (text));
 }
 
-class InterfaceLanguage : public GuiTest
+class InterfaceLanguage : public ShippedLanguageTest
 {
-protected:
-    void TearDown() override
-    {
-        LocalAppInfo::setUiLanguage (-1);
-        juce::LocalisedStrings::setCurrentMappings (nullptr);
-        GuiTest::TearDown();
-    }
-
-    /** The shipped translation files installed, then `language` chosen. */
-    static void useLanguage (int language)
-    {
-        const auto shipped = juce::File (VGK_TEST_SOURCE_DIR).getSiblingFile ("resources").getChildFile ("translations");
-        ASSERT_EQ (LocalAppInfo::getInstance().installTranslationFiles (shipped), 3);
-        LocalAppInfo::setUiLanguage (-1);
-        LocalAppInfo::setUiLanguage (language);
-        ASSERT_EQ (LocalAppInfo::getUiLanguage(), language);
-    }
 };
 } // namespace
 

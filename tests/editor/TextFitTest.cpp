@@ -18,6 +18,7 @@
 
 #include "tests/processor/ProcessorLibraryFixture.h"
 #include "tests/support/GuiTestSupport.h"
+#include "tests/support/ShippedLanguages.h"
 #include "tests/support/OwnedEditor.h"
 #include "tests/support/TextFitAudit.h"
 
@@ -25,25 +26,8 @@ using namespace vgk::test;
 
 namespace
 {
-const char* const languageNames[] = { "English", "Chinese", "French" };
-
-class TextsFit : public GuiTest
+class TextsFit : public ShippedLanguageTest
 {
-protected:
-    void TearDown() override
-    {
-        LocalAppInfo::setUiLanguage (-1);
-        juce::LocalisedStrings::setCurrentMappings (nullptr);
-        GuiTest::TearDown();
-    }
-
-    static void useLanguage (int language)
-    {
-        const auto shipped = juce::File (VGK_TEST_SOURCE_DIR).getSiblingFile ("resources").getChildFile ("translations");
-        ASSERT_EQ (LocalAppInfo::getInstance().installTranslationFiles (shipped), 3);
-        LocalAppInfo::setUiLanguage (-1);
-        LocalAppInfo::setUiLanguage (language);
-    }
 };
 
 /** Shows every page of the editor and every tab of its windows, measuring each. */
