@@ -7,6 +7,7 @@
 // stereo noise at 48 kHz, about as long as the reverb's hall.
 
 #include "fx/PartitionedConvolution.h"
+#include "tests/support/TestSignals.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,43 +20,43 @@ namespace
 {
 constexpr double rate = 48000.0;
 
-std::vector<float> noise (int n, std::uint32_t seed)
-{
-    std::vector<float> x ((size_t) n);
-    for (auto& v : x)
-    {
-        seed = seed * 1664525u + 1013904223u;
-        v = (float) ((double) seed / 4294967296.0 - 0.5);
-    }
-    return x;
-}
+using vgk::test::halfScaleNoise;
 
-juce::AudioBuffer<float> decayingResponse (int length)
+/** The engine for calls of `call` frames over two seconds of decaying stereo noise, and one
+    call's input and output. */
+struct ConvolutionRig
 {
-    juce::AudioBuffer<float> r (2, length);
-    for (int ch = 0; ch < 2; ++ch)
+    explicit ConvolutionRig (int callFrames)
+        : call (callFrames),
+          engine (vgk::test::decayingNoiseResponse ((int) (2.0 * rate), 11u, 6.0f), rate, rate, callFrames),
+          left (halfScaleNoise (callFrames, 1)), right (halfScaleNoise (callFrames, 2)),
+          outL ((size_t) callFrames), outR ((size_t) callFrames)
     {
-        const auto n = noise (length, (std::uint32_t) (11 + ch));
-        for (int i = 0; i < length; ++i)
-            r.setSample (ch, i, n[(size_t) i] * std::exp (-6.0f * (float) i / (float) length));
     }
-    return r;
-}
+
+    void processOneCall() noexcept
+    {
+        const float* in[] = { left.data(), right.data() };
+        float* out[] = { outL.data(), outR.data() };
+        engine.process (in, out, 2, call);
+        benchmark::DoNotOptimize (outL.data());
+    }
+
+    const int call;
+    PartitionedConvolution engine;
+    const std::vector<float> left, right;
+    std::vector<float> outL, outR;
+};
 
 /** Argument: the call size. Every iteration convolves one call of two channels. */
 void BM_ConvolutionPerFrame (benchmark::State& state)
 {
     const int call = (int) state.range (0);
-    PartitionedConvolution engine (decayingResponse ((int) (2.0 * rate)), rate, rate, call);
-    const auto left = noise (call, 1), right = noise (call, 2);
-    std::vector<float> outL ((size_t) call), outR ((size_t) call);
-    const float* in[] = { left.data(), right.data() };
-    float* out[] = { outL.data(), outR.data() };
+    ConvolutionRig rig (call);
 
     for (auto _ : state)
     {
-        engine.process (in, out, 2, call);
-        benchmark::DoNotOptimize (outL.data());
+        rig.processOneCall();
         benchmark::ClobberMemory();
     }
     state.counters["per_stereo_frame"] = benchmark::Counter ((double) state.iterations() * call,
@@ -69,11 +70,7 @@ void BM_ConvolutionPerFrame (benchmark::State& state)
 void BM_ConvolutionWorstCall (benchmark::State& state)
 {
     const int call = (int) state.range (0);
-    PartitionedConvolution engine (decayingResponse ((int) (2.0 * rate)), rate, rate, call);
-    const auto left = noise (call, 1), right = noise (call, 2);
-    std::vector<float> outL ((size_t) call), outR ((size_t) call);
-    const float* in[] = { left.data(), right.data() };
-    float* out[] = { outL.data(), outR.data() };
+    ConvolutionRig rig (call);
     const int cycle = std::max (1, 4096 / call);
     std::vector<double> fastest ((size_t) cycle, 1.0e9);
 
@@ -82,8 +79,7 @@ void BM_ConvolutionWorstCall (benchmark::State& state)
             for (int i = 0; i < cycle; ++i)
             {
                 const auto start = std::chrono::steady_clock::now();
-                engine.process (in, out, 2, call);
-                benchmark::DoNotOptimize (outL.data());
+                rig.processOneCall();
                 const double took = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
                 fastest[(size_t) i] = std::min (fastest[(size_t) i], took);
             }

@@ -6,6 +6,7 @@
 #include "fx/PartitionedConvolution.h"
 
 #include "support/AllocationCounter.h"
+#include "support/TestSignals.h"
 
 #include <gtest/gtest.h>
 
@@ -16,26 +17,13 @@ namespace
 {
 std::vector<float> noise (int n, std::uint32_t seed)
 {
-    std::vector<float> x ((size_t) n);
-    for (auto& v : x)
-    {
-        seed = seed * 1664525u + 1013904223u;
-        v = (float) ((double) seed / 4294967296.0 - 0.5);
-    }
-    return x;
+    return vgk::test::halfScaleNoise (n, seed);
 }
 
 /** A decaying stereo response whose channels differ. */
 juce::AudioBuffer<float> response (int length)
 {
-    juce::AudioBuffer<float> r (2, length);
-    for (int ch = 0; ch < 2; ++ch)
-    {
-        const auto n = noise (length, (std::uint32_t) (7 + ch));
-        for (int i = 0; i < length; ++i)
-            r.setSample (ch, i, n[(size_t) i] * std::exp (-3.0f * (float) i / (float) length));
-    }
-    return r;
+    return vgk::test::decayingNoiseResponse (length, 7u, 3.0f);
 }
 
 std::vector<float> direct (const std::vector<float>& x, const float* h, int length)
