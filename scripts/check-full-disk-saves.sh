@@ -12,16 +12,22 @@
 #   sudo scripts/check-full-disk-saves.sh [BUILD_DIR]
 set -u
 
+usage="usage: sudo scripts/check-full-disk-saves.sh [BUILD_DIR]"
+case "${1:-}" in
+    -h|--help) echo "$usage"; exit 0 ;;
+    -*) echo "check-full-disk-saves: unknown option $1" >&2; echo "$usage" >&2; exit 2 ;;
+esac
+[ $# -le 1 ] || { echo "check-full-disk-saves: unexpected argument $2" >&2; echo "$usage" >&2; exit 2; }
 build=${1:-build}
 here=$(cd "$(dirname "$0")" && pwd)
 tests="$build/tests/vgk_tests"
 installer="$build/tools/install_content/vgk_install_content"
 for program in "$tests" "$installer"; do
-    [ -x "$program" ] || { echo "check-full-disk-saves: $program is missing (make build)" >&2; exit 2; }
+    [ -x "$program" ] || { echo "check-full-disk-saves: $program is missing (make build)" >&2; exit 1; }
 done
 if [ "$(id -u)" != 0 ]; then
     echo "check-full-disk-saves: needs root to mount a small tmpfs" >&2
-    exit 2
+    exit 1
 fi
 
 mountpoint=$(mktemp -d /tmp/vgk-full-disk-XXXXXX)

@@ -4,8 +4,13 @@
 # header of a GUI folder. The GUI halves live in folders of their own (riffeditor/, tabui/,
 # presets/ui/); the processor reaches its editor only through the one factory.
 set -eu
+usage="usage: scripts/check-layering.sh [SOURCE_DIR [BUILD_DIR]]"
+case "${1:-}" in
+    -h|--help) echo "$usage"; exit 0 ;;
+    -*) echo "check-layering: unknown option $1" >&2; echo "$usage" >&2; exit 2 ;;
+esac
 root=${1:-.}
-cd "$root"
+cd "$root" 2>/dev/null || { echo "check-layering: no source folder $root" >&2; exit 1; }
 gui_modules='#include *[<"](juce_gui_basics|juce_gui_extra|juce_opengl|JuceHeader)'
 gui_folders='#include *[<"](widgets|editor|fxui|riffeditor|tabui|presets/ui)/'
 model_folders="vocabulary engine control fx platform processor presets riff tab"

@@ -5,16 +5,18 @@
 # product's GUI library or a GUI module's object on its link line.
 #   scripts/check-model-link.sh MAP...
 set -eu
-if [ $# -eq 0 ]; then
-    echo "usage: scripts/check-model-link.sh MAP..." >&2
-    exit 2
-fi
+usage="usage: scripts/check-model-link.sh MAP..."
+case "${1:-}" in
+    -h|--help) echo "$usage"; exit 0 ;;
+    -*) echo "check-model-link: unknown option $1" >&2; echo "$usage" >&2; exit 2 ;;
+    "") echo "check-model-link: no link map given" >&2; echo "$usage" >&2; exit 2 ;;
+esac
 gui_libraries='(^|/)lib(vgk_framework|vgk_core|vgk_demo_support|vgk_snapshot_subjects)\.a$|(^|/)lib(GL|freetype|X11)\.'
 gui_objects='juce_(gui_basics|gui_extra|graphics|opengl|audio_processors|audio_utils|audio_devices)[a-z_]*\.(cpp|mm)\.o'
 failed=0
 for map in "$@"; do
     if [ ! -f "$map" ]; then
-        echo "missing link map: $map (is the program built?)"
+        echo "check-model-link: missing link map $map (is the program built?)" >&2
         failed=1
         continue
     fi

@@ -5,8 +5,13 @@
 # time. Checked over every product folder (tests and tools may use the framework's parser
 # to look at what the product wrote).
 set -eu
+usage="usage: scripts/check-xml-readers.sh [SOURCE_DIR]"
+case "${1:-}" in
+    -h|--help) echo "$usage"; exit 0 ;;
+    -*) echo "check-xml-readers: unknown option $1" >&2; echo "$usage" >&2; exit 2 ;;
+esac
 root=${1:-.}
-cd "$root"
+cd "$root" 2>/dev/null || { echo "check-xml-readers: no source folder $root" >&2; exit 1; }
 folders=()
 for f in vocabulary engine control fx platform processor presets riff tab tabui widgets editor fxui \
          riffeditor host plugin resources; do

@@ -1,6 +1,15 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages the build, tests and demo need, only those missing.
+# Installs the Debian 12 packages the build, tests and demo need, only those missing
+# (with apt-get, as root or through sudo). What `make` runs first.
 set -eu
+
+usage="usage: scripts/install-deps.sh"
+case "${1:-}" in
+    "") ;;
+    -h|--help) echo "$usage"; exit 0 ;;
+    -*) echo "install-deps.sh: unknown option $1" >&2; echo "$usage" >&2; exit 2 ;;
+    *) echo "install-deps.sh: unexpected argument $1" >&2; echo "$usage" >&2; exit 2 ;;
+esac
 
 packages=(
     build-essential cmake ninja-build pkg-config ccache

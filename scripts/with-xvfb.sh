@@ -12,16 +12,24 @@
 # one slot each). DISPLAY names the first server.
 set -u
 
+usage="usage: scripts/with-xvfb.sh [--displays N] CMD [ARGS...]"
+case "${1:-}" in
+    -h|--help) echo "$usage"; exit 0 ;;
+    --displays) ;;
+    -*) echo "with-xvfb: unknown option $1" >&2; echo "$usage" >&2; exit 2 ;;
+esac
 count=1
 if [ "${1:-}" = "--displays" ]; then
+    [ $# -ge 2 ] || { echo "with-xvfb: missing value after --displays" >&2; echo "$usage" >&2; exit 2; }
     count="${2:-}"
     shift 2 || true
     case "$count" in
-        ''|*[!0-9]*|0) echo "with-xvfb: --displays needs a positive number" >&2; exit 2 ;;
+        ''|*[!0-9]*|0) echo "with-xvfb: --displays needs a positive number" >&2; echo "$usage" >&2; exit 2 ;;
     esac
 fi
 if [ $# -eq 0 ]; then
-    echo "usage: $0 [--displays N] CMD [ARGS...]" >&2
+    echo "with-xvfb: no command given" >&2
+    echo "$usage" >&2
     exit 2
 fi
 if ! command -v Xvfb >/dev/null 2>&1; then

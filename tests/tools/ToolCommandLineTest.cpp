@@ -94,6 +94,19 @@ std::vector<Tool> allTools()
             { "missing build folder", { "@missing" }, {}, "@missing" } } },
         { "user-install.sh", script ("scripts/user-install.sh"), {}, true, {
             { "missing build folder", { "install", "@missing" }, {}, "@missing" } } },
+        { "install-deps.sh", script ("scripts/install-deps.sh"), {}, true, {} },
+        { "with-xvfb.sh", script ("scripts/with-xvfb.sh"), { "--displays" }, true, {
+            { "missing command", { "@missing" }, {}, "@missing", 127 } } },
+        { "check-full-disk-saves.sh", script ("scripts/check-full-disk-saves.sh"), {}, true, {
+            { "missing build folder", { "@missing" }, {}, "@missing" } } },
+        { "check-layering.sh", script ("scripts/check-layering.sh"), {}, true, {
+            { "missing source folder", { "@missing" }, {}, "@missing" } } },
+        { "check-xml-readers.sh", script ("scripts/check-xml-readers.sh"), {}, true, {
+            { "missing source folder", { "@missing" }, {}, "@missing" } } },
+        { "check-model-link.sh", script ("scripts/check-model-link.sh"), {}, true, {
+            { "missing link map", { "@missing.map" }, {}, "@missing.map" } } },
+        { "make-fixtures.sh", script ("tools/gpfixtures/make-fixtures.sh"), {}, true, {
+            { "unwritable folder", { "@blocked" }, {}, "cannot create @blocked" } } },
         { "render-in-ardour.sh", script ("tools/ardour/render-in-ardour.sh"), {}, true, {
             { "missing build folder", { "@missing" }, {}, "@missing" } } },
         { "fuzz/run.sh", script ("tools/fuzz/run.sh"), {}, true, {
@@ -241,6 +254,13 @@ TEST (ToolCommandLine, HelpWinsOverOtherArgumentsAndValuesMayFollowAnEqualsSign)
     EXPECT_EQ (r.exitCode, 0);
     EXPECT_EQ (r.out, "Tesselon 1.1.10\n");
     EXPECT_TRUE (r.err.isEmpty()) << r.err;
+
+    // Without a display: one line that says so, nothing on standard output.
+    r = runToolTwice ({ "/usr/bin/env", "DISPLAY=", tesselon.path });
+    EXPECT_EQ (r.exitCode, 1);
+    EXPECT_TRUE (r.out.isEmpty()) << r.out;
+    EXPECT_TRUE (r.err.endsWith ("\n") && r.err.indexOfChar ('\n') == r.err.length() - 1) << r.err;
+    EXPECT_TRUE (r.err.contains ("needs a graphical display")) << r.err;
 
     const auto& demolib = toolNamed (tools, "vgk_demolib");
     r = runToolTwice (commandOf (demolib, { "out", "--scale", "1000" }));

@@ -7,9 +7,26 @@
 # Not part of the build. Needs: apt-get install tuxguitar default-jdk-headless; node and npm.
 # usage: tools/gpfixtures/make-fixtures.sh [OUTDIR]   (default tests/tab/fixtures/outside)
 set -eu
+usage="usage: tools/gpfixtures/make-fixtures.sh [OUTDIR]"
+case "${1:-}" in
+    -h|--help) echo "$usage"; exit 0 ;;
+    -*) echo "make-fixtures.sh: unknown option $1" >&2; echo "$usage" >&2; exit 2 ;;
+esac
+[ $# -le 1 ] || { echo "make-fixtures.sh: unexpected argument $2" >&2; echo "$usage" >&2; exit 2; }
 here=$(cd "$(dirname "$0")" && pwd)
 out=${1:-"$here/../../tests/tab/fixtures/outside"}
-mkdir -p "$out"
+# The output folder and the two programs are checked first, so a mistake is told before
+# anything is written: the folder's first existing ancestor must be a folder we can write.
+existing=$out
+while [ ! -e "$existing" ] && [ "$existing" != "$(dirname "$existing")" ]; do existing=$(dirname "$existing"); done
+[ -d "$existing" ] && [ -w "$existing" ] || { echo "make-fixtures.sh: cannot create $out" >&2; exit 1; }
+for program in javac java node npm; do
+    command -v "$program" >/dev/null 2>&1 ||
+        { echo "make-fixtures.sh: $program is missing (apt-get install tuxguitar default-jdk-headless nodejs npm)" >&2; exit 1; }
+done
+[ -f /usr/share/tuxguitar/plugins/tuxguitar-gtp.jar ] ||
+    { echo "make-fixtures.sh: TuxGuitar is missing (apt-get install tuxguitar)" >&2; exit 1; }
+mkdir -p "$out" || { echo "make-fixtures.sh: cannot create $out" >&2; exit 1; }
 out=$(cd "$out" && pwd)
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
