@@ -271,7 +271,9 @@ juce::File SettingsPanel::chooserStartFolder (const juce::String& pluginsPath)
     for (const auto& folder : VTPluginManager::splitFolders (pluginsPath))
         if (juce::File::isAbsolutePath (folder) && juce::File (folder).isDirectory())
             return juce::File (folder);
-    return {};
+    // A first run before anything is installed: the home folder, where the per-user module
+    // folders go, rather than wherever the program happened to be started from.
+    return juce::File::getSpecialLocation (juce::File::userHomeDirectory);
 }
 
 void SettingsPanel::choosePluginsFolder()

@@ -74,7 +74,7 @@ public:
     /** "44.1 khz" for 44100 Hz; "512 Samples(11.6 ms)" for 512 at 44100 Hz. */
     static juce::String rateText (double rate);
     /** Where the folder chooser opens for a module folder setting (several folders joined by
-        ";"): the first of them that exists, else none (the chooser's own start). */
+        ";"): the first of them that exists, else the home folder. */
     static juce::File chooserStartFolder (const juce::String& pluginsPath);
     static juce::String bufferText (int samples, double rate);
 

@@ -206,12 +206,13 @@ TEST_F (HostSettings, FolderChooserOpensAtTheFirstExistingFolderOfTheList)
     ASSERT_TRUE (first.getFile().createDirectory());
     ASSERT_TRUE (second.getFile().createDirectory());
     const auto a = first.getFile().getFullPathName(), b = second.getFile().getFullPathName();
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
     const struct { juce::String setting; juce::File start; } cases[] = {
         { "/no/such/folder;" + a + ";" + b, first.getFile() },
         { "\"" + b + "\";" + a, second.getFile() },
         { "relative/" + a + ";" + b, second.getFile() },
-        { "/no/such/folder;/nor/this", {} },
-        { "", {} },
+        { "/no/such/folder;/nor/this", home },
+        { "", home },
     };
     for (const auto& c : cases)
     {
