@@ -3,6 +3,7 @@
 // stays behind; and the same save with room to spare succeeds.
 
 #include "DispatchTestSupport.h"
+#include "engine/FakeExtProcessor.h"
 #include "engine/SampleLibraryTestSupport.h"
 #include "presets/PresetTables.h"
 #include "presets/PresetTestSupport.h"
@@ -21,6 +22,9 @@
 #include "processor/VTPropertyV3.h"
 #include "processor/XmlContentFile.h"
 #include "riff/VQGRiffer.h"
+#include "tools/demosupport/DemoLibrary.h"
+#include "tools/demosupport/DemoPerformance.h"
+#include "tools/demosupport/SampleLibraryWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -278,6 +282,55 @@ const std::vector<WriterRow>& writers()
               recorder->push (channels, 2, 2000);
               const auto file = writeOld (folder.getChildFile ("take.wav"), "an older recording");
               return PreparedSave { file, [recorder, file] { return recorder->saveTo (file).wasOk(); }, recorder };
+          } },
+        { "riff audio export (VTRiffer::exportWavFile)", [] (const juce::File& folder)
+          {
+              struct Rig
+              {
+                  vgk::test::FakeExtProcessor processor;
+                  std::unique_ptr<VQGRiffer> riffer;
+              };
+              auto rig = std::make_shared<Rig>();
+              RifferLinks links;
+              links.processor = &rig->processor;
+              rig->riffer = std::make_unique<VQGRiffer> (std::move (links));
+              rig->riffer->stopGeneratorThread();
+              rig->riffer->setExportFolder (folder);
+              rig->riffer->setNumMeasures (1);
+              rig->riffer->setTempo (480.0, true);   // a short file: a tenth of the small disk
+              rig->riffer->getRiff().name = "Take";
+              const auto file = writeOld (folder.getChildFile ("Take.wav"), "an older export");
+              return PreparedSave { file, [rig] { return rig->riffer->exportFile (1).isNotEmpty(); }, rig };
+          } },
+        { "demo settings (vgk::demo::writeDemoSettings)", [] (const juce::File& folder)
+          {
+              // The user's own settings file the install merges its values into (written last).
+              const auto file = writeOld (folder.getChildFile ("Veltrane Sound/VGK/Configs/VGK_info.xml"),
+                                          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<PROPERTIES>\n"
+                                          "  <VALUE name=\"Language\" val=\"French\"/>\n</PROPERTIES>\n");
+              return PreparedSave { file, [folder]
+                                    {
+                                        return vgk::demo::writeDemoSettings (folder.getFullPathName().toStdString(),
+                                                                             folder.getChildFile ("Library").getFullPathName().toStdString(),
+                                                                             2048, true);
+                                    },
+                                    nullptr };
+          } },
+        { "demo library file (vgk::library::writeFileAtomically)", [] (const juce::File& folder)
+          {
+              const auto file = writeOld (folder.getChildFile ("VGKFg_DBConfig.cf"), "an older database");
+              return PreparedSave { file, [file]
+                                    {
+                                        const std::string text (3000, 'd');
+                                        return vgk::library::writeFileAtomically (file.getFullPathName().toStdString(), text.data(),
+                                                                                  text.size());
+                                    },
+                                    nullptr };
+          } },
+        { "demo performance (vgk::demo::writeDemoPerformance)", [] (const juce::File& folder)
+          {
+              const auto file = writeOld (folder.getChildFile ("demo.mid"), "an older performance");
+              return PreparedSave { file, [file] { return vgk::demo::writeDemoPerformance (file); }, nullptr };
           } },
     };
     return rows;
