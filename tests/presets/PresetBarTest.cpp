@@ -7,6 +7,7 @@
 #include "engine/VTSamplerEngine.h"
 #include "widgets/VTLookAndFeelV1.h"
 
+#include "support/FailingWrites.h"
 #include "tests/engine/FakeExtProcessor.h"
 
 #include "PresetWindowTestSupport.h"
@@ -115,6 +116,32 @@ TEST_F (PresetBars, InstrumentBarMarksChangesAndCtrlSSavesOverTheFile)
     EXPECT_EQ (bar.getLoadButton()->getButtonText(), "One");
     EXPECT_GT (file.getLastModificationTime().getYear(), 2001) << "written again";
     EXPECT_EQ (juce::parseXML (file)->getStringAttribute ("Category"), "Pop") << "the entry's metadata kept";
+}
+
+TEST_F (PresetBars, InstrumentBarSaysWhyASaveOverTheFileFailed)
+{
+    GlobalPresetComponent bar (list, nullptr, &processor);
+    show (bar);
+    library (0).selectPresetByPath (files.path ("global/One.vgkstate"), false);
+    list.parametersModified = true;
+    list.sendChangeMessage();
+    pumpMessages (10);
+    ASSERT_TRUE (list.isModified());
+
+    const juce::File file (files.path ("global/One.vgkstate"));
+    const auto before = file.loadFileAsString();
+    {
+        ScopedWriteBudget fullDisk (100);   // the disk fills up part-way through the save
+        bar.savePreset();
+    }
+    auto* alert = openAlert();
+    ASSERT_NE (alert, nullptr) << "a failed save over the file is not silent";
+    EXPECT_TRUE (alert->getMessageText().contains ("No space left")) << alert->getMessageText();
+    EXPECT_TRUE (alert->getMessageText().contains ("One.vgkstate")) << alert->getMessageText();
+    answerAlertWith (1);
+    EXPECT_EQ (file.loadFileAsString(), before);
+    EXPECT_TRUE (list.isModified()) << "the changes are still unsaved";
+    EXPECT_EQ (bar.getLoadButton()->getButtonText(), "One*");
 }
 
 TEST_F (PresetBars, InstrumentBarAsksBeforeSteppingAwayFromChanges)
