@@ -184,8 +184,12 @@ int install (const vgk::cli::CommandLine& line, const juce::File& documents, dou
     if (! line.positional.empty())
         source = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (line.positional[0]));
 
+    vgk::xmlfile::clearLastWriteError();
     const int installed = info.installTranslationFiles (source);
     std::cout << "installed " << installed << " translation files into " << info.getLocalisationFolder() << "\n";
+    if (installed != LocalAppInfo::numLanguages)
+        std::cerr << "vgk_install_content: " << LocalAppInfo::numLanguages - installed << " translation files were not installed"
+                  << reasonOfLastWrite() << "\n";
 
     const int strummerFiles = vgk::factory::writeStrummerContent();
     if (strummerFiles < 0)
