@@ -220,6 +220,36 @@ TEST_F (PresetBars, ALongModifiedNameKeepsItsStarVisible)
     button.setLookAndFeel (nullptr);
 }
 
+TEST_F (PresetBars, SampleBarSaysWhyATuningSaveFailed)
+{
+    VTSamplerEngine engine (2, 512, nullptr, nullptr);
+    engine.setName ("VGKFg");
+    SamplesComponent bar (list, &engine, nullptr);
+    show (bar);
+    ASSERT_NE (bar.getManager(), nullptr);
+    const juce::File target (files.write ("tune/Mine.VGKFg", "<?xml version=\"1.0\"?>\n<Infos/>\n"));
+    const auto before = target.loadFileAsString();
+    list.tuningSaved = false;
+    ScopedChooserAnswer answer (target.getFullPathName());
+    {
+        ScopedWriteBudget fullDisk (0);
+        click (*bar.getSaveButton());
+        pumpMessages (5);
+    }
+    auto* alert = openAlert();
+    ASSERT_NE (alert, nullptr) << "a tuning that could not be saved is not silent";
+    EXPECT_TRUE (alert->getMessageText().contains ("No space left")) << alert->getMessageText();
+    answerAlertWith (1);
+    EXPECT_EQ (target.loadFileAsString(), before);
+    EXPECT_FALSE (list.tuningSaved) << "the tuning is still unsaved";
+
+    click (*bar.getSaveButton());
+    pumpMessages (5);
+    EXPECT_EQ (openAlert(), nullptr);
+    EXPECT_NE (target.loadFileAsString(), before);
+    EXPECT_TRUE (list.tuningSaved);
+}
+
 TEST_F (PresetBars, SampleBarWithoutAnInstrumentShowsDefaultAndDoesNothing)
 {
     VTSamplerEngine engine (2, 512, nullptr, nullptr);
