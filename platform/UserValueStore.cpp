@@ -78,6 +78,9 @@ bool overwriteExisting (const juce::String& key, const juce::String& value)
     // last line break, and a file would otherwise grow by a line on every save.
     lines.removeEmptyStrings (false);
     const auto text = (lines.joinIntoString ("\n") + "\n").toStdString();
+    // A file past the limit reads as empty: written, it would lose every value it holds.
+    if (text.size() > (std::size_t) userValues::maximumFileBytes)
+        return false;
     return vgk::xmlfile::writeBytesAtomically (target, text.data(), text.size());
 }
 } // namespace userValues

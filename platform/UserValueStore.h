@@ -35,8 +35,9 @@ juce::File file();
 juce::String read (const juce::String& key, const juce::String& fallback = unFound);
 
 /** Overwrites the value of an existing `key`; false (and the file left as it was) when the
-    key, the file or the write fails, or when the key or value would break the file's line
-    format. A failed write's reason is in vgk::xmlfile::lastWriteError(). */
+    key, the file or the write fails, when the key or value would break the file's line
+    format, or when the file would grow past maximumFileBytes (it would then read as empty,
+    every value in it lost). A failed write's reason is in vgk::xmlfile::lastWriteError(). */
 bool overwriteExisting (const juce::String& key, const juce::String& value);
 } // namespace userValues
 

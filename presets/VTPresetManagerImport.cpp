@@ -87,10 +87,10 @@ bool moveReplacing (const juce::String& source, const juce::String& target, juce
     return true;
 }
 
-/** Copies a file to target through a temporary file beside it. */
-bool copyFileAtomically (const juce::String& source, const juce::String& target)
+/** Copies a file to target through a temporary file beside it; `why` says why it failed. */
+bool copyFileAtomically (const juce::String& source, const juce::String& target, juce::String& why)
 {
-    return vgk::xmlfile::copyFileAtomically (juce::File (source), juce::File (target));
+    return vgk::xmlfile::copyFileAtomically (juce::File (source), juce::File (target), &why);
 }
 
 /** A bounded recursive copy of a folder (hidden entries included): no deeper than the
@@ -470,10 +470,10 @@ PresetImportReport VTPresetManager::mergeFolderInto (const juce::String& sourceF
             continue;
         }
 
-        if (copyFileAtomically (source, target))
+        if (juce::String why; copyFileAtomically (source, target, why))
             report.done.add (target);
         else
-            report.failed.add (source + ": the copy failed");
+            report.failed.add (source + ": the copy failed: " + why);
     }
 
     return report;

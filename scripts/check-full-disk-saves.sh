@@ -6,7 +6,9 @@
 #     fail, report "No space left", keep the old file byte for byte and leave no temporary
 #     file;
 #  2. runs vgk_install_content --settings with its Documents folder on the full disk: it
-#     must print the reason and exit non-zero.
+#     must print the reason and exit non-zero;
+#  3. saves an instrument preset with vgk_presets over one saved before the disk filled up:
+#     it must print the reason, exit non-zero and leave the old preset byte for byte.
 # Not part of `make test` (it needs root). The mount is removed whatever happens.
 #
 #   sudo scripts/check-full-disk-saves.sh [BUILD_DIR]
@@ -22,7 +24,8 @@ build=${1:-build}
 here=$(cd "$(dirname "$0")" && pwd)
 tests="$build/tests/vgk_tests"
 installer="$build/tools/install_content/vgk_install_content"
-for program in "$tests" "$installer"; do
+presets="$build/tools/presets/vgk_presets"
+for program in "$tests" "$installer" "$presets"; do
     [ -x "$program" ] || { echo "check-full-disk-saves: $program is missing (make build)" >&2; exit 1; }
 done
 if [ "$(id -u)" != 0 ]; then
@@ -59,6 +62,32 @@ elif ! echo "$output" | grep -q "No space left"; then
     failed=1
 else
     echo "ok: exit status $status"
+fi
+
+echo "== vgk_presets save over a preset on a full disk"
+mkdir -p "$mountpoint/Presets"
+preset="$mountpoint/Presets/Mine.vgkstate"
+if ! VGK_DOCUMENTS_DIR="$documents" "$presets" save --kind 0 "$preset" >/dev/null 2>&1; then
+    echo "FAILED: the first save, with room to spare, failed"
+    failed=1
+fi
+before=$(md5sum < "$preset")
+dd if=/dev/zero of="$mountpoint/filler" bs=4096 2>/dev/null
+output=$(VGK_DOCUMENTS_DIR="$documents" "$presets" save --kind 0 --author "Someone Else" "$preset" 2>&1)
+status=$?
+rm -f "$mountpoint/filler"
+echo "$output" | grep "vgk_presets"
+if [ "$status" -eq 0 ]; then
+    echo "FAILED: vgk_presets reported success on a full disk"
+    failed=1
+elif ! echo "$output" | grep -q "No space left"; then
+    echo "FAILED: vgk_presets did not say the disk was full"
+    failed=1
+elif [ "$(md5sum < "$preset")" != "$before" ]; then
+    echo "FAILED: the preset saved before changed"
+    failed=1
+else
+    echo "ok: exit status $status, the old preset byte for byte"
 fi
 if find "$mountpoint" -name '.*.vgk-partial' | grep -q .; then
     echo "FAILED: temporary files were left:"

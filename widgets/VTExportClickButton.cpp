@@ -1,6 +1,7 @@
 #include "widgets/VTExportClickButton.h"
 
 #include "control/VTFileExporter.h"
+#include "processor/AtomicFileWriter.h"
 
 VTExportClickButton::VTExportClickButton (VTFileExporter* fileExporter, const void* imageData, int imageSize,
                                           const juce::String& caption)
@@ -23,9 +24,23 @@ void VTExportClickButton::mouseDrag (const juce::MouseEvent&)
         return;
 
     dragStarted = true;
+    vgk::xmlfile::clearLastWriteError();
     const auto path = exporter != nullptr ? exporter->exportFile() : juce::String();
-    if (path.isNotEmpty() && externalFileDrag())
-        externalFileDrag() (path);
+    if (path.isNotEmpty())
+    {
+        if (externalFileDrag())
+            externalFileDrag() (path);
+        return;
+    }
+    // Nothing to export drags nothing; a file that could not be written (a full disk) says why.
+    if (const auto why = vgk::xmlfile::lastWriteError(); why.isNotEmpty())
+        juce::AlertWindow::showAsync (juce::MessageBoxOptions()
+                                          .withIconType (juce::MessageBoxIconType::WarningIcon)
+                                          .withTitle (TRANS ("Warning"))
+                                          .withMessage (why)
+                                          .withButton (TRANS ("OK"))
+                                          .withAssociatedComponent (this),
+                                      nullptr);
 }
 
 void VTExportClickButton::mouseUp (const juce::MouseEvent&)

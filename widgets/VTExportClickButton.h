@@ -9,7 +9,8 @@ class VTFileExporter;
 /** A button that exists to be dragged: the first drag movement of a press asks the exporter
     for a file and drags that file out of the window (to a host's track, a folder); further
     movements of the same press do nothing, and releasing re-arms it. It never reports a
-    click. An empty path from the exporter (nothing written) starts no drag.
+    click. An empty path from the exporter (nothing written) starts no drag; when a write
+    failed (a full disk) a box says why.
 
     The drag out of the process goes through `externalFileDrag`, a seam tests replace (no
     other program takes a drop in CI). Message thread. */

@@ -3,6 +3,7 @@
 #include "engine/VTSamplerEngine.h"
 #include "presets/VTPresetManager.h"
 #include "presets/ui/PresetWindowSupport.h"
+#include "processor/AtomicFileWriter.h"
 #include "processor/VQGParameterList.h"
 #include "processor/VTPluginExtAPI.h"
 #include "resources/VGKResources.h"
@@ -146,8 +147,14 @@ void GlobalPresetComponent::savePreset()
     }
     const auto library = GlobalPresetSaveDialog::libraryNameOf (instrumentSource != nullptr ? instrumentSource->getName()
                                                                                            : juce::String ("unnamed"));
+    vgk::xmlfile::clearLastWriteError();
     if (presetManager->saveInstrumentPreset (entry.path, entry.author, library, entry.type, entry.category))
+    {
         parameterList->markAllUnmodified();
+        return;
+    }
+    // The file is as it was and the changes stay marked; the box says why.
+    vgk::presetui::showAlert (vgk::presetui::makeSaveFailedWarning (this, vgk::xmlfile::lastWriteError()), {});
 }
 
 void GlobalPresetComponent::changeListenerCallback (juce::ChangeBroadcaster* source)

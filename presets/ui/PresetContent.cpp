@@ -574,10 +574,19 @@ void PresetContent::onRatingChanged (VTStarsV4& stars)
     if (! juce::isPositiveAndBelow (row, (int) presets.size()))
         return;
     auto& record = presets[(size_t) row];
-    record.rating = (float) stars.getRating();
     // The library reads the file's metadata again, so a relisting shows the new rating.
+    vgk::xmlfile::clearLastWriteError();
     if (writePresetRating (record.path, stars.getRating()))
+    {
+        record.rating = (float) stars.getRating();
         manager->addSavedFile (record.path);
+        return;
+    }
+    // Not written (a full disk, a file gone or unreadable): the stars go back to the rating
+    // the file still has, and the box says why when a write failed.
+    stars.setRating (juce::jlimit (0, 5, (int) record.rating));
+    if (const auto why = vgk::xmlfile::lastWriteError(); why.isNotEmpty())
+        vgk::presetui::showAlert (vgk::presetui::makeSaveFailedWarning (this, why), {});
 }
 
 bool PresetContent::writePresetRating (const juce::String& path, int rating)

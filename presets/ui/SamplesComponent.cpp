@@ -5,6 +5,7 @@
 #include "presets/PresetPaths.h"
 #include "presets/VTPresetManager.h"
 #include "presets/ui/PresetWindowSupport.h"
+#include "processor/AtomicFileWriter.h"
 #include "processor/LocalAppInfo.h"
 #include "processor/VQGParameterList.h"
 #include "processor/VTPropertyV3.h"
@@ -130,8 +131,12 @@ void SamplesComponent::saveTuning()
         if (self == nullptr || path.isEmpty())
             return;
         // The flag and the stored path follow only a tuning file that was written.
+        vgk::xmlfile::clearLastWriteError();
         if (! VTSamplePool::getInstance().saveTuning (self->sampleGroups, path.toStdString(), "Veltrane Sound"))
+        {
+            vgk::presetui::showAlert (vgk::presetui::makeSaveFailedWarning (self, vgk::xmlfile::lastWriteError()), {});
             return;
+        }
         self->parameterList->tuningSaved = true;
         self->parameterList->tuningFilePath = path;
         self->updateFileNameButton();

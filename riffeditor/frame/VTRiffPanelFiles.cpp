@@ -175,9 +175,16 @@ void VTRiffPanelBase::stepRiffFile (bool next)
 
 bool VTRiffPanelBase::exportTo (int kind, const juce::File& target)
 {
+    vgk::xmlfile::clearLastWriteError();
     const auto exported = riffer.exportFile (kind);
     if (exported.isEmpty())
+    {
+        // Nothing to export says nothing; a write that failed (the riff's export folder on a
+        // full disk) says why.
+        if (const auto why = vgk::xmlfile::lastWriteError(); why.isNotEmpty())
+            warnNotWritten (*this, target.getFullPathName(), why);
         return false;
+    }
     const juce::File source (exported);
     if (source == target)
         return true;

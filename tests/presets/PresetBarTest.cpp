@@ -7,6 +7,7 @@
 #include "engine/VTSamplerEngine.h"
 #include "widgets/VTLookAndFeelV1.h"
 
+#include "support/FailingWrites.h"
 #include "tests/engine/FakeExtProcessor.h"
 
 #include "PresetWindowTestSupport.h"
@@ -117,6 +118,32 @@ TEST_F (PresetBars, InstrumentBarMarksChangesAndCtrlSSavesOverTheFile)
     EXPECT_EQ (juce::parseXML (file)->getStringAttribute ("Category"), "Pop") << "the entry's metadata kept";
 }
 
+TEST_F (PresetBars, InstrumentBarSaysWhyASaveOverTheFileFailed)
+{
+    GlobalPresetComponent bar (list, nullptr, &processor);
+    show (bar);
+    library (0).selectPresetByPath (files.path ("global/One.vgkstate"), false);
+    list.parametersModified = true;
+    list.sendChangeMessage();
+    pumpMessages (10);
+    ASSERT_TRUE (list.isModified());
+
+    const juce::File file (files.path ("global/One.vgkstate"));
+    const auto before = file.loadFileAsString();
+    {
+        ScopedWriteBudget fullDisk (100);   // the disk fills up part-way through the save
+        bar.savePreset();
+    }
+    auto* alert = openAlert();
+    ASSERT_NE (alert, nullptr) << "a failed save over the file is not silent";
+    EXPECT_TRUE (alert->getMessageText().contains ("No space left")) << alert->getMessageText();
+    EXPECT_TRUE (alert->getMessageText().contains ("One.vgkstate")) << alert->getMessageText();
+    answerAlertWith (1);
+    EXPECT_EQ (file.loadFileAsString(), before);
+    EXPECT_TRUE (list.isModified()) << "the changes are still unsaved";
+    EXPECT_EQ (bar.getLoadButton()->getButtonText(), "One*");
+}
+
 TEST_F (PresetBars, InstrumentBarAsksBeforeSteppingAwayFromChanges)
 {
     GlobalPresetComponent bar (list, nullptr, &processor);
@@ -191,6 +218,36 @@ TEST_F (PresetBars, ALongModifiedNameKeepsItsStarVisible)
     EXPECT_GT (countPixels (image, rightEnd, white), 0) << "the star";
     EXPECT_EQ (countPixels (image, lowerRightEnd, white), 0) << "no letter there";
     button.setLookAndFeel (nullptr);
+}
+
+TEST_F (PresetBars, SampleBarSaysWhyATuningSaveFailed)
+{
+    VTSamplerEngine engine (2, 512, nullptr, nullptr);
+    engine.setName ("VGKFg");
+    SamplesComponent bar (list, &engine, nullptr);
+    show (bar);
+    ASSERT_NE (bar.getManager(), nullptr);
+    const juce::File target (files.write ("tune/Mine.VGKFg", "<?xml version=\"1.0\"?>\n<Infos/>\n"));
+    const auto before = target.loadFileAsString();
+    list.tuningSaved = false;
+    ScopedChooserAnswer answer (target.getFullPathName());
+    {
+        ScopedWriteBudget fullDisk (0);
+        click (*bar.getSaveButton());
+        pumpMessages (5);
+    }
+    auto* alert = openAlert();
+    ASSERT_NE (alert, nullptr) << "a tuning that could not be saved is not silent";
+    EXPECT_TRUE (alert->getMessageText().contains ("No space left")) << alert->getMessageText();
+    answerAlertWith (1);
+    EXPECT_EQ (target.loadFileAsString(), before);
+    EXPECT_FALSE (list.tuningSaved) << "the tuning is still unsaved";
+
+    click (*bar.getSaveButton());
+    pumpMessages (5);
+    EXPECT_EQ (openAlert(), nullptr);
+    EXPECT_NE (target.loadFileAsString(), before);
+    EXPECT_TRUE (list.tuningSaved);
 }
 
 TEST_F (PresetBars, SampleBarWithoutAnInstrumentShowsDefaultAndDoesNothing)

@@ -9,6 +9,7 @@
 #include "presets/ui/RiffPresetContent.h"
 #include "presets/ui/TreeItemComponent.h"
 #include "widgets/VTStarsV4.h"
+#include "support/FailingWrites.h"
 
 #include "PresetWindowTestSupport.h"
 
@@ -232,6 +233,20 @@ TEST_F (PresetBrowser, StarsWriteTheRatingIntoTheFileAndTheLibrary)
         if (r.path == path)
             listed = r.rating;
     EXPECT_EQ (listed, 3.0f) << "the library read the file again";
+
+    // On a full disk the file keeps its rating, the stars go back to it, and a box says why.
+    const auto before = juce::File (path).loadFileAsString();
+    {
+        vgk::test::ScopedWriteBudget fullDisk (0);
+        drag (*stars, { 4.0f, 8.0f }, { 70.0f, 8.0f });
+        pumpMessages (20);
+    }
+    auto* alert = openAlert();
+    ASSERT_NE (alert, nullptr) << "a rating that could not be written is not silent";
+    EXPECT_TRUE (alert->getMessageText().contains ("No space left")) << alert->getMessageText();
+    answerAlertWith (1);
+    EXPECT_EQ (juce::File (path).loadFileAsString(), before);
+    EXPECT_EQ (stars->getRating(), 3);
 
     const auto broken = files.write ("comp/Broken.fxcompstate", "<Compressor Rating=\"1\"");
     EXPECT_FALSE (PresetContent::writePresetRating (broken, 5));

@@ -276,6 +276,20 @@ TEST (UserValueStore, AThousandOverwritesKeepTheFileSize)
     EXPECT_EQ (file.loadFileAsString(), "Software\\A\\SamplePath=/samples/a\nSoftware\\A\\Other=kept\n");
     EXPECT_TRUE (temporaryFilesIn (file.getParentDirectory()).isEmpty());
 
+    // A value that would take the file past the store's limit (where it reads as empty, every
+    // value lost) is refused, and the file stays as it was.
+    const auto filler = juce::String::repeatedString ("f", 1000);
+    juce::String big = "Software\\A\\SamplePath=/samples/a\n";
+    for (int i = 0; big.length() + 1020 < (int) userValues::maximumFileBytes; ++i)
+        big << "Software\\A\\Pad" << i << "=" << filler << "\n";
+    file.replaceWithText (big, false, false, "\n");
+    const auto roomLeft = (int) (userValues::maximumFileBytes - file.getSize());
+    EXPECT_FALSE (userValues::overwriteExisting ("Software\\A\\SamplePath", "/" + juce::String::repeatedString ("x", roomLeft + 20)));
+    EXPECT_EQ (file.loadFileAsString(), big);
+    ASSERT_TRUE (userValues::overwriteExisting ("Software\\A\\SamplePath", "/" + juce::String::repeatedString ("x", roomLeft - 20)));
+    EXPECT_EQ (file.getSize(), userValues::maximumFileBytes - 29);   // 10 bytes of "/samples/a" gave way to roomLeft - 19
+    EXPECT_EQ (userValues::read ("Software\\A\\Pad0"), filler);
+
     // A file an older version padded with empty lines is written back as its entries alone.
     file.replaceWithText ("Software\\A\\SamplePath=/samples/a\n\n\n\nSoftware\\A\\Other=kept\n\n\n", false, false, "\n");
     ASSERT_TRUE (userValues::overwriteExisting ("Software\\A\\Other", "still"));

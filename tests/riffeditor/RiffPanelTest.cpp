@@ -15,6 +15,7 @@
 #include "tests/presets/PresetWindowTestSupport.h"
 #include "tests/processor/ProcessorLibraryFixture.h"
 #include "widgets/UiFonts.h"
+#include "tests/support/FailingWrites.h"
 #include "tests/support/GuiTestSupport.h"
 #include "tests/widgets/ListLookCheck.h"
 
@@ -335,6 +336,28 @@ TEST_F (RiffPanelTest, AFailedExportLeavesTheChosenFileAsItWas)
     EXPECT_TRUE (page->exportTo (0, target));
     EXPECT_NE (target.loadFileAsString(), "keep me");
     EXPECT_GT (target.getSize(), 14);
+}
+
+TEST_F (RiffPanelTest, AnExportThatCannotBeMadeSaysWhy)
+{
+    addTone (0, 480);
+    const juce::File folder (p.documents.root.getChildFile ("chosen"));
+    folder.createDirectory();
+    const auto target = folder.getChildFile ("song.mid");
+    ASSERT_TRUE (target.replaceWithText ("keep me"));
+    for (const int kind : { 0, 1 })
+    {
+        {
+            // Every disk is full: the riff's own export file cannot be written either.
+            vgk::test::ScopedWriteBudget fullDisk (0);
+            EXPECT_FALSE (page->exportTo (kind, target)) << kind;
+        }
+        auto* alert = openAlert();
+        ASSERT_NE (alert, nullptr) << "kind " << kind << ": a failed export is not silent";
+        EXPECT_TRUE (alert->getMessageText().contains ("No space left")) << alert->getMessageText();
+        answerAlert (true);
+        EXPECT_EQ (target.loadFileAsString(), "keep me") << kind;
+    }
 }
 
 TEST_F (RiffPanelTest, SaveWritesTheRiffFolderChildFileOrAsksForAName)

@@ -4,12 +4,16 @@
 #include "control/VTFileExporter.h"
 #include "engine/VTPluginController.h"
 #include "widgets/FXImageButton.h"
+#include "widgets/VTAlertWindow.h"
 #include "widgets/VTExportClickButton.h"
+#include "widgets/VTLookAndFeelWhite.h"
 #include "widgets/VTMIDIClickButton.h"
 #include "widgets/VTPopUpClickButton.h"
 #include "widgets/VTTransparentComponent.h"
 
 #include "WidgetTestSupport.h"
+#include "support/FailingWrites.h"
+#include "support/UniqueTempFolder.h"
 
 using namespace vgk::test::widgets;
 
@@ -123,6 +127,43 @@ TEST_F (ClickButtons, ExportButtonWritesOnceAPressAndDragsOnlyAWrittenFile)
     EXPECT_EQ (dragged.size(), 1u);
 
     VTExportClickButton::externalFileDrag() = previous;
+}
+
+TEST_F (ClickButtons, ExportButtonSaysWhyItsFileCouldNotBeWritten)
+{
+    struct WritingExporter final : VTFileExporter
+    {
+        juce::String exportFile() override { return writeExportFile ("Pattern", "mid", juce::MemoryBlock (2000, true)); }
+    };
+    std::vector<juce::String> dragged;
+    auto previous = VTExportClickButton::externalFileDrag();
+    VTExportClickButton::externalFileDrag() = [&] (const juce::String& path) { dragged.push_back (path); };
+
+    vgk::test::UniqueTempFolder folder ("vgk-export-button");
+    WritingExporter exporter;
+    exporter.setExportFolder (folder.getFile());
+    VTExportClickButton button (&exporter, nullptr, -1, {});
+    button.setSize (26, 26);
+    button.setLookAndFeel (&VTLookAndFeelWhite::getInstance());   // the product's boxes
+    vgk::test::ScopedDesktopWindow window (button);
+    {
+        vgk::test::ScopedWriteBudget fullDisk (0);
+        vgk::test::drag (button, { 5, 5 }, { 20, 20 });
+    }
+    vgk::test::pumpMessages (5);
+    auto* alert = dynamic_cast<VTAlertWindow*> (juce::Component::getCurrentlyModalComponent());
+    ASSERT_NE (alert, nullptr) << "a failed export is not silent";
+    EXPECT_TRUE (alert->getMessageText().contains ("No space left")) << alert->getMessageText();
+    EXPECT_TRUE (dragged.empty());
+    alert->exitModalState (0);
+    vgk::test::pumpMessages (5);
+
+    // With room on the disk the file is written and dragged.
+    vgk::test::drag (button, { 5, 5 }, { 20, 20 });
+    ASSERT_EQ (dragged.size(), 1u);
+    EXPECT_EQ (juce::File (dragged[0]).getSize(), 2000);
+    VTExportClickButton::externalFileDrag() = previous;
+    button.setLookAndFeel (nullptr);
 }
 
 TEST_F (ClickButtons, NoteButtonPlaysItsNoteWhilePressedAndNeverLeavesItSounding)

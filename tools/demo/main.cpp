@@ -8,6 +8,7 @@
 #include "GeneratorDemo.h"
 
 #include "platform/UserDocumentsFolder.h"
+#include "processor/AtomicFileWriter.h"
 #include "tools/common/CommandLine.h"
 #include "tools/demosupport/DemoPerformance.h"
 
@@ -51,9 +52,11 @@ int main (int argc, char** argv)
     if (line.has ("--write-midi"))
     {
         const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (line.value ("--write-midi")));
+        vgk::xmlfile::clearLastWriteError();
         if (! vgk::demo::writeDemoPerformance (file))
         {
-            std::cerr << "could not write " << file.getFullPathName() << "\n";
+            const auto why = vgk::xmlfile::lastWriteError();
+            std::cerr << "could not write " << (why.isNotEmpty() ? why : file.getFullPathName()) << "\n";
             return 1;
         }
         std::cout << "demo performance written to " << file.getFullPathName() << "\n";

@@ -6,6 +6,7 @@
 // --scale lengthens every sample (1: the ~30 MB test library); --cycles gives the plain
 // and legato notes N round-robin recordings (1..3, each adding ~21 MB x scale).
 #include "tools/demosupport/DemoLibrary.h"
+#include "processor/AtomicFileWriter.h"
 #include "processor/FactoryStrummerContent.h"
 #include "tools/common/CommandLine.h"
 
@@ -25,6 +26,13 @@ constexpr const char* usage =
     "                    and the strummer's factory content, under this Documents folder\n"
     "  --buffer FRAMES   the stream buffer length those settings name (default 4096)\n"
     "  -h, --help        print this help\n";
+
+/** ": " and why the last write on this thread failed, or nothing when no write failed. */
+std::string reasonOfLastWrite()
+{
+    const auto why = vgk::xmlfile::lastWriteError();
+    return why.isEmpty() ? std::string() : (": " + why).toStdString();
+}
 
 /** A number option within [low, high]; false (with the reason) when given and not such a number. */
 bool readNumber (const vgk::cli::CommandLine& line, const char* name, double low, double high, double& number,
@@ -73,9 +81,10 @@ int main (int argc, char** argv)
 
     const auto start = std::chrono::steady_clock::now();
     vgk::demo::DemoLibraryReport report;
+    vgk::xmlfile::clearLastWriteError();
     if (! vgk::demo::generateDemoLibrary (folder, options, &report))
     {
-        std::fprintf (stderr, "could not write the demo library into %s\n", folder.c_str());
+        std::fprintf (stderr, "could not write the demo library into %s%s\n", folder.c_str(), reasonOfLastWrite().c_str());
         return 1;
     }
     const auto seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
@@ -85,9 +94,10 @@ int main (int argc, char** argv)
 
     if (! documents.empty())
     {
+        vgk::xmlfile::clearLastWriteError();
         if (! vgk::demo::writeDemoSettings (documents, folder, (int) buffer, true))
         {
-            std::fprintf (stderr, "could not write the settings into %s\n", documents.c_str());
+            std::fprintf (stderr, "could not write the settings into %s%s\n", documents.c_str(), reasonOfLastWrite().c_str());
             return 1;
         }
         std::printf ("settings written under %s\n", documents.c_str());
@@ -98,7 +108,7 @@ int main (int argc, char** argv)
                                                                 maker.getChildFile ("Strum Patterns"));
         if (written < 0)
         {
-            std::fprintf (stderr, "could not write the strummer content under %s\n", documents.c_str());
+            std::fprintf (stderr, "could not write the strummer content under %s%s\n", documents.c_str(), reasonOfLastWrite().c_str());
             return 1;
         }
         std::printf ("%d strummer content files written\n", written);

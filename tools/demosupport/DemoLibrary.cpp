@@ -1,5 +1,6 @@
 #include "tools/demosupport/DemoLibrary.h"
 
+#include "processor/XmlContentFile.h"
 #include "vocabulary/SafeXml.h"
 #include "tools/demosupport/SampleLibraryWriter.h"
 
@@ -653,7 +654,8 @@ namespace
             value->setAttribute ("val", entry.second);
         }
 
-        return file.getParentDirectory().createDirectory() && root.writeTo (file);
+        // The user's own settings may be in this file: every byte checked before it is replaced.
+        return file.getParentDirectory().createDirectory() && vgk::xmlfile::writeAtomically (root, file);
     }
 }
 

@@ -63,7 +63,8 @@ std::vector<int> requestableKeys (int articulationId);
 int layerCountFor (int articulationId) noexcept;
 int cycleCountFor (int articulationId, const DemoLibraryOptions& options = {}) noexcept;
 
-/** Synthesises both instruments into folder (created when missing). Deterministic. */
+/** Synthesises both instruments into folder (created when missing). Deterministic. False when
+    a file cannot be written whole (the reason in vgk::xmlfile::lastWriteError()). */
 bool generateDemoLibrary (const std::string& folder, const DemoLibraryOptions& options = {},
                           DemoLibraryReport* report = nullptr);
 
@@ -76,7 +77,9 @@ constexpr const char* installedLibraryFolder = "Veltrane Sound/VGK/Demo Library"
     "VGK_info.xml" with "BufSize" and "HasCmInst"), keeping any other keys already there
     (and, with keepExistingValues, the values of these keys when the files have them).
     "InstDir" names a library inside the Documents folder relative to it, any other by its
-    full path. */
+    full path. Each file is replaced through the checked atomic writer: on a full disk the
+    old file stays as it was and the result is false (the reason in
+    vgk::xmlfile::lastWriteError()). */
 bool writeDemoSettings (const std::string& documentsFolder, const std::string& instrumentFolder,
                         int streamBufferFrames, bool hasCompanion, bool keepExistingValues = false);
 

@@ -1,5 +1,7 @@
 #include "tools/demosupport/DemoPerformance.h"
 
+#include "processor/AtomicFileWriter.h"
+
 #include <initializer_list>
 
 namespace vgk::demo
@@ -192,12 +194,9 @@ juce::MidiFile createDemoPerformance()
 
 bool writeDemoPerformance (const juce::File& file)
 {
-    juce::TemporaryFile temporary (file);
-    {
-        juce::FileOutputStream out (temporary.getFile());
-        if (! out.openedOk() || ! createDemoPerformance().writeTo (out, 1))
-            return false;
-    }
-    return temporary.overwriteTargetFileWithTemporary();
+    juce::MemoryOutputStream out;
+    if (! createDemoPerformance().writeTo (out, 1))
+        return false;
+    return vgk::xmlfile::writeBytesAtomically (file, out.getData(), out.getDataSize());
 }
 } // namespace vgk::demo

@@ -27,6 +27,7 @@ constexpr int demoBars = 14;
 
 juce::MidiFile createDemoPerformance();
 
-/** Writes the performance as a standard MIDI file (type 1), replacing the file atomically. */
+/** Writes the performance as a standard MIDI file (type 1), replacing the file through the
+    checked atomic writer (false, the old file kept, when the disk takes less than all of it). */
 bool writeDemoPerformance (const juce::File& file);
 } // namespace vgk::demo

@@ -1,6 +1,7 @@
 #include "tools/demosupport/SampleLibraryWriter.h"
 
 #include "engine/SampleStream.h"
+#include "processor/AtomicFileWriter.h"
 
 #include <juce_core/juce_core.h>
 
@@ -25,8 +26,9 @@ bool writeFileAtomically (const std::string& path, const void* data, std::size_t
     auto file = fileFromPath (path);
     if (! file.getParentDirectory().createDirectory())
         return false;
-    // replaceWithData writes a temporary file beside the target and renames it over it.
-    return file.replaceWithData (data, size);
+    // Every byte checked before the rename: a full disk fails the write (the reason in
+    // vgk::xmlfile::lastWriteError()) instead of leaving a cut-off sample file.
+    return vgk::xmlfile::writeBytesAtomically (file, data, size);
 }
 
 CompactFileWriter::CompactFileWriter (std::string fileName_) : fileName (std::move (fileName_)) {}

@@ -84,7 +84,9 @@ private:
     std::vector<SampleEntry> samples;
 };
 
-/** Writes a small text file atomically (temporary file in the same folder, then rename). */
+/** Writes a file as a whole or not at all, through the checked atomic writer (every byte
+    checked, synced, then renamed over the target); false on any failure, the reason then in
+    vgk::xmlfile::lastWriteError(). */
 bool writeFileAtomically (const std::string& path, const void* data, std::size_t size);
 
 } // namespace vgk::library

@@ -46,6 +46,13 @@ constexpr const char* usage =
 
 constexpr int refusedExitCode = 3;
 
+/** ": " and why the last write on this thread failed, or nothing when no write failed. */
+std::string reasonOfLastWrite()
+{
+    const auto why = vgk::xmlfile::lastWriteError();
+    return why.isEmpty() ? std::string() : (": " + why).toStdString();
+}
+
 /** Every folder and file at or below root (nothing when it does not exist). */
 std::set<juce::String> pathsBelow (const juce::File& root)
 {
@@ -134,19 +141,23 @@ LibraryOutcome installDemoLibrary (const juce::File& documents, double scale)
     vgk::demo::DemoLibraryOptions options;
     options.durationScale = scale;
     vgk::demo::DemoLibraryReport report;
+    vgk::xmlfile::clearLastWriteError();
     if (! vgk::demo::generateDemoLibrary (library.getFullPathName().toStdString(), options, &report))
     {
-        std::cerr << "vgk_install_content: could not write the demo library into " << library.getFullPathName() << "\n";
+        std::cerr << "vgk_install_content: could not write the demo library into " << library.getFullPathName()
+                  << reasonOfLastWrite() << "\n";
         return LibraryOutcome::failed;
     }
     std::cout << "demo library (" << juce::String ((double) report.totalBytes / (1024.0 * 1024.0), 1) << " MB) written to "
               << library.getFullPathName() << "\n";
 
     // Values the user already set in the settings files stay as they are.
+    vgk::xmlfile::clearLastWriteError();
     if (! vgk::demo::writeDemoSettings (documents.getFullPathName().toStdString(), library.getFullPathName().toStdString(),
                                         4096, true, true))
     {
-        std::cerr << "vgk_install_content: could not write the settings under " << documents.getFullPathName() << "\n";
+        std::cerr << "vgk_install_content: could not write the settings under " << documents.getFullPathName()
+                  << reasonOfLastWrite() << "\n";
         return LibraryOutcome::failed;
     }
     std::cout << "settings written to " << VTPropertyV3::getSettingsFile ("inst", "VGK").getParentDirectory().getFullPathName() << "\n";
@@ -173,8 +184,12 @@ int install (const vgk::cli::CommandLine& line, const juce::File& documents, dou
     if (! line.positional.empty())
         source = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (line.positional[0]));
 
+    vgk::xmlfile::clearLastWriteError();
     const int installed = info.installTranslationFiles (source);
     std::cout << "installed " << installed << " translation files into " << info.getLocalisationFolder() << "\n";
+    if (installed != LocalAppInfo::numLanguages)
+        std::cerr << "vgk_install_content: " << LocalAppInfo::numLanguages - installed << " translation files were not installed"
+                  << reasonOfLastWrite() << "\n";
 
     const int strummerFiles = vgk::factory::writeStrummerContent();
     if (strummerFiles < 0)

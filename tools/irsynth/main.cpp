@@ -454,8 +454,12 @@ bool writeFile (const std::string& path, const std::string& content)
     {
         std::ofstream out (temporary, std::ios::binary | std::ios::trunc);
         out.write (content.data(), (std::streamsize) content.size());
+        out.close();   // the last buffered bytes go out here: a full disk shows only now
         if (! out)
+        {
+            std::remove (temporary.c_str());
             return false;
+        }
     }
     return std::rename (temporary.c_str(), path.c_str()) == 0;
 }

@@ -17,6 +17,7 @@
 #include "fx/VTFxModuleV1.h"
 #include "presets/PresetTables.h"
 #include "presets/VTPresetManager.h"
+#include "processor/AtomicFileWriter.h"
 #include "processor/LocalAppInfo.h"
 #include "processor/Vgk2AudioProcessor.h"
 #include "platform/UserDocumentsFolder.h"
@@ -199,6 +200,7 @@ int saveOrLoad (bool save, int kind, const juce::String& name, const juce::Strin
     const auto author = options.getValue ("author", library.getUserName());
     const int category = options.getValue ("category", "0").getIntValue();
     bool saved = false;
+    vgk::xmlfile::clearLastWriteError();
     if (kind == PresetKind::instrument)
     {
         // The document carries the preset's name, as the save dialog gives it.
@@ -214,7 +216,11 @@ int saveOrLoad (bool save, int kind, const juce::String& name, const juce::Strin
     }
 
     if (! saved)
-        return failure ("could not save " + path);
+    {
+        // The writer's reason names the file; a save refused before any write has none.
+        const auto why = vgk::xmlfile::lastWriteError();
+        return failure ("could not save: " + (why.isNotEmpty() ? why : path));
+    }
     std::cout << "saved " << path << "\n";
     printValues (instrument, kind, shown);
     return 0;

@@ -10,6 +10,7 @@
 // content of `make screenshots`); the interface language is switched before anything is built,
 // for this run only (the settings in that folder keep theirs).
 
+#include "processor/AtomicFileWriter.h"
 #include "processor/LocalAppInfo.h"
 #include "platform/UserDocumentsFolder.h"
 #include "tools/common/CommandLine.h"
@@ -93,8 +94,7 @@ bool writeImage (const juce::Image& image, const juce::File& file)
     juce::MemoryOutputStream png;
     if (! juce::PNGImageFormat().writeImageToStream (image, png))
         return false;
-    juce::TemporaryFile temporary (file);
-    return temporary.getFile().replaceWithData (png.getData(), png.getDataSize()) && temporary.overwriteTargetFileWithTemporary();
+    return vgk::xmlfile::writeBytesAtomically (file, png.getData(), png.getDataSize());
 }
 
 int writeSubjects (const Options& o, vgk::snapshot::SnapshotContext& context)

@@ -2,8 +2,9 @@
 // format the tab loader reads (.gp3, .gp4, .gp5 in both layouts, stored and compressed .gpx,
 // .gp). The song has markers, repeats, endings, bends, slides, trills, tuplets, strokes, a
 // drum and a twelve-string track. For trying the tab page by hand, the player's tests and as
-// fuzz seeds. Every file is written to a temporary name first and then renamed.
+// fuzz seeds. Every file is written to a temporary name first, every byte checked, and then renamed.
 #include "GpFileWriter.h"
+#include "processor/AtomicFileWriter.h"
 #include "tools/common/CommandLine.h"
 
 #include <juce_core/juce_core.h>
@@ -14,10 +15,7 @@ namespace
 {
     bool writeAtomically (const juce::File& file, const void* data, size_t size)
     {
-        juce::TemporaryFile temp (file);
-        if (! temp.getFile().replaceWithData (data, size))
-            return false;
-        return temp.overwriteTargetFileWithTemporary();
+        return vgk::xmlfile::writeBytesAtomically (file, data, size);
     }
 }
 
