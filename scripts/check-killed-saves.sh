@@ -11,13 +11,22 @@
 #   scripts/check-killed-saves.sh [BUILD_DIR] [KILLS]
 set -u
 
+usage="usage: scripts/check-killed-saves.sh [BUILD_DIR] [KILLS]"
+case "${1:-}" in
+    -h|--help) echo "$usage"; exit 0 ;;
+    -*) echo "check-killed-saves: unknown option $1" >&2; echo "$usage" >&2; exit 2 ;;
+esac
+[ $# -le 2 ] || { echo "check-killed-saves: unexpected argument $3" >&2; echo "$usage" >&2; exit 2; }
 build=${1:-build}
 kills=${2:-100}
+case "$kills" in
+    ''|*[!0-9]*) echo "check-killed-saves: KILLS must be a count, not $kills" >&2; echo "$usage" >&2; exit 2 ;;
+esac
 here=$(cd "$(dirname "$0")" && pwd)
 tests="$build/tests/vgk_tests"
 presets="$build/tools/presets/vgk_presets"
 for program in "$tests" "$presets"; do
-    [ -x "$program" ] || { echo "check-killed-saves: $program is missing (make build)" >&2; exit 2; }
+    [ -x "$program" ] || { echo "check-killed-saves: $program is missing (make build)" >&2; exit 1; }
 done
 tests=$(cd "$(dirname "$tests")" && pwd)/$(basename "$tests")
 presets=$(cd "$(dirname "$presets")" && pwd)/$(basename "$presets")

@@ -99,6 +99,8 @@ std::vector<Tool> allTools()
             { "missing command", { "@missing" }, {}, "@missing", 127 } } },
         { "check-full-disk-saves.sh", script ("scripts/check-full-disk-saves.sh"), {}, true, {
             { "missing build folder", { "@missing" }, {}, "@missing" } } },
+        { "check-killed-saves.sh", script ("scripts/check-killed-saves.sh"), {}, true, {
+            { "missing build folder", { "@missing" }, {}, "@missing" } } },
         { "check-layering.sh", script ("scripts/check-layering.sh"), {}, true, {
             { "missing source folder", { "@missing" }, {}, "@missing" } } },
         { "check-xml-readers.sh", script ("scripts/check-xml-readers.sh"), {}, true, {
