@@ -125,7 +125,13 @@ void UndoRedoEditor::paint (juce::Graphics& g)
         }
         const auto name = getShownName (i);
         g.setColour (done ? juce::Colours::white : juce::Colour (0xff808080));
-        g.setFont (fontForText (name, getTextFont()));   // a face that has the words' glyphs
+        // In a face that has the words' glyphs, a little smaller for a long name; only what
+        // still does not fit ends in an ellipsis.
+        auto font = fontForText (name, getTextFont());
+        const float room = (float) (getWidth() - 9), width = font.getStringWidthFloat (name);
+        if (width > room)
+            font = font.withHeight (font.getHeight() * juce::jmax (0.85f, room / width));
+        g.setFont (font);
         g.drawText (name, 9, y, getWidth() - 9, rowHeight, juce::Justification::centredLeft, true);
     }
 }
