@@ -12,6 +12,7 @@
 #include "processor/VTPropertyV3.h"
 #include "vocabulary/MusicHelpers.h"
 #include "widgets/FXLabel.h"
+#include "widgets/TranslatedTexts.h"
 #include "widgets/UiFonts.h"
 #include "widgets/VTLookAndFeelWhite.h"
 
@@ -45,6 +46,24 @@ const juce::Font& cellFont()
     return font;
 }
 
+/** The filters' first item, which lets every row through, in the interface language. */
+juce::String allItemText()
+{
+    return vgk::uitext::translatedOr ("__filterAll", "All");
+}
+
+/** An articulation class as the table and its filter name it, in the interface language. */
+juce::String articulationText (int articulationClass)
+{
+    const auto english = sampletable::articulationClassName (articulationClass);
+    switch (articulationClass)
+    {
+        case sampletable::sustain: return vgk::uitext::translatedOr ("__RiffSus", english);
+        case sampletable::harmonic: return vgk::uitext::translatedOr ("__sampleHarmonic", english);
+        default: return english;
+    }
+}
+
 bool isActiveFilter (const juce::String& text)
 {
     return text.isNotEmpty() && ! text.equalsIgnoreCase ("All");
@@ -60,7 +79,7 @@ juce::String cellText (const Sample& s, int columnId)
     const auto& r = s.getRecord();
     switch (columnId)
     {
-        case VTSampleEditor::articulationColumn: return sampletable::articulationClassName (sampletable::articulationClassOf (r.groupId));
+        case VTSampleEditor::articulationColumn: return articulationText (sampletable::articulationClassOf (r.groupId));
         case VTSampleEditor::pitchColumn: return midiNoteNameWithNumber (r.rootNote);
         case VTSampleEditor::stringColumn: return juce::String (sampletable::stringOfGroupCode (r.groupId));
         case VTSampleEditor::fretColumn: return juce::String (sampletable::fretOfSampleNote (r.groupId, r.rootNote));
@@ -118,7 +137,7 @@ VTSampleEditor::VTSampleEditor (juce::Component* dragTarget, VQGParameterList& l
         return box;
     };
     auto* strings = makeFilter (stringFilter, "TableStrFilter");
-    strings->addItem ("All", 1);
+    strings->addItem (allItemText(), 1);
     for (int s = 1; s <= 6; ++s)
         strings->addItem (juce::String (s), s + 1);
     strings->setSelectedId (1, juce::dontSendNotification);
@@ -127,7 +146,7 @@ VTSampleEditor::VTSampleEditor (juce::Component* dragTarget, VQGParameterList& l
     fillArticulationFilter();
 
     auto* pitches = makeFilter (pitchFilter, "TablePitchFilter");
-    pitches->addItem ("All", 1);
+    pitches->addItem (allItemText(), 1);
     for (int n = 40; n <= 84; ++n)
         pitches->addItem (sampletable::pitchItemText (n), n - 38);
     pitches->setSelectedId (1, juce::dontSendNotification);
@@ -205,7 +224,7 @@ void VTSampleEditor::fillArticulationFilter()
 {
     auto* box = articulationFilter.get();
     box->clear (juce::dontSendNotification);
-    box->addItem ("All", 1);
+    box->addItem (allItemText(), 1);
     bool present[2] = { false, false };
     for (auto* s : presetStrip->getSampleGroups())
     {
@@ -213,10 +232,10 @@ void VTSampleEditor::fillArticulationFilter()
         if (c >= 0)
             present[c] = true;
     }
-    int id = 2;
+    // An articulation's item id is its class + 2, whatever its name reads in the language.
     for (int c = 0; c < 2; ++c)
         if (present[c])
-            box->addItem (sampletable::articulationClassName (c), id++);
+            box->addItem (articulationText (c), c + 2);
     box->setSelectedId (1, juce::dontSendNotification);
 }
 
@@ -463,7 +482,13 @@ void VTSampleEditor::buttonClicked (juce::Button* button)
 
 juce::String VTSampleEditor::filterText (const VTSimpleComboBox* box) const
 {
-    return box != nullptr ? box->getText() : juce::String();
+    // What the rows are matched against, by item and not by the words it shows: nothing for
+    // the first item ("All" in any language), an articulation's English class name.
+    if (box == nullptr || box->getSelectedId() <= 1)
+        return {};
+    if (box == articulationFilter.get())
+        return sampletable::articulationClassName (box->getSelectedId() - 2);
+    return box->getText();
 }
 
 void VTSampleEditor::comboBoxChanged (juce::ComboBox* box)

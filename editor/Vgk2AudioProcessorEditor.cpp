@@ -292,8 +292,16 @@ void Vgk2AudioProcessorEditor::paintOverChildren (juce::Graphics& g)
     lines.addJustifiedText (fontForText (message, font), message, 290.0f, 105.0f, 440.0f,
                             juce::Justification (33), 2.0f);
     const int textBottom = (int) std::ceil (lines.getBoundingBox (0, -1, true).getBottom());
+    const juce::Rectangle<int> banner (290, 85, 650, juce::jmax (60, textBottom + 10 - 85));
+    {
+        // The red tints the page's ground, not the guitar's marks under it (the hand window's
+        // circle and number would show between the words).
+        juce::Graphics::ScopedSaveState state (g);
+        g.reduceClipRegion (banner);
+        drawImageAtHalfScale (g, 0, 0, backgroundImage);
+    }
     g.setColour (juce::Colour (0x99980000));
-    g.fillRect (290, 85, 650, juce::jmax (60, textBottom + 10 - 85));
+    g.fillRect (banner);
     g.setColour (juce::Colours::white);
     lines.draw (g);
 }

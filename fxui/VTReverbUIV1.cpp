@@ -8,6 +8,7 @@
 #include "processor/VTPluginExtAPI.h"
 #include "resources/VGKResources.h"
 #include "widgets/ImageLoading.h"
+#include "widgets/TranslatedTexts.h"
 #include "widgets/UiFonts.h"
 #include "widgets/VTLookAndFeelV1.h"
 
@@ -18,6 +19,7 @@ namespace
 constexpr int bypassRow = 46, reverbRow = 191, bassOnRow = 192, trebleOnRow = 193, typeRow = 194, sizeRow = 195,
               preDelayRow = 196, bassRow = 197, trebleRow = 198, volumeRow = 199, sendRow = 200;
 constexpr int numImpulseTabs = 4;
+constexpr int impulseNameWidth = 80;
 constexpr juce::uint32 nameColour = 0xff00b0ec;
 
 VTReverbV1& reverbOf (VQGParameterList& list)
@@ -43,6 +45,14 @@ const std::array<TabArt, numImpulseTabs>& tabArt()
         { res::FXRevLargehall_png, res::FXRevLargehall_pngSize, "ReverbLHall" },
     } };
     return entries;
+}
+
+/** What the value row calls impulse `type`: its tab's name in the interface language, a
+    user's own file by a name of its own; the English names when no language is installed. */
+juce::String impulseDisplayName (int type)
+{
+    const char* key = type >= 0 && type < numImpulseTabs ? tabArt()[(size_t) type].tooltip : "ReverbUserImpulse";
+    return vgk::uitext::translatedOr (key, VTReverbV1::getImpulseName (type));
 }
 
 int parameterOf (juce::Slider* slider)
@@ -169,7 +179,7 @@ void VTReverbUIV1::resized()
     const juce::Point<int> tabPositions[numImpulseTabs] = { { 200, 80 }, { 280, 80 }, { 200, 160 }, { 280, 160 } };
     for (int i = 0; i < numImpulseTabs; ++i)
         tabs.element (i)->setBounds (tabPositions[i].x, tabPositions[i].y, 60, 60);
-    impulseName->setBounds (377, 269, 80, 26);
+    impulseName->setBounds (377, 269, impulseNameWidth, 26);
     preDelayIcon->setBounds (624, 269, 26, 26);
     sizeValue->setBounds (463, 269, 60, 26);
     preDelayValue->setBounds (653, 269, 60, 26);
@@ -373,11 +383,24 @@ void VTReverbUIV1::updateImpulseDisplay()
     const int type = reverb.getIRType();
     if (type >= 0 && type <= VTReverbV1::userSlot)
     {
-        impulseName->setText (VTReverbV1::getImpulseName (type), juce::dontSendNotification);
+        showImpulseName (impulseDisplayName (type));
         for (int i = 0; i < numImpulseTabs; ++i)
             tabs.element (i)->setToggleState (i == type, juce::dontSendNotification);
     }
     refreshSpectrum();
+}
+
+void VTReverbUIV1::showImpulseName (const juce::String& name)
+{
+    // In a face that has the name's glyphs, and smaller when a long name would not fit its
+    // field: never squeezed, never cut.
+    auto font = fontForText (name, SharedFonts::dinRegular16().createFont());
+    const float room = (float) (impulseNameWidth - impulseName->getBorderSize().getLeftAndRight());
+    const float width = font.getStringWidthFloat (name);
+    if (width > room)
+        font = font.withHeight (juce::jmax (10.0f, std::floor (font.getHeight() * room / width * 4.0f) / 4.0f));
+    impulseName->juce::Label::setFont (font);
+    impulseName->setText (name, juce::dontSendNotification);
 }
 
 void VTReverbUIV1::refreshSpectrum()

@@ -118,6 +118,7 @@ private:
         zone up to date as the parameter asks. */
     void writeSlider (juce::Slider* slider);
     void updateImpulseDisplay();
+    void showImpulseName (const juce::String& name);
     void refreshSpectrum();
     void refreshPreDelayZone();
 

@@ -88,7 +88,7 @@ VTEnvelopeCurve::VTEnvelopeCurve (Kind editorKind, VTPluginExtAPI* processorToUs
         const bool sustain = i == sustainIndex();
         auto slider = std::make_unique<VTTextSlider> (this, adsr && sustain ? 0.1 : 1.0, nullptr, -1, &list, firstIndex + i,
                                                       juce::String(), false);
-        slider->setSuffix (sustain ? (adsr ? "db" : "%") : "ms");
+        slider->setSuffix (sustain ? (adsr ? "dB" : "%") : "ms");
         slider->setTooltip ({});
         slider->midiLearnOnClick = false;
         slider->setTitle (pointName (i));

@@ -49,7 +49,7 @@ SystemPage::SystemPage (juce::Component* dragTarget, VTPluginExtAPI* ext, VQGPar
         addAndMakeVisible (modEnvelope.emplace (processor, *parameterList, 228, 232));
     addValue (modTime, 218, "Mod Time", "__modTime")->setSuffix ("ms");
     addValue (modPitchRange, 216, {}, "__modPitchRng")->setSuffix ("cents");
-    addValue (modVolumeRange, 217, {}, "__modVolRng")->setSuffix ("db");
+    addValue (modVolumeRange, 217, {}, "__modVolRng")->setSuffix ("dB");
     addSwitch (autoMod, 219, "AutoModC");
 
     timerCallback();

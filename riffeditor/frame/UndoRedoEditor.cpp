@@ -91,10 +91,16 @@ void UndoRedoEditor::mouseDown (const juce::MouseEvent& e)
     jumpTo (e.y / rowHeight);
 }
 
+juce::String UndoRedoEditor::getShownName (int index) const
+{
+    // Steps are recorded by their English names (the history's and the tests' own words);
+    // the list reads them in the interface language.
+    return juce::translate (model.getTransactionName (index));
+}
+
 void UndoRedoEditor::paint (juce::Graphics& g)
 {
     g.fillAll (juce::Colour (0xff282828));
-    g.setFont (getTextFont());
 
     const int count = model.getNumTransactions();
     const int next = model.getNextIndex();
@@ -117,7 +123,15 @@ void UndoRedoEditor::paint (juce::Graphics& g)
             g.setColour (juce::Colour (0xff006088));
             g.fillRect (0, y, getWidth(), rowHeight);
         }
+        const auto name = getShownName (i);
         g.setColour (done ? juce::Colours::white : juce::Colour (0xff808080));
-        g.drawText (model.getTransactionName (i), 9, y, getWidth() - 9, rowHeight, juce::Justification::centredLeft, true);
+        // In a face that has the words' glyphs, a little smaller for a long name; only what
+        // still does not fit ends in an ellipsis.
+        auto font = fontForText (name, getTextFont());
+        const float room = (float) (getWidth() - 9), width = font.getStringWidthFloat (name);
+        if (width > room)
+            font = font.withHeight (font.getHeight() * juce::jmax (0.85f, room / width));
+        g.setFont (font);
+        g.drawText (name, 9, y, getWidth() - 9, rowHeight, juce::Justification::centredLeft, true);
     }
 }

@@ -29,6 +29,9 @@ public:
     /** Undoes or redoes until `target` transactions are done (larger targets redo all). */
     void jumpTo (int target);
 
+    /** What row `index` reads: the step's recorded (English) name in the interface language. */
+    juce::String getShownName (int index) const;
+
     int getHoveredRow() const noexcept { return hoveredRow; }
     int getCachedCount() const noexcept { return cachedCount; }
 

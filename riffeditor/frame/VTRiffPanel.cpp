@@ -10,6 +10,7 @@
 #include "resources/VGKResources.h"
 #include "riff/RiffEditModel.h"
 #include "riff/VQGRiffer.h"
+#include "riff/VTRiff.h"
 #include "widgets/UiFonts.h"
 #include "widgets/PageCaption.h"
 
@@ -384,6 +385,10 @@ void VTRiffPanel::updateToolButtons()
 void VTRiffPanel::updateInfoText()
 {
     auto text = riffer.getRiff().name;
+    // A riff stored without a name of its own (the default preset's, say) carries the English
+    // placeholder: it reads as the placeholder of the interface language.
+    if (text == "Untitled")
+        text = VTRiff::defaultName();
     if (! riffer.getRiff().isClean())
         text << "*";
     // A name in Chinese is drawn in the Chinese face whatever the interface language.

@@ -502,6 +502,26 @@ TEST_F (GuiTest, TheEditorsLoadMessageGrowsToHoldEveryLineOfItsDetail)
                     lastText = y;
         EXPECT_GT (lastText, 85 + 60) << "the detail wraps past the short banner";
         EXPECT_GT (bannerBottom, lastText) << "the banner behind the last line";
+
+        // Nothing of the guitar under the banner shows through between its words (the hand
+        // window's marks lie there): the banner reads the same with the guitar hidden, but for
+        // the framework's rounding at its edge.
+        auto* view = dynamic_cast<Vgk2AudioProcessorEditor&> (*failedEditor).getInstrumentView();
+        ASSERT_NE (view, nullptr);
+        const juce::Rectangle<int> banner (290, 85, 650, bannerBottom - 85);
+        view->setVisible (false);
+        const auto withoutGuitar = snapshot (*failedEditor);
+        view->setVisible (true);
+        int differing = 0;
+        juce::Rectangle<int> where;
+        for (int y = banner.getY(); y < banner.getBottom(); ++y)
+            for (int x = banner.getX(); x < banner.getRight(); ++x)
+                if (! pixelNear (image, x, y, withoutGuitar.getPixelAt (x, y), 3))
+                {
+                    ++differing;
+                    where = where.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : where.getUnion ({ x, y, 1, 1 });
+                }
+        EXPECT_EQ (differing, 0) << "pixels of the guitar show through the banner, within " << where.toString();
     }
     failedEditor.reset();
 }

@@ -1,12 +1,17 @@
 // The words a person reads where no caption names a control follow the interface language:
 // the note label's position and tuning texts, the chord picker's note label, the tooltips of
 // every icon button and chord slot on every page and window, and the preset browsers'
-// filters, buttons and folder chooser. Each is built in English, Chinese and French.
+// filters, buttons and folder chooser; the reverb's room name, the sample table's filters and
+// articulations, the placeholder riff name and the riff history's steps. Each is built in
+// English, Chinese and French.
 
 #include "editor/InstrumentBody.h"
+#include "editor/SampleTableConversions.h"
+#include "editor/VTSampleEditor.h"
 #include "editor/Vgk2AudioProcessorEditor.h"
 #include "editor/settings/VTSettingsPanelV1.h"
 #include "fxui/VTFXPanelV1.h"
+#include "fxui/VTReverbUIV1.h"
 #include "presets/ui/ChordPresetContent.h"
 #include "presets/ui/FXPresetContent.h"
 #include "presets/ui/GlobalPresetContent.h"
@@ -15,6 +20,10 @@
 #include "presets/ui/RiffPresetContent.h"
 #include "processor/LocalAppInfo.h"
 #include "riffeditor/frame/ChordNoteLabel.h"
+#include "riffeditor/frame/UndoRedoEditor.h"
+#include "riffeditor/frame/VTRiffPanel.h"
+#include "riff/RiffEditModel.h"
+#include "riff/VQGRiffer.h"
 #include "widgets/UiFonts.h"
 
 #include "tests/processor/ProcessorLibraryFixture.h"
@@ -312,4 +321,99 @@ TEST_F (InterfaceLanguage, ThePresetWindowsTitlesHeadersFiltersAndButtonsSpeakTh
             EXPECT_NE (titles[language][n], titles[0][n]) << languageNames[language] << " shows the English title";
     EXPECT_NE (searchTips[0], searchTips[1]);
     EXPECT_NE (searchTips[0], searchTips[2]);
+}
+
+TEST_F (InterfaceLanguage, RoomNamesSampleFiltersThePlaceholderRiffNameAndHistoryStepsReadInTheLanguage)
+{
+    struct Words
+    {
+        const char* rooms[4];
+        const char* all;
+        const char* sustain;
+        const char* untitled;
+        const char* addNote;
+    };
+    const Words words[] = {
+        { { "Room", "Small hall", "Hall", "Large hall" }, "All", "Sustain", "Untitled", "Add Note" },
+        { { "\xe6\x88\xbf\xe9\x97\xb4", "\xe5\xb0\x8f\xe5\x8e\x85", "\xe5\xa4\xa7\xe5\x8e\x85",
+            "\xe5\xa4\xa7\xe5\x9e\x8b\xe5\x8e\x85\xe5\xa0\x82" },
+          "\xe5\x85\xa8\xe9\x83\xa8", "\xe5\xbb\xb6\xe9\x9f\xb3", "\xe6\x9c\xaa\xe5\x91\xbd\xe5\x90\x8d",
+          "\xe6\xb7\xbb\xe5\x8a\xa0\xe9\x9f\xb3\xe7\xac\xa6" },
+        { { "Pi\xc3\xa8" "ce", "Petite salle", "Salle", "Grande salle" }, "Tous", "Tenue", "Sans titre", "Ajout de note" },
+    };
+    using E = Vgk2AudioProcessorEditor;
+    for (int language = 0; language < 3; ++language)
+    {
+        // The riff is made before any language is chosen, as a stored riff without a name of
+        // its own carries the English placeholder.
+        LocalAppInfo::setUiLanguage (-1);
+        juce::LocalisedStrings::setCurrentMappings (nullptr);
+        ProcessorWithLibrary p;
+        useLanguage (language);
+        const auto& w = words[language];
+        const juce::String in (languageNames[language]);
+        p->getParameterList().animationDisabled = true;
+        OwnedEditor<E> editor (dynamic_cast<E*> (p->createEditorIfNeeded()));
+        ASSERT_NE (editor, nullptr);
+        ScopedDesktopWindow window (*editor);
+
+        // The reverb names its room in the value row, whole in its field.
+        click (*editor->getMenuButton (E::fxButton));
+        pumpMessages (20);
+        auto* rack = editor->getEffectsPage()->getPanel();
+        click (*rack->getTab (VTFXPanelV1::reverbPage));
+        pumpMessages (10);
+        auto* reverb = rack->getReverbEditor();
+        ASSERT_NE (reverb, nullptr);
+        for (int room = 0; room < 4; ++room)
+        {
+            click (*reverb->getImpulseTab (room));
+            pumpMessages (5);
+            const auto* name = reverb->getImpulseName();
+            const auto text = name->getText();
+            EXPECT_EQ (text, utf8 (w.rooms[room])) << in << ", room " << room;
+            const auto font = name->getFont();
+            EXPECT_LE (font.getStringWidthFloat (text), (float) (name->getWidth() - name->getBorderSize().getLeftAndRight()))
+                << in << ": \"" << text << "\" does not fit its field";
+        }
+
+        // The riff made with no name shows the placeholder of the language; a step of its
+        // history reads in the language too.
+        click (*editor->getMenuButton (E::rifferButton));
+        pumpMessages (20);
+        auto* riffPage = editor->getRiffPage();
+        ASSERT_NE (riffPage, nullptr);
+        EXPECT_TRUE (riffPage->getInfoLabel()->getText().startsWith (utf8 (w.untitled))) << in << ": "
+                                                                                          << riffPage->getInfoLabel()->getText();
+        auto& riffer = riffPage->getRiffer();
+        auto& model = riffer.getEditModel();
+        model.beginNewTransaction ("Add Note", true);
+        auto note = riffer.createToneNote (0, 100, 2, 3);
+        note->endTick = 240;
+        note->renderMidi();
+        model.addNote (note);
+        pumpMessages (5);
+        UndoRedoEditor history (model, {});   // the history page's list
+        ASSERT_GE (model.getNumTransactions(), 1);
+        EXPECT_EQ (model.getTransactionName (model.getNumTransactions() - 1), "Add Note") << "recorded by its English name";
+        EXPECT_EQ (history.getShownName (model.getNumTransactions() - 1), utf8 (w.addNote)) << in;
+
+        // The sample table's filters start on "All" of the language and filter by their items,
+        // whatever the words read.
+        click (*editor->getMenuButton (E::editorButton));
+        ASSERT_TRUE (pumpUntil ([&] { return editor->getSampleEditorWindow() != nullptr; }));
+        auto& samples = editor->getSampleEditorWindow()->getEditor();
+        for (auto* box : { samples.getStringFilter(), samples.getArticulationFilter(), samples.getPitchFilter() })
+            EXPECT_EQ (box->getItemText (0), utf8 (w.all)) << in;
+        auto* articulations = samples.getArticulationFilter();
+        ASSERT_GT (articulations->getNumItems(), 1);
+        EXPECT_EQ (articulations->getItemText (1), utf8 (w.sustain)) << in;
+        const auto everyRow = samples.getRows().size();
+        articulations->setSelectedId (articulations->getItemId (1), juce::sendNotificationSync);
+        ASSERT_FALSE (samples.getRows().empty()) << in;
+        for (const auto& row : samples.getRows())
+            EXPECT_EQ (sampletable::articulationClassOf (row.sample->getArticulationId()), sampletable::sustain) << in;
+        articulations->setSelectedId (1, juce::sendNotificationSync);
+        EXPECT_EQ (samples.getRows().size(), everyRow) << in << ": \"" << w.all << "\" lets every row through";
+    }
 }
