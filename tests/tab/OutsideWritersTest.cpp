@@ -482,9 +482,10 @@ TEST_F (OutsideExport, SecondVoiceBetweenFirstVoiceBeatsMovesNothing)
 }
 
 //==============================================================================
-// The extras song (TuxGuitar, GP3/GP4/GP5): 3/4 at 80 with a section played three times,
+// The extras song (TuxGuitar, GP3/GP4/GP5; alphaTab, GP7): 3/4 at 80 with a section played three times,
 // then 5/8 at 160 and 6/8 at 60; a drop-D track under a capo at 3 with a dotted quarter, a
-// strum, quarter triplets and a note tied across the bar line; a five-string bass.
+// strum, quarter triplets and a note tied across the bar line; in TuxGuitar's, a
+// five-string bass.
 namespace
 {
 const std::vector<Header> extrasHeaders { { 3, 4, 80, true, 0 }, { 3, 4, 80, false, 2 }, { 5, 8, 160, false, 0 }, { 6, 8, 60, false, 0 } };
@@ -497,7 +498,7 @@ const std::vector<std::vector<Beat>> extrasBeats {
 };
 
 constexpr int dropD[] = { 64, 59, 55, 50, 45, 38 };   // string 1 .. 6
-const char* const extrasFiles[] = { "tg-extras.gp3", "tg-extras.gp4", "tg-extras.gp5" };
+const char* const extrasFiles[] = { "tg-extras.gp3", "tg-extras.gp4", "tg-extras.gp5", "at-extras.gp" };
 
 /** Orders a beat's notes by `order` within each beat: a strum spreads them over a few
     samples or ticks, so `time` only says which beat (the last start at or a little before). */
@@ -511,7 +512,7 @@ void orderWithinBeats (std::vector<T>& notes, const std::vector<double>& beatSta
 }
 } // namespace
 
-TEST (OutsideWriters, ExtrasSongReadsAsTuxGuitarReadsIt)
+TEST (OutsideWriters, ExtrasSongReadsAsTheWritersReadIt)
 {
     for (const auto* name : extrasFiles)
     {
@@ -520,17 +521,21 @@ TEST (OutsideWriters, ExtrasSongReadsAsTuxGuitarReadsIt)
         ASSERT_TRUE (loaded.succeeded()) << loaded.error;
         const auto& song = *loaded.song;
         EXPECT_EQ (song.tempo, 80);
-        ASSERT_EQ (song.tracks.size(), 2u);
+        const bool withBass = juce::String (name).startsWith ("tg-");   // alphaTab's song has the guitar only
+        ASSERT_EQ (song.tracks.size(), withBass ? 2u : 1u);
         EXPECT_EQ (loaded.firstPlayableTrack, 0);
 
         const auto& guitar = song.tracks[0];
         EXPECT_EQ (guitar.capo, 3);
         for (int s = 1; s <= 6; ++s)
             EXPECT_EQ (guitar.getStringTuning (s, 0), dropD[s - 1]) << "string " << s;
-        std::vector<int> bass;
-        for (const auto& s : song.tracks[1].strings)
-            bass.push_back (s.tuning);
-        EXPECT_EQ (bass, (std::vector<int> { 43, 38, 33, 28, 23 }));
+        if (withBass)
+        {
+            std::vector<int> bass;
+            for (const auto& s : song.tracks[1].strings)
+                bass.push_back (s.tuning);
+            EXPECT_EQ (bass, (std::vector<int> { 43, 38, 33, 28, 23 }));
+        }
 
         ASSERT_EQ (guitar.measures.size(), extrasHeaders.size());
         for (size_t m = 0; m < extrasHeaders.size(); ++m)
