@@ -15,6 +15,7 @@
 #include <array>
 #include <climits>
 #include <cmath>
+#include <functional>
 #include <set>
 
 namespace
@@ -75,6 +76,9 @@ struct Converter
     double latestEnd = 0.0;
     bool pitchSinceSwitch = false;
     int chordWindow = 0;
+    /** Where the chord being struck began: tone notes that each start within the chord
+        window of the one before belong to one chord, however long the strum. */
+    int chordFirstTick = INT_MIN, chordLastTick = INT_MIN;
     std::vector<RiffNotePtr> notes;
     int maxTick = 0;
     /** Note-off times of the pitch notes that started before the current event, and of those
@@ -104,17 +108,18 @@ struct Converter
     std::shared_ptr<VTRiffToneNote> makeTone (int s, int fret, int start, int end, int v, int w, int release, bool decide);
     bool stringHoldsChordMate (int s, int start) const;
     void takeFreeString (int key, int start, int& s, int& fret) const;
+    void placeApartFromChordMates (int key, int start, int& s, int& fret);
     void handleArticulationSwitch (int key, int v, double m, double u);
     void handleToneNote (int key, int v, int w, double m, double u);
     void placeWithChordShape (int key, int v, int w, int start, int end);
 };
 
-/** True when string s already sounds a note that began with this one (within the chord
-    window): one string cannot play two notes of a chord. */
+/** True when string s already sounds a note of the chord this one belongs to: one string
+    cannot play two notes of a chord. */
 bool Converter::stringHoldsChordMate (int s, int start) const
 {
     const auto& last = lastOnString[(size_t) s];
-    return last != nullptr && last->endTick > start && start - last->startTick <= chordWindow;
+    return last != nullptr && last->endTick > start && last->startTick >= chordFirstTick;
 }
 
 /** Moves a chord note off a string that a note of the same chord already took: to the free
@@ -140,6 +145,99 @@ void Converter::takeFreeString (int key, int start, int& s, int& fret) const
             fret = f;
         }
     }
+}
+
+/** Gives a chord note a string of its own. When the string chosen for it already sounds a
+    note of the same chord, the chord's notes are fingered again together: each on its own
+    string, the fretted ones within a hand's stretch where the neck allows, moving as few of
+    the notes already placed as that needs, as near the hand's window as they can be. When no
+    such fingering exists (more notes than strings, or out of reach) the note takes a free
+    string as before, or keeps its place. */
+void Converter::placeApartFromChordMates (int key, int start, int& s, int& fret)
+{
+    if (s < 0 || s > 5 || ! stringHoldsChordMate (s, start))
+        return;
+
+    struct Voice { int key; int string; };
+    std::vector<Voice> chord;
+    std::vector<std::shared_ptr<VTRiffToneNote>> mates;
+    for (int c = 0; c < 6; ++c)
+        if (stringHoldsChordMate (c, start))
+        {
+            mates.push_back (lastOnString[(size_t) c]);
+            chord.push_back ({ mates.back()->getMidiNote(), c });
+        }
+    chord.push_back ({ key, -1 });
+
+    // How far a place lies outside the hand's window, as a free string is chosen.
+    const auto windowDistance = [this] (int c, int f)
+    {
+        return f < window.lb[(size_t) c] ? window.lb[(size_t) c] - f : (f > window.ub[(size_t) c] ? f - window.ub[(size_t) c] : 0);
+    };
+    constexpr int handStretch = 3;   // frets between the first and the fourth finger
+
+    // Lexicographic cost: the stretch beyond a hand's, the notes moved, the distance from the
+    // window, then the higher string for the new note.
+    std::array<int, 4> best { INT_MAX, INT_MAX, INT_MAX, INT_MAX };
+    std::vector<int> bestStrings, strings (chord.size(), -1);
+    std::array<bool, 6> taken {};
+    std::function<void (size_t)> assign = [&] (size_t i)
+    {
+        if (i == chord.size())
+        {
+            int low = INT_MAX, high = INT_MIN, moved = 0, distance = 0;
+            for (size_t k = 0; k < chord.size(); ++k)
+            {
+                const int c = strings[k], f = chord[k].key - window.open[(size_t) c];
+                if (f > 0)
+                {
+                    low = std::min (low, f);
+                    high = std::max (high, f);
+                }
+                distance += windowDistance (c, f);
+                if (chord[k].string >= 0 && chord[k].string != c)
+                    ++moved;
+            }
+            const std::array<int, 4> cost { high >= low ? std::max (0, high - low - handStretch) : 0, moved, distance, 5 - strings.back() };
+            if (cost < best)
+            {
+                best = cost;
+                bestStrings = strings;
+            }
+            return;
+        }
+        for (int c = 5; c >= 0; --c)
+        {
+            if (taken[(size_t) c] || ! playable (c, chord[i].key - window.open[(size_t) c]))
+                continue;
+            taken[(size_t) c] = true;
+            strings[i] = c;
+            assign (i + 1);
+            taken[(size_t) c] = false;
+        }
+        strings[i] = -1;
+    };
+    if (chord.size() <= 6)
+        assign (0);
+
+    if (bestStrings.empty())
+    {
+        takeFreeString (key, start, s, fret);
+        return;
+    }
+
+    for (size_t k = 0; k + 1 < chord.size(); ++k)
+        if (lastOnString[(size_t) chord[k].string] == mates[k])
+            lastOnString[(size_t) chord[k].string] = nullptr;
+    for (size_t k = 0; k + 1 < chord.size(); ++k)
+    {
+        const int c = bestStrings[k];
+        mates[k]->setString (c);
+        mates[k]->fret = chord[k].key - window.open[(size_t) c];
+        lastOnString[(size_t) c] = mates[k];
+    }
+    s = bestStrings.back();
+    fret = key - window.open[(size_t) s];
 }
 
 float Converter::parameter (int index) const
@@ -247,6 +345,9 @@ void Converter::placeWithChordShape (int key, int v, int w, int start, int end)
 void Converter::handleToneNote (int key, int v, int w, double m, double u)
 {
     const int start = tickOf (m), end = tickOf (u);
+    if (chordLastTick == INT_MIN || start - chordLastTick > chordWindow)
+        chordFirstTick = start;
+    chordLastTick = start;
     if (lastSwitch == 27 && pitchSinceSwitch && lastSwitchEnd <= m && latestEnd <= m)
     {
         lastSwitch = 24;
@@ -306,7 +407,8 @@ void Converter::handleToneNote (int key, int v, int w, double m, double u)
         {
             s = (int) (openIt - window.open.begin());
             fret = 0;
-            takeFreeString (key, start, s, fret);
+            if (releaseActive)
+                takeFreeString (key, start, s, fret);
         }
         else if (key < window.lowest)
         {
@@ -324,7 +426,7 @@ void Converter::handleToneNote (int key, int v, int w, double m, double u)
                     fret = key - window.open[(size_t) c];
                     break;
                 }
-            if (s >= 0)
+            if (s >= 0 && releaseActive)
                 takeFreeString (key, start, s, fret);
         }
         else
@@ -333,6 +435,9 @@ void Converter::handleToneNote (int key, int v, int w, double m, double u)
             fret = key - window.open[5];
             window.moveBy (fret - window.ub[5]);
         }
+        // One string cannot sound two notes of a chord.
+        if (! releaseActive)
+            placeApartFromChordMates (key, start, s, fret);
     }
 
     if (s >= 0 && playable (s, fret))

@@ -290,7 +290,12 @@ struct TabBeatGroup
 
 struct TabMeasure
 {
+    /** The first voice's beats, one after the other: what plays, draws and exports. A later
+        voice's notes ride on the beat that starts with theirs. */
     std::vector<TabBeat> beats;
+    /** Beats of a later voice that start where the first voice has no beat (their first
+        voice is empty): kept for their notes, outside the first voice's timeline. */
+    std::vector<TabBeat> laterVoiceBeats;
     std::vector<TabBeatGroup> beamGroups;
     std::vector<TabBeatGroup> tupletGroups;
     TabMeasureHeader header;

@@ -168,8 +168,22 @@ void VTGP5Reader::readVoice (TabByteReader& in, TabTrack& track, TabMeasure& mea
         }
     }
 
+    keepLaterVoiceBeatsApart (measure);
     measure.groupBeats();
     in.skipBytes (1);
+}
+
+void VTGP5Reader::keepLaterVoiceBeatsApart (TabMeasure& measure) const
+{
+    // A beat the second voice started where the first has none holds an empty first voice of
+    // no real length; walked with the first voice's beats it would stand as a whole rest
+    // after them and push the next measure back. A measure whose first voice has no beat at
+    // all keeps them, so that its time is still walked.
+    if (firstAppendedBeat == 0 || firstAppendedBeat >= measure.beats.size())
+        return;
+    const auto split = measure.beats.begin() + (std::ptrdiff_t) firstAppendedBeat;
+    measure.laterVoiceBeats.assign (std::make_move_iterator (split), std::make_move_iterator (measure.beats.end()));
+    measure.beats.erase (split, measure.beats.end());
 }
 
 int VTGP5Reader::readBeat (TabByteReader& in, int start, TabMeasure& measure, TabTrack& track, int voiceIndex)

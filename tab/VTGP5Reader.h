@@ -33,6 +33,9 @@ protected:
     bool isFiveZero() const noexcept { return isVersion ("FICHIER GUITAR PRO v5.00"); }
     /** True for a beat a later voice added that holds no notes, text, chord or mix change. */
     static bool carriesNothing (const TabBeat& beat, int voiceIndex) noexcept;
+    /** Moves the beats the second voice appended (none of the first voice's starts) out of
+        the measure's beats into its later-voice beats. */
+    void keepLaterVoiceBeatsApart (TabMeasure& measure) const;
     /** Turns a stored artificial-harmonic note value into a fret offset of 5, 7 or 12. */
     void placeArtificialHarmonic (TabNote& note) const noexcept;
 };

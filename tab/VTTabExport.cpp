@@ -59,14 +59,15 @@ public:
         return true;
     }
 
-    /** Tempo and time-signature events, one wherever a measure changes either (the first
-        measure's at tick 0), placed just ahead of the measure's first event. */
+    /** Tempo and time-signature events, one wherever a measure changes either, on the
+        measure's bar line (the first measure's at tick 0): a reader of the file counts bars
+        from them, so one a tick early would change the bar before. */
     const juce::MidiMessageSequence& getMetreEvents() const noexcept { return metre; }
 
 private:
     void noteMetre (const TabMeasureHeader& header)
     {
-        const double at = std::max (0.0, eventTime);
+        const double at = barLine;
         tempo = song.getMeasureTempo (header);
         if (tempo != writtenTempo)
         {
@@ -148,6 +149,7 @@ private:
 
         const double beatStart = position;
         position += length * 480.0;
+        barLine += length * 480.0;
         const auto t = (std::uint32_t) std::max (0, (int) player.getParameterValue (swingParam));
         position += ((int) (nextRandom() % (2u * t + 1u)) - (int) t) * 0.5;
         if (firstBeat)
@@ -388,6 +390,7 @@ private:
     juce::MidiMessageSequence sequence;
     double position = 0.0;
     double eventTime = -1.0;
+    double barLine = 0.0;             ///< where the measure being written starts: its beats' lengths so far
     int lastKey = -1;
     const TabBeat* previousBeat = nullptr;
     bool strokeActive = false, firstBeat = true, legatoPending = false, wroteNote = false;
@@ -411,7 +414,7 @@ juce::String VTTabPlayer::exportFile (juce::MidiFile& midiFile)
 
     setParameter (strumToggleParam, 0.0f);
 
-    // Every tempo and metre of the track, each ahead of the events at its tick.
+    // Every tempo and metre of the track, each on its bar line.
     juce::MidiMessageSequence full;
     full.addSequence (builder.getMetreEvents(), 0.0);
     full.addSequence (sequence, 0.0);

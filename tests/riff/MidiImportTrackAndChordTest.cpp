@@ -95,3 +95,79 @@ TEST_F (MidiImportChoice, ChordNotesTakeDistinctStrings)
         EXPECT_EQ (pitches, (std::set<int> { 48, 52, 55, 60, 64 }));
     }
 }
+
+//==============================================================================
+// MIDI files written by other programs (tests/tab/fixtures/outside, EXPECTED.md there).
+namespace
+{
+juce::MidiFile readOutsideFile (const char* name)
+{
+    juce::MidiFile file;
+    juce::FileInputStream in (juce::File (juce::String (VGK_TEST_SOURCE_DIR) + "/tab/fixtures/outside/" + name));
+    EXPECT_TRUE (in.openedOk()) << name;
+    EXPECT_TRUE (file.readFrom (in)) << name;
+    return file;
+}
+
+/** Notes that start within a few ticks of each other, in start order: one chord each. */
+std::vector<std::vector<RiffNotePtr>> chordsOf (std::vector<RiffNotePtr> notes)
+{
+    std::stable_sort (notes.begin(), notes.end(), [] (const auto& a, const auto& b) { return a->startTick < b->startTick; });
+    std::vector<std::vector<RiffNotePtr>> chords;
+    for (const auto& n : notes)
+    {
+        if (chords.empty() || n->startTick - chords.back().front()->startTick > 40)
+            chords.emplace_back();
+        chords.back().push_back (n);
+    }
+    return chords;
+}
+} // namespace
+
+TEST_F (MidiImportChoice, OutsideFilesImportTheirFirstNoteTrackWithEveryChordOnDistinctStrings)
+{
+    struct Case { const char* name; std::vector<std::vector<int>> chords; };
+    const std::vector<int> section[] = { { 41 }, { 55 }, { 60, 65, 69 }, { 58 }, { 60 }, { 62 }, { 46 } };
+    Case tux { "tg-extras.mid", {} };
+    for (int pass = 0; pass < 3; ++pass)
+        tux.chords.insert (tux.chords.end(), std::begin (section), std::end (section));
+    for (const int key : { 67, 68, 70, 72, 51, 41, 43, 44 })
+        tux.chords.push_back ({ key });
+
+    const Case cases[] = {
+        tux,   // a first track of controllers, tempos and metres; the notes in the second
+        { "abc-twovoice.mid", { { 48, 52, 55 }, { 48, 52, 55, 60 }, { 55, 59, 62, 67 }, { 50, 57, 62, 66 },
+                                { 52, 59, 64, 67 }, { 52, 55, 59 } } },
+        { "abc-chords.mid", { { 60, 64, 67, 72, 76 }, { 60, 64, 67 }, { 72, 76, 79 }, { 64, 67, 72 },
+                              { 60 }, { 64 }, { 67 }, { 72 } } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto file = readOutsideFile (c.name);
+        const auto chords = chordsOf (importedNotes (file));
+        ASSERT_EQ (chords.size(), c.chords.size());
+        for (size_t i = 0; i < chords.size(); ++i)
+        {
+            std::vector<int> keys;
+            std::set<int> strings;
+            int low = 99, high = 0;
+            for (const auto& n : chords[i])
+            {
+                keys.push_back (n->getMidiNote());
+                strings.insert (n->getString());
+                const int fret = n->getProperty (notePropFret);
+                EXPECT_EQ (player->getOpenStringPitch (n->getString()) + fret, n->getMidiNote()) << "chord " << i;
+                if (fret > 0)
+                {
+                    low = std::min (low, fret);
+                    high = std::max (high, fret);
+                }
+            }
+            std::sort (keys.begin(), keys.end());
+            EXPECT_EQ (keys, c.chords[i]) << "chord " << i;
+            EXPECT_EQ (strings.size(), chords[i].size()) << "chord " << i << ": one string per note";
+            EXPECT_LE (high - low, 4) << "chord " << i << ": within one hand's reach";
+        }
+    }
+}

@@ -130,20 +130,22 @@ TEST (GpBinaryReader, DemoSongInEveryVersion)
         EXPECT_EQ (chord.frets, (std::vector<int> { 0, 1, 0, 2, 3, -1 }));
         EXPECT_EQ (tabVisibleText (chord.name), gp5 ? "C" : "");
 
-        // The second voice: shares the beat at the same start, appends the one at a new start.
+        // The second voice: shares the beat at the same start; the one at a new start stands
+        // apart from the first voice's beats, which alone make the measure's time.
         const auto& last = guitar.measures[7];
         EXPECT_EQ (guitar.measures[6].beats[0].voices[0].notRest, ! gp5);
+        EXPECT_EQ (last.beats.size(), 1u);
         if (gp5)
         {
-            ASSERT_EQ (last.beats.size(), 2u);
             EXPECT_EQ (last.beats[0].voices[1].notes.front().string, 5);
-            EXPECT_EQ (last.beats[1].start, 26880 + 1920);
-            EXPECT_TRUE (last.beats[1].voices[0].notes.empty());
-            EXPECT_EQ (last.beats[1].voices[1].notes.front().fret, 2);
+            ASSERT_EQ (last.laterVoiceBeats.size(), 1u);
+            EXPECT_EQ (last.laterVoiceBeats[0].start, 26880 + 1920);
+            EXPECT_TRUE (last.laterVoiceBeats[0].voices[0].notes.empty());
+            EXPECT_EQ (last.laterVoiceBeats[0].voices[1].notes.front().fret, 2);
         }
         else
         {
-            EXPECT_EQ (last.beats.size(), 1u);
+            EXPECT_TRUE (last.laterVoiceBeats.empty());
         }
     }
 }

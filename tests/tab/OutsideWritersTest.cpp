@@ -181,14 +181,19 @@ TEST (OutsideWriters, ASecondVoiceKeepsItsNotesAndAddsNoBeatsToTheFirst)
         ASSERT_TRUE (loaded.succeeded()) << loaded.error;
         const auto& measure = loaded.song->tracks.front().measures.front();
 
+        // The first voice's beats are its two halves alone; the second voice's notes stay,
+        // some on those beats, the others on beats of their own.
+        expectMeasure (measure, { { 0, 1920, { { 1, 0 } } }, { 1920, 1920, { { 1, 3 } } } }, name);
+
         std::map<int, std::vector<Note>> first, second;
-        for (const auto& b : measure.beats)
-        {
-            if (! b.voices[0].notes.empty())
-                first[b.start - measure.header.start] = notesOf (b.voices[0]);
-            if (! b.voices[1].notes.empty())
-                second[b.start - measure.header.start] = notesOf (b.voices[1]);
-        }
+        for (const auto* beats : { &measure.beats, &measure.laterVoiceBeats })
+            for (const auto& b : *beats)
+            {
+                if (! b.voices[0].notes.empty())
+                    first[b.start - measure.header.start] = notesOf (b.voices[0]);
+                if (! b.voices[1].notes.empty())
+                    second[b.start - measure.header.start] = notesOf (b.voices[1]);
+            }
         EXPECT_EQ (first, (std::map<int, std::vector<Note>> { { 0, { { 1, 0 } } }, { 1920, { { 1, 3 } } } }));
         if (juce::String (name).endsWith (".gp5"))
         {
@@ -429,4 +434,211 @@ TEST (OutsideWriters, SyncChangedWhileStoppedDoesNotDelayTheFirstBeat)
     const auto starts = r.events (GuitarEvent::noteStart);
     ASSERT_FALSE (starts.empty());
     EXPECT_LE (starts.front().sample, 2);
+}
+
+//==============================================================================
+// A second voice that starts notes where the first has none (TuxGuitar, GP5): the first
+// voice keeps its own time, in the reader, the player and the export.
+TEST_F (OutsideExport, SecondVoiceBetweenFirstVoiceBeatsMovesNothing)
+{
+    const auto loaded = loadFixture ("tg-voices2.gp5");
+    ASSERT_TRUE (loaded.succeeded()) << loaded.error;
+    const auto& measures = loaded.song->tracks.front().measures;
+    ASSERT_EQ (measures.size(), 2u);
+    expectMeasure (measures[0], { { 0, 1920, { { 1, 0 } } }, { 1920, 1920, { { 1, 3 } } } }, "bar 1");
+    expectMeasure (measures[1], { { 0, 960, { { 2, 1 } } }, { 960, 960, { { 2, 3 } } }, { 1920, 1920, { { 2, 5 } } } }, "bar 2");
+
+    std::map<int, std::vector<Note>> second;
+    for (const auto& measure : measures)
+        for (const auto* beats : { &measure.beats, &measure.laterVoiceBeats })
+            for (const auto& b : *beats)
+                if (! b.voices[1].notes.empty())
+                    second[b.start - measures[0].header.start] = notesOf (b.voices[1]);
+    EXPECT_EQ (second, (std::map<int, std::vector<Note>> {
+                           { 0, { { 5, 0 } } }, { 960, { { 5, 2 } } }, { 1920, { { 5, 3 } } }, { 2880, { { 5, 2 } } },
+                           { 3840, { { 4, 2 } } }, { 3840 + 1440, { { 4, 4 } } }, { 3840 + 1920, { { 4, 5 } } } }));
+
+    // Played: halves, then quarters, quarter, half at 120 (a quarter is 100 samples).
+    TabPlayerRig player;
+    const auto played = playWhole (player, "tg-voices2.gp5");
+    const std::vector<std::tuple<long, int, int>> expectedPlay { { 0, 1, 0 }, { 200, 1, 3 }, { 400, 2, 1 }, { 500, 2, 3 }, { 600, 2, 5 } };
+    ASSERT_EQ (played.size(), expectedPlay.size());
+    for (size_t i = 0; i < played.size(); ++i)
+    {
+        EXPECT_NEAR ((double) played[i].sample, (double) std::get<0> (expectedPlay[i]), 2.0) << i;
+        EXPECT_EQ (played[i].string, std::get<1> (expectedPlay[i])) << i;
+        EXPECT_EQ (played[i].fret, std::get<2> (expectedPlay[i])) << i;
+    }
+
+    // Exported at 480 ticks a quarter: E4, G4 a half later, then C4, D4, E4.
+    const auto notes = pitches (exportOf ("tg-voices2.gp5"));
+    const std::vector<std::pair<double, int>> expectedExport { { 0, 64 }, { 960, 67 }, { 1920, 60 }, { 2400, 62 }, { 2880, 64 } };
+    ASSERT_EQ (notes.size(), expectedExport.size());
+    for (size_t i = 0; i < notes.size(); ++i)
+    {
+        EXPECT_NEAR (notes[i].tick, expectedExport[i].first, 3.0) << i;
+        EXPECT_EQ (notes[i].key, expectedExport[i].second) << i;
+    }
+}
+
+//==============================================================================
+// The extras song (TuxGuitar, GP3/GP4/GP5; alphaTab, GP7): 3/4 at 80 with a section played three times,
+// then 5/8 at 160 and 6/8 at 60; a drop-D track under a capo at 3 with a dotted quarter, a
+// strum, quarter triplets and a note tied across the bar line; in TuxGuitar's, a
+// five-string bass.
+namespace
+{
+const std::vector<Header> extrasHeaders { { 3, 4, 80, true, 0 }, { 3, 4, 80, false, 2 }, { 5, 8, 160, false, 0 }, { 6, 8, 60, false, 0 } };
+
+const std::vector<std::vector<Beat>> extrasBeats {
+    { { 0, 1440, { { 6, 0 } } }, { 1440, 480, { { 4, 2 } } }, { 1920, 960, { { 3, 2 }, { 2, 3 }, { 1, 2 } } } },
+    { { 0, 640, { { 3, 0 } } }, { 640, 640, { { 3, 2 } } }, { 1280, 640, { { 3, 4 } } }, { 1920, 960, { { 6, 5 } } } },
+    { { 0, 480, { { 1, 0 } } }, { 480, 480, { { 1, 1 } } }, { 960, 480, { { 1, 3 } } }, { 1440, 480, { { 1, 5 } } }, { 1920, 480, { { 5, 3 } } } },
+    { { 0, 1440, { { 5, 3, true } } }, { 1440, 480, { { 6, 0 } } }, { 1920, 480, { { 6, 2 } } }, { 2400, 480, { { 6, 3 } } } }
+};
+
+constexpr int dropD[] = { 64, 59, 55, 50, 45, 38 };   // string 1 .. 6
+const char* const extrasFiles[] = { "tg-extras.gp3", "tg-extras.gp4", "tg-extras.gp5", "at-extras.gp" };
+
+/** Orders a beat's notes by `order` within each beat: a strum spreads them over a few
+    samples or ticks, so `time` only says which beat (the last start at or a little before). */
+template <typename T, typename Time, typename Order>
+void orderWithinBeats (std::vector<T>& notes, const std::vector<double>& beatStarts, Time time, Order order)
+{
+    const auto beatOf = [&] (const T& n)
+        { return std::upper_bound (beatStarts.begin(), beatStarts.end(), time (n) + 5.0) - beatStarts.begin(); };
+    std::stable_sort (notes.begin(), notes.end(), [&] (const T& a, const T& b)
+        { return beatOf (a) != beatOf (b) ? beatOf (a) < beatOf (b) : order (a) < order (b); });
+}
+} // namespace
+
+TEST (OutsideWriters, ExtrasSongReadsAsTheWritersReadIt)
+{
+    for (const auto* name : extrasFiles)
+    {
+        SCOPED_TRACE (name);
+        const auto loaded = loadFixture (name);
+        ASSERT_TRUE (loaded.succeeded()) << loaded.error;
+        const auto& song = *loaded.song;
+        EXPECT_EQ (song.tempo, 80);
+        const bool withBass = juce::String (name).startsWith ("tg-");   // alphaTab's song has the guitar only
+        ASSERT_EQ (song.tracks.size(), withBass ? 2u : 1u);
+        EXPECT_EQ (loaded.firstPlayableTrack, 0);
+
+        const auto& guitar = song.tracks[0];
+        EXPECT_EQ (guitar.capo, 3);
+        for (int s = 1; s <= 6; ++s)
+            EXPECT_EQ (guitar.getStringTuning (s, 0), dropD[s - 1]) << "string " << s;
+        if (withBass)
+        {
+            std::vector<int> bass;
+            for (const auto& s : song.tracks[1].strings)
+                bass.push_back (s.tuning);
+            EXPECT_EQ (bass, (std::vector<int> { 43, 38, 33, 28, 23 }));
+        }
+
+        ASSERT_EQ (guitar.measures.size(), extrasHeaders.size());
+        for (size_t m = 0; m < extrasHeaders.size(); ++m)
+        {
+            const auto& h = guitar.measures[m].header;
+            const auto& e = extrasHeaders[m];
+            const auto where = std::string (name) + " measure " + std::to_string (m + 1);
+            EXPECT_EQ (h.timeSignature.numerator * 100 + h.timeSignature.denominator.value, e.numerator * 100 + e.denominator) << where;
+            EXPECT_EQ (song.getMeasureTempo (h), e.tempo) << where;
+            EXPECT_EQ (h.repeatStart, e.repeatStart) << where;
+            EXPECT_EQ (h.repeatCount, e.repeatCount) << where;
+            expectMeasure (guitar.measures[m], extrasBeats[m], where);
+        }
+        EXPECT_EQ (guitar.measures[0].beats[2].effects.strokeDirection, 2) << "a down-stroke";
+    }
+}
+
+TEST (OutsideWriters, ExtrasSongPlaysThreeTimesAtEachTempoUnderTheCapo)
+{
+    // Bars 1 2 1 2 1 2 3 4; the player's frets carry the capo.
+    const int order[] = { 0, 1, 0, 1, 0, 1, 2, 3 };
+    for (const auto* name : extrasFiles)
+    {
+        SCOPED_TRACE (name);
+        TabPlayerRig r;
+        auto played = playWhole (r, name);
+
+        std::vector<PlayedNote> expected;
+        std::vector<double> starts;
+        double at = 0.0;
+        for (const int m : order)
+            for (const auto& b : extrasBeats[(size_t) m])
+            {
+                starts.push_back (at);
+                for (const auto& n : sorted (b.notes))
+                    if (! n.tie)
+                        expected.push_back ({ (long) at, n.string, n.fret + 3 });
+                at += b.ticks / 960.0 * TabPlayerRig::quarterSamples * 120.0 / extrasHeaders[(size_t) m].tempo;
+            }
+        const auto sample = [] (const PlayedNote& n) { return (double) n.sample; };
+        const auto string = [] (const PlayedNote& n) { return n.string; };
+        orderWithinBeats (played, starts, sample, string);
+
+        ASSERT_EQ (played.size(), expected.size());
+        for (size_t i = 0; i < expected.size(); ++i)
+        {
+            EXPECT_NEAR ((double) played[i].sample, (double) expected[i].sample, 20.0) << "note " << i;
+            EXPECT_EQ (played[i].string, expected[i].string) << "note " << i;
+            EXPECT_EQ (played[i].fret, expected[i].fret) << "note " << i;
+        }
+        // The strum's shape on the bare neck: strings 3, 2, 1 at frets 2, 3, 2 above the capo.
+        EXPECT_EQ (r.strummer.getOwnChord().frets, (FretShape { -1, -1, -1, 5, 6, 5 }));
+    }
+}
+
+TEST_F (OutsideExport, ExtrasSongExportsEveryMetreAndTempoOnItsBarLine)
+{
+    for (const auto* name : extrasFiles)
+    {
+        SCOPED_TRACE (name);
+        const auto track = exportOf (name);
+
+        // Straight through, 480 ticks a quarter: bars at 0, 1440, 2880 and 2880 + 1200.
+        std::vector<std::tuple<double, int, int>> metres;
+        std::vector<std::pair<double, int>> tempos;
+        for (const auto* e : track)
+        {
+            const auto& m = e->message;
+            if (m.isTempoMetaEvent())
+                tempos.push_back ({ m.getTimeStamp(), juce::roundToInt (60.0 / m.getTempoSecondsPerQuarterNote()) });
+            if (m.isTimeSignatureMetaEvent())
+            {
+                int n = 0, d = 0;
+                m.getTimeSignatureInfo (n, d);
+                metres.push_back ({ m.getTimeStamp(), n, d });
+            }
+        }
+        EXPECT_EQ (tempos, (std::vector<std::pair<double, int>> { { 0.0, 80 }, { 2880.0, 160 }, { 4080.0, 60 } }));
+        EXPECT_EQ (metres, (std::vector<std::tuple<double, int, int>> { { 0.0, 3, 4 }, { 2880.0, 5, 8 }, { 4080.0, 6, 8 } }));
+
+        std::vector<ExportedNote> expected;
+        std::vector<double> starts;
+        double at = 0.0;
+        for (const auto& measure : extrasBeats)
+            for (const auto& b : measure)
+            {
+                starts.push_back (at);
+                for (const auto& n : b.notes)
+                    if (! n.tie)
+                        expected.push_back ({ at, dropD[n.string - 1] + 3 + n.fret });
+                at += b.ticks / 2.0;
+            }
+        auto exported = pitches (track);
+        const auto tick = [] (const ExportedNote& n) { return n.tick; };
+        const auto key = [] (const ExportedNote& n) { return n.key; };
+        orderWithinBeats (exported, starts, tick, key);
+        orderWithinBeats (expected, starts, tick, key);
+        ASSERT_EQ (exported.size(), expected.size());
+        for (size_t i = 0; i < expected.size(); ++i)
+        {
+            EXPECT_NEAR (exported[i].tick, expected[i].tick, 70.0) << "note " << i;   // the strum spreads 60 ticks
+            EXPECT_EQ (exported[i].key, expected[i].key) << "note " << i;
+        }
+        r.player.deleteExportedFiles();
+    }
 }

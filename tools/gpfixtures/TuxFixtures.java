@@ -82,6 +82,11 @@ public class TuxFixtures
         {string, fret} pairs, a negative fret ties the note on that string. */
     static TGBeat beat (TGTrack t, int m, int v, int value, int tuplet, int[][] notes)
     {
+        return beat (t, m, v, value, tuplet, false, notes);
+    }
+
+    static TGBeat beat (TGTrack t, int m, int v, int value, int tuplet, boolean dotted, int[][] notes)
+    {
         TGMeasure measure = t.getMeasure (m);
         long start = measure.getStart();
         for (TGBeat b : measure.getBeats())
@@ -103,6 +108,7 @@ public class TuxFixtures
         }
         TGVoice voice = b.getVoice (v);
         voice.getDuration().setValue (value);
+        voice.getDuration().setDotted (dotted);
         if (tuplet == 3)
         {
             voice.getDuration().getDivision().setEnters (3);
@@ -172,6 +178,27 @@ public class TuxFixtures
         return song;
     }
 
+    /** Two bars whose second voice starts notes where the first has none: the first voice's
+        timing must not change. */
+    static TGSong twoBarVoicesSong()
+    {
+        TGSong song = newSong ("Voices 2");
+        addHeader (song, 4, 4, 120);
+        addHeader (song, 4, 4, 120);
+        TGTrack t = addTrack (song, "Guitar", new int[] { 64, 59, 55, 50, 45, 40 }, 0);
+        beat (t, 0, 0, 2, 0, new int[][] { { 1, 0 } });
+        beat (t, 0, 0, 2, 0, new int[][] { { 1, 3 } });
+        for (int fret : new int[] { 0, 2, 3, 2 })
+            beat (t, 0, 1, 4, 0, new int[][] { { 5, fret } });
+        beat (t, 1, 0, 4, 0, new int[][] { { 2, 1 } });
+        beat (t, 1, 0, 4, 0, new int[][] { { 2, 3 } });
+        beat (t, 1, 0, 2, 0, new int[][] { { 2, 5 } });
+        beat (t, 1, 1, 4, 0, true, new int[][] { { 4, 2 } });
+        beat (t, 1, 1, 8, 0, new int[][] { { 4, 4 } });
+        beat (t, 1, 1, 2, 0, new int[][] { { 4, 5 } });
+        return song;
+    }
+
     static TGSong tracksSong()
     {
         TGSong song = newSong ("Tracks");
@@ -193,6 +220,45 @@ public class TuxFixtures
         return song;
     }
 
+    /** More metres and tempos, a section played three times, dotted notes, quarter triplets,
+        a strum and a tie across a bar line on a drop-D track under a capo, and a five-string bass. */
+    static TGSong extrasSong()
+    {
+        TGSong song = newSong ("Extras");
+        TGMeasureHeader m1 = addHeader (song, 3, 4, 80);
+        m1.setRepeatOpen (true);
+        TGMeasureHeader m2 = addHeader (song, 3, 4, 80);
+        m2.setRepeatClose (2);            // two repeats: the section plays three times
+        addHeader (song, 5, 8, 160);
+        addHeader (song, 6, 8, 60);
+        TGTrack g = addTrack (song, "Drop D capo 3", new int[] { 64, 59, 55, 50, 45, 38 }, 3);
+        TGTrack b = addTrack (song, "Bass 5", new int[] { 43, 38, 33, 28, 23 }, 0);
+
+        beat (g, 0, 0, 4, 0, true, new int[][] { { 6, 0 } });
+        beat (g, 0, 0, 8, 0, new int[][] { { 4, 2 } });
+        TGBeat strum = beat (g, 0, 0, 4, 0, new int[][] { { 3, 2 }, { 2, 3 }, { 1, 2 } });
+        strum.getStroke().setDirection (TGStroke.STROKE_DOWN);
+        strum.getStroke().setValue (16);
+        for (int fret : new int[] { 0, 2, 4 })
+            beat (g, 1, 0, 4, 3, new int[][] { { 3, fret } });
+        beat (g, 1, 0, 4, 0, new int[][] { { 6, 5 } });
+        for (int fret : new int[] { 0, 1, 3, 5 })
+            beat (g, 2, 0, 8, 0, new int[][] { { 1, fret } });
+        beat (g, 2, 0, 8, 0, new int[][] { { 5, 3 } });
+        beat (g, 3, 0, 4, 0, true, new int[][] { { 5, -3 } });
+        for (int fret : new int[] { 0, 2, 3 })
+            beat (g, 3, 0, 8, 0, new int[][] { { 6, fret } });
+
+        for (int m = 0; m < 2; ++m)
+            for (int s : new int[] { 5, 4, 3 })
+                beat (b, m, 0, 4, 0, new int[][] { { s, 0 } });
+        beat (b, 2, 0, 4, 0, new int[][] { { 2, 0 } });
+        beat (b, 2, 0, 4, 0, new int[][] { { 1, 0 } });
+        beat (b, 2, 0, 8, 0, new int[][] { { 1, 2 } });
+        beat (b, 3, 0, 2, 0, true, new int[][] { { 5, 3 } });
+        return song;
+    }
+
     static void write (GTPOutputStream writer, TGSong song, String path) throws Exception
     {
         try (OutputStream out = new FileOutputStream (path))
@@ -202,6 +268,22 @@ public class TuxFixtures
             handle.setSong (song);
             handle.setOutputStream (out);
             writer.write (handle);
+        }
+        System.out.println (path);
+    }
+
+    /** The song as TuxGuitar's MIDI export writes it: a first track of set-up controllers,
+        tempos and metres, then one track per song track, repeats played out. */
+    static void writeMidi (TGSong song, String path) throws Exception
+    {
+        try (OutputStream out = new FileOutputStream (path))
+        {
+            TGSongWriterHandle handle = new TGSongWriterHandle();
+            handle.setFactory (f);
+            handle.setContext (new org.herac.tuxguitar.io.base.TGSongStreamContext());
+            handle.setSong (song);
+            handle.setOutputStream (out);
+            new org.herac.tuxguitar.io.midi.MidiSongWriter().write (handle);
         }
         System.out.println (path);
     }
@@ -273,5 +355,11 @@ public class TuxFixtures
             write (new GP5OutputStream (new GTPSettings()), songs[i], dir + "/" + names[i] + ".gp5");
         }
         write (new GP5OutputStream (new GTPSettings()), voicesSong(), dir + "/tg-voices.gp5");
+        write (new GP5OutputStream (new GTPSettings()), twoBarVoicesSong(), dir + "/tg-voices2.gp5");
+        TGSong extras = extrasSong();
+        write (new GP3OutputStream (new GTPSettings()), extras, dir + "/tg-extras.gp3");
+        write (new GP4OutputStream (new GTPSettings()), extras, dir + "/tg-extras.gp4");
+        write (new GP5OutputStream (new GTPSettings()), extras, dir + "/tg-extras.gp5");
+        writeMidi (extras, dir + "/tg-extras.mid");
     }
 }

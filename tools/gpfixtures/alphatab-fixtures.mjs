@@ -44,6 +44,18 @@ const voices = `
 \\voice 0.5.4 2.5.4 3.5.4 2.5.4
 `;
 
+const extras = `
+\\title "Extras" \\tempo 80 .
+\\track "Drop D capo 3"
+\\staff {tabs}
+\\tuning e4 b3 g3 d3 a2 d2
+\\capo 3
+\\ts 3 4 \\ro 0.6.4 {d} 2.4.8 (2.3 3.2 2.1).4 {bd} |
+\\rc 3 0.3.4 {tu 3} 2.3.4 {tu 3} 4.3.4 {tu 3} 5.6.4 |
+\\ts 5 8 \\tempo 160 0.1.8 1.1.8 3.1.8 5.1.8 3.5.8 |
+\\ts 6 8 \\tempo 60 -.5.4 {d} 0.6.8 2.6.8 3.6.8
+`;
+
 function dump (file)
 {
     const settings = new alphaTab.Settings();
@@ -82,7 +94,7 @@ const extra = process.argv.slice (3);
 if (extra.length === 0)
 {
     fs.mkdirSync (out, { recursive: true });
-    for (const [name, tex] of [ [ 'at-features.gp', features ], [ 'at-tracks.gp', tracks ], [ 'at-voices.gp', voices ] ])
+    for (const [name, tex] of [ [ 'at-features.gp', features ], [ 'at-tracks.gp', tracks ], [ 'at-voices.gp', voices ], [ 'at-extras.gp', extras ] ])
     {
         const score = alphaTab.importer.ScoreLoader.loadAlphaTex (tex);
         const bytes = new alphaTab.exporter.Gp7Exporter().export (score, null);

@@ -3,8 +3,9 @@
 # nothing to do with this code base, and prints how each of them reads every file back:
 #   - TuxGuitar (Debian package "tuxguitar"): its own GP3/GP4/GP5 writers and readers,
 #     driven by TuxFixtures.java against TuxGuitar's jars (no display needed);
-#   - alphaTab (npm package "@coderline/alphatab"): its GP7 exporter and its importers.
-# Not part of the build. Needs: apt-get install tuxguitar default-jdk-headless; node and npm.
+#   - alphaTab (npm package "@coderline/alphatab"): its GP7 exporter and its importers;
+#   - abc2midi (Debian package "abcmidi"): MIDI files of chords from the .abc tunes here.
+# Not part of the build. Needs: apt-get install tuxguitar default-jdk-headless abcmidi; node and npm.
 # usage: tools/gpfixtures/make-fixtures.sh [OUTDIR]   (default tests/tab/fixtures/outside)
 set -eu
 usage="usage: tools/gpfixtures/make-fixtures.sh [OUTDIR]"
@@ -31,9 +32,13 @@ out=$(cd "$out" && pwd)
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
-cp=$(ls /usr/share/tuxguitar/lib/*.jar /usr/share/tuxguitar/plugins/tuxguitar-gtp.jar | tr '\n' ':')
+cp=$(ls /usr/share/tuxguitar/lib/*.jar /usr/share/tuxguitar/plugins/tuxguitar-gtp.jar /usr/share/tuxguitar/plugins/tuxguitar-midi.jar | tr '\n' ':')
 javac -d "$scratch" -cp "$cp" "$here/TuxFixtures.java"
 java -cp "$scratch:$cp" TuxFixtures "$out"
+
+for tune in "$here"/*.abc; do
+    abc2midi "$tune" -o "$out/abc-$(basename "$tune" .abc).mid" >/dev/null
+done
 
 mkdir "$scratch/node"
 cp "$here/alphatab-fixtures.mjs" "$scratch/node/"
@@ -41,6 +46,6 @@ cp "$here/alphatab-fixtures.mjs" "$scratch/node/"
 node "$scratch/node/alphatab-fixtures.mjs" "$out"
 
 echo "--- TuxGuitar reads back:"
-java -cp "$scratch:$cp" TuxFixtures --dump "$out"/tg-*
+java -cp "$scratch:$cp" TuxFixtures --dump "$out"/tg-*.gp?
 echo "--- alphaTab reads back:"
 node "$scratch/node/alphatab-fixtures.mjs" "$out" "$out"/*.gp*
