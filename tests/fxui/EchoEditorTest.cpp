@@ -154,6 +154,29 @@ TEST_F (EchoEditor, DraggingOutwardChangesOnlyTheTimeAndAlongARingOnlyThePan)
     EXPECT_EQ (editor->getTapLabel()->getText(), "R2");
 }
 
+TEST_F (EchoEditor, ADragHeldStillPastTheAutoRepeatStaysOneDrag)
+{
+    // The panel repeats a held drag every 200 ms: a hand that pauses after the press, and
+    // again half-way, still moves the tap to where it lets go.
+    rig.set (panRow + 1, 0.0f);
+    rig.set (timeRow + 1, 2.0f);
+    settle();
+    const auto start = points->getPointCentre (1);
+    mouseMove (*points, start);
+    mouseDown (*points, start);
+    pumpMessages (500);
+    EXPECT_TRUE (points->isDragging()) << "still held after the pause";
+    mouseDrag (*points, start - juce::Point<float> (0.0f, 40.0f));
+    pumpMessages (500);
+    mouseDrag (*points, start - juce::Point<float> (0.0f, 75.0f));
+    EXPECT_TRUE (points->isDragging());
+    mouseUp (*points, start - juce::Point<float> (0.0f, 75.0f));
+    EXPECT_FALSE (points->isDragging());
+    EXPECT_EQ (rig.value (timeRow + 1), 5.0f) << "three rings further out";
+    EXPECT_EQ (rig.value (panRow + 1), 0.0f);
+    EXPECT_EQ (points->getPointPosition (1), points->getGrid().tapToPoint (4, 0.0f));
+}
+
 TEST_F (EchoEditor, ADragWithinOneGridPositionWritesNothing)
 {
     // Straight up on ring 4: a few pixels further out still snap to the same spot.

@@ -99,6 +99,41 @@ juce::int64 nextEventTime (int gapMilliseconds)
     return time;
 }
 
+/** The mouse buttons the injected events hold down: none between gestures. */
+juce::ModifierKeys heldButtons;
+
+/** The framework's question "which buttons and keys are down now?", answered from the injected
+    events. The framework asks it of the X server, whose own buttons these events never press,
+    so the server would answer "none" and mark the framework's button state stale; the server's
+    next motion event (every injected event moves its pointer) then ended a held drag half-way.
+    A drag's auto-repeat asks every few hundred milliseconds, so on a slow machine one drag
+    became two. The keys stay what the injected events set, as they do with the server. */
+juce::ModifierKeys injectedRealtimeModifiers()
+{
+    juce::ModifierKeys::currentModifiers = juce::ModifierKeys::currentModifiers.withoutMouseButtons()
+                                                                             .withFlags (heldButtons.getRawFlags());
+    return juce::ModifierKeys::currentModifiers;
+}
+
+/** Notes the buttons an injected event holds. Every new window puts the framework's own
+    question back, so it is taken over again each time. */
+void holdButtons (juce::ModifierKeys mods)
+{
+    heldButtons = mods.withOnlyMouseButtons();
+    struct RealtimeModifiersHook : juce::ComponentPeer
+    {
+        using juce::ComponentPeer::getNativeRealtimeModifiers;
+    };
+    RealtimeModifiersHook::getNativeRealtimeModifiers = &injectedRealtimeModifiers;
+}
+
+/** The end of a gesture: no button or key is held any more. */
+void releaseEverything()
+{
+    heldButtons = juce::ModifierKeys();
+    juce::ModifierKeys::currentModifiers = juce::ModifierKeys();
+}
+
 juce::ComponentPeer& peerOf (juce::Component& target)
 {
     auto* peer = target.getPeer();
@@ -124,6 +159,7 @@ void sendAtScreen (juce::Component& window, juce::Point<float> screen, juce::Mod
     auto* peer = safe != nullptr ? safe->getPeer() : nullptr;
     if (peer == nullptr)
         return;
+    holdButtons (mods);
     juce::ModifierKeys::currentModifiers = mods;
     peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, peer->globalToLocal (screen), mods,
                             juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
@@ -162,7 +198,7 @@ void mouseDrag (juce::Component& target, juce::Point<float> position, juce::Modi
 void mouseUp (juce::Component& target, juce::Point<float> position, juce::ModifierKeys mods)
 {
     send (target, position, withoutButtons (mods), 10);
-    juce::ModifierKeys::currentModifiers = juce::ModifierKeys();
+    releaseEverything();
     pumpMessages();
 }
 
@@ -177,6 +213,8 @@ void click (juce::Component& target, juce::Point<float> position, juce::Modifier
     mouseDown (target, position, mods);
     if (safe != nullptr && safe->getPeer() != nullptr)
         mouseUp (target, position, mods);
+    else
+        releaseEverything();   // the press closed the window: the hand is lifted all the same
 }
 
 void doubleClick (juce::Component& target, juce::Point<float> position)
@@ -191,7 +229,7 @@ void doubleClick (juce::Component& target, juce::Point<float> position)
             send (target, position, juce::ModifierKeys(), 30);
     }
     chainEventTimes = false;
-    juce::ModifierKeys::currentModifiers = juce::ModifierKeys();
+    releaseEverything();
     pumpMessages();
 }
 
@@ -206,6 +244,7 @@ void dragHoldingKeys (juce::Component& target, juce::Point<float> from, juce::Po
     {
         if (auto* peer = window.getPeer())
         {
+            holdButtons (m);
             juce::ModifierKeys::currentModifiers = m;
             peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, peer->globalToLocal (screen), m,
                                     juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
@@ -216,7 +255,7 @@ void dragHoldingKeys (juce::Component& target, juce::Point<float> from, juce::Po
     for (int i = 1; i <= juce::jmax (1, steps); ++i)
         deliver (screenFrom + (screenTo - screenFrom) * ((float) i / (float) juce::jmax (1, steps)), mods, 20);
     deliver (screenTo, withoutButtons (mods), 10);
-    juce::ModifierKeys::currentModifiers = juce::ModifierKeys();
+    releaseEverything();
     pumpMessages();
 }
 
@@ -234,7 +273,7 @@ void drag (juce::Component& target, juce::Point<float> from, juce::Point<float> 
         pumpMessages();
     }
     sendAtScreen (window, screenTo, withoutButtons (mods), 10);
-    juce::ModifierKeys::currentModifiers = juce::ModifierKeys();
+    releaseEverything();
     pumpMessages();
 }
 

@@ -37,6 +37,12 @@ juce::Typeface::Ptr loadFace (const juce::File& file, juce::String& error)
 
 } // namespace
 
+void releaseArtWords()
+{
+    words().faces.clear();
+    words().strings.clear();
+}
+
 bool loadArtWords (const juce::File& fontFolder, const juce::File& translationFolder, juce::String& error)
 {
     auto& w = words();

@@ -13,6 +13,10 @@ namespace vgk::art
     for words fails when it draws. */
 bool loadArtWords (const juce::File& fontFolder, const juce::File& translationFolder, juce::String& error);
 
+/** Frees the faces and the words loaded (before the framework shuts down: its leak checks
+    run when it does). */
+void releaseArtWords();
+
 /** The language of an image's words: "en" or "cn" (a row's "lang" parameter). */
 enum class ArtLanguage { english, chinese };
 ArtLanguage artLanguage (const juce::String& code);

@@ -157,6 +157,15 @@ int main (int argc, char** argv)
     if (const int code = vgk::cli::answerHelpOrMistake (line, "vgk_artwork", usage); code >= 0)
         return code;
 
+    // The framework's font and glyph caches are its own singletons: they are freed when it
+    // shuts down, which this scope does on every way out of main, after the faces and words
+    // the tool loaded (they hold typefaces of the framework's).
+    juce::ScopedJuceInitialiser_GUI framework;
+    struct ReleaseWords
+    {
+        ~ReleaseWords() { vgk::art::releaseArtWords(); }
+    } releaseWords;
+
     const auto cwd = juce::File::getCurrentWorkingDirectory();
     const auto manifest = cwd.getChildFile (juce::String (line.value ("--manifest")));
     const auto outFolder = cwd.getChildFile (juce::String (line.value ("--out")));
