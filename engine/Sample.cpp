@@ -90,8 +90,12 @@ void Sample::validateRecord()
 
 std::unique_ptr<float[]> Sample::allocateBlock (std::int64_t frames)
 {
+    // Not zeroed: every caller writes the whole block at once (what the file lacks as
+    // silence), and a library's heads are tens of megabytes that a zeroing pass would write twice.
     const auto values = (size_t) std::max<std::int64_t> (frames, 0) * (size_t) std::max (getChannels(), 1);
-    std::unique_ptr<float[]> block (new float[std::max<size_t> (values, 1)]());
+    std::unique_ptr<float[]> block (new float[std::max<size_t> (values, 1)]);
+    if (values == 0)
+        block[0] = 0.0f;
     const auto bytes = (std::int64_t) (values * sizeof (float));
     heldBytes += bytes;
     sampleBytesHeld.fetch_add (bytes, std::memory_order_relaxed);

@@ -263,6 +263,48 @@ TEST (SampleStream, StreamingSampleKeepsHeadAndCueBlocks)
     }
 }
 
+TEST (SampleStream, HeadAndCueBlocksAreSilentWhereTheStreamEnds)
+{
+    // A stream shorter than its head, and one whose cue block runs past its end (frames
+    // 1024..2047 of a 1500-frame stream): the blocks hold the stream's frames and silence
+    // after them, never what the memory held before.
+    struct Case { std::int64_t frames; std::int64_t cue; int block; std::int64_t firstSilent; };
+    const Case cases[] = { { 300, 0, 0, 300 }, { 1500, 1400, 1, 1500 - 1024 } };
+    constexpr int bufferFrames = 1024;
+
+    TemporaryFolder folder;
+    for (const auto& c : cases)
+    {
+        OpenFile file (folder, streamBytes (ramp (c.frames, 2), c.frames, 2, 2));
+
+        // Blocks of the size the sample takes, filled and freed, for the allocator to hand out again.
+        for (int i = 0; i < 4; ++i)
+        {
+            std::unique_ptr<float[]> used (new float[2 * bufferFrames]);
+            std::fill (used.get(), used.get() + 2 * bufferFrames, 7.0f);
+            asm volatile ("" : : "r"(used.get()) : "memory");
+        }
+
+        SampleZoneRecord record;
+        record.cueStart = c.cue;
+        Sample sample (record, &file.file, 0, { true, bufferFrames, false }, nullptr);
+        ASSERT_TRUE (sample.isOk());
+        ASSERT_EQ (sample.getCueBlockCount(), c.block);
+
+        float left = 1.0f, right = 1.0f;
+        sample.readFrameAt (c.firstSilent - 1, c.block, left, right);
+        EXPECT_NEAR (left, rampValue (c.firstSilent - 1 + c.block * bufferFrames, 0), 1.0e-6) << c.frames;
+
+        int loud = 0;
+        for (auto f = c.firstSilent; f < bufferFrames; ++f)
+        {
+            sample.readFrameAt (f, c.block, left, right);
+            loud += (left != 0.0f || right != 0.0f) ? 1 : 0;
+        }
+        EXPECT_EQ (loud, 0) << c.frames;
+    }
+}
+
 TEST (SampleStream, PurgeAtStartPreloadsNothingUntilAHeadIsCaptured)
 {
     TemporaryFolder folder;
