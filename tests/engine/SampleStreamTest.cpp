@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <string>
 #include <thread>
 
 using namespace vgk::libtest;
@@ -326,6 +328,45 @@ TEST (SampleStream, PurgeAtStartPreloadsNothingUntilAHeadIsCaptured)
     float left = 0, right = 0;
     sample.readFrameAt (100, 0, left, right);
     EXPECT_NEAR (left, rampValue (100, 0), 1.0e-6);
+}
+
+namespace
+{
+    /** The process's resident anonymous memory (heap and private pages) in MiB. */
+    double residentAnonMiB()
+    {
+        std::ifstream status ("/proc/self/status");
+        std::string line;
+        while (std::getline (status, line))
+            if (line.rfind ("RssAnon:", 0) == 0)
+                return std::stod (line.substr (8)) / 1024.0;
+        return -1.0;
+    }
+}
+
+TEST (SampleStream, ReleasedHeadsGiveTheirMemoryBackToTheSystem)
+{
+    // 600 streaming heads of 4096 mono frames (about 9.4 MiB) read on a thread of their own,
+    // as the loader reads them, and freed on this one, as a closing instance frees them: the
+    // process's resident memory drops by what they held, so the next instance's load does
+    // not come on top of it.
+    TemporaryFolder folder;
+    OpenFile file (folder, streamBytes (ramp (6000, 1), 6000, 1, 2));
+
+    std::vector<std::unique_ptr<Sample>> samples;
+    const double before = residentAnonMiB();
+    std::thread loader ([&]
+    {
+        SampleZoneRecord record;
+        for (int i = 0; i < 600; ++i)
+            samples.push_back (std::make_unique<Sample> (record, &file.file, 0, SampleBuildSettings { true, 4096, false }, nullptr));
+    });
+    loader.join();
+    const double loaded = residentAnonMiB();
+    ASSERT_GT (loaded - before, 8.0);
+
+    samples.clear();
+    EXPECT_LT (residentAnonMiB() - before, 1.5) << "loaded " << loaded - before << " MiB";
 }
 
 TEST (SampleStream, SampleMemoryIsCountedAndReturned)
