@@ -348,8 +348,8 @@ TEST (SampleStream, ReleasedHeadsGiveTheirMemoryBackToTheSystem)
 {
     // 600 streaming heads of 4096 mono frames (about 9.4 MiB) read on a thread of their own,
     // as the loader reads them, and freed on this one, as a closing instance frees them: the
-    // process's resident memory drops by what they held, so the next instance's load does
-    // not come on top of it.
+    // process's resident memory falls back by what they held, so the next instance's load
+    // does not come on top of it.
     TemporaryFolder folder;
     OpenFile file (folder, streamBytes (ramp (6000, 1), 6000, 1, 2));
 
@@ -365,8 +365,10 @@ TEST (SampleStream, ReleasedHeadsGiveTheirMemoryBackToTheSystem)
     const double loaded = residentAnonMiB();
     ASSERT_GT (loaded - before, 8.0);
 
+    // A quarter at most stays: what a sanitizer keeps for its own bookkeeping of the pages;
+    // blocks the C library kept for reuse would leave nearly all of it.
     samples.clear();
-    EXPECT_LT (residentAnonMiB() - before, 1.5) << "loaded " << loaded - before << " MiB";
+    EXPECT_LT (residentAnonMiB() - before, 0.25 * (loaded - before)) << "loaded " << loaded - before << " MiB";
 }
 
 TEST (SampleStream, SampleMemoryIsCountedAndReturned)
