@@ -17,6 +17,9 @@
 //   keep the process's name. With the editor, the framework's window itself redraws at the
 //   display's refresh rate ("vblank_hz": 100 where the display reports none, as under the
 //   virtual display): that many message-thread wake-ups a second are the framework's.
+//   "empty_window_per_s" counts the message thread with only an empty window of the
+//   editor's size on screen (the framework's floor), "editor_own_per_s" the rest: the
+//   editor's own wake-ups.
 // - BM_EditorOpenCloseResident: 100 openings and closings of the editor on every page (the
 //   effects page's OpenGL view attached each time) in one process: resident memory after the
 //   hundredth against after the first ("growth_mib", to stay under 10); "heap_growth_mib" is
@@ -161,6 +164,28 @@ void countWakeups (benchmark::State& state, double seconds)
         state.counters["per_s:" + name] = (double) woke / seconds;
 }
 
+/** The message thread's wake-ups per second with nothing of the product on screen, only an
+    empty window of the given bounds: the framework's own cost of a window (its refresh
+    timer), which the editor's count includes. */
+double emptyWindowWakeupsPerSecond (juce::Rectangle<int> bounds, double seconds)
+{
+    juce::Component empty;
+    empty.setOpaque (true);
+    empty.setBounds (bounds);
+    empty.addToDesktop (0);
+    empty.setVisible (true);
+    vgk::bench::pumpMessages (1500);
+
+    const int self = (int) ::gettid();
+    const auto before = threadSwitches();
+    runMessageLoopAsleep (seconds);
+    const auto after = threadSwitches();
+    empty.removeFromDesktop();
+
+    const auto was = before.find (self), is = after.find (self);
+    return was != before.end() && is != after.end() ? (double) (is->second.second - was->second.second) / seconds : 0.0;
+}
+
 void BM_SecondInstanceStartup (benchmark::State& state)
 {
     vgk::bench::ensureGuiRunning();
@@ -227,7 +252,11 @@ void BM_IdleEditorWakeups (benchmark::State& state)
     if (auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (editor->getScreenBounds()))
         state.counters["vblank_hz"] = juce::roundToInt (display->verticalFrequencyHz.value_or (0.0)) != 0
                                           ? juce::roundToInt (*display->verticalFrequencyHz) : 100;
+    const auto bounds = editor->getScreenBounds();
     editor->removeFromDesktop();
+    const double floor = emptyWindowWakeupsPerSecond (bounds, 4.0);
+    state.counters["empty_window_per_s"] = floor;
+    state.counters["editor_own_per_s"] = state.counters["message_thread_per_s"].value - floor;
 }
 
 void BM_EditorOpenCloseResident (benchmark::State& state)

@@ -88,10 +88,21 @@ void Sample::validateRecord()
         streamBufferFrames = 1;
 }
 
-std::unique_ptr<float[]> Sample::allocateBlock (std::int64_t frames)
+SampleBlock::SampleBlock (std::size_t floats)
 {
+    if (floats * sizeof (float) >= smallestPagedBytes)
+        pages = vgk::platform::ZeroedPages (floats);
+    else
+        heap.reset (new float[std::max<std::size_t> (floats, 1)]);
+}
+
+SampleBlock Sample::allocateBlock (std::int64_t frames)
+{
+    // Every caller writes the whole block at once (what the file lacks as silence).
     const auto values = (size_t) std::max<std::int64_t> (frames, 0) * (size_t) std::max (getChannels(), 1);
-    std::unique_ptr<float[]> block (new float[std::max<size_t> (values, 1)]());
+    SampleBlock block (values);
+    if (values == 0)
+        block.get()[0] = 0.0f;
     const auto bytes = (std::int64_t) (values * sizeof (float));
     heldBytes += bytes;
     sampleBytesHeld.fetch_add (bytes, std::memory_order_relaxed);
@@ -101,7 +112,7 @@ std::unique_ptr<float[]> Sample::allocateBlock (std::int64_t frames)
 void Sample::loadAll()
 {
     const auto frames = stream.getFrameCount();
-    if (data == nullptr)
+    if (data.get() == nullptr)
     {
         data = allocateBlock (frames);
         dataFrames = frames;
@@ -138,7 +149,7 @@ void Sample::readStreamingBlocks()
     const int blockFrames = streamBufferFrames;
     const bool allowLoop = record.useLoop != 1;
 
-    if (data == nullptr)
+    if (data.get() == nullptr)
     {
         data = allocateBlock (blockFrames);
         dataFrames = blockFrames;
@@ -184,7 +195,7 @@ void Sample::preloadStreaming()
 
 void Sample::captureHead (const float* block, int frames, std::int64_t nextFrame)
 {
-    if (data != nullptr || headFrames.load (std::memory_order_acquire) != 0 || frames <= 0)
+    if (data.get() != nullptr || headFrames.load (std::memory_order_acquire) != 0 || frames <= 0)
         return;
 
     auto head = allocateBlock (frames);

@@ -2,6 +2,7 @@
 
 #include "engine/SampleStream.h"
 #include "engine/SampleZoneRecord.h"
+#include "platform/ZeroedPages.h"
 
 #include <atomic>
 #include <cstdint>
@@ -9,6 +10,27 @@
 #include <vector>
 
 class CompactSampleFile;
+
+/** One block of sample data (a whole sample, a head or a cue block). Blocks of a few pages
+    and more come straight from the system's pages and go back to it when freed: the C
+    library keeps freed heap blocks for its own reuse (a thread's arena may keep them for
+    good), so a host that closed one instance and opened another held both libraries' worth.
+    Smaller blocks come from the heap, where a page each would be mostly waste. Not zeroed:
+    whoever takes a block writes all of it. */
+class SampleBlock
+{
+public:
+    static constexpr std::size_t smallestPagedBytes = 16384;
+
+    SampleBlock() noexcept = default;
+    explicit SampleBlock (std::size_t floats);
+
+    float* get() const noexcept { return pages.data() != nullptr ? pages.data() : heap.get(); }
+
+private:
+    vgk::platform::ZeroedPages pages;
+    std::unique_ptr<float[]> heap;
+};
 
 /** How the samples of one load are built (from the loading engine and the settings). */
 struct SampleBuildSettings
@@ -137,7 +159,7 @@ public:
     static float sampleMemoryMB() noexcept;
 
 private:
-    std::unique_ptr<float[]> allocateBlock (std::int64_t frames);
+    SampleBlock allocateBlock (std::int64_t frames);
     void readStreamingBlocks();
     void validateRecord();
 
@@ -150,10 +172,10 @@ private:
     int streamBufferFrames = 0;
     bool purgeAtStart = false;
 
-    std::unique_ptr<float[]> data;
+    SampleBlock data;
     std::int64_t dataFrames = 0;
     float headTail[2 * tailFrames] {};
-    std::vector<std::unique_ptr<float[]>> cueBlocks;
+    std::vector<SampleBlock> cueBlocks;
     std::vector<std::vector<float>> cueBlockTails;
     std::int64_t heldBytes = 0;
 

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <string>
 #include <thread>
 
 using namespace vgk::libtest;
@@ -263,6 +265,48 @@ TEST (SampleStream, StreamingSampleKeepsHeadAndCueBlocks)
     }
 }
 
+TEST (SampleStream, HeadAndCueBlocksAreSilentWhereTheStreamEnds)
+{
+    // A stream shorter than its head, and one whose cue block runs past its end (frames
+    // 1024..2047 of a 1500-frame stream): the blocks hold the stream's frames and silence
+    // after them, never what the memory held before.
+    struct Case { std::int64_t frames; std::int64_t cue; int block; std::int64_t firstSilent; };
+    const Case cases[] = { { 300, 0, 0, 300 }, { 1500, 1400, 1, 1500 - 1024 } };
+    constexpr int bufferFrames = 1024;
+
+    TemporaryFolder folder;
+    for (const auto& c : cases)
+    {
+        OpenFile file (folder, streamBytes (ramp (c.frames, 2), c.frames, 2, 2));
+
+        // Blocks of the size the sample takes, filled and freed, for the allocator to hand out again.
+        for (int i = 0; i < 4; ++i)
+        {
+            std::unique_ptr<float[]> used (new float[2 * bufferFrames]);
+            std::fill (used.get(), used.get() + 2 * bufferFrames, 7.0f);
+            asm volatile ("" : : "r"(used.get()) : "memory");
+        }
+
+        SampleZoneRecord record;
+        record.cueStart = c.cue;
+        Sample sample (record, &file.file, 0, { true, bufferFrames, false }, nullptr);
+        ASSERT_TRUE (sample.isOk());
+        ASSERT_EQ (sample.getCueBlockCount(), c.block);
+
+        float left = 1.0f, right = 1.0f;
+        sample.readFrameAt (c.firstSilent - 1, c.block, left, right);
+        EXPECT_NEAR (left, rampValue (c.firstSilent - 1 + c.block * bufferFrames, 0), 1.0e-6) << c.frames;
+
+        int loud = 0;
+        for (auto f = c.firstSilent; f < bufferFrames; ++f)
+        {
+            sample.readFrameAt (f, c.block, left, right);
+            loud += (left != 0.0f || right != 0.0f) ? 1 : 0;
+        }
+        EXPECT_EQ (loud, 0) << c.frames;
+    }
+}
+
 TEST (SampleStream, PurgeAtStartPreloadsNothingUntilAHeadIsCaptured)
 {
     TemporaryFolder folder;
@@ -284,6 +328,47 @@ TEST (SampleStream, PurgeAtStartPreloadsNothingUntilAHeadIsCaptured)
     float left = 0, right = 0;
     sample.readFrameAt (100, 0, left, right);
     EXPECT_NEAR (left, rampValue (100, 0), 1.0e-6);
+}
+
+namespace
+{
+    /** The process's resident anonymous memory (heap and private pages) in MiB. */
+    double residentAnonMiB()
+    {
+        std::ifstream status ("/proc/self/status");
+        std::string line;
+        while (std::getline (status, line))
+            if (line.rfind ("RssAnon:", 0) == 0)
+                return std::stod (line.substr (8)) / 1024.0;
+        return -1.0;
+    }
+}
+
+TEST (SampleStream, ReleasedHeadsGiveTheirMemoryBackToTheSystem)
+{
+    // 600 streaming heads of 4096 mono frames (about 9.4 MiB) read on a thread of their own,
+    // as the loader reads them, and freed on this one, as a closing instance frees them: the
+    // process's resident memory falls back by what they held, so the next instance's load
+    // does not come on top of it.
+    TemporaryFolder folder;
+    OpenFile file (folder, streamBytes (ramp (6000, 1), 6000, 1, 2));
+
+    std::vector<std::unique_ptr<Sample>> samples;
+    const double before = residentAnonMiB();
+    std::thread loader ([&]
+    {
+        SampleZoneRecord record;
+        for (int i = 0; i < 600; ++i)
+            samples.push_back (std::make_unique<Sample> (record, &file.file, 0, SampleBuildSettings { true, 4096, false }, nullptr));
+    });
+    loader.join();
+    const double loaded = residentAnonMiB();
+    ASSERT_GT (loaded - before, 8.0);
+
+    // A quarter at most stays: what a sanitizer keeps for its own bookkeeping of the pages;
+    // blocks the C library kept for reuse would leave nearly all of it.
+    samples.clear();
+    EXPECT_LT (residentAnonMiB() - before, 0.25 * (loaded - before)) << "loaded " << loaded - before << " MiB";
 }
 
 TEST (SampleStream, SampleMemoryIsCountedAndReturned)
