@@ -117,7 +117,12 @@ juce::ModifierKeys withoutButtons (juce::ModifierKeys mods)
 void sendAtScreen (juce::Component& window, juce::Point<float> screen, juce::ModifierKeys mods, int gapMilliseconds)
 {
     juce::Component::SafePointer<juce::Component> safe (&window);
-    juce::ModifierKeys::currentModifiers = mods;
+    // A press or release happens where the pointer already is: the server's motion for the
+    // warp, which a loaded machine can deliver late, carries the buttons held before it. With
+    // the new buttons it would itself press or release, at the server's time, and break the
+    // timing of a double click.
+    if (mods.withOnlyMouseButtons() == juce::ModifierKeys::currentModifiers.withOnlyMouseButtons())
+        juce::ModifierKeys::currentModifiers = mods;
     warpRealPointer (screen.roundToInt());
     pumpMessages();
     // Letting messages run may have closed the window.
