@@ -43,6 +43,8 @@ void RiffMidiRenderer::renderToneNotes (NoteHolderList& toneEvents, std::vector<
 void RiffMidiRenderer::collect (NoteHolderList& toneEvents, std::vector<TimedMessage>& markerEvents)
 {
     noteCopies.clear();
+    // Edits change notes in place: the copies are taken between two edits.
+    const juce::ScopedReadLock edits (riff.getNoteEditLock());
 
     size_t reserveCount = 16;
     for (int lane = 0; lane < riffLanes::numPitchLanes; ++lane)
@@ -333,6 +335,7 @@ void RiffMidiRenderer::emit (NoteHolderList& toneEvents, std::vector<TimedMessag
 void RiffMidiRenderer::renderNoteLane (int laneIndex, NoteHolderList& events) const
 {
     const auto& lane = riff.getLane (laneIndex);
+    const juce::ScopedReadLock edits (riff.getNoteEditLock());
     const RiffNoteLane::ScopedRead read (lane);
     events.reserve (events.size() + 2 * (size_t) lane.size());
     for (const auto& n : lane.getNotes())

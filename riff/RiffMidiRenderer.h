@@ -14,7 +14,8 @@ class VTRiff;
     FX and legato notes, and the chord names as marker events. Times are riff ticks.
 
     One renderer per rebuild, on the riff player's generator thread only. It reads the riff
-    under the lanes' and tracks' read locks (and each strum block's note lock) and then works
+    under the riff's note-edit read lock, the lanes' and tracks' read locks (and each strum
+    block's note lock) and then works
     on its own copies: it never changes the riff and hands no pointer into it onward.
 */
 class RiffMidiRenderer

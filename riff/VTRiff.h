@@ -41,8 +41,11 @@ struct StringNoteSpan
       move, clear, setDefaults). Each note lane and controller lane is changed under its own
       write lock; the chord and strum tracks under `chordBlockLock` / `strumBlockLock`
       (whole-riff copy, move and clear take them too). `onChange` runs on the changing thread.
+      An edit changes notes in place too (properties, rendered messages, mute flags), which
+      no lane lock covers: every edit action holds `noteEditLock` for writing meanwhile.
     - Generator thread (the riff player's): reads lanes under their read locks and the tracks
-      under the block read locks (see RiffMidiRenderer). Queries take no lock themselves.
+      under the block read locks (see RiffMidiRenderer), and copies notes under the read
+      side of `noteEditLock`. Queries take no lock themselves.
     - Audio thread: never. No pointer into the riff reaches it.
 */
 class VTRiff
@@ -124,6 +127,9 @@ public:
     const GuitarChord& getKeyChord() const noexcept { return keyChord; }
     juce::ReadWriteLock& getStrumBlockLock() const noexcept { return strumBlockLock; }
     juce::ReadWriteLock& getChordBlockLock() const noexcept { return chordBlockLock; }
+    /** Written by an edit action while it applies (message thread), read while the generator
+        thread copies notes; taken before any lane or track lock. */
+    juce::ReadWriteLock& getNoteEditLock() const noexcept { return noteEditLock; }
 
     // ----- notes (message thread) -------------------------------------------------------------
     void addNote (const RiffNotePtr& note);
@@ -243,6 +249,7 @@ private:
     GuitarChord keyChord;
     StrumBlockList strumBlocks;
     mutable juce::ReadWriteLock strumBlockLock;
+    mutable juce::ReadWriteLock noteEditLock;   ///< never copied: each riff has its own
     std::int32_t numMeasures = 16;
     int upkeepDepth = 0;                 ///< open DeferredLaneUpkeep scopes (never copied)
     std::array<std::pair<int, int>, 6> pendingLinks {};   ///< string links asked for meanwhile

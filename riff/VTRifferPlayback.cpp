@@ -128,6 +128,8 @@ void VTRiffer::finishRebuild()
 void VTRiffer::publishChaseSnapshot()
 {
     auto data = std::make_unique<RiffChaseData>();
+    // Edits change notes in place (mute flags, articulations): read between two edits.
+    const juce::ScopedReadLock edits (riff.getNoteEditLock());
 
     for (int lane = 0; lane <= riffLanes::fxLane; ++lane)
     {

@@ -21,7 +21,8 @@
     later action itself must never be returned).
 
     Threads: message thread only (built, performed, merged, undone, redone). Edits reach the
-    generator thread only through the lanes' and tracks' own locks and the player's dirty flags.
+    generator thread only through the lanes' and tracks' own locks, the riff's note-edit lock
+    (held for writing around every apply) and the player's dirty flags.
     Every action counts JUCE's default 10 units in the history, whatever it holds.
 */
 class VTUndoableAction : public juce::UndoableAction
@@ -29,8 +30,8 @@ class VTUndoableAction : public juce::UndoableAction
 public:
     explicit VTUndoableAction (VTRiffer& r) noexcept : riffer (&r) {}
 
-    bool perform() override { apply (false); noteApplied(); return true; }
-    bool undo() override { apply (true); noteApplied(); return true; }
+    bool perform() override { applyHoldingNoteEdits (false); noteApplied(); return true; }
+    bool undo() override { applyHoldingNoteEdits (true); noteApplied(); return true; }
 
     /** While set (by the edit model around one undo or redo call), every action the undo
         manager performs or undoes appends itself, so the model learns which actions the
@@ -44,6 +45,13 @@ public:
 
 protected:
     void noteApplied() const { if (appliedLog != nullptr) appliedLog->push_back (this); }
+    /** Actions change notes in place (a velocity and its rendered messages) while the
+        generator thread copies them: it waits for the whole change, never sees half of it. */
+    void applyHoldingNoteEdits (bool isUndo)
+    {
+        const juce::ScopedWriteLock edits (riff().getNoteEditLock());
+        apply (isUndo);
+    }
     VTRiff& riff() const noexcept { return riffer->getRiff(); }
     /** Dirty flag 0: the whole sequence is rebuilt (flags 1..6 and the lane queue cleared). */
     void requestFullRebuild() const { riffer->markDirty (riffElementNone); }

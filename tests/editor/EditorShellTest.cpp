@@ -299,8 +299,11 @@ TEST_F (EditorShell, SettingsAndEditorButtonsOpenAndCloseTheirWindows)
     EXPECT_TRUE (pumpUntil ([&e] { return e.getSettingsWindow() == nullptr; }));
     EXPECT_FALSE (e.getMenuButton (5)->getToggleState());
 
+    // Opened the way the button's click opens it, without letting messages run: the fade
+    // takes 250 ms of real time, which a loaded machine can spend inside a whole click.
     list.animationDisabled = false;
-    click (*e.getMenuButton (5));
+    e.buttonClicked (e.getMenuButton (5));
+    ASSERT_NE (e.getSettingsWindow(), nullptr);
     EXPECT_LT (e.getSettingsWindow()->getAlpha(), 1.0f) << "fades in";
     EXPECT_TRUE (pumpUntil ([&e] { return e.getSettingsWindow()->getAlpha() >= 1.0f; }));
     moveAside (e.getSettingsWindow());

@@ -755,4 +755,53 @@ TEST (RiffEditActionsThreads, EditsRunBesideTheGenerator)
     const auto& lanePoints = riff.getControllerLane (2)->getPoints();
     EXPECT_TRUE (std::is_sorted (lanePoints.begin(), lanePoints.end(), [] (auto& x, auto& y) { return x->tick < y->tick; }));
 }
+
+TEST (RiffEditActionsThreads, NoteEditsInPlaceRunBesideTheGeneratorsCopies)
+{
+    // Velocity, articulation, release and mute edits change a note and its rendered messages
+    // in place while the generator copies the notes for a rebuild (the thread sanitizer build
+    // sees any copy taken in the middle of an edit).
+    VQGRiffer riffer { RifferLinks {} };   // its generator thread runs
+    auto& riff = riffer.getRiff();
+    std::vector<RiffNotePtr> notes;
+    for (int i = 0; i < 12; ++i)
+    {
+        auto n = riffer.createToneNote (i * 240, 100, i % 6, 3 + i % 5);
+        n->endTick = i * 240 + 200;
+        n->renderMidi();
+        riff.addNote (n);
+        riff.getVelocityLane().insertElement (n.get());
+        notes.push_back (n);
+    }
+    const auto renderedVelocity = [] (const RiffNotePtr& n) { return (int) n->getNoteMessages()[0].getVelocity(); };
+    const int originalVelocity = renderedVelocity (notes[0]);
+
+    juce::UndoManager undo (1 << 30, 1 << 20);   // keeps the whole history
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) vgk::test::hangMilliseconds;
+    int round = 0;
+    for (; round < 200 || (riffer.getRebuildCount() < 20 && juce::Time::getMillisecondCounter() < deadline); ++round)
+    {
+        const auto& n = notes[(size_t) round % notes.size()];
+        undo.beginNewTransaction();
+        undo.perform (new NotePropertyChangeAction<notePropVelocity> (riffer, n, 20 + round % 100));
+        undo.perform (new NotePropertyChangeAction<notePropArticulation> (riffer, n, round % 2));
+        undo.perform (new NotePropertyChangeAction<notePropReleaseType> (riffer, n, round % 3));
+        undo.perform (new NotePropertyChangeAction<notePropMuted> (riffer, n, round % 4 == 0));
+        undo.perform (new GroupNotesPropertyChangeAction<notePropVelocity> (riffer, notes, round % 2 == 0 ? 5 : -5, false));
+    }
+    EXPECT_GE (riffer.getRebuildCount(), 20);
+
+    // The history is whole: undoing every edit gives back every note as it was, rendered.
+    while (undo.undo())
+    {
+    }
+    for (const auto& n : notes)
+    {
+        EXPECT_EQ (n->getProperty (notePropVelocity), 100);
+        EXPECT_EQ (n->getProperty (notePropArticulation), 0);
+        EXPECT_EQ (n->getProperty (notePropReleaseType), 0);
+        EXPECT_FALSE (n->muted);
+        EXPECT_EQ (renderedVelocity (n), originalVelocity);
+    }
+}
 } // namespace
