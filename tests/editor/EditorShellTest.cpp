@@ -373,7 +373,7 @@ TEST_F (EditorShell, ClosingSettingsTakesTheWindowOffAtOnceAndItsFadingImageLeav
     click (*e.getMenuButton (5));
     EXPECT_EQ (e.getSettingsWindow(), nullptr);
     EXPECT_EQ (settingsWindowsOnDesktop(), 0) << "the window is off the desktop at once";
-    EXPECT_TRUE (pumpUntil ([&] { return ! animator.isAnimating(); }, 3000)) << "the fade ends";
+    EXPECT_TRUE (pumpUntil ([&] { return ! animator.isAnimating(); })) << "the fade ends";
     pumpMessages (150);
 
     const auto after = grabScreen (area);

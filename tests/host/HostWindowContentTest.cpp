@@ -344,7 +344,7 @@ TEST_F (HostWindowContentTest, TheModulesEditorSitsInTheEditorPanelOnEveryLoad)
         {
             windows = test::mappedChildWindows (*content);
             return windows.size() == 1 && windows[0] == expected;
-        }, 3000);
+        });
         EXPECT_EQ (windows.size(), 1u) << test::describe (windows);
         EXPECT_TRUE (! windows.empty() && windows[0] == expected) << "expected " << expected.toString() << ", found " << test::describe (windows);
 
