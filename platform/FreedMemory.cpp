@@ -1,5 +1,9 @@
 #include "platform/FreedMemory.h"
 
+// The C library's own macros (__GLIBC__ among them) come with its first header: without one
+// included before the test below, the call compiled to nothing.
+#include <cstdlib>
+
 #if defined(__GLIBC__)
  #include <malloc.h>
 #endif
