@@ -27,7 +27,9 @@ long residentKiB()
 }
 } // namespace
 
-#if defined(__GLIBC__)
+// Under a sanitizer the allocations come from the sanitizer's own allocator, which the C
+// library's trim cannot reach: what is measured here is the C library's.
+#if defined(__GLIBC__) && ! defined(__SANITIZE_ADDRESS__) && ! defined(__SANITIZE_THREAD__)
 TEST (FreedMemory, FreedBlocksInsideTheHeapLeaveResidentMemory)
 {
     // Blocks of 64 KB (kept in the heap, not mapped one by one), each followed by a small one
