@@ -24,8 +24,9 @@ namespace tesselon
     top-left of the host's window by the module's own connection to the window system, while
     the host places it on its connection: when the module's request comes last, the editor
     stays at the window's top-left, over the strip. So after every placement the panel places
-    the editor again a few times within its first two seconds (`replacementDelaysMs`), after
-    which the module has long settled; a second timer runs only for those. No event could
+    the editor again a few times within its first ten seconds (`replacementDelaysMs`), more
+    sparsely as they go: a module usually settles within two, a busy machine can take several
+    times that; a second timer runs only for those. No event could
     take their place: the module's request travels on its own connection, the framework's
     window asks to hear of moves of itself but not of its child windows, and the framework's
     editor tells nothing about the module's window (moved, resized, peer or hierarchy
@@ -40,7 +41,7 @@ class PluginEditorPanel : public MouseTransparentComponent,
 public:
     static constexpr int emptyWidth = 1250, emptyHeight = 580;
     static constexpr int placementDelayMs = 100;
-    static constexpr int replacementDelaysMs[] = { 100, 300, 700, 1500 };
+    static constexpr int replacementDelaysMs[] = { 100, 300, 700, 1500, 3000, 6000, 10000 };
 
     PluginEditorPanel();
     ~PluginEditorPanel() override;
