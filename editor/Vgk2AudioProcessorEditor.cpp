@@ -275,6 +275,17 @@ void Vgk2AudioProcessorEditor::paint (juce::Graphics& g)
     drawImageAtHalfScale (g, 0, 0, backgroundImage);
 }
 
+juce::Rectangle<int> Vgk2AudioProcessorEditor::loadBannerBounds (int textBottom)
+{
+    // A banner that grows past the short one covers the row of the hand window's marks above
+    // the neck (down to y 165) whole, never cut through its circle and number.
+    constexpr int top = 85, shortBottom = top + 60, marksBottom = 170;
+    int bottom = juce::jmax (shortBottom, textBottom + 10);
+    if (bottom > shortBottom)
+        bottom = juce::jmax (bottom, marksBottom);
+    return { 290, top, 650, bottom - top };
+}
+
 void Vgk2AudioProcessorEditor::paintOverChildren (juce::Graphics& g)
 {
     if (auto* riff = riffPage.get(); riff != nullptr && riff->isVisible())
@@ -292,7 +303,7 @@ void Vgk2AudioProcessorEditor::paintOverChildren (juce::Graphics& g)
     lines.addJustifiedText (fontForText (message, font), message, 290.0f, 105.0f, 440.0f,
                             juce::Justification (33), 2.0f);
     const int textBottom = (int) std::ceil (lines.getBoundingBox (0, -1, true).getBottom());
-    const juce::Rectangle<int> banner (290, 85, 650, juce::jmax (60, textBottom + 10 - 85));
+    const auto banner = loadBannerBounds (textBottom);
     {
         // The red tints the page's ground, not the guitar's marks under it (the hand window's
         // circle and number would show between the words).

@@ -85,6 +85,10 @@ public:
     void visibilityChanged() override;
     void paint (juce::Graphics&) override;
     void paintOverChildren (juce::Graphics&) override;
+
+    /** Where the load banner lies for text ending at `textBottom`: 60 high for the short
+        message, else reaching 10 below the text and at least past the hand window's marks. */
+    static juce::Rectangle<int> loadBannerBounds (int textBottom);
     bool keyPressed (const juce::KeyPress&) override;
     void resized() override;
     void setScaleFactor (float hostScale) override;

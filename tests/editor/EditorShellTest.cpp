@@ -472,6 +472,20 @@ TEST_F (EditorShell, ShowsTheLoadMessageOnlyWhileTheLastLoadFailed)
     EXPECT_FALSE (pixelNear (image, 300, 90, juce::Colour (0xff980000), 60)) << "the demo library loaded";
 }
 
+TEST (LoadBanner, AGrownBannerCoversTheHandWindowsMarksWholeOrStopsAboveThem)
+{
+    // The marks (the hand window's circle and number) lie between y 146 and 165.
+    struct Case { int textBottom, bottom; };
+    for (const auto c : { Case { 120, 145 }, Case { 135, 145 }, Case { 147, 170 }, Case { 157, 170 },
+                          Case { 164, 174 }, Case { 200, 210 } })
+    {
+        const auto banner = Vgk2AudioProcessorEditor::loadBannerBounds (c.textBottom);
+        EXPECT_EQ (banner.getBottom(), c.bottom) << "text ending at " << c.textBottom;
+        EXPECT_EQ (banner.withHeight (0), juce::Rectangle<int> (290, 85, 650, 0));
+        EXPECT_TRUE (banner.getBottom() < 146 || banner.getBottom() > 165);
+    }
+}
+
 TEST_F (GuiTest, TheEditorsLoadMessageGrowsToHoldEveryLineOfItsDetail)
 {
     // No settings at all: the message names the missing file with its whole path, which
