@@ -3,6 +3,9 @@
 #include "platform/UserDocumentsFolder.h"
 #include "processor/LocalAppInfo.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <map>
 
@@ -20,6 +23,23 @@ struct MadeFolders
     }
     std::map<juce::String, juce::File> folders;
 };
+
+/** Generates the library in a child process, as the user's library was made by a tool of its
+    own: what the generator allocated and freed (sample buffers of tens of megabytes) would
+    otherwise tune this process's allocator (its mapping and trimming thresholds) in a way no
+    host's process is, and the benchmarks measuring resident memory would measure that. */
+void generateApart (const std::string& path, const vgk::demo::DemoLibraryOptions& options)
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+    {
+        vgk::demo::generateDemoLibrary (path, options);
+        ::_exit (0);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid (child, &status, 0) != child || ! WIFEXITED (status) || WEXITSTATUS (status) != 0)
+        vgk::demo::generateDemoLibrary (path, options);
+}
 } // namespace
 
 juce::File demoLibrary (const juce::String& name, const vgk::demo::DemoLibraryOptions& options)
@@ -30,7 +50,7 @@ juce::File demoLibrary (const juce::String& name, const vgk::demo::DemoLibraryOp
     {
         folder = juce::File::createTempFile ("vgk_bench_" + name);
         folder.createDirectory();
-        vgk::demo::generateDemoLibrary (folder.getChildFile ("library").getFullPathName().toStdString(), options);
+        generateApart (folder.getChildFile ("library").getFullPathName().toStdString(), options);
     }
     return folder.getChildFile ("library");
 }

@@ -20,17 +20,20 @@
 //   "empty_window_per_s" counts the message thread with only an empty window of the
 //   editor's size on screen (the framework's floor), "editor_own_per_s" the rest: the
 //   editor's own wake-ups.
-// - BM_EditorOpenCloseResident: 100 openings and closings of the editor on every page (the
-//   effects page's OpenGL view attached each time) in one process: resident memory after the
-//   hundredth against after the first ("growth_mib", to stay under 10); "heap_growth_mib" is
-//   the same for the C heap's bytes in use (what is still allocated, whatever the allocator
-//   keeps back), "anon_growth_mib" for the process's own pages (resident memory less the
-//   shared libraries' code and data, so less the software OpenGL driver, which is loaded once),
-//   "growth_after_every_page_mib" the resident growth from the fifth opening (each page has
-//   been shown once, its images decoded for the process) to the hundredth, and
-//   "late_growth_mib" the resident growth from the twentieth opening to the hundredth
-//   (what each further opening adds once every page was built and shown a few times). Each
-//   opening on the effects page waits for its OpenGL context, so every one creates it.
+// - BM_EditorOpenCloseResident: 100 openings and closings of the editor in one process, each
+//   opening on the page the last one closed on and clicking through every page's menu button
+//   (the effects page's OpenGL view attached each time), as a user goes over the instrument:
+//   resident memory after the hundredth against after the first ("growth_mib", to stay under
+//   10), once the first opening has decoded what each page draws for the process. Argument 0:
+//   the C library's allocator as most hosts leave it (its thresholds raised after large blocks
+//   are freed); 1: with its thresholds kept steady, as Tesselon keeps them (from this run on:
+//   the process stays so). "first_opening_mib" is what that first opening added (the
+//   per-process images, glyphs and page caches); "heap_growth_mib" is the growth of the C
+//   heap's bytes in use (what is still allocated, whatever the allocator keeps back),
+//   "anon_growth_mib" of the process's own pages (resident memory less the shared libraries'
+//   code and data, so less the software OpenGL driver, which is loaded once), and
+//   "late_growth_mib" the resident growth from the twentieth opening to the hundredth. Each
+//   visit of the effects page waits for its OpenGL context, so every opening creates one.
 
 #include "bench/BenchDocuments.h"
 #include "bench/GuiBench.h"
@@ -38,6 +41,7 @@
 #include "editor/Vgk2AudioProcessorEditor.h"
 #include "processor/Vgk2AudioProcessor.h"
 #include "engine/Sample.h"
+#include "platform/FreedMemory.h"
 #include "tests/support/OwnedEditor.h"
 
 #include <benchmark/benchmark.h>
@@ -261,20 +265,33 @@ void BM_IdleEditorWakeups (benchmark::State& state)
 
 void BM_EditorOpenCloseResident (benchmark::State& state)
 {
+    if (state.range (0) != 0)
+        vgk::platform::keepAllocatorThresholdsSteady();
     vgk::bench::ensureGuiRunning();
     useStartupDocuments();
     auto processor = startHostedInstance();
-    const char* pages[] = { "fx", "main", "strum", "tab", "riff" };
 
+    // Opens on the page the parameter list remembers, then clicks the five page buttons in
+    // turn, starting one further along each time, so each page is by turns built first.
     auto openAndClose = [&] (int round)
     {
-        auto editor = openEditor (*processor, pages[round % 5]);
+        auto editor = openEditor (*processor, Vgk2AudioProcessorEditor::pageName (round % 5));
         editor->addToDesktop (0);
         editor->setVisible (true);
-        vgk::bench::pumpMessages (400);   // past the effects page's delayed OpenGL attach
-        if (auto* effects = editor->getEffectsPage(); effects != nullptr && effects->isShowing() && effects->getPanel()->isGLActive())
-            for (int waited = 0; effects->getPanel()->getContext().getRawContext() == nullptr && waited < 10000; waited += 10)
-                vgk::bench::pumpMessages (10);
+        vgk::bench::pumpMessages (50);
+        for (int step = 1; step <= 5; ++step)
+        {
+            if (auto* button = editor->getMenuButton ((round + step) % 5))
+                button->triggerClick();
+            vgk::bench::pumpMessages (50);
+            if (auto* effects = editor->getEffectsPage(); effects != nullptr && effects->isShowing())
+            {
+                vgk::bench::pumpMessages (300);   // past the page's delayed OpenGL attach
+                if (effects->getPanel()->isGLActive())
+                    for (int waited = 0; effects->getPanel()->getContext().getRawContext() == nullptr && waited < 10000; waited += 10)
+                        vgk::bench::pumpMessages (10);
+            }
+        }
         editor->removeFromDesktop();
         editor.reset();
         vgk::bench::pumpMessages (0);
@@ -297,10 +314,11 @@ void BM_EditorOpenCloseResident (benchmark::State& state)
         return 0.0;
     };
 
-    double afterFirst = 0.0, afterTwentieth = 0.0, afterLast = 0.0, heapAfterFirst = 0.0, heapAfterLast = 0.0;
-    double anonAfterFirst = 0.0, anonAfterLast = 0.0, afterEveryPage = 0.0;
+    double beforeFirst = 0.0, afterFirst = 0.0, afterTwentieth = 0.0, afterLast = 0.0;
+    double heapAfterFirst = 0.0, heapAfterLast = 0.0, anonAfterFirst = 0.0, anonAfterLast = 0.0;
     for (auto _ : state)
     {
+        beforeFirst = vgk::bench::residentMiB();
         openAndClose (0);
         afterFirst = vgk::bench::residentMiB();
         heapAfterFirst = heapInUseMiB();
@@ -308,8 +326,6 @@ void BM_EditorOpenCloseResident (benchmark::State& state)
         for (int round = 1; round < 100; ++round)
         {
             openAndClose (round);
-            if (round == 4)
-                afterEveryPage = vgk::bench::residentMiB();
             if (round == 19)
                 afterTwentieth = vgk::bench::residentMiB();
         }
@@ -317,11 +333,11 @@ void BM_EditorOpenCloseResident (benchmark::State& state)
         heapAfterLast = heapInUseMiB();
         anonAfterLast = anonymousMiB();
     }
+    state.counters["first_opening_mib"] = afterFirst - beforeFirst;
     state.counters["after_first_mib"] = afterFirst;
     state.counters["after_hundred_mib"] = afterLast;
     state.counters["growth_mib"] = afterLast - afterFirst;
     state.counters["late_growth_mib"] = afterLast - afterTwentieth;
-    state.counters["growth_after_every_page_mib"] = afterLast - afterEveryPage;
     state.counters["heap_growth_mib"] = heapAfterLast - heapAfterFirst;
     state.counters["anon_growth_mib"] = anonAfterLast - anonAfterFirst;
 }
@@ -331,4 +347,4 @@ BENCHMARK (BM_SecondInstanceStartup)->Arg (0)->Arg (1)->Iterations (1)->Unit (be
 BENCHMARK (BM_EditorFirstOpen)->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();
 BENCHMARK (BM_IdleInstanceWakeups)->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();
 BENCHMARK (BM_IdleEditorWakeups)->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();
-BENCHMARK (BM_EditorOpenCloseResident)->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();
+BENCHMARK (BM_EditorOpenCloseResident)->Arg (0)->Arg (1)->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();

@@ -18,4 +18,14 @@ void returnFreedMemoryToSystem() noexcept
 #endif
 }
 
+void keepAllocatorThresholdsSteady() noexcept
+{
+#if defined(__GLIBC__)
+    // Setting either turns the library's own raising of both off.
+    constexpr int startThreshold = 128 * 1024;
+    ::mallopt (M_MMAP_THRESHOLD, startThreshold);
+    ::mallopt (M_TRIM_THRESHOLD, startThreshold);
+#endif
+}
+
 } // namespace vgk::platform

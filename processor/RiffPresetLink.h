@@ -14,7 +14,7 @@ class VTRiffer;
 class RiffPresetLink final : public VTRiffPresetFace
 {
 public:
-    explicit RiffPresetLink (VTRiffer& riffer) : riffer (riffer) {}
+    explicit RiffPresetLink (VTRiffer& player) : riffer (player) {}
 
     void loadRiffXml (const juce::XmlElement& riffElement, const juce::String& extension) override;
     RiffFileRecord& currentRiff() override;

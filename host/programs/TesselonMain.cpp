@@ -5,6 +5,7 @@
 // line saying so instead of a crash inside the window system.
 
 #include "host/TesselonApplication.h"
+#include "platform/FreedMemory.h"
 
 #include <X11/Xlib.h>
 
@@ -79,6 +80,9 @@ int main (int argc, char** argv)
                       name != nullptr && *name != '\0' ? "\"" : "");
         return 1;
     }
+
+    // Before any thread starts: the modules' editors are opened and closed all day here.
+    vgk::platform::keepAllocatorThresholdsSteady();
 
     juce::JUCEApplicationBase::createInstance = &createApplication;
     return juce::JUCEApplicationBase::main (argc, (const char**) argv);

@@ -152,13 +152,13 @@ juce::ModifierKeys withoutButtons (juce::ModifierKeys mods)
 void sendAtScreen (juce::Component& window, juce::Point<float> screen, juce::ModifierKeys mods, int gapMilliseconds)
 {
     juce::Component::SafePointer<juce::Component> safe (&window);
-    // A press happens where the pointer already is: the server's motion for the warp, which
-    // a loaded machine can deliver late, carries the buttons held before it. With the new
-    // buttons it would itself press, at the server's time, and break the timing of a double
-    // click. (A release's motion may release: that is where the release goes anyway.)
-    const auto heldBefore = juce::ModifierKeys::currentModifiers.withOnlyMouseButtons().getRawFlags();
-    const bool presses = (mods.withOnlyMouseButtons().getRawFlags() & ~heldBefore) != 0;
-    juce::ModifierKeys::currentModifiers = presses ? mods.withoutMouseButtons().withFlags (heldBefore) : mods;
+    // The server's motion for the warp, which a loaded machine can deliver late, must carry
+    // the buttons held before this event. With the new ones it would itself press or release,
+    // at the server's time: a release so timed came more than the framework's 300 ms after
+    // the injected press whenever the server's converted clock ran ahead of the injected
+    // times, and the second click of a double click counted as a long press.
+    const auto heldBefore = heldButtons.getRawFlags();
+    juce::ModifierKeys::currentModifiers = mods.withoutMouseButtons().withFlags (heldBefore);
     warpRealPointer (screen.roundToInt());
     pumpMessages();
     // Letting messages run may have closed the window.
