@@ -152,15 +152,10 @@ TEST_F (StrumGrid, DraggingSetsLengthAndVelocityWithinTheirLimits)
         SCOPED_TRACE (c.what);
         pattern.notes = { { 72, c.startVelocity, 2, 2 } };
         const auto from = cell (2, rowOf (72));
-        // The press through the window; the drag as an event carrying Shift (the test
-        // display's keyboard state cannot be held down).
-        mouseDown (*grid, from);
+        // The drag carries Shift in its own events: the test display's keyboard state cannot
+        // be held down, so the pointer is not moved on the server, whose motion would not.
         const auto mods = c.shift ? leftButton().withFlags (juce::ModifierKeys::shiftModifier) : leftButton();
-        const auto to = from.translated (0.0f, (float) c.dy);
-        const juce::MouseEvent e (juce::Desktop::getInstance().getMainMouseSource(), to, mods, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-                                  grid.get(), grid.get(), juce::Time::getCurrentTime(), from, juce::Time::getCurrentTime(), 1, true);
-        grid->mouseDrag (e);
-        mouseUp (*grid, to);
+        dragHoldingKeys (*grid, from, from.translated (0.0f, (float) c.dy), 1, mods);
         EXPECT_EQ (pattern.notes.front().velocity, c.expected);
     }
 
