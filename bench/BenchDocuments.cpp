@@ -3,6 +3,7 @@
 #include "platform/UserDocumentsFolder.h"
 #include "processor/LocalAppInfo.h"
 
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,8 +37,31 @@ void generateApart (const std::string& path, const vgk::demo::DemoLibraryOptions
         vgk::demo::generateDemoLibrary (path, options);
         ::_exit (0);
     }
-    int status = 0;
-    if (child < 0 || ::waitpid (child, &status, 0) != child || ! WIFEXITED (status) || WEXITSTATUS (status) != 0)
+    // A child forked from a process with threads could wait for ever on a lock one of them
+    // held at the fork: after ten minutes (a generation takes seconds) it is ended and the
+    // library made here after all.
+    bool made = false;
+    if (child > 0)
+    {
+        int status = 0;
+        for (int waited = 0; ; waited += 50)
+        {
+            const pid_t ended = ::waitpid (child, &status, WNOHANG);
+            if (ended == child)
+            {
+                made = WIFEXITED (status) && WEXITSTATUS (status) == 0;
+                break;
+            }
+            if (ended < 0 || waited >= 600000)
+            {
+                ::kill (child, SIGKILL);
+                ::waitpid (child, &status, 0);
+                break;
+            }
+            ::usleep (50000);
+        }
+    }
+    if (! made)
         vgk::demo::generateDemoLibrary (path, options);
 }
 } // namespace
