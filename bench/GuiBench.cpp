@@ -125,35 +125,39 @@ static void BM_BuildTheNineFaces (benchmark::State& state)
 BENCHMARK (BM_BuildTheNineFaces)->Unit (benchmark::kMillisecond);
 
 /** Every registered snapshot page painted at the scale (1 or 2); each page's mean time per
-    paint in milliseconds is a counter named after it. */
+    paint in milliseconds is a counter named after it. Each page is built, painted 20 times and
+    destroyed before the next is built, as the snapshot tool does: a page may hold the shared
+    instrument's editor, and a later one may replace that instrument. */
 static void BM_SnapshotPages (benchmark::State& state)
 {
     vgk::bench::ensureGuiRunning();
     const float scale = (float) state.range (0);
+    constexpr int paints = 20;
     vgk::snapshot::SnapshotContext context;
-    std::vector<std::pair<juce::String, std::unique_ptr<juce::Component>>> pages;
-    for (const auto& subject : vgk::snapshot::getSubjects())
-    {
-        auto component = subject.create (context);
-        if (component->getWidth() <= 0)
-            component->setSize (subject.width, subject.height);
-        component->setVisible (true);
-        pages.emplace_back (subject.name, std::move (component));
-    }
-
-    std::vector<double> seconds (pages.size(), 0.0);
+    std::vector<std::pair<juce::String, double>> milliseconds;
     for (auto _ : state)
-        for (size_t i = 0; i < pages.size(); ++i)
+        for (const auto& subject : vgk::snapshot::getSubjects())
         {
-            const auto start = juce::Time::getMillisecondCounterHiRes();
-            benchmark::DoNotOptimize (vgk::bench::paintComponent (*pages[i].second, scale));
-            seconds[i] += (juce::Time::getMillisecondCounterHiRes() - start) * 0.001;
+            auto component = subject.create (context);
+            if (component->getWidth() <= 0)
+                component->setSize (subject.width, subject.height);
+            component->setVisible (true);
+            double seconds = 0.0;
+            for (int i = 0; i < paints; ++i)
+            {
+                const auto start = juce::Time::getMillisecondCounterHiRes();
+                benchmark::DoNotOptimize (vgk::bench::paintComponent (*component, scale));
+                seconds += (juce::Time::getMillisecondCounterHiRes() - start) * 0.001;
+            }
+            component.reset();
+            vgk::bench::pumpMessages (0);
+            milliseconds.emplace_back (subject.name, seconds * 1000.0 / paints);
         }
 
-    for (size_t i = 0; i < pages.size(); ++i)
-        state.counters[pages[i].first.toStdString() + " ms"] = seconds[i] * 1000.0 / (double) state.iterations();
+    for (const auto& [name, ms] : milliseconds)
+        state.counters[name.toStdString() + " ms"] = ms;
 }
-BENCHMARK (BM_SnapshotPages)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond)->Iterations (20);
+BENCHMARK (BM_SnapshotPages)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond)->Iterations (1);
 
 /** OpenGL: a 1200 x 800 view with its background and a blended overlay, rendered
     continuously; the time per frame (needs a display). */
