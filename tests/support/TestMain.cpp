@@ -1,3 +1,5 @@
+#include "platform/StuckChildren.h"
+
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
@@ -11,10 +13,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
 
-#include <dirent.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -69,46 +69,6 @@ void keepTheSoftwareGLDriverLoaded()
             return;
 #endif
 }
-/** Ends the children of this process that never became another program. The framework's
-    child-process launcher builds its argument list in the forked child before the exec; under
-    the sanitizers' runtime that allocation waits for a lock another thread of the parent held
-    at the fork, so the child spins for ever (the window system's theme query, run when the
-    first window is made, did this to the hosting tests). A child still running this test
-    program's own image at exit is such a child: it must not outlive the test. */
-void endChildrenStuckBeforeTheirExec()
-{
-    char self[4096] = {};
-    if (readlink ("/proc/self/exe", self, sizeof (self) - 1) <= 0)
-        return;
-    const auto parent = std::to_string (getpid());
-    DIR* processes = opendir ("/proc");
-    if (processes == nullptr)
-        return;
-    while (const dirent* entry = readdir (processes))
-    {
-        const std::string pid = entry->d_name;
-        if (pid.empty() || pid.find_first_not_of ("0123456789") != std::string::npos)
-            continue;
-        // /proc/PID/stat: "pid (name) state ppid ..."; the name may hold spaces and brackets.
-        std::ifstream statFile ("/proc/" + pid + "/stat");
-        std::string stat;
-        std::getline (statFile, stat);
-        const auto nameEnd = stat.rfind (')');
-        if (nameEnd == std::string::npos)
-            continue;
-        char state = 0;
-        int ppid = 0;
-        if (std::sscanf (stat.c_str() + nameEnd + 1, " %c %d", &state, &ppid) != 2 || std::to_string (ppid) != parent)
-            continue;
-        char image[4096] = {};
-        if (readlink (("/proc/" + pid + "/exe").c_str(), image, sizeof (image) - 1) <= 0 || std::strcmp (image, self) != 0)
-            continue;
-        const auto child = (pid_t) std::stol (pid);
-        kill (child, SIGKILL);
-        waitpid (child, nullptr, 0);
-    }
-    closedir (processes);
-}
 } // namespace
 
 // The test process has a message manager (this thread is the message thread) so that
@@ -127,6 +87,6 @@ int main (int argc, char** argv)
         juce::ScopedJuceInitialiser_GUI juceInitialiser;
         result = RUN_ALL_TESTS();
     }
-    endChildrenStuckBeforeTheirExec();
+    vgk::platform::endChildrenStuckBeforeTheirExec();
     return result;
 }

@@ -16,6 +16,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_events/juce_events.h>
 
+#include "platform/StuckChildren.h"
 #include "FloatWavWriter.h"
 #include "processor/XmlContentFile.h"
 #include "tools/common/CommandLine.h"
@@ -398,6 +399,11 @@ int main (int argc, char** argv)
     if (const int code = vgk::cli::answerHelpOrMistake (line, "vgk_render", usage); code >= 0)
         return code;
 
-    juce::ScopedJuceInitialiser_GUI framework;
-    return run (options);
+    int code = 0;
+    {
+        juce::ScopedJuceInitialiser_GUI framework;
+        code = run (options);
+    }
+    vgk::platform::endChildrenStuckBeforeTheirExec();
+    return code;
 }
