@@ -64,11 +64,6 @@ juce::String articulationText (int articulationClass)
     }
 }
 
-bool isActiveFilter (const juce::String& text)
-{
-    return text.isNotEmpty() && ! text.equalsIgnoreCase ("All");
-}
-
 bool isListed (const Sample& s)
 {
     return sampletable::articulationClassOf (s.getArticulationId()) != sampletable::notListed;
@@ -242,9 +237,10 @@ void VTSampleEditor::fillArticulationFilter()
 //==============================================================================
 void VTSampleEditor::buildRows()
 {
-    const bool byString = isActiveFilter (stringFilterText);
-    const bool byArticulation = isActiveFilter (articulationFilterText);
-    const bool byPitch = isActiveFilter (pitchFilterText);
+    // A filter on its first item ("All" in any language) has no text (`filterText`).
+    const bool byString = stringFilterText.isNotEmpty();
+    const bool byArticulation = articulationFilterText.isNotEmpty();
+    const bool byPitch = pitchFilterText.isNotEmpty();
     const int wantedString = stringFilterText.getIntValue();
     const int wantedClass = sampletable::articulationClassOfName (articulationFilterText);
     const int wantedPitch = sampletable::pitchOfItemText (pitchFilterText);
