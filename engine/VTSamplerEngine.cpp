@@ -239,7 +239,7 @@ void VTSamplerEngine::writeMidi (const GuitarEvent& event)
         channel = juce::jlimit (0, 15, stringChannels[event.shownString].load (std::memory_order_relaxed));
 
     const std::uint8_t bytes[3] = { static_cast<std::uint8_t> (statusBase | channel),
-                                    static_cast<std::uint8_t> ((event.key + event.transpose) & 0x7F),
+                                    static_cast<std::uint8_t> ((event.key + event.transpose + soundingShift) & 0x7F),
                                     static_cast<std::uint8_t> (velocity) };
     midiOutAppender.add (bytes, 3, hostTimestamp());
 }

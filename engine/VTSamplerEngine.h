@@ -193,6 +193,12 @@ public:
     float modulationPitchFactor = 1.0f;
     float extraPitchFactor = 1.0f;
     int a4Frequency = 440;
+    /** Semitones every voice sounds away from its event's note as it starts, and every note
+        the MIDI output echoes: the tab player moves the whole guitar this far while it plays
+        a tuning deeper than the string tuners reach. A sounding voice keeps the shift it
+        started with, and events still match their voices by key and transpose. Audio
+        thread. */
+    int soundingShift = 0;
     int sampleVersion = 0;
 
 private:

@@ -47,7 +47,7 @@ bool VTVoice::start (const SampleSlot& slot, const NoteSettings& newNote, const 
     if (engine->a4Frequency != 440 && referenceCents != 0)
         pitchRatio *= semitonesToPitchRatio ((float) referenceCents / 100.0f);
 
-    pitchRatio *= semitonesToPitchRatio ((float) note.transpose);
+    pitchRatio *= semitonesToPitchRatio ((float) (note.transpose + note.soundingShift));
 
     // Per-note constants of the per-sample path: the velocity gain and, when they cannot
     // change while the note plays, the articulation gains.
@@ -81,7 +81,7 @@ void VTVoice::applyTuning() noexcept
     if (engine->a4Frequency != 440 && referenceCents != 0)
         pitchRatio *= semitonesToPitchRatio ((float) referenceCents / 100.0f);
 
-    pitchRatio *= semitonesToPitchRatio ((float) note.transpose);
+    pitchRatio *= semitonesToPitchRatio ((float) (note.transpose + note.soundingShift));
     updateIncrement();
 }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <unordered_map>
 
 namespace
@@ -238,40 +239,51 @@ namespace
                 auto* value = findChildIgnoringCase (automation, "Value");
                 if (type == nullptr || value == nullptr || textOf (type) != "Tempo")
                     return;
-                const int tempo = parseLeadingInt (textOf (value).upToFirstOccurrenceOf (" ", false, false));
-                // The song's tempo is the one it starts with; later ones are changes at their bars.
+                const int tempo = tabBounds::tempo (parseLeadingInt (textOf (value).upToFirstOccurrenceOf (" ", false, false)));
+                // The song's tempo is the one it starts with; later ones are changes at their
+                // bars, at the fraction of the bar their position gives.
                 if (! songTempoRead)
                     song.tempo = tempo;
                 songTempoRead = true;
                 auto* bar = findChildIgnoringCase (automation, "Bar");
+                auto* position = findChildIgnoringCase (automation, "Position");
+                double ratio = position != nullptr ? textOf (position).trim().getDoubleValue() : 0.0;
+                if (! std::isfinite (ratio) || ratio < 0.0 || ratio >= 1.0)
+                    ratio = 0.0;
                 if (tempoChanges.size() < (size_t) scoreCaps.maxMeasures)
-                    tempoChanges.push_back ({ bar != nullptr ? intOf (bar) : 0, tempo });
+                    tempoChanges.push_back ({ bar != nullptr ? intOf (bar) : 0, ratio, tempo });
             });
         }
 
-        /** Every header takes the tempo of the last change at or before its bar (the first
-            change within a bar counts for the whole bar), else the song's. */
+        /** Every header starts at the tempo in force at its bar line (the last change before
+            it, or one at the bar's very start), else the song's; a change later in the bar
+            takes over from its offset, so the beats before it keep the tempo they had. */
         void applyTempoChanges()
         {
-            std::stable_sort (tempoChanges.begin(), tempoChanges.end(),
-                              [] (const auto& a, const auto& b) { return a.first < b.first; });
+            std::stable_sort (tempoChanges.begin(), tempoChanges.end(), [] (const TempoAutomation& a, const TempoAutomation& b)
+                              { return a.bar != b.bar ? a.bar < b.bar : a.ratio < b.ratio; });
             int running = song.tempo;
             size_t next = 0;
             for (auto& header : song.measureHeaders)
             {
                 const int bar = header.number - 1;
-                bool changedHere = false;
-                int measureTempo = running;
-                for (; next < tempoChanges.size() && tempoChanges[next].first <= bar; ++next)
+                const int measureTicks = header.timeSignature.getMeasureTicks();
+                for (; next < tempoChanges.size() && tempoChanges[next].bar < bar; ++next)
+                    running = tempoChanges[next].tempo;
+                header.tempo = running;
+                header.tempoChanges.clear();
+                for (; next < tempoChanges.size() && tempoChanges[next].bar == bar; ++next)
                 {
-                    if (tempoChanges[next].first == bar && ! changedHere)
-                    {
-                        measureTempo = tempoChanges[next].second;
-                        changedHere = true;
-                    }
-                    running = tempoChanges[next].second;
+                    const auto& change = tempoChanges[next];
+                    const int offset = juce::roundToInt (change.ratio * measureTicks);
+                    running = change.tempo;
+                    if (offset <= 0)
+                        header.tempo = change.tempo;
+                    else if (! header.tempoChanges.empty() && header.tempoChanges.back().offset == offset)
+                        header.tempoChanges.back().tempo = change.tempo;
+                    else
+                        header.tempoChanges.push_back ({ offset, change.tempo });
                 }
-                header.tempo = changedHere ? measureTempo : running;
             }
         }
 
@@ -370,12 +382,12 @@ namespace
                         return;   // more strings than a track can have
                     track.strings.clear();
                     for (size_t k = 1; k <= numbers.size(); ++k)
-                        track.strings.push_back ({ (int) k, numbers[numbers.size() - k] });
+                        track.strings.push_back ({ (int) k, tabBounds::tuning (numbers[numbers.size() - k]) });
                 }
                 else if (name == "CapoFret")
                 {
                     if (auto* fret = findChildIgnoringCase (property, "Fret"))
-                        track.capo = intOf (fret);
+                        track.capo = tabBounds::capo (intOf (fret));
                 }
                 else if (name == "FretCount" && variant == ScoreVariant::gp)
                 {
@@ -743,7 +755,8 @@ namespace
         void convertTrill (TabNote& note) const noexcept
         {
             auto& e = note.effects;
-            const auto wide = [] (std::int64_t v) { return (int) juce::jlimit<std::int64_t> (INT_MIN, INT_MAX, v); };
+            // Kept on the frets a note may have: the player adds the capo to it.
+            const auto wide = [] (std::int64_t v) { return (int) juce::jlimit<std::int64_t> (0, 99, v); };
 
             if (variant == ScoreVariant::gp)
             {
@@ -875,7 +888,13 @@ namespace
         std::int64_t measureCount = 0;
         bool withinCaps = true;
         bool songTempoRead = false;
-        std::vector<std::pair<int, int>> tempoChanges;      ///< (bar index, tempo), document order
+        struct TempoAutomation
+        {
+            int bar = 0;
+            double ratio = 0.0;     ///< where in the bar, 0 (its start) up to 1
+            int tempo = 0;
+        };
+        std::vector<TempoAutomation> tempoChanges;           ///< document order
         static constexpr std::size_t maxStavesPerMasterBar = 512;
         std::vector<std::vector<int>> masterBarBars;        ///< per master bar, its bar ids
         bool everyMasterBarListsBars = true;

@@ -157,10 +157,12 @@ double getTabBeatDuration (const TabBeat& beat) noexcept
 {
     double ticks = beat.voices[0].duration.getTicks();
 
+    // A triplet feel plays each pair of even notes as the triplet it is named after: two
+    // thirds of the pair, then one third (2:1), as the writers of these files play it.
     if (beat.swingMode == 1)
-        ticks *= 1.5;
+        ticks = ticks * 4.0 / 3.0;
     else if (beat.swingMode == 2)
-        ticks *= 0.5;
+        ticks = ticks * 2.0 / 3.0;
 
     return ticks / 960.0;
 }

@@ -19,8 +19,23 @@
     only read. Invariants the readers guarantee for the player and the viewer: every time
     signature has a numerator of at least 1 and a denominator value that is a power of two
     from 1 to 64; every note's `string` lies within 1..the track's string count; note frets
-    lie within -1..99; bend and tremolo-bar point positions lie within 0..1200.
+    lie within -1..99; bend and tremolo-bar point positions lie within 0..1200; capos, tunings
+    and tempos lie within `tabBounds`; trill frets within -128..127.
 */
+
+/** The ranges every reader keeps stored numbers in that the player and the export add to
+    frets and divide by (a hostile file may hold any int there): a capo within 0..24, an
+    open-string tuning within MIDI 0..127, a tempo within 1..1000 when one is given (0 and
+    below keep meaning "none", so a song without a tempo plays at 120). */
+namespace tabBounds
+{
+    constexpr int maxCapo = 24;
+    constexpr int maxTempo = 1000;
+
+    constexpr int capo (int stored) noexcept { return stored < 0 ? 0 : (stored > maxCapo ? maxCapo : stored); }
+    constexpr int tuning (int stored) noexcept { return stored < 0 ? 0 : (stored > 127 ? 127 : stored); }
+    constexpr int tempo (int stored) noexcept { return stored <= 0 ? stored : (stored > maxTempo ? maxTempo : stored); }
+}
 
 constexpr int tabTicksPerQuarter = 960;
 constexpr int tabTicksPerWhole = 3840;
@@ -93,6 +108,15 @@ struct TabPageSetup
     juce::String pageNumberTemplate { "Page %N%/%P%" };
 };
 
+/** A tempo that takes over inside a measure, from `offset` ticks after its start. */
+struct TabTempoChange
+{
+    int offset = 0;
+    int tempo = 0;
+
+    bool operator== (const TabTempoChange& o) const noexcept { return offset == o.offset && tempo == o.tempo; }
+};
+
 struct TabMeasureHeader
 {
     int number = 0;             ///< 1-based
@@ -101,7 +125,8 @@ struct TabMeasureHeader
     int keyType = 0;            ///< 0 major, 1 minor
     int start = tabFirstMeasureStart;
     TabTimeSignature timeSignature;
-    int tempo = 0;
+    int tempo = 0;              ///< the tempo the measure starts at
+    std::vector<TabTempoChange> tempoChanges;   ///< later in the measure, by offset (score documents)
     juce::String markerName;
     std::uint32_t markerColour = 0;
     bool repeatStart = false;
@@ -241,7 +266,7 @@ struct TabBeat
     TabBeatEffects effects;
     bool beamEnd = false;
     bool beamStart = false;
-    int swingMode = 0;          ///< 0 plain, 1 long (x 1.5), 2 short (x 0.5)
+    int swingMode = 0;          ///< 0 plain, 1 long (x 4/3), 2 short (x 2/3): a triplet feel
     int layoutX = 0;
     int beamGroup = -1;
 
@@ -376,6 +401,16 @@ struct TabSong
     /** The tempo a measure plays at: its header's tempo (the readers carry every tempo change
         on to the measures after it), or the playback tempo when the header gives none. */
     int getMeasureTempo (const TabMeasureHeader& header) const noexcept { return header.tempo > 0 ? header.tempo : getPlaybackTempo(); }
+    /** The tempo a beat `offset` ticks after its measure's start plays at: the last change of
+        the measure at or before it, else the measure's. */
+    int getTempoAt (const TabMeasureHeader& header, int offset) const noexcept
+    {
+        int inForce = getMeasureTempo (header);
+        for (const auto& change : header.tempoChanges)
+            if (change.offset <= offset && change.tempo > 0)
+                inForce = change.tempo;
+        return inForce;
+    }
 };
 
 /** A beat's length in quarter notes, swing included. */

@@ -1,5 +1,6 @@
 #include "tab/VTGP3Reader.h"
 
+#include <algorithm>
 #include <climits>
 
 VTGP3Reader::VTGP3Reader (juce::String versionText, bool fourStrings)
@@ -14,7 +15,7 @@ void VTGP3Reader::readSong (TabByteReader& in, TabSong& song)
 {
     readInfo (in, song);
     song.tripletFeel = in.readSignedByte() > 0 ? 1 : 0;
-    song.tempo = in.readInt();
+    song.tempo = tabBounds::tempo (in.readInt());
     song.hideTempo = false;
     song.key = in.readInt();
     song.octave = 0;
@@ -203,7 +204,7 @@ void VTGP3Reader::readTrackBody (TabByteReader& in, TabTrack& track)
         throw TabLoadError();
     for (int s = 0; s < 7; ++s)
     {
-        const int tuning = in.readInt();
+        const int tuning = tabBounds::tuning (in.readInt());
         if (s < stringCount)
             track.strings.push_back ({ s + 1, tuning });
     }
@@ -211,7 +212,7 @@ void VTGP3Reader::readTrackBody (TabByteReader& in, TabTrack& track)
     track.port = in.readInt();
     readChannel (in, track);
     track.fretCount = in.readInt();
-    track.capo = in.readInt();
+    track.capo = tabBounds::capo (in.readInt());
     track.colour = readColor (in);
 }
 
@@ -264,16 +265,24 @@ void VTGP3Reader::readMeasures (TabByteReader& in, TabSong& song)
             layouts[t].endMeasure (current);
         }
 
-        // The first track that changes the tempo in this measure sets it for every track.
+        // The first track that changes the tempo in this measure (at its start or later in
+        // it) sets the measure's tempos for every track; the last of them runs on.
         for (const auto& track : song.tracks)
-            if (track.measures.back().header.tempo != runningTempo)
+        {
+            const auto& changed = track.measures.back().header;
+            if (changed.tempo != runningTempo || ! changed.tempoChanges.empty())
             {
-                runningTempo = track.measures.back().header.tempo;
+                header.tempo = changed.tempo;
+                header.tempoChanges = changed.tempoChanges;
                 break;
             }
-        header.tempo = runningTempo;
+        }
+        runningTempo = header.tempoChanges.empty() ? header.tempo : header.tempoChanges.back().tempo;
         for (auto& track : song.tracks)
-            track.measures.back().header.tempo = runningTempo;
+        {
+            track.measures.back().header.tempo = header.tempo;
+            track.measures.back().header.tempoChanges = header.tempoChanges;
+        }
 
         start += header.timeSignature.getMeasureTicks();
         if (start > INT_MAX / 2)
@@ -545,6 +554,27 @@ void VTGP3Reader::readMixDurations (TabByteReader& in, const int* values, TabMix
             items[i]->duration = in.readSignedByte();
 }
 
+void VTGP3Reader::takeMixTempo (TabMeasure& measure, const TabBeat& beat, int tempo)
+{
+    auto& header = measure.header;
+    const int offset = beat.start - header.start;
+    if (offset <= 0)
+    {
+        header.tempo = tempo;
+        return;
+    }
+    auto& changes = header.tempoChanges;
+    for (auto& c : changes)
+        if (c.offset == offset)
+        {
+            c.tempo = tempo;
+            return;
+        }
+    // Beats arrive in time order within a voice; a later voice's may come before them.
+    const auto at = std::find_if (changes.begin(), changes.end(), [offset] (const TabTempoChange& c) { return c.offset > offset; });
+    changes.insert (at, { offset, tempo });
+}
+
 void VTGP3Reader::readMixTableChange (TabByteReader& in, TabMeasure& measure, TabBeat& beat)
 {
     auto& change = beat.mixChange;
@@ -557,13 +587,13 @@ void VTGP3Reader::readMixTableChange (TabByteReader& in, TabMeasure& measure, Ta
     for (int i = 0; i < 6; ++i)
         setMixValue (*items[i], values[i]);
 
-    change.tempo = in.readInt();
+    change.tempo = tabBounds::tempo (in.readInt());
     readMixDurations (in, values, change);
 
     if (change.tempo >= 0)
     {
         change.tempoDuration = in.readSignedByte();
-        measure.header.tempo = change.tempo;
+        takeMixTempo (measure, beat, change.tempo);
         change.tempoHidden = false;
     }
 }

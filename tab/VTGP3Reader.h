@@ -100,6 +100,9 @@ protected:
     /** Reads the duration bytes of the mix items whose value read was 0 or more, then the
         tempo rule; returns after the tempo duration. */
     void readMixDurations (TabByteReader& in, const int* values, TabMixTableChange& change);
+    /** A mix change's tempo on a beat: the measure's own tempo on its first beat, a change
+        from the beat's offset on a later one. */
+    static void takeMixTempo (TabMeasure& measure, const TabBeat& beat, int tempo);
     /** Checks and records one more note. */
     void countNote();
     bool isVersion (const char* text) const noexcept { return version == text; }

@@ -5,7 +5,7 @@ void VTGP4Reader::readSong (TabByteReader& in, TabSong& song)
     readInfo (in, song);
     song.tripletFeel = in.readSignedByte() > 0 ? 1 : 0;
     readLyrics (in, song);
-    song.tempo = in.readInt();
+    song.tempo = tabBounds::tempo (in.readInt());
     song.key = in.readInt();
     song.octave = in.readSignedByte();
 
@@ -207,7 +207,9 @@ void VTGP4Reader::readHarmonic (TabByteReader& in, TabNote& note)
     e.hasHarmonic = true;
     switch (in.readSignedByte())
     {
-        case 3:  in.readUnsignedByte(); e.harmonicType = 2; break;
+        // Guitar Pro 4 stores a tapped harmonic as its type byte alone; the tapped fret
+        // that follows it belongs to the Guitar Pro 5 layout.
+        case 3:  e.harmonicType = 2; break;
         case 4:  e.harmonicType = 3; break;
         case 5:  e.harmonicType = 4; break;
         case 15: e.harmonicType = 1; e.harmonicFret = 5; break;

@@ -9,7 +9,7 @@ void VTGP5Reader::readSong (TabByteReader& in, TabSong& song)
     readLyrics (in, song);
     readPageSetup (in, song);
     song.tempoName = in.readIntText();
-    song.tempo = in.readInt();
+    song.tempo = tabBounds::tempo (in.readInt());
     if (! isFiveZero())
         song.hideTempo = in.readUnsignedByte() > 0;
     song.key = in.readSignedByte();
@@ -234,13 +234,13 @@ void VTGP5Reader::readMixTableChange (TabByteReader& in, TabMeasure& measure, Ta
         setMixValue (*items[i], values[i]);
 
     change.tempoName = in.readIntText();
-    change.tempo = in.readInt();
+    change.tempo = tabBounds::tempo (in.readInt());
     readMixDurations (in, values, change);
 
     if (change.tempo >= 0)
     {
         change.tempoDuration = in.readSignedByte();
-        measure.header.tempo = change.tempo;
+        takeMixTempo (measure, beat, change.tempo);
         change.tempoHidden = isFiveZero() ? false : in.readUnsignedByte() > 0;
     }
 

@@ -39,11 +39,13 @@ public:
         const int measureCount = (int) track.measures.size();
         for (int i = 0; i < measureCount; ++i)
         {
-            noteMetre (track.measures[(size_t) i].header);
+            const auto& header = track.measures[(size_t) i].header;
+            noteMetre (header);
             const auto& beats = track.measures[(size_t) i].beats;
             for (int j = 0; j < (int) beats.size(); ++j)
             {
                 const TabBeat& b = beats[(size_t) j];
+                noteTempo (song.getTempoAt (header, b.start - header.start));
                 const TabBeat* next = j + 1 < (int) beats.size() ? &beats[(size_t) j + 1]
                                     : (i + 1 < measureCount && ! track.measures[(size_t) i + 1].beats.empty()
                                            ? &track.measures[(size_t) i + 1].beats.front() : nullptr);
@@ -60,20 +62,28 @@ public:
     }
 
     /** Tempo and time-signature events, one wherever a measure changes either, on the
-        measure's bar line (the first measure's at tick 0): a reader of the file counts bars
-        from them, so one a tick early would change the bar before. */
+        measure's bar line (the first measure's at tick 0), and a tempo event at the beat
+        where a change inside a measure takes over: a reader of the file counts bars from
+        them, so one a tick early would change the bar before. */
     const juce::MidiMessageSequence& getMetreEvents() const noexcept { return metre; }
 
 private:
+    /** A tempo event where the tempo changes: on a bar line, or at the beat where a change
+        inside the measure takes over (`barLine` runs on with every beat). */
+    void noteTempo (int newTempo)
+    {
+        tempo = newTempo;
+        if (tempo != writtenTempo)
+        {
+            metre.addEvent (juce::MidiMessage::tempoMetaEvent (std::max (1, 60000000 / tempo)), barLine);
+            writtenTempo = tempo;
+        }
+    }
+
     void noteMetre (const TabMeasureHeader& header)
     {
         const double at = barLine;
-        tempo = song.getMeasureTempo (header);
-        if (tempo != writtenTempo)
-        {
-            metre.addEvent (juce::MidiMessage::tempoMetaEvent (std::max (1, 60000000 / tempo)), at);
-            writtenTempo = tempo;
-        }
+        noteTempo (song.getMeasureTempo (header));
         const auto& signature = header.timeSignature;
         if (signature.numerator != writtenNumerator || signature.denominator.value != writtenDenominator)
         {
@@ -394,7 +404,7 @@ private:
     int lastKey = -1;
     const TabBeat* previousBeat = nullptr;
     bool strokeActive = false, firstBeat = true, legatoPending = false, wroteNote = false;
-    int tempo = 120;                  ///< of the measure being written
+    int tempo = 120;                  ///< of the beat being written
     juce::MidiMessageSequence metre;
     int writtenTempo = -1, writtenNumerator = -1, writtenDenominator = -1;
     std::array<std::vector<Ringing>, 6> letRing;
@@ -414,7 +424,7 @@ juce::String VTTabPlayer::exportFile (juce::MidiFile& midiFile)
 
     setParameter (strumToggleParam, 0.0f);
 
-    // Every tempo and metre of the track, each on its bar line.
+    // Every tempo and metre of the track, each where it takes over.
     juce::MidiMessageSequence full;
     full.addSequence (builder.getMetreEvents(), 0.0);
     full.addSequence (sequence, 0.0);

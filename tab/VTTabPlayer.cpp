@@ -324,7 +324,13 @@ void VTTabPlayer::retuneToTrack()
         lo = std::min (lo, h);
     }
 
-    const int shift = lo < -2 ? hi : 0;
+    // The tuners lower a string by up to two semitones. A tuning outside that reach (a
+    // string lowered further, or one raised) moves the whole guitar by the highest string's
+    // offset, and the tuners set the strings relative to it; the engine sounds every note
+    // that much away, so the written pitches sound.
+    const int shift = (lo < -2 || hi > 0) ? hi : 0;
+    if (links.engine != nullptr)
+        links.engine->soundingShift = shift;
     for (const auto& s : track->strings)
     {
         if (s.number < 1 || s.number > 6)
@@ -352,6 +358,8 @@ void VTTabPlayer::stop()
     if (! active)
         return;
     vgk::emitChokeAll (links.engine);
+    if (links.engine != nullptr)
+        links.engine->soundingShift = 0;
     VTClock::stop();
     holdPlayback.store (false);
     playing.store (false);
@@ -369,6 +377,8 @@ void VTTabPlayer::stopLocked()
         links.engine->removeGenerator (links.strummer);
 
     vgk::emitChokeAll (links.engine);
+    if (links.engine != nullptr)
+        links.engine->soundingShift = 0;
     clearModules();
     vgk::pressKey (links.engine, 24, 80);
 
@@ -538,18 +548,20 @@ void VTTabPlayer::advance()
     beat = beatIndex < (int) beats.size() ? &beats[(size_t) beatIndex] : nullptr;
 
     if (lastBeat != nullptr)
-        fireOffset += getTabBeatDuration (*lastBeat) * tempoScale (lastMeasureIndex);
+        fireOffset += getTabBeatDuration (*lastBeat) * tempoScale (lastMeasureIndex, *lastBeat);
     count = (double) drawOffset ((int) getParameterValue (swingParam)) / 960.0;
 }
 
-double VTTabPlayer::tempoScale (int measure) const noexcept
+double VTTabPlayer::tempoScale (int measure, const TabBeat& played) const noexcept
 {
-    // The clock's interval runs the song's first tempo at the host's; a measure at another
-    // tempo stretches its beats by the ratio. Following the host tempo, the host sets it.
+    // The clock's interval runs the song's first tempo at the host's; a beat at another
+    // tempo (its measure's, or a change earlier in the measure) stretches by the ratio.
+    // Following the host tempo, the host sets it.
     if (song == nullptr || track == nullptr || measure < 0 || measure >= (int) track->measures.size()
         || getParameterValue (syncParam) > 0.5f)
         return 1.0;
-    return (double) song->getPlaybackTempo() / (double) song->getMeasureTempo (track->measures[(size_t) measure].header);
+    const auto& header = track->measures[(size_t) measure].header;
+    return (double) song->getPlaybackTempo() / (double) song->getTempoAt (header, played.start - header.start);
 }
 
 //==============================================================================

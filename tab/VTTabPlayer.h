@@ -228,8 +228,8 @@ private:
     void tickModules();
     void retuneToTrack();
     void advance();
-    /** How much longer than at the song's first tempo the beats of `measure` last. */
-    double tempoScale (int measure) const noexcept;
+    /** How much longer than at the song's first tempo a beat of `measure` lasts. */
+    double tempoScale (int measure, const TabBeat& played) const noexcept;
     void publishPlace() noexcept;
     int commandBar() const;
 

@@ -1,5 +1,6 @@
 // Damaged and hostile Guitar Pro 3-5 files: a clear failure or a sane song, never a crash, a
 // read past the data or an allocation the data cannot back.
+#include "TabPlayerRig.h"
 #include "TabTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -140,4 +141,48 @@ TEST (GpBinaryHostile, NoteAndBeatCapsRefuseTheSong)
     caps.maxBeats = 200;
     EXPECT_TRUE (readGp (file (10), false, caps).has_value());
     EXPECT_FALSE (readGp (file (11), false, caps).has_value());
+}
+
+TEST (GpBinaryHostile, CapoTuningAndTempoStayWithinWhatThePlayerAddsUp)
+{
+    // Any int may stand where a capo, a tuning or a tempo belongs; the player adds them to
+    // frets on the audio thread and the export divides by the tempo, so each is bounded as
+    // it is read.
+    struct Case { int capo, highTuning, lowTuning, tempo, mixTempo; int capoRead, highRead, lowRead, tempoRead, mixRead; } cases[] = {
+        { INT_MAX, 1000, INT_MIN, INT_MAX, INT_MAX, 24, 127, 0, 1000, 1000 },
+        { INT_MIN, -5, 200, 0, 0, 0, 0, 127, 0, 0 },
+        { 3, 64, 38, 90, 140, 3, 64, 38, 90, 140 },
+    };
+    for (const auto version : tabtest::allBinaryVersions())
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (std::string (gpfix::versionText (version)) + " capo " + std::to_string (c.capo));
+            auto row = tabtest::simpleSong (version, 2, 2);
+            row.tempo = c.tempo;
+            row.tracks[0].capo = c.capo;
+            row.tracks[0].tunings.front() = c.highTuning;
+            row.tracks[0].tunings.back() = c.lowTuning;
+            row.tracks[0].measures[1][0][0].mixTempo = c.mixTempo;
+            const auto bytes = gpfix::writeGpFile (row);
+            auto loaded = TabFileLoader::loadTabData ("bounds.gp5", bytes.data(), bytes.size(), false);
+            ASSERT_TRUE (loaded.succeeded()) << loaded.error;
+            const auto& song = *loaded.song;
+            const auto& track = song.tracks.at (0);
+            EXPECT_EQ (track.capo, c.capoRead);
+            EXPECT_EQ (track.getStringTuning (1, -1), c.highRead);
+            EXPECT_EQ (track.getStringTuning (6, -1), c.lowRead);
+            EXPECT_EQ (song.tempo, c.tempoRead);
+            EXPECT_EQ (track.measures.at (1).header.tempo, c.mixRead);
+
+            // Played and exported whole: nothing overflows (the sanitizer build checks).
+            vgk::test::tab::TabPlayerRig r;
+            ASSERT_TRUE (r.player.installSong (std::move (loaded)));
+            r.set (40, 0.0f);
+            r.play();
+            r.run (2000);
+            for (const auto fret : r.startedFrets())
+                EXPECT_LE (fret, 20);
+            juce::MidiFile file;
+            r.player.exportFile (file);
+        }
 }

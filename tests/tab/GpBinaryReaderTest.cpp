@@ -255,15 +255,19 @@ TEST (GpBinaryReader, KeysSlidesAndHarmonicsByVersion)
         EXPECT_EQ (e.harmonicFret, h.type == 1 && h.bytes[3] == 0 ? 12 : h.fret) << h.bytes[1];
     }
 
-    for (auto [byte, type, fret] : { std::tuple { 15, 1, 5 }, { 17, 1, 7 }, { 22, 1, 12 }, { 4, 3, 0 }, { 1, 0, 0 } })
+    // Guitar Pro 4 stores every harmonic as one byte; a tapped one (3) has no fret after it,
+    // so the next beat reads from the byte after it.
+    for (auto [byte, type, fret] : { std::tuple { 15, 1, 5 }, { 17, 1, 7 }, { 22, 1, 12 }, { 4, 3, 0 }, { 1, 0, 0 }, { 3, 2, 0 } })
     {
-        auto row = tabtest::simpleSong (GpVersion::gp4, 1, 1);
+        auto row = tabtest::simpleSong (GpVersion::gp4, 1, 2);
         row.tracks[0].measures[0][0][0].notes[0].harmonic = { byte };
         const auto song = readGp (row);   // kept: the effects are read from it below
         ASSERT_TRUE (song.has_value());
         const auto& e = song->tracks[0].measures[0].beats[0].voices[0].notes[0].effects;
         EXPECT_EQ (e.harmonicType, type);
         EXPECT_EQ (e.harmonicFret, fret);
+        ASSERT_EQ (song->tracks[0].measures[0].beats.size(), 2u) << byte;
+        EXPECT_EQ (song->tracks[0].measures[0].beats[1].voices[0].notes.at (0).fret, 1) << byte;
     }
 }
 
@@ -301,4 +305,26 @@ TEST (GpBinaryReader, BeatCountLimitGraceTransitionsStrokesAndTies)
     gp4.tracks[0].measures[0][0][0].rasgueado = true;   // beat effects without a tremolo bar
     EXPECT_FALSE (readGp (gp4)->tracks[0].measures[0].beats[0].effects.tremoloBar.present);
     EXPECT_TRUE (readGp (gp4)->tracks[0].measures[0].beats[0].effects.rasgueado);
+}
+
+TEST (GpBinaryReader, MixTempoOnALaterBeatTakesOverThere)
+{
+    // Four quarters a bar; the mix change on the third beat of bar 1 holds from there on.
+    for (const auto version : tabtest::allBinaryVersions())
+    {
+        SCOPED_TRACE (gpfix::versionText (version));
+        auto row = tabtest::simpleSong (version, 2, 4);
+        row.tempo = 120;
+        row.tracks[0].measures[0][0][2].mixTempo = 60;
+        const auto song = readGp (row);
+        ASSERT_TRUE (song.has_value());
+        const auto& first = song->tracks[0].measures[0].header;
+        EXPECT_EQ (first.tempo, 120);
+        EXPECT_EQ (first.tempoChanges, (std::vector<TabTempoChange> { { 1920, 60 } }));
+        EXPECT_EQ (song->getTempoAt (first, 960), 120);
+        EXPECT_EQ (song->getTempoAt (first, 1920), 60);
+        EXPECT_EQ (song->measureHeaders[0].tempoChanges, first.tempoChanges);
+        EXPECT_EQ (song->tracks[0].measures[1].header.tempo, 60);
+        EXPECT_TRUE (song->tracks[0].measures[1].header.tempoChanges.empty());
+    }
 }

@@ -1,10 +1,9 @@
 // Songs written by two programs that share nothing with this code base (TuxGuitar's GP3, GP4
 // and GP5 writers, alphaTab's GP7 writer; tools/gpfixtures makes them and prints how both
 // programs read them back). Each must read, play and export as both programs read it.
-#include "TabPlayerRig.h"
+#include "OutsideFixtures.h"
 
 #include "riff/VQGRiffer.h"
-#include "tab/TabFileLoader.h"
 
 #include <gtest/gtest.h>
 
@@ -15,14 +14,6 @@ using namespace vgk::test::tab;
 
 namespace
 {
-TabLoadResult loadFixture (const juce::String& name)
-{
-    const juce::File file (juce::String (VGK_TEST_SOURCE_DIR) + "/tab/fixtures/outside/" + name);
-    juce::MemoryBlock bytes;
-    EXPECT_TRUE (file.loadFileAsData (bytes)) << name;
-    return TabFileLoader::loadTabData (file.getFullPathName(), bytes.getData(), bytes.getSize(), false);
-}
-
 struct Note
 {
     int string, fret;
@@ -204,31 +195,6 @@ TEST (OutsideWriters, ASecondVoiceKeepsItsNotesAndAddsNoBeatsToTheFirst)
 }
 
 //==============================================================================
-namespace
-{
-struct PlayedNote { long sample; int string, fret; };
-
-/** Every note start the player makes for a file's first playable track (T-Sync off, loop
-    off), until the song ends. */
-std::vector<PlayedNote> playWhole (TabPlayerRig& r, const char* name, int trackIndex = -1)
-{
-    auto loaded = loadFixture (name);
-    EXPECT_TRUE (r.player.installSong (std::move (loaded)));
-    if (trackIndex >= 0)
-        r.set (320, (float) trackIndex);
-    r.set (39, 0.0f);
-    r.set (40, 0.0f);
-    r.play();
-    for (int i = 0; i < 400 && (r.value (318) > 0.5f || i == 0); ++i)
-        r.run (100);
-
-    std::vector<PlayedNote> notes;
-    for (const auto& e : r.events (GuitarEvent::noteStart))
-        notes.push_back ({ (long) e.sample, 6 - e.event.string, e.event.fret });
-    return notes;
-}
-} // namespace
-
 TEST (OutsideWriters, PlayerPlaysTheRepeatOnceMoreAndEveryTempoWhereItStarts)
 {
     // The repeated section plays twice, so the measures play 1 2 1 2 3 4; a host quarter note

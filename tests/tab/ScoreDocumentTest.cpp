@@ -350,3 +350,63 @@ TEST (ScoreDocument, RefusedDocumentsLeaveTheSongEmpty)
     big.bars += "</Bars>";
     EXPECT_TRUE (big.read().tracks.empty());
 }
+
+TEST (ScoreDocument, TempoChangesTakeOverWhereTheirPositionSays)
+{
+    // Two 4/4 bars and a 6/8 bar; a tempo automation names its bar and the fraction of the
+    // bar where it takes over.
+    const auto automation = [] (int bar, const char* position, int tempo)
+    {
+        return "<Automation><Type>Tempo</Type><Bar>" + std::to_string (bar) + "</Bar><Position>" + position
+             + "</Position><Value>" + std::to_string (tempo) + " 2</Value></Automation>";
+    };
+    Doc d;
+    d.masterBars = "<MasterBars><MasterBar><Time>4/4</Time></MasterBar><MasterBar><Time>4/4</Time></MasterBar>"
+                   "<MasterBar><Time>6/8</Time></MasterBar></MasterBars>";
+    d.masterTrack = "<MasterTrack><Automations>" + automation (0, "0", 100) + automation (1, "0.75", 60)
+                  + automation (1, "0.25", 90) + automation (2, "0.5", 140) + automation (2, "1.5", 70)
+                  + automation (2, "nonsense", 75) + "</Automations></MasterTrack>";
+    const auto song = d.read (ScoreVariant::gp);
+    ASSERT_EQ (song.measureHeaders.size(), 3u);
+    const auto& h = song.measureHeaders;
+    EXPECT_EQ (h[0].tempo, 100);
+    EXPECT_TRUE (h[0].tempoChanges.empty());
+    EXPECT_EQ (h[1].tempo, 100) << "the bar starts at the tempo in force at its bar line";
+    EXPECT_EQ (h[1].tempoChanges, (std::vector<TabTempoChange> { { 960, 90 }, { 2880, 60 } }));
+    // A position outside 0..1 or without a number counts as the bar's start.
+    EXPECT_EQ (h[2].tempo, 75);
+    EXPECT_EQ (h[2].tempoChanges, (std::vector<TabTempoChange> { { 1440, 140 } }));
+
+    EXPECT_EQ (song.getTempoAt (h[1], 0), 100);
+    EXPECT_EQ (song.getTempoAt (h[1], 959), 100);
+    EXPECT_EQ (song.getTempoAt (h[1], 960), 90);
+    EXPECT_EQ (song.getTempoAt (h[1], 3000), 60);
+}
+
+TEST (ScoreDocument, CapoTuningAndTempoAreBounded)
+{
+    for (const auto variant : { ScoreVariant::gpx, ScoreVariant::gp })
+    {
+        struct Case { const char* capo; const char* pitches; const char* tempo; int capoRead, lowRead, highRead, tempoRead; } cases[] = {
+            { "2147483647", "-2147483648 45 50 55 59 99999", "2147483647", 24, 0, 127, 1000 },
+            { "-7", "36 45 50 55 59 64", "-40", 0, 36, 64, -40 },
+        };
+        for (const auto& c : cases)
+        {
+            Doc d;
+            const auto properties = property ("Tuning", "Pitches", c.pitches) + property ("CapoFret", "Fret", c.capo);
+            d.tracks = variant == ScoreVariant::gp
+                ? "<Tracks><Track id=\"0\"><Staves><Staff><Properties>" + properties + "</Properties></Staff></Staves></Track></Tracks>"
+                : "<Tracks><Track id=\"0\"><Properties>" + properties + "</Properties></Track></Tracks>";
+            d.masterTrack = std::string ("<MasterTrack><Automations><Automation><Type>Tempo</Type><Value>") + c.tempo
+                          + " 2</Value></Automation></Automations></MasterTrack>";
+            const auto song = d.read (variant);
+            const auto& track = song.tracks.at (0);
+            EXPECT_EQ (track.capo, c.capoRead) << c.capo;
+            EXPECT_EQ (track.getStringTuning (6, -1), c.lowRead) << c.pitches;
+            EXPECT_EQ (track.getStringTuning (1, -1), c.highRead) << c.pitches;
+            EXPECT_EQ (song.tempo, c.tempoRead) << c.tempo;
+            EXPECT_EQ (song.getPlaybackTempo(), c.tempoRead > 0 ? c.tempoRead : 120);
+        }
+    }
+}

@@ -79,14 +79,19 @@ TEST (TabModel, DurationTicksTruncateAtEachStep)
     }
 }
 
-TEST (TabModel, BeatDurationIncludesSwing)
+TEST (TabModel, BeatDurationSwingsAsATriplet)
 {
+    // A swung pair of eighths is a triplet quarter and a triplet eighth (2:1), not a dotted
+    // eighth and a sixteenth (3:1); the pair keeps its length.
     auto beat = noteBeat (8);
     EXPECT_DOUBLE_EQ (getTabBeatDuration (beat), 0.5);
     beat.swingMode = 1;
-    EXPECT_DOUBLE_EQ (getTabBeatDuration (beat), 0.75);
+    EXPECT_DOUBLE_EQ (getTabBeatDuration (beat), 2.0 / 3.0);
     beat.swingMode = 2;
-    EXPECT_DOUBLE_EQ (getTabBeatDuration (beat), 0.25);
+    EXPECT_DOUBLE_EQ (getTabBeatDuration (beat), 1.0 / 3.0);
+    auto sixteenth = noteBeat (16);
+    sixteenth.swingMode = 1;
+    EXPECT_DOUBLE_EQ (getTabBeatDuration (sixteenth), 1.0 / 3.0);
 }
 
 TEST (TabModel, DefaultsOfNewRecords)

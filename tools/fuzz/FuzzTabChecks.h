@@ -19,12 +19,22 @@ inline void require (bool condition)
 
 inline void checkSong (const TabSong& song)
 {
+    const auto tempoBounded = [] (int tempo) { return tempo <= tabBounds::maxTempo; };
+    require (tempoBounded (song.tempo));
     for (const auto& header : song.measureHeaders)
+    {
         require (TabTimeSignature::isUsable (header.timeSignature.numerator, header.timeSignature.denominator.value));
+        require (tempoBounded (header.tempo));
+        for (const auto& change : header.tempoChanges)
+            require (tempoBounded (change.tempo) && change.offset > 0);
+    }
 
     for (const auto& track : song.tracks)
     {
         require (track.strings.size() <= 7);
+        require (track.capo >= 0 && track.capo <= tabBounds::maxCapo);
+        for (const auto& s : track.strings)
+            require (s.tuning >= 0 && s.tuning <= 127);
         for (const auto& measure : track.measures)
         {
             require (TabTimeSignature::isUsable (measure.header.timeSignature.numerator, measure.header.timeSignature.denominator.value));
@@ -39,6 +49,7 @@ inline void checkSong (const TabSong& song)
                         if (! track.isTwoStaff)
                             require (note.string >= 1 && note.string <= (int) track.strings.size());
                         require (note.fret >= -1 && note.fret <= 99);
+                        require (! note.effects.hasTrill || (note.effects.trillFret >= -128 && note.effects.trillFret <= 127));
                         for (const auto& point : note.effects.bend.points)
                             require (point.position >= 0 && point.position <= 1200);
                     }

@@ -259,6 +259,54 @@ public class TuxFixtures
         return song;
     }
 
+    /** A tapped harmonic followed by plain notes: the beats after the harmonic must keep their
+        flags. */
+    static TGSong harmonicSong()
+    {
+        TGSong song = newSong ("Harmonics");
+        addHeader (song, 4, 4, 120);
+        addHeader (song, 4, 4, 120);
+        TGTrack t = addTrack (song, "Guitar", new int[] { 64, 59, 55, 50, 45, 40 }, 0);
+        TGBeat tapped = beat (t, 0, 0, 4, 0, new int[][] { { 3, 5 } });
+        org.herac.tuxguitar.song.models.effects.TGEffectHarmonic h = f.newEffectHarmonic();
+        h.setType (org.herac.tuxguitar.song.models.effects.TGEffectHarmonic.TYPE_TAPPED);
+        h.setData (12);
+        tapped.getVoice (0).getNote (0).getEffect().setHarmonic (h);
+        beat (t, 0, 0, 4, 0, new int[][] { { 2, 3 } });
+        beat (t, 0, 0, 2, 0, new int[][] { { 1, 0 }, { 6, 3 } });
+        beat (t, 1, 0, 1, 0, new int[][] { { 4, 2 } });
+        return song;
+    }
+
+    /** Drop C: every string two semitones down and the sixth four, deeper than the
+        instrument's tuners reach on their own. */
+    static TGSong dropCSong()
+    {
+        TGSong song = newSong ("Drop C");
+        addHeader (song, 4, 4, 120);
+        TGTrack t = addTrack (song, "Drop C", new int[] { 62, 57, 53, 48, 43, 36 }, 0);
+        beat (t, 0, 0, 4, 0, new int[][] { { 6, 0 } });
+        beat (t, 0, 0, 4, 0, new int[][] { { 5, 2 } });
+        beat (t, 0, 0, 4, 0, new int[][] { { 1, 0 } });
+        beat (t, 0, 0, 4, 0, new int[][] { { 6, 5 }, { 3, 7 } });
+        return song;
+    }
+
+    /** Eight eighths in triplet feel at 150, then a plain bar: the pairs swing as a quarter
+        and an eighth of a triplet. */
+    static TGSong swingSong()
+    {
+        TGSong song = newSong ("Swing");
+        TGMeasureHeader m1 = addHeader (song, 4, 4, 150);
+        m1.setTripletFeel (TGMeasureHeader.TRIPLET_FEEL_EIGHTH);
+        addHeader (song, 4, 4, 150);
+        TGTrack t = addTrack (song, "Guitar", new int[] { 64, 59, 55, 50, 45, 40 }, 0);
+        for (int fret : new int[] { 0, 1, 3, 5, 3, 1, 0, 1 })
+            beat (t, 0, 0, 8, 0, new int[][] { { 1, fret } });
+        beat (t, 1, 0, 1, 0, new int[][] { { 2, 1 } });
+        return song;
+    }
+
     static void write (GTPOutputStream writer, TGSong song, String path) throws Exception
     {
         try (OutputStream out = new FileOutputStream (path))
@@ -307,6 +355,7 @@ public class TuxFixtures
             TGMeasureHeader h = song.getMeasureHeader (i);
             System.out.println ("bar " + (i + 1) + " " + h.getTimeSignature().getNumerator() + "/"
                                 + h.getTimeSignature().getDenominator().getValue() + " tempo " + h.getTempo().getValue()
+                                + (h.getTripletFeel() != TGMeasureHeader.TRIPLET_FEEL_NONE ? " triplet-feel " + h.getTripletFeel() : "")
                                 + (h.isRepeatOpen() ? " repeat-start" : "") + (h.getRepeatClose() > 0 ? " repeats " + h.getRepeatClose() : ""));
         }
         for (int t = 0; t < song.countTracks(); ++t)
@@ -331,7 +380,8 @@ public class TuxFixtures
                             line.append (" stroke " + b.getStroke().getDirection() + "/" + b.getStroke().getValue());
                         for (TGNote n : voice.getNotes())
                             line.append (" s" + n.getString() + "f" + n.getValue() + (n.isTiedNote() ? " tie" : "")
-                                         + (n.getEffect().isVibrato() ? " vibrato" : ""));
+                                         + (n.getEffect().isVibrato() ? " vibrato" : "")
+                                         + (n.getEffect().isHarmonic() ? " harmonic " + n.getEffect().getHarmonic().getType() : ""));
                         System.out.println (line);
                     }
         }
@@ -361,5 +411,13 @@ public class TuxFixtures
         write (new GP4OutputStream (new GTPSettings()), extras, dir + "/tg-extras.gp4");
         write (new GP5OutputStream (new GTPSettings()), extras, dir + "/tg-extras.gp5");
         writeMidi (extras, dir + "/tg-extras.mid");
+        TGSong harmonics = harmonicSong();
+        write (new GP3OutputStream (new GTPSettings()), harmonics, dir + "/tg-harmonics.gp3");
+        write (new GP4OutputStream (new GTPSettings()), harmonics, dir + "/tg-harmonics.gp4");
+        write (new GP5OutputStream (new GTPSettings()), harmonics, dir + "/tg-harmonics.gp5");
+        TGSong dropC = dropCSong();
+        write (new GP4OutputStream (new GTPSettings()), dropC, dir + "/tg-dropc.gp4");
+        write (new GP5OutputStream (new GTPSettings()), dropC, dir + "/tg-dropc.gp5");
+        write (new GP5OutputStream (new GTPSettings()), swingSong(), dir + "/tg-swing.gp5");
     }
 }

@@ -56,6 +56,16 @@ const extras = `
 \\ts 6 8 \\tempo 60 -.5.4 {d} 0.6.8 2.6.8 3.6.8
 `;
 
+// A tempo change on the third beat of the second bar: it holds from that beat on.
+const midBarTempo = `
+\\title "Mid-bar tempo" \\tempo 120 .
+\\track "Guitar"
+\\staff {tabs}
+0.1.4 1.1.4 2.1.4 3.1.4 |
+0.2.4 1.2.4 2.2.4 {tempo 80} 3.2.4 |
+0.3.4 2.3.4 0.3.2
+`;
+
 function dump (file)
 {
     const settings = new alphaTab.Settings();
@@ -63,7 +73,7 @@ function dump (file)
     const lines = [ `# ${path.basename (file)}: "${score.title}" tempo ${score.tempo}` ];
     score.masterBars.forEach ((mb, i) =>
     {
-        const tempo = mb.tempoAutomations.map (a => a.value).join (',');
+        const tempo = mb.tempoAutomations.map (a => a.ratioPosition ? `${a.value}@${a.ratioPosition}` : `${a.value}`).join (',');
         lines.push (`bar ${i + 1} ${mb.timeSignatureNumerator}/${mb.timeSignatureDenominator}`
                     + (mb.isRepeatStart ? ' repeat-start' : '') + (mb.repeatCount > 0 ? ` plays ${mb.repeatCount}` : '')
                     + (tempo ? ` tempo ${tempo}` : ''));
@@ -94,7 +104,7 @@ const extra = process.argv.slice (3);
 if (extra.length === 0)
 {
     fs.mkdirSync (out, { recursive: true });
-    for (const [name, tex] of [ [ 'at-features.gp', features ], [ 'at-tracks.gp', tracks ], [ 'at-voices.gp', voices ], [ 'at-extras.gp', extras ] ])
+    for (const [name, tex] of [ [ 'at-features.gp', features ], [ 'at-tracks.gp', tracks ], [ 'at-voices.gp', voices ], [ 'at-extras.gp', extras ], [ 'at-tempo.gp', midBarTempo ] ])
     {
         const score = alphaTab.importer.ScoreLoader.loadAlphaTex (tex);
         const bytes = new alphaTab.exporter.Gp7Exporter().export (score, null);
