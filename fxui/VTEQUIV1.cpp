@@ -146,15 +146,19 @@ void VTEQUIV1::timerCallback()
 {
     if (eq.spectrumEnabled.load())
     {
-        if (feedFromFifo ([this] (EQGLCore::Vertex* input, EQGLCore::Vertex* output, int n) { return eq.readSpectra (input, output, n); })
-            && ! isGLDrawn())
-            repaint (getViewBounds());
+        // A frame only for new spectra: an empty queue leaves the view as it is.
+        if (feedFromFifo ([this] (EQGLCore::Vertex* input, EQGLCore::Vertex* output, int n) { return eq.readSpectra (input, output, n); }))
+        {
+            if (isGLDrawn())
+                requestFrame();
+            else
+                repaint (getViewBounds());
+        }
     }
     if (leftLevel.numReady() > 0)
     {
-        meter->rightLevel = rightLevel.readNext();
-        meter->leftLevel = leftLevel.readNext();
-        meter->repaint();
+        const float right = rightLevel.readNext();
+        meter->showLevels (leftLevel.readNext(), right);
     }
 }
 

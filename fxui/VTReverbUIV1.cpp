@@ -253,12 +253,8 @@ void VTReverbUIV1::timerCallback()
         return;
     for (size_t i = 0; i < levels.size(); ++i)
         lastLevels[i] = levels[i]->readNext();
-    inputMeter->leftLevel = lastLevels[0];
-    inputMeter->rightLevel = lastLevels[1];
-    outputMeter->leftLevel = lastLevels[2];
-    outputMeter->rightLevel = lastLevels[3];
-    inputMeter->repaint();
-    outputMeter->repaint();
+    inputMeter->showLevels (lastLevels[0], lastLevels[1]);
+    outputMeter->showLevels (lastLevels[2], lastLevels[3]);
 }
 
 void VTReverbUIV1::visibilityChanged()
