@@ -159,8 +159,8 @@ static void BM_SnapshotPages (benchmark::State& state)
 }
 BENCHMARK (BM_SnapshotPages)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond)->Iterations (1);
 
-/** OpenGL: a 1200 x 800 view with its background and a blended overlay, rendered
-    continuously; the time per frame (needs a display). */
+/** OpenGL: a 1200 x 800 view with its background and a blended overlay, one frame asked for
+    after another; the time per frame (needs a display). */
 static void BM_OpenGLFrame1200x800WithOverlay (benchmark::State& state)
 {
     vgk::bench::ensureGuiRunning();
@@ -206,7 +206,10 @@ static void BM_OpenGLFrame1200x800WithOverlay (benchmark::State& state)
     view.startGL();
     // The first frame waits for the context; a loaded machine takes a while to give one.
     for (int waited = 0; waited < 10000 && view.node.frames.load() == 0; waited += 50)
+    {
+        view.requestFrame();   // the view draws on demand
         vgk::bench::pumpMessages (50);
+    }
     if (view.node.frames.load() == 0)
     {
         state.SkipWithError ("no OpenGL frames (is there a display?)");
@@ -221,6 +224,7 @@ static void BM_OpenGLFrame1200x800WithOverlay (benchmark::State& state)
         // A frame that does not come within 5 s ends the wait instead of the run.
         const int target = view.node.frames.load() + 1;
         const auto end = juce::Time::getMillisecondCounter() + 5000;
+        view.requestFrame();
         while (view.node.frames.load() < target && juce::Time::getMillisecondCounter() < end)
             vgk::bench::pumpMessages (0);
     }

@@ -57,6 +57,7 @@ void timeRenderedFrames (benchmark::State& state, WrappedPage& page)
     {
         const int target = rack->getRenderedFrames() + 1;
         const auto end = juce::Time::getMillisecondCounter() + 5000;
+        rack->requestFrame();   // the rack draws on demand
         while (rack->getRenderedFrames() < target && juce::Time::getMillisecondCounter() < end)
             pumpMessages (1);
     }

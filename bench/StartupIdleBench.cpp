@@ -34,12 +34,20 @@
 //   code and data, so less the software OpenGL driver, which is loaded once), and
 //   "late_growth_mib" the resident growth from the twentieth opening to the hundredth. Each
 //   visit of the effects page waits for its OpenGL context, so every opening creates one.
+// - BM_EffectsPageCpu: the editor open on the effects page (the equaliser, with the effects
+//   and the equaliser on) for 10 s; "cpu_ms_per_s" is the process's CPU time (user and
+//   system, every thread) per second, "gl_frames_per_s" the rack's OpenGL frames. Arguments:
+//   OpenGL on (1) or off (0, the software paint) in the settings; nothing playing (0) or the
+//   instrument playing a note a second in real time from a thread of its own, as a host's
+//   audio thread does (1). Under the virtual display OpenGL is the software renderer.
 
 #include "bench/BenchDocuments.h"
 #include "bench/GuiBench.h"
 
 #include "editor/Vgk2AudioProcessorEditor.h"
 #include "processor/Vgk2AudioProcessor.h"
+#include "processor/LocalAppInfo.h"
+#include "processor/VTPropertyV3.h"
 #include "engine/Sample.h"
 #include "platform/FreedMemory.h"
 #include "tests/support/OwnedEditor.h"
@@ -263,6 +271,89 @@ void BM_IdleEditorWakeups (benchmark::State& state)
     state.counters["editor_own_per_s"] = state.counters["message_thread_per_s"].value - floor;
 }
 
+/** Plays the instrument in real time from a thread of its own, as a host's audio thread:
+    512-sample blocks at 48 kHz, a note struck every second. */
+class RealTimePlayer
+{
+public:
+    explicit RealTimePlayer (Vgk2AudioProcessor& p) : processor (p), thread ([this] { run(); }) {}
+    ~RealTimePlayer()
+    {
+        running = false;
+        thread.join();
+    }
+
+private:
+    void run()
+    {
+        juce::AudioBuffer<float> buffer (2, block);
+        juce::MidiBuffer midi;
+        const auto period = std::chrono::duration<double> ((double) block / rate);
+        auto next = std::chrono::steady_clock::now();
+        for (int n = 0; running.load(); ++n)
+        {
+            midi.clear();
+            const int blocksPerSecond = (int) (rate / block);
+            if (n % blocksPerSecond == 0)
+                midi.addEvent (juce::MidiMessage::noteOn (1, 52 + (n / blocksPerSecond) % 7, (juce::uint8) 100), 0);
+            buffer.clear();
+            processor.processBlock (buffer, midi);
+            next += std::chrono::duration_cast<std::chrono::steady_clock::duration> (period);
+            std::this_thread::sleep_until (next);
+        }
+    }
+
+    Vgk2AudioProcessor& processor;
+    std::atomic<bool> running { true };
+    std::thread thread;
+};
+
+void BM_EffectsPageCpu (benchmark::State& state)
+{
+    const bool openGL = state.range (0) != 0, playing = state.range (1) != 0;
+    vgk::bench::ensureGuiRunning();
+    useStartupDocuments();
+    const auto product = LocalAppInfo::getInstance().getProductCode();
+    VTPropertyV3::setValue ("info", product, "GLEnabled", openGL ? "true" : "false");
+    auto processor = startHostedInstance();
+    for (const int row : { 46, 59 })   // the effects and the equaliser on
+        processor->setParameterFromSource (row, 1.0f, nullptr);
+    auto editor = openEditor (*processor, "fx");
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    auto* effects = editor->getEffectsPage();
+    if (effects == nullptr)
+    {
+        state.SkipWithError ("the editor did not open on the effects page");
+        return;
+    }
+    // The editor was shown after it was built (as a host shows it): the pages' displays
+    // look at their parents' visibility once more, as a tab click would make them.
+    effects->getPanel()->updateEditorsActivity();
+    vgk::bench::pumpMessages (500);   // past the page's delayed OpenGL attach
+    if (openGL)
+        for (int waited = 0; effects->getPanel()->getContext().getRawContext() == nullptr && waited < 10000; waited += 10)
+            vgk::bench::pumpMessages (10);
+
+    std::unique_ptr<RealTimePlayer> player;
+    if (playing)
+        player = std::make_unique<RealTimePlayer> (*processor);
+    constexpr double seconds = 10.0;
+    for (auto _ : state)
+    {
+        const int framesBefore = effects->getPanel()->getRenderedFrames();
+        countWakeups (state, seconds);
+        state.counters["gl_frames_per_s"] = (effects->getPanel()->getRenderedFrames() - framesBefore) / seconds;
+    }
+    state.counters["gl_attached"] = effects->getPanel()->getContext().isAttached() ? 1 : 0;
+    state.counters["eq_displays_running"] = effects->getPanel()->getEqualiserEditor()->isActive() ? 1 : 0;
+    player.reset();
+    editor->removeFromDesktop();
+    editor.reset();
+    VTPropertyV3::setValue ("info", product, "GLEnabled", "true");
+    vgk::bench::pumpMessages (0);
+}
+
 void BM_EditorOpenCloseResident (benchmark::State& state)
 {
     if (state.range (0) != 0)
@@ -347,4 +438,5 @@ BENCHMARK (BM_SecondInstanceStartup)->Arg (0)->Arg (1)->Iterations (1)->Unit (be
 BENCHMARK (BM_EditorFirstOpen)->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();
 BENCHMARK (BM_IdleInstanceWakeups)->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();
 BENCHMARK (BM_IdleEditorWakeups)->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();
+BENCHMARK (BM_EffectsPageCpu)->ArgsProduct ({ { 0, 1 }, { 0, 1 } })->ArgNames ({ "gl", "playing" })->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();
 BENCHMARK (BM_EditorOpenCloseResident)->Arg (0)->Arg (1)->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();

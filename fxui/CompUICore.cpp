@@ -1,4 +1,5 @@
 #include "fxui/CompUICore.h"
+#include "fxui/FxPageLayout.h"
 
 #include "fx/VTCompV1.h"
 #include "fx/VTFxModuleV1.h"
@@ -131,20 +132,24 @@ void CompUICore::layOutControls()
     compressorSwitch->setBounds (85, 161, 26, 26);
     bypassSwitch->setBounds (85, 109, 26, 26);
     presetStrip->setBounds (5, 280, 284, 27);
-    attackKnob->setBounds (1062, 69, 54, 58);
-    releaseKnob->setBounds (1062, 157, 54, 58);
-    autoGainSwitch->setBounds (1155, 278, 26, 26);
-    autoReleaseSwitch->setBounds (1076, 219, 26, 26);
+    attackKnob->setBounds (1051, 69, 54, 58);
+    releaseKnob->setBounds (1051, 157, 54, 58);
+    autoReleaseSwitch->setBounds (1065, 219, 26, 26);
     softKneeSwitch->setBounds (469, 269, 26, 26);
     peakRmsSwitch->setBounds (750, 269, 60, 26);
     VTTextSlider* fields[] = { thresholdValue.get(), ratioValue.get(), attackValue.get(), releaseValue.get() };
     for (int i = 0; i < 4; ++i)
         fields[i]->setBounds (valueFieldX + valueFieldStep * i, rowY, 60, 26);
-    inputMeter->setBounds (1150, 40, 35, 225);
-    outputMeter->setBounds (1242, 40, 35, 225);
-    gainMeter->setBounds (1196, 40, 35, 225);
-    makeupFader->setBounds (1252, 38, 14, 229);
-    makeupValue->setBounds (1242, 279, 35, 26);
+    // The meters' panel: input, reduction and output meters in their wells, the make-up
+    // fader over the output meter, its value under it and the auto-gain switch under the input.
+    const auto& panel = vgk::fxlayout::compressorRightPanel;
+    const int inputX = vgk::fxlayout::meterWellX (panel, 0), outputX = vgk::fxlayout::meterWellX (panel, 2);
+    inputMeter->setBounds (inputX + 2, 40, 35, 225);
+    gainMeter->setBounds (vgk::fxlayout::meterWellX (panel, 1) + 2, 40, 35, 225);
+    outputMeter->setBounds (outputX + 2, 40, 35, 225);
+    makeupFader->setBounds (outputX + 12, 38, 14, 229);
+    makeupValue->setBounds (outputX + 2, 279, 35, 26);
+    autoGainSwitch->setBounds (inputX + 7, 278, 26, 26);
 }
 
 //==============================================================================

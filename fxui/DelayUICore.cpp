@@ -1,4 +1,5 @@
 #include "fxui/DelayUICore.h"
+#include "fxui/FxPageLayout.h"
 
 #include "fx/EffectsUiConstants.h"
 #include "fx/VTDelayV1.h"
@@ -164,13 +165,19 @@ void DelayUICore::layOutControls (int editorHeight)
 {
     bypassSwitch->setBounds (85, 109, 26, 26);
     echoSwitch->setBounds (85, 161, 26, 26);
-    inputMeter->setBounds (1150, 40, 35, 225);
-    sendMeter->setBounds (1242, 40, 35, 225);
-    reverbSendMeter->setBounds (1196, 40, 35, 225);
-    sendFader->setBounds (1161, 38, 14, 229);
-    sendValue->setBounds (1150, editorHeight - 31, 35, 26);
-    reverbSendFader->setBounds (1207, 38, 14, 229);
-    reverbSendValue->setBounds (1196, editorHeight - 31, 35, 26);
+    // The meters' panel: the two send faders over the input and reverb-send meters with
+    // their values under them, the echo's own meter and the send lock under it.
+    const auto& panel = vgk::fxlayout::echoRightPanel;
+    const int inputX = vgk::fxlayout::meterWellX (panel, 0), reverbX = vgk::fxlayout::meterWellX (panel, 1),
+              echoX = vgk::fxlayout::meterWellX (panel, 2);
+    inputMeter->setBounds (inputX + 2, 40, 35, 225);
+    reverbSendMeter->setBounds (reverbX + 2, 40, 35, 225);
+    sendMeter->setBounds (echoX + 2, 40, 35, 225);
+    sendFader->setBounds (inputX + 13, 38, 14, 229);
+    sendValue->setBounds (inputX + 2, editorHeight - 31, 35, 26);
+    reverbSendFader->setBounds (reverbX + 13, 38, 14, 229);
+    reverbSendValue->setBounds (reverbX + 2, editorHeight - 31, 35, 26);
+    sendLock->setBounds (echoX + 11, 283, 18, 18);
     presetStrip->setBounds (5, 280, 284, 27);
     pointsPanel->setBounds (416, 33, PointsPanel::panelWidth, PointsPanel::panelHeight);
     gridSelector->setBounds (936, 232, 60, 26);
@@ -188,7 +195,6 @@ void DelayUICore::layOutControls (int editorHeight)
     highCutValue->setBounds (867, 269, 60, 26);
     removeButton->setBounds (933, 269, 26, 26);
     timeValue->setBounds (392, 269, 60, 26);
-    sendLock->setBounds (1251, 283, 18, 18);
     volumeIcon->setBounds (458, 269, 26, 26);
     volumeValue->setBounds (487, 269, 60, 26);
 }

@@ -25,17 +25,17 @@ const std::vector<SheetSpot>& pageCaptions (int page)
     static const std::vector<SheetSpot> compressor {
         { "CapThreshold", 528.0f, 255.0f, 62.0f, 11.0f, 9.5f }, { "CapRatio", 591.0f, 255.0f, 62.0f, 11.0f, 9.5f },
         { "CapAttack", 654.0f, 255.0f, 62.0f, 11.0f, 9.5f },    { "CapReleaseTime", 717.0f, 255.0f, 62.0f, 11.0f, 9.5f },
-        { "CapAttack", 1089.0f, 49.0f, 80.0f },                 { "CapReleaseTime", 1089.0f, 137.0f, 80.0f },
-        { "CapInput", 1167.5f, 21.0f, 44.0f },                  { "CapReduction", 1213.5f, 21.0f, 44.0f },
-        { "CapOutput", 1259.5f, 21.0f, 44.0f },
+        { "CapAttack", 1078.0f, 49.0f, 80.0f },                 { "CapReleaseTime", 1078.0f, 137.0f, 80.0f },
+        { "CapInput", 1156.5f, 21.0f, 44.0f },                  { "CapReduction", 1202.5f, 21.0f, 44.0f },
+        { "CapOutput", 1248.5f, 21.0f, 44.0f },
     };
     // The equaliser: the output meter (the band row's captions follow the band).
-    static const std::vector<SheetSpot> equaliser { { "CapOutput", 1259.0f, 21.0f, 40.0f } };
+    static const std::vector<SheetSpot> equaliser { { "CapOutput", 1248.5f, 21.0f, 40.0f } };
     // The echo: the two send faders lie over the input and reverb-send meters, the third
     // meter is the echo's own level; the tempo and grid plates, the tap's time value.
     static const std::vector<SheetSpot> echo {
-        { "CapSend", 1167.5f, 21.0f, 44.0f },  { "CapReverbSend", 1213.5f, 21.0f, 44.0f },
-        { "CapEchoLevel", 1259.5f, 21.0f, 44.0f }, { "CapTempo", 299.5f, 215.0f, 90.0f },
+        { "CapSend", 1156.5f, 21.0f, 44.0f },  { "CapReverbSend", 1202.5f, 21.0f, 44.0f },
+        { "CapEchoLevel", 1248.5f, 21.0f, 44.0f }, { "CapTempo", 299.5f, 215.0f, 90.0f },
         { "CapGrid", 966.0f, 215.0f, 66.0f },  { "CapDelayTime", 422.0f, 251.0f, 60.0f, 12.0f, 9.5f },
     };
     // The reverb: the knobs' captions under them, the value row's between the spectrum and
@@ -45,8 +45,8 @@ const std::vector<SheetSpot>& pageCaptions (int page)
         { "CapBass", 1058.0f, 147.0f, 80.0f },     { "CapTreble", 1058.0f, 235.0f, 80.0f },
         { "CapSize", 493.0f, 249.0f, 60.0f },      { "CapVolume", 573.5f, 249.0f, 89.0f },
         { "CapPreDelay", 668.5f, 249.0f, 89.0f },  { "CapBass", 763.5f, 249.0f, 89.0f },
-        { "CapTreble", 858.5f, 249.0f, 89.0f },    { "CapSend", 1237.0f, 26.5f, 60.0f, 12.0f },
-        { "CapInput", 1213.5f, 44.0f, 41.0f },     { "CapOutput", 1259.5f, 44.0f, 39.0f },
+        { "CapTreble", 858.5f, 249.0f, 89.0f },    { "CapSend", 1225.0f, 26.5f, 60.0f, 12.0f },
+        { "CapInput", 1201.5f, 44.0f, 41.0f },     { "CapOutput", 1247.5f, 44.0f, 39.0f },
     };
     static const std::vector<SheetSpot> none;
 

@@ -94,20 +94,22 @@ void VTCompUIV1::timerCallback()
         lastGainReduction = reduction;
     }
 
-    push (lastGainReduction, lastInput[0], lastOutput[0]);
-    if (paintsWave())
-        repaint (getWaveBounds());
+    // The history scrolls while it changes; once it holds nothing but the last values
+    // (nothing playing) it stands, and so does the frame.
+    if (push (lastGainReduction, lastInput[0], lastOutput[0]))
+    {
+        if (paintsWave())
+            repaint (getWaveBounds());
+        else
+            requestFrame();
+    }
 
     if (ticks < ticksPerMeterUpdate)
         return;
     ticks = 0;
-    getInputMeter()->leftLevel = lastInput[0];
-    getInputMeter()->rightLevel = lastInput[1];
-    getOutputMeter()->leftLevel = lastOutput[0];
-    getOutputMeter()->rightLevel = lastOutput[1];
-    getGainMeter()->leftLevel = getGainMeter()->rightLevel = lastGainReduction;
-    for (auto* meter : { getInputMeter(), getOutputMeter(), getGainMeter() })
-        meter->repaint();
+    getInputMeter()->showLevels (lastInput[0], lastInput[1]);
+    getOutputMeter()->showLevels (lastOutput[0], lastOutput[1]);
+    getGainMeter()->showLevels (lastGainReduction, lastGainReduction);
 }
 
 void VTCompUIV1::visibilityChanged()

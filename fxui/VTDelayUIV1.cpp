@@ -103,13 +103,11 @@ void VTDelayUIV1::timerCallback()
     const std::pair<float, float> levels[] = { { inputLeft, inputRight }, { sendLeft[0], sendRight[0] }, { reverbLeft, reverbRight } };
     FXMeter* meters[] = { getInputMeter(), getSendMeter(), getReverbSendMeter() };
     for (size_t i = 0; i < 3; ++i)
-    {
-        meters[i]->leftLevel = levels[i].first;
-        meters[i]->rightLevel = levels[i].second;
-        meters[i]->repaint();
-    }
+        meters[i]->showLevels (levels[i].first, levels[i].second);
 
-    if (! isGLDrawn())
+    if (isGLDrawn())
+        requestFrame();
+    else
         repaint (getDrawnArea());
 }
 

@@ -1,4 +1,5 @@
 #include "fxui/VTEQUIV1.h"
+#include "fxui/FxPageLayout.h"
 
 #include "fxui/RackPageVisibility.h"
 
@@ -65,9 +66,11 @@ void EQPanel::layOutModuleControls (int editorHeight)
     equaliserSwitch->setBounds (85, 161, 26, 26);
     presetStrip->setBounds (5, 280, 284, 27);
     bypassSwitch->setBounds (85, 109, 26, 26);
-    makeupFader->setBounds (1252, 38, 14, 229);
-    makeupValue->setBounds (1242, editorHeight - 31, 35, 26);
-    meter->setBounds (1242, 40, 35, 225);
+    // The output panel: the meter in its well, the make-up fader over it, its value under it.
+    const int wellX = vgk::fxlayout::meterWellX (vgk::fxlayout::equaliserRightPanel, 0);
+    makeupFader->setBounds (wellX + 12, 38, 14, 229);
+    makeupValue->setBounds (wellX + 2, editorHeight - 31, 35, 26);
+    meter->setBounds (wellX + 2, 40, 35, 225);
 }
 
 void EQPanel::buttonClicked (juce::Button* button)
@@ -143,15 +146,19 @@ void VTEQUIV1::timerCallback()
 {
     if (eq.spectrumEnabled.load())
     {
-        if (feedFromFifo ([this] (EQGLCore::Vertex* input, EQGLCore::Vertex* output, int n) { return eq.readSpectra (input, output, n); })
-            && ! isGLDrawn())
-            repaint (getViewBounds());
+        // A frame only for new spectra: an empty queue leaves the view as it is.
+        if (feedFromFifo ([this] (EQGLCore::Vertex* input, EQGLCore::Vertex* output, int n) { return eq.readSpectra (input, output, n); }))
+        {
+            if (isGLDrawn())
+                requestFrame();
+            else
+                repaint (getViewBounds());
+        }
     }
     if (leftLevel.numReady() > 0)
     {
-        meter->rightLevel = rightLevel.readNext();
-        meter->leftLevel = leftLevel.readNext();
-        meter->repaint();
+        const float right = rightLevel.readNext();
+        meter->showLevels (leftLevel.readNext(), right);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "fxui/VTReverbUIV1.h"
+#include "fxui/FxPageLayout.h"
 
 #include "fxui/RackPageVisibility.h"
 
@@ -167,8 +168,6 @@ void VTReverbUIV1::addChildren()
 
 void VTReverbUIV1::resized()
 {
-    inputMeter->setBounds (1196, 64, 35, 201);
-    outputMeter->setBounds (1242, 64, 35, 201);
     presetStrip->setBounds (5, 280, 284, 27);
     bypassSwitch->setBounds (85, 109, 26, 26);
     sizeKnob->setBounds (945, 88, 54, 58);
@@ -185,14 +184,20 @@ void VTReverbUIV1::resized()
     preDelayValue->setBounds (653, 269, 60, 26);
     bassValue->setBounds (748, 269, 60, 26);
     trebleValue->setBounds (843, 269, 60, 26);
-    sendFader->setBounds (1230, 38, 14, 229);
-    sendValue->setBounds (1206, 279, 60, 26);
     volumeIcon->setBounds (529, 269, 26, 26);
     volumeValue->setBounds (558, 269, 60, 26);
     bassSwitch->setBounds (719, 269, 26, 26);
     trebleSwitch->setBounds (814, 269, 26, 26);
-    sendLock->setBounds (1174, 283, 18, 18);
     spectrum->setBounds (385, 50, IRSpectrumUI::viewWidth, IRSpectrumUI::viewHeight);
+
+    // The send panel: the lock, the two meters in their wells, the send fader between them
+    // and its value under them.
+    const int panelX = vgk::fxlayout::reverbRightPanel.x;
+    sendLock->setBounds (panelX + 8, 283, 18, 18);
+    inputMeter->setBounds (panelX + 30, 64, 35, 201);
+    outputMeter->setBounds (panelX + 76, 64, 35, 201);
+    sendFader->setBounds (panelX + 64, 38, 14, 229);
+    sendValue->setBounds (panelX + 40, 279, 60, 26);
 
     updateImpulseDisplay();
     refreshPreDelayZone();
@@ -248,12 +253,8 @@ void VTReverbUIV1::timerCallback()
         return;
     for (size_t i = 0; i < levels.size(); ++i)
         lastLevels[i] = levels[i]->readNext();
-    inputMeter->leftLevel = lastLevels[0];
-    inputMeter->rightLevel = lastLevels[1];
-    outputMeter->leftLevel = lastLevels[2];
-    outputMeter->rightLevel = lastLevels[3];
-    inputMeter->repaint();
-    outputMeter->repaint();
+    inputMeter->showLevels (lastLevels[0], lastLevels[1]);
+    outputMeter->showLevels (lastLevels[2], lastLevels[3]);
 }
 
 void VTReverbUIV1::visibilityChanged()

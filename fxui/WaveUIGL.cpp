@@ -2,6 +2,7 @@
 
 #include "fxui/EffectGLProgram.h"
 
+#include <algorithm>
 #include <cmath>
 
 using namespace juce::gl;
@@ -107,21 +108,36 @@ WaveUIGL::WaveUIGL (juce::Rectangle<int> ownView, juce::Rectangle<int> rack)
 WaveUIGL::~WaveUIGL() = default;
 
 //==============================================================================
-void WaveUIGL::push (float gainReductionDb, float inputDb, float outputDb)
+bool WaveUIGL::push (float gainReductionDb, float inputDb, float outputDb)
 {
-    const float values[3] = { gainReductionDb, inputDb, outputDb };
+    float values[3] = { gainReductionDb, inputDb, outputDb };
+    // A value the shader cannot place (NaN, infinity) would tear the strip: floor it.
+    for (size_t h = 0; h < 3; ++h)
+        if (! std::isfinite (values[h]))
+            values[h] = h == gainReductionHistory ? 0.0f : floorDb;
+
+    // A history that holds nothing but the new value looks the same after the shift; so
+    // does a level history lying wholly at or below the floor (cut away, however far below).
+    bool changes = disabledForWriter;
+    for (size_t h = 0; h < 3 && ! changes; ++h)
+    {
+        const float v = values[h];
+        const bool cut = h != gainReductionHistory && v <= floorDb;
+        changes = std::any_of (traces[h].begin(), traces[h].end(), [v, cut] (float x) { return x != v && ! (cut && x <= floorDb); });
+    }
+
     disabledForWriter = false;
     const juce::SpinLock::ScopedLockType sl (handOver);
     for (size_t h = 0; h < 3; ++h)
     {
         auto& trace = traces[h];
         std::copy (trace.begin() + 1, trace.end(), trace.begin());
-        // A value the shader cannot place (NaN, infinity) would tear the strip: floor it.
-        trace.back() = std::isfinite (values[h]) ? values[h] : (h == gainReductionHistory ? 0.0f : floorDb);
+        trace.back() = values[h];
         std::copy (trace.begin(), trace.end(), shared[h].begin());
     }
     sharedDisabled = false;
     ++sharedVersion;
+    return changes;
 }
 
 void WaveUIGL::clear()

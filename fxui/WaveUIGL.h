@@ -44,8 +44,10 @@ public:
     // Message thread.
 
     /** Scrolls every history by one point, taking the new values (dB), and lets the view
-        draw again. */
-    void push (float gainReductionDb, float inputDb, float outputDb);
+        draw again; returns whether what the view shows changed (false when every history
+        already holds only its new value, a level at or below the floor counting as any
+        other such level: both are cut away). */
+    bool push (float gainReductionDb, float inputDb, float outputDb);
 
     /** Gain reduction back to 0 dB, levels back to -61 dB; nothing is drawn until the next push. */
     void clear();

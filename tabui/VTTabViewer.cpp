@@ -60,8 +60,10 @@ void VTTabViewer::resized()
 {
     const int w = getWidth(), h = getHeight();
     titleLabel.setBounds ((w - 400) / 2, 5, 400, 20);
-    authorLabel.setBounds (w - 225, 11, 150, 12);
-    tempoLabel.setBounds (w - 75, 11, 80, 12);
+    // The tempo keeps 5 px from the right edge, as the capo label keeps 3 from the left;
+    // the author ends where the tempo begins.
+    tempoLabel.setBounds (w - 85, 11, 80, 12);
+    authorLabel.setBounds (w - 235, 11, 150, 12);
     capoLabel.setBounds (3, 0, 100, 20);
     viewport.setBounds (0, headerHeight, w, h - headerHeight);
 }

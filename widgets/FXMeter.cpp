@@ -16,6 +16,16 @@ int FXMeter::unlitLength (float level) const
     return e < 0 ? juce::jmin (h, -e) : 0;
 }
 
+bool FXMeter::showLevels (float left, float right)
+{
+    const bool changes = unlitLength (left) != unlitLength (leftLevel) || unlitLength (right) != unlitLength (rightLevel);
+    leftLevel = left;
+    rightLevel = right;
+    if (changes)
+        repaint();
+    return changes;
+}
+
 void FXMeter::paintBar (juce::Graphics& g, float level, int x)
 {
     const int h = getHeight(), b = meterImage.getWidth() / 2;

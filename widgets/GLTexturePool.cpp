@@ -167,11 +167,19 @@ void GLTexturePool::setOverlayImage (const juce::Image& image)
 {
     overlayImage = image;
     overlayTexture.loadImage (image);
+    requestFrame();
 }
 
 void GLTexturePool::setUseOverlay (int flag)
 {
     useOverlay = flag != 0 ? 1 : 0;
+    requestFrame();
+}
+
+void GLTexturePool::requestFrame()
+{
+    if (poolContext != nullptr && poolContext->isAttached())
+        poolContext->triggerRepaint();
 }
 
 juce::Image GLTexturePool::getImageToPaint() const

@@ -74,6 +74,12 @@ public:
 
     void releaseTextures();
 
+    /** Message thread: asks the context for one frame, when it is attached. The views draw
+        on demand, not continuously: whatever changes what a view shows (new data from its
+        queue, a new texture, a new look) asks for the frame that shows it, and a view whose
+        queue brings nothing new costs no frame at all. */
+    void requestFrame();
+
     /** The image the software path paints: the overlay while it is selected, else the base. */
     juce::Image getImageToPaint() const;
 

@@ -40,7 +40,12 @@ OpenGLComponent::OpenGLComponent (juce::Image background)
     addChildComponent (*windowLossWatcher);
 
     context.setRenderer (this);
-    context.setContinuousRepainting (true);
+    // Frames on demand only: a frame when a view asks for one (its queue brought something
+    // new, its look changed) or when a component of the tree repaints. Continuous frames
+    // would redraw an unchanged page as fast as the driver goes: on a software renderer
+    // (no GPU: a virtual machine, a remote desktop) that is several cores for nothing, and
+    // every frame takes the message thread's lock, so the page also answers slowly.
+    context.setContinuousRepainting (false);
     context.setMultisamplingEnabled (true);
     juce::OpenGLPixelFormat format (8, 8, 0, 0);
     format.multisamplingLevel = 4;

@@ -11,8 +11,10 @@
 
     Start and stop on the message thread. After `stopGL` the owner waits (`waitUntilClosed`,
     at most 200 ms) before deleting the view; the OpenGL thread signals once every texture of
-    the tree is released. The context: continuous repainting, 8-bit RGBA, no depth or stencil,
-    multisampling level 4.
+    the tree is released. The context: 8-bit RGBA, no depth or stencil, multisampling
+    level 4, and no continuous repainting: a frame is drawn when a component of the tree
+    repaints or a view asks for one (`requestFrame`, when its data or look changed), so an
+    unchanged page draws nothing.
 
     When its window is about to go (removed from the desktop, or the view taken out of its
     parent) while OpenGL runs, it stops OpenGL there and then, so that the context is

@@ -31,6 +31,16 @@ VTLookAndFeelWhite::VTLookAndFeelWhite()
     setColour (juce::ComboBox::outlineColourId, juce::Colour (0xffffffff));
     setColour (juce::Slider::textBoxTextColourId, juce::Colour (0xff0000ff));
     setColour (juce::ListBox::backgroundColourId, juce::Colour (0x00ffffff));
+    // The file chooser: a white panel, dialog text, the hover tint for the selected file.
+    setColour (juce::FileChooserDialogBox::titleTextColourId, juce::Colour (0xff3c3c3c));
+    setColour (juce::FileBrowserComponent::currentPathBoxBackgroundColourId, juce::Colour (0xfff6f6f6));
+    setColour (juce::FileBrowserComponent::currentPathBoxTextColourId, juce::Colour (0xff3c3c3c));
+    setColour (juce::FileBrowserComponent::currentPathBoxArrowColourId, juce::Colour (0xff3c3c3c));
+    setColour (juce::FileBrowserComponent::filenameBoxBackgroundColourId, juce::Colour (0xfff6f6f6));
+    setColour (juce::FileBrowserComponent::filenameBoxTextColourId, juce::Colour (0xff3c3c3c));
+    setColour (juce::DirectoryContentsDisplayComponent::highlightColourId, juce::Colour (0xffd0f0fa));
+    setColour (juce::DirectoryContentsDisplayComponent::textColourId, juce::Colour (0xff3c3c3c));
+    setColour (juce::DirectoryContentsDisplayComponent::highlightedTextColourId, juce::Colour (0xff000000));
 }
 
 VTLookAndFeelWhite& VTLookAndFeelWhite::getInstance()

@@ -25,9 +25,10 @@ juce::StringArray libraryFilterNames()
 GlobalPresetContent::GlobalPresetContent (juce::Component* window, VQGParameterList& list)
     : PresetContent (window, &list, 0, *vgk::presetui::presetManagerForKind (list, 0))
 {
+    // Drawn as the category box beside them and every list of the other browsers: outlined.
     for (auto* slot : { &typeBox, &libraryBox })
     {
-        auto* box = slot->emplace (this, vgk::res::WhiteIconSelection_png, vgk::res::WhiteIconSelection_pngSize, true);
+        auto* box = slot->emplace (this, vgk::res::WhiteIconSelection_png, vgk::res::WhiteIconSelection_pngSize, false);
         addAndMakeVisible (box);
     }
     fillFilterBox (*typeBox, presetStyleNames(), "PLTypeBox");

@@ -2,6 +2,7 @@
 
 #include "presets/VTPresetManagerSet.h"
 #include "processor/VQGParameterList.h"
+#include "widgets/VTLookAndFeelWhite.h"
 
 namespace vgk::presetui
 {
@@ -137,12 +138,19 @@ void launchChooser (std::unique_ptr<juce::FileChooser>& holder, const ChooserReq
         replaced (request, std::move (done));
         return;
     }
-    holder = std::make_unique<juce::FileChooser> (request.title, request.start, request.wildcard);
+    // The framework's own chooser, not the system's, so that it can wear the white look of
+    // the product's other dialogs (its default look is the framework's dark one).
+    holder = std::make_unique<juce::FileChooser> (request.title, request.start, request.wildcard, false);
     holder->launchAsync (request.flags, [done = std::move (done)] (const juce::FileChooser& chooser)
     {
         const auto results = chooser.getResults();
         done (results.isEmpty() ? juce::String() : results.getReference (0).getFullPathName());
     });
+    if (auto* box = dynamic_cast<juce::FileChooserDialogBox*> (juce::Component::getCurrentlyModalComponent()))
+    {
+        box->setLookAndFeel (&VTLookAndFeelWhite::getInstance());
+        box->setBackgroundColour (juce::Colours::white);
+    }
 }
 
 juce::String formatPresetTime (juce::int64 millisecondsSince1970)

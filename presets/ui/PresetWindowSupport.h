@@ -85,7 +85,8 @@ using ChooserLauncher = std::function<void (const ChooserRequest&, ChooserResult
 ChooserLauncher& chooserLauncher();
 
 /** Opens a chooser kept alive in `holder` (replacing the previous one); `done` runs on the
-    message thread with the first result. */
+    message thread with the first result. The chooser is the framework's own, in the white
+    look of the product's dialogs (VTLookAndFeelWhite), on every system. */
 void launchChooser (std::unique_ptr<juce::FileChooser>& holder, const ChooserRequest& request, ChooserResult done);
 
 //==============================================================================

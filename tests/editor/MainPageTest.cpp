@@ -131,6 +131,33 @@ TEST_F (MainPage, TheMeterRunsOnlyWhileThePageIsShownAndShowsTheOutput)
     EXPECT_TRUE (meter->isTimerRunning());
 }
 
+TEST_F (MainPage, EveryFaderShowsItsTrackAgainstTheWellItStandsIn)
+{
+    // The three mixer faders and the five layer faders, each at its lowest value: the cap
+    // at the bottom, the whole track above it bare.
+    const auto brightness = [] (juce::Colour c) { return (int) c.getRed() + (int) c.getGreen() + (int) c.getBlue(); };
+    for (const int index : { 0, 1, 2, 7, 8, 9, 10, 11 })
+    {
+        auto* fader = page->getKnob (index);
+        ASSERT_NE (fader, nullptr) << index;
+        fader->setValue (fader->getMinimum(), juce::sendNotificationSync);
+    }
+    for (const float scale : { 1.0f, 2.0f })
+    {
+        const auto image = snapshot (*page, scale);
+        for (const int index : { 0, 1, 2, 7, 8, 9, 10, 11 })
+        {
+            const auto b = page->getKnob (index)->getBounds();
+            const int y = juce::roundToInt ((float) (b.getY() + 14) * scale);
+            const auto track = image.getPixelAt (juce::roundToInt ((float) b.getX() * scale + 5.0f * scale), y);
+            const auto well = image.getPixelAt (juce::roundToInt ((float) (b.getX() - 4) * scale), y);
+            EXPECT_GE (brightness (track) - brightness (well), 60)
+                << "fader " << index << " at " << scale << "x: track " << track.toDisplayString (false)
+                << ", well " << well.toDisplayString (false);
+        }
+    }
+}
+
 TEST_F (MainPage, KeyColoursFollowStrumModeThroughTheController)
 {
     auto* state = p->getKeyboardState();

@@ -426,7 +426,7 @@ TEST_F (CompressorWaveGL, OpeningAndClosingThePageWhileTheCompressorPlays)
         auto* rack = page->getPanel();
         auto* editor = rack->getCompressorEditor();
         page->setRendering (true);
-        EXPECT_TRUE (pumpUntil ([rack] { return rack->getRenderedFrames() >= 2; }));
+        EXPECT_TRUE (drawFrames (*rack, 2));
         EXPECT_TRUE (editor->isTimerRunning());
         EXPECT_TRUE (pumpUntil ([editor] { return editor->getInputMeter()->leftLevel > -30.0f; }))
             << "the meters follow the playing compressor";

@@ -113,18 +113,16 @@ TEST_F (EffectsRack, OpenGLDrawsOnlyThePageOnShowAndNothingForTheReverb)
     auto& fx = build();
     auto* rack = fx.getPanel();
     fx.setRendering (true);
-    ASSERT_TRUE (pumpUntil ([rack] { return rack->getRenderedFrames() >= 3; }));
+    ASSERT_TRUE (drawFrames (*rack, 3));
     EXPECT_EQ (rack->getLastRenderedPage(), 1);
     EXPECT_TRUE (rack->getEqualiserEditor()->isGLDrawn());
 
     click (*rack->getTab (3));
-    const int frames = rack->getRenderedFrames();
-    ASSERT_TRUE (pumpUntil ([rack, frames] { return rack->getRenderedFrames() >= frames + 2; }));
+    ASSERT_TRUE (drawFrames (*rack, 2));
     EXPECT_EQ (rack->getLastRenderedPage(), -1) << "the reverb page paints itself in software";
 
     click (*rack->getTab (0));
-    const int more = rack->getRenderedFrames();
-    ASSERT_TRUE (pumpUntil ([rack, more] { return rack->getRenderedFrames() >= more + 2; }));
+    ASSERT_TRUE (drawFrames (*rack, 2));
     EXPECT_EQ (rack->getLastRenderedPage(), 0);
 
     fx.setRendering (false);
@@ -137,7 +135,7 @@ TEST_F (EffectsRack, DestructionWithTheContextAttachedDetachesFirst)
     auto& fx = build();
     auto* rack = fx.getPanel();
     fx.setRendering (true);
-    ASSERT_TRUE (pumpUntil ([rack] { return rack->getRenderedFrames() >= 2; }));
+    ASSERT_TRUE (drawFrames (*rack, 2));
 
     // The page stops the rack's rendering and waits for the OpenGL thread to let go before
     // the rack goes: the address checker sees a render pass that outlived it. A wait that
@@ -176,7 +174,7 @@ TEST_F (EffectsRack, OpeningAndClosingWhileTheInstrumentPlays)
         auto& fx = build();
         fx.setRendering (true);
         auto* rack = fx.getPanel();
-        EXPECT_TRUE (pumpUntil ([rack] { return rack->getRenderedFrames() >= 2; }));
+        EXPECT_TRUE (drawFrames (*rack, 2));
         EXPECT_TRUE (rack->getEqualiserEditor()->isActive());
         pumpMessages (60);
         click (*rack->getTab (i % 4));
@@ -187,4 +185,44 @@ TEST_F (EffectsRack, OpeningAndClosingWhileTheInstrumentPlays)
     audio.join();
     EXPECT_GT (blocks.load(), 0);
     EXPECT_FALSE (rig.eq().analysisEnabled.load()) << "no editor: no analysis";
+}
+
+TEST_F (EffectsRack, AnOpenGLPageDrawsAFrameOnlyWhenItsQueuesBringSomethingNew)
+{
+    // Each OpenGL page with its effect on: left alone (nothing plays) it draws no frame
+    // however long the message loop runs; noise through the chain fills its queues, and
+    // the page draws what they brought.
+    struct Case { int page, effectRow; };
+    const Case cases[] = { { VTFXPanelV1::compressorPage, 47 }, { VTFXPanelV1::equaliserPage, 59 }, { VTFXPanelV1::echoPage, 125 } };
+    rig.set (46, 1.0f);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE ("page " + juce::String (c.page));
+        rig.set (c.effectRow, 1.0f);
+        rig.module().shownEditor = c.page;
+        auto& fx = build();
+        auto* rack = fx.getPanel();
+        fx.setRendering (true);
+        ASSERT_TRUE (drawFrames (*rack, 2));
+        EXPECT_EQ (rack->getLastRenderedPage(), c.page);
+
+        // Whatever opening the page asked for is drawn; from then on nothing changes.
+        pumpMessages (300);
+        const int resting = rack->getRenderedFrames();
+        for (int turn = 0; turn < 40; ++turn)
+            pumpMessages (10);
+        EXPECT_EQ (rack->getRenderedFrames(), resting) << "an unchanged page draws nothing";
+
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::Random random (11);
+        EXPECT_TRUE (pumpUntil ([&]
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < 256; ++i)
+                    buffer.setSample (ch, i, random.nextFloat() * 0.5f - 0.25f);
+            rig.module().processSliced (buffer.getArrayOfWritePointers(), 2, 256);
+            return rack->getRenderedFrames() > resting + 2;
+        })) << "new data in the queues: new frames";
+        fx.setRendering (false);
+    }
 }

@@ -82,6 +82,19 @@ protected:
     std::unique_ptr<ScopedDesktopWindow> window;
 };
 
+/** Waits until the rack has drawn `count` more frames, asking for one at each turn (it draws
+    on demand only). */
+inline bool drawFrames (VTFXPanelV1& rack, int count)
+{
+    const int target = rack.getRenderedFrames() + count;
+    return pumpUntil ([&]
+    {
+        if (rack.getRenderedFrames() < target)
+            rack.requestFrame();
+        return rack.getRenderedFrames() >= target;
+    });
+}
+
 /** A rack whose render pass can read the finished frame back (RGBA, rows top first). */
 class CapturingRack final : public VTFXPanelV1
 {
@@ -103,9 +116,10 @@ public:
     /** Renders until a frame is read back (null after 10 s). */
     juce::Image captureFrame()
     {
-        // Two frames first, so the frame read back holds the latest hand-over.
+        // Two frames first, so the frame read back holds the latest hand-over; the rack
+        // draws on demand, so each turn asks for one.
         grab.request (2);
-        pumpUntil ([&] { return grab.isDone(); }, 10000);
+        pumpUntil ([&] { if (! grab.isDone()) requestFrame(); return grab.isDone(); }, 10000);
         return grab.getImage();
     }
 

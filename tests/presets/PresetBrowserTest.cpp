@@ -122,6 +122,27 @@ TEST_F (PresetBrowser, InstrumentBrowserFiltersByCategoryTypeLibraryAndSearchesT
     EXPECT_EQ (content.getPresets().size(), 3u);
 }
 
+TEST_F (PresetBrowser, TheInstrumentBrowsersThreeFilterBoxesAreDrawnAlike)
+{
+    auto window = openInstrumentBrowser();
+    auto& content = dynamic_cast<GlobalPresetContent&> (*window->getContent());
+    VTSimpleComboBox* boxes[] = { content.getCategoryBox(), content.getTypeBox(), content.getLibraryBox() };
+    const auto reference = snapshot (*boxes[0], 2.0f);
+    for (auto* box : boxes)
+    {
+        SCOPED_TRACE (box->getTooltip());
+        EXPECT_EQ (box->getText(), boxes[0]->getText());
+        EXPECT_EQ (box->filledStyle, boxes[0]->filledStyle);
+        const auto image = snapshot (*box, 2.0f);
+        ASSERT_EQ (image.getBounds(), reference.getBounds());
+        int differing = 0;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                differing += image.getPixelAt (x, y) != reference.getPixelAt (x, y) ? 1 : 0;
+        EXPECT_EQ (differing, 0) << "drawn like the category box";
+    }
+}
+
 TEST_F (PresetBrowser, EffectSearchMatchesTheWholeCategoryButPartsOfNameAndAuthor)
 {
     auto window = open<VTPresetLoadingWindow> ([this] { return std::make_unique<VTPresetLoadingWindow> (nullptr, list, 1); });

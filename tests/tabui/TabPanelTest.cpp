@@ -13,6 +13,7 @@
 #include "processor/Vgk2AudioProcessor.h"
 #include "riff/RiffEditModel.h"
 #include "tabui/VTTabPanelV1.h"
+#include "widgets/VTLookAndFeelWhite.h"
 #include "tools/snapshot/subjects/TabSongBuilder.h"
 
 #include "tests/support/OwnedEditor.h"
@@ -339,6 +340,26 @@ TEST_F (TabPage, OptionTogglesSetTheirParametersAndGateTheirPartners)
     drag (*swing, { 30.0f, 13.0f }, { 30.0f, -37.0f });
     EXPECT_GT (list.getParameterValue (43), 0.0f);
     EXPECT_FLOAT_EQ (list.getParameterValue (43), (float) swing->getValue());
+}
+
+TEST_F (TabPage, TheLoadTabChooserWearsTheWhiteLookOfTheOtherDialogs)
+{
+    auto& page = open();
+    click (button (page, Panel::loadButton));
+    auto* box = dynamic_cast<juce::FileChooserDialogBox*> (juce::Component::getCurrentlyModalComponent());
+    ASSERT_NE (box, nullptr) << "the framework's chooser, on every system";
+    EXPECT_EQ (&box->getLookAndFeel(), &VTLookAndFeelWhite::getInstance());
+    pumpMessages (50);
+
+    // Its panel white, its title in the dialogs' text colour.
+    const auto image = snapshot (*box, 1.0f);
+    saveForInspection (image, "load-tab-chooser");
+    EXPECT_TRUE (pixelNear (image, 4, image.getHeight() / 2, juce::Colours::white, 4));
+    EXPECT_EQ (box->findColour (juce::FileChooserDialogBox::titleTextColourId), juce::Colour (0xff3c3c3c));
+
+    box->exitModalState (0);
+    EXPECT_TRUE (pumpUntil ([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }));
+    EXPECT_FALSE (player.hasSong()) << "cancelled: nothing loaded";
 }
 
 TEST_F (TabPage, LoadsAndReloadsThroughTheChooserAndWarnsOnFailure)

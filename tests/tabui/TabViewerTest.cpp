@@ -88,8 +88,8 @@ TEST_F (TabViewer, LaysOutTheHeaderAndTheStripAtItsSize)
     auto viewer = makeViewer();
     EXPECT_EQ (viewer->getBounds(), juce::Rectangle<int> (0, 0, 1188, 183));
     EXPECT_EQ (viewer->getTitleLabel().getBounds(), juce::Rectangle<int> (394, 5, 400, 20));
-    EXPECT_EQ (viewer->getAuthorLabel().getBounds(), juce::Rectangle<int> (963, 11, 150, 12));
-    EXPECT_EQ (viewer->getTempoLabel().getBounds(), juce::Rectangle<int> (1113, 11, 80, 12));
+    EXPECT_EQ (viewer->getAuthorLabel().getBounds(), juce::Rectangle<int> (953, 11, 150, 12));
+    EXPECT_EQ (viewer->getTempoLabel().getBounds(), juce::Rectangle<int> (1103, 11, 80, 12));
     EXPECT_EQ (viewer->getCapoLabel().getBounds(), juce::Rectangle<int> (3, 0, 100, 20));
     EXPECT_EQ (viewer->getViewport().getBounds(), juce::Rectangle<int> (0, 21, 1188, 162));
     EXPECT_EQ (viewer->getViewport().getViewedComponent(), viewer->getTab());
@@ -99,6 +99,24 @@ TEST_F (TabViewer, LaysOutTheHeaderAndTheStripAtItsSize)
     EXPECT_TRUE (viewer->getTitleLabel().getText().isEmpty());
     EXPECT_TRUE (viewer->getTempoLabel().getText().isEmpty());
     EXPECT_EQ (viewer->getTab()->getShownTrack(), nullptr);
+}
+
+TEST_F (TabViewer, TheTempoLiesWholeInsideTheViewer)
+{
+    for (const int tempo : { 100, 300 })
+    {
+        install ("tSong", "tAnna", tempo, 0);
+        auto viewer = makeViewer();
+        auto& label = viewer->getTempoLabel();
+        EXPECT_EQ (label.getText(), "Tempo = " + juce::String (tempo));
+        EXPECT_TRUE (viewer->getLocalBounds().contains (label.getBounds())) << label.getBounds().toString();
+        EXPECT_LE (viewer->getAuthorLabel().getRight(), label.getX()) << "the author ends where the tempo begins";
+
+        // Its words at their full width in the room the label gives them (no squeezing).
+        const auto font = label.getLookAndFeel().getLabelFont (label);
+        const auto room = label.getBorderSize().subtractedFrom (label.getLocalBounds());
+        EXPECT_LE (font.getStringWidthFloat (label.getText()), (float) room.getWidth()) << label.getText();
+    }
 }
 
 TEST_F (TabViewer, AcceptsDropsOfTheFourBinaryExtensionsByTheFirstPathOnly)

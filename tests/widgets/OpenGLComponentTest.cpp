@@ -81,8 +81,14 @@ struct View : public OpenGLComponent
     }
     bool waitForFrames (int count)
     {
+        // The view draws on demand: each turn asks for a frame.
         const int target = probe.frames.load() + count;
-        return test::pumpUntil ([this, target] { return probe.frames.load() >= target; });
+        return test::pumpUntil ([this, target]
+        {
+            if (probe.frames.load() < target)
+                requestFrame();
+            return probe.frames.load() >= target;
+        });
     }
     ProbeNode probe;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fxui/FxPageLayout.h"
 #include "tools/artwork/ArtText.h"
 #include "widgets/CaptionSheets.h"
 
@@ -21,6 +22,9 @@ void drawCaptionSheet (juce::Graphics& g, const std::vector<CaptionSpot>& spots,
 /** The column of the effects rack's four tabs, with room under each tab for the caption
     the rack draws: every effect page draws it. */
 void fxTabColumn (juce::Graphics& g);
+
+/** A box of the effect pages' layout, as a rectangle to draw. */
+juce::Rectangle<float> boxOf (const fxlayout::Box& box);
 
 /** The effect pages' panel of the two switches (all effects, this effect), with room under
     each switch for the caption the effects rack draws. */

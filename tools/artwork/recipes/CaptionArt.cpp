@@ -34,8 +34,12 @@ void drawCaptionSheet (juce::Graphics& g, const std::vector<CaptionSpot>& spots,
 
 void fxTabColumn (juce::Graphics& g)
 {
-    // Down to 272: room for the last tab's caption under it.
-    raisedPanel (g, { 6.0f, 44.0f, 49.0f, 228.0f }, 6.0f);
+    raisedPanel (g, boxOf (fxlayout::tabColumn), 6.0f);
+}
+
+juce::Rectangle<float> boxOf (const fxlayout::Box& box)
+{
+    return juce::Rectangle<int> (box.x, box.y, box.width, box.height).toFloat();
 }
 
 void fxSwitchPanel (juce::Graphics& g)

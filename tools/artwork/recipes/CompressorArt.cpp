@@ -52,17 +52,18 @@ void drawCompPage (ArtFrame& a)
     auto& g = a.g;
     fxTabColumn (g);          // the rack's tabs
     fxSwitchPanel (g);                                               // compressor and effects switches
-    raisedPanel (g, { 116.0f, 26.0f, 918.0f, 276.0f }, 6.0f);       // display and value row
+    raisedPanel (g, { 116.0f, 26.0f, 907.0f, 276.0f }, 6.0f);       // display and value row
     recessWell (g, { 128.0f, 41.0f, 883.0f, 214.0f }, 3.0f);
     displayGrid (g);
     recessWell (g, { 464.0f, 266.0f, 350.0f, 34.0f }, 5.0f);       // knee, values, peak/RMS
-    raisedPanel (g, { 1042.0f, 26.0f, 94.0f, 276.0f }, 6.0f);      // attack and release
+    raisedPanel (g, { 1031.0f, 26.0f, 94.0f, 276.0f }, 6.0f);      // attack and release
     for (float y : { 64.0f, 152.0f })
-        recessWell (g, { 1057.0f, y, 64.0f, 68.0f }, 8.0f);
-    raisedPanel (g, { 1142.0f, 16.0f, 138.0f, 286.0f }, 6.0f);     // meters and make-up
-    for (float x : { 1148.0f, 1194.0f, 1240.0f })
-        recessWell (g, { x, 36.0f, 39.0f, 233.0f }, 4.0f);
-    recessWell (g, { 1240.0f, 276.0f, 37.0f, 28.0f }, 4.0f);
+        recessWell (g, { 1046.0f, y, 64.0f, 68.0f }, 8.0f);
+    const auto& meters = fxlayout::compressorRightPanel;             // meters and make-up
+    raisedPanel (g, boxOf (meters), 6.0f);
+    for (int i = 0; i < 3; ++i)
+        recessWell (g, { (float) fxlayout::meterWellX (meters, i), 36.0f, (float) fxlayout::meterWellWidth, 233.0f }, 4.0f);
+    recessWell (g, { (float) fxlayout::meterWellX (meters, 2), 276.0f, (float) fxlayout::meterWellWidth, 28.0f }, 4.0f);
 }
 
 void drawReductionBar (ArtFrame& a)

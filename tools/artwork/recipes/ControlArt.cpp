@@ -113,6 +113,8 @@ void drawKnob (ArtFrame& a)
     a.g.strokePath (pointer, juce::PathStrokeType (2.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 }
 
+const juce::Colour trackRailTop { 0xff44474d }, trackRailBottom { 0xff55585f };
+
 void drawFader (ArtFrame& a)
 {
     const float t = framePosition (a);
@@ -122,8 +124,14 @@ void drawFader (ArtFrame& a)
     const float travelTop = top + capHeight * 0.5f, travelBottom = bottom - capHeight * 0.5f;
     const float capCentre = travelBottom - t * (travelBottom - travelTop);
 
-    const auto slot = juce::Rectangle<float> (cx - 1.5f, top, 3.0f, bottom - top);
-    recessWell (a.g, slot, 1.5f);
+    // The track: a rail lit well above the recess the fader stands in (a track in the
+    // recess colour vanishes there and leaves the cap floating), with a dark groove down
+    // its middle.
+    const auto slot = juce::Rectangle<float> (cx - 2.0f, top, 4.0f, bottom - top);
+    a.g.setGradientFill (juce::ColourGradient (trackRailTop, cx, top, trackRailBottom, cx, bottom, false));
+    a.g.fillRoundedRectangle (slot, 2.0f);
+    a.g.setColour (palette::recess);
+    a.g.fillRect (cx - 0.5f, top + 1.0f, 1.0f, bottom - top - 2.0f);
     if (capCentre < bottom - 1.0f)
     {
         a.g.setColour (palette::accent);

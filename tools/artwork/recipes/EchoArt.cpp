@@ -54,8 +54,8 @@ void drawEchoPage (ArtFrame& a)
     fxTabColumn (g);      // the rack's tab column
 
     fxSwitchPanel (g);                                           // bypass and echo switches
-    raisedPanel (g, { 130.0f, 26.0f, 1004.0f, 276.0f }, 6.0f);   // displays and the tap row
-    recessWell (g, { 138.0f, 32.0f, 988.0f, 228.0f }, 4.0f);
+    raisedPanel (g, { 130.0f, 26.0f, 993.0f, 276.0f }, 6.0f);    // displays and the tap row
+    recessWell (g, { 138.0f, 32.0f, 977.0f, 228.0f }, 4.0f);
     drawTapGrid (g);
     recessWell (g, { 326.0f, 265.0f, 640.0f, 34.0f }, 5.0f);    // the selected tap's row
 
@@ -63,11 +63,12 @@ void drawEchoPage (ArtFrame& a)
     raisedPanel (g, { 251.0f, 229.0f, 97.0f, 32.0f }, 5.0f);
     raisedPanel (g, { 931.0f, 229.0f, 70.0f, 32.0f }, 5.0f);
 
-    raisedPanel (g, { 1142.0f, 16.0f, 134.0f, 286.0f }, 6.0f);  // the three meters
-    for (float x : { 1148.0f, 1194.0f, 1240.0f })
-        recessWell (g, { x, 37.0f, 39.0f, 231.0f }, 4.0f);
-    for (float x : { 1148.0f, 1194.0f })
-        recessWell (g, { x, 277.0f, 39.0f, 24.0f }, 4.0f);
+    const auto& meters = fxlayout::echoRightPanel;               // the three meters
+    raisedPanel (g, boxOf (meters), 6.0f);
+    for (int i = 0; i < 3; ++i)
+        recessWell (g, { (float) fxlayout::meterWellX (meters, i), 37.0f, (float) fxlayout::meterWellWidth, 231.0f }, 4.0f);
+    for (int i = 0; i < 2; ++i)
+        recessWell (g, { (float) fxlayout::meterWellX (meters, i), 277.0f, (float) fxlayout::meterWellWidth, 24.0f }, 4.0f);
 }
 
 const ArtRecipeRegistration echoPage ("echoPage", drawEchoPage);

@@ -27,9 +27,11 @@ void drawEqPage (juce::Graphics& g)
     raisedPanel (g, { 116.0f, 26.0f, 1064.0f, 276.0f }, 6.0f);
     recessWell (g, { 130.0f, 44.0f, 1032.0f, 211.0f }, 3.0f);
     recessWell (g, { 458.0f, 266.0f, 366.0f, 34.0f }, 5.0f);   // the band row, its captions above it
-    raisedPanel (g, { 1234.0f, 16.0f, 40.0f, 286.0f }, 6.0f);
-    recessWell (g, { 1240.0f, 36.0f, 37.0f, 233.0f }, 4.0f);
-    recessWell (g, { 1240.0f, 276.0f, 35.0f, 26.0f }, 4.0f);
+    const auto& output = fxlayout::equaliserRightPanel;
+    const float wellX = (float) fxlayout::meterWellX (output, 0), wellWidth = (float) fxlayout::meterWellWidth;
+    raisedPanel (g, boxOf (output), 6.0f);
+    recessWell (g, { wellX, 36.0f, wellWidth, 233.0f }, 4.0f);
+    recessWell (g, { wellX, 276.0f, wellWidth, 26.0f }, 4.0f);
     // The 0 dB line of the band-point panel (y 114 of the panel at 35).
     g.setColour (juce::Colours::white.withAlpha (0.08f));
     g.fillRect (130.0f, 148.5f, 1032.0f, 1.0f);

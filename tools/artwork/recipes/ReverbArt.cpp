@@ -70,10 +70,12 @@ void drawReverbPage (ArtFrame& a)
     recessWell (g, { 380.0f, 40.0f, 489.0f, 200.0f }, 4.0f);
     recessWell (g, { 374.0f, 265.0f, 534.0f, 34.0f }, 5.0f);
     raisedPanel (g, { 928.0f, 66.0f, 174.0f, 196.0f }, 6.0f);    // size, pre-delay, bass, treble
-    raisedPanel (g, { 1166.0f, 26.0f, 112.0f, 276.0f }, 6.0f);   // meters, send fader and value
-    recessWell (g, { 1193.0f, 60.0f, 41.0f, 209.0f }, 4.0f);
-    recessWell (g, { 1239.0f, 60.0f, 39.0f, 209.0f }, 4.0f);
-    recessWell (g, { 1204.0f, 277.0f, 64.0f, 30.0f }, 5.0f);
+    const auto& sends = fxlayout::reverbRightPanel;              // meters, send fader and value
+    const float x = (float) sends.x;
+    raisedPanel (g, boxOf (sends), 6.0f);
+    recessWell (g, { x + 27.0f, 60.0f, 41.0f, 209.0f }, 4.0f);
+    recessWell (g, { x + 73.0f, 60.0f, 39.0f, 209.0f }, 4.0f);
+    recessWell (g, { x + 38.0f, 277.0f, 64.0f, 30.0f }, 5.0f);
 
     // The waterfall's floor: a faint line under the front spectrum.
     g.setColour (juce::Colours::white.withAlpha (0.06f));

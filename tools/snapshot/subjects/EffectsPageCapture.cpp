@@ -58,7 +58,10 @@ RackGLCapture::RackGLCapture (Vgk2AudioProcessor& p, const std::function<void (V
         rack.startGL();
         const auto end = juce::Time::getMillisecondCounter() + 4000;
         while (! rack.grab.isDone() && juce::Time::getMillisecondCounter() < end)
+        {
+            rack.requestFrame();   // it draws on demand
             SnapshotContext::pumpMessages (10);
+        }
         frame = rack.grab.getImage();
         controls = rack.createComponentSnapshot (rack.getLocalBounds(), true, 2.0f);
         rack.stopGL();

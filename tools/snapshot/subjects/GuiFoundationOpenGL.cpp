@@ -117,7 +117,10 @@ juce::Image renderThroughOpenGL()
     view.startGL();
     const auto end = juce::Time::getMillisecondCounter() + 2000;
     while (! view.capture.grab.isDone() && juce::Time::getMillisecondCounter() < end)
+    {
+        view.requestFrame();   // it draws on demand
         SnapshotContext::pumpMessages (10);
+    }
     view.stopGL();
     view.waitUntilClosed();
     return view.capture.grab.getImage();
