@@ -19,8 +19,10 @@
 #include "vocabulary/CentsToRatioTable.h"
 #include "vocabulary/VocabularyTables.h"
 
+#include <algorithm>
 #include <iostream>
 #include <mutex>
+#include <vector>
 
 std::atomic<int> Vgk2AudioProcessor::processorInstanceCount { 0 };
 std::atomic<bool> Vgk2AudioProcessor::purgeAtStart { false };
@@ -63,6 +65,59 @@ void removeSaveLeftoversOnce()
                                             vgk::xmlfile::staleLeftoverAgeSeconds);
     });
 }
+
+/** The live instances. At process exit (a host that ends with instances still open, or is
+    ended under them) or module unload, static destructors free the process-wide objects an
+    instance's loader thread and background jobs read (the settings, the folders, the sample
+    pool): those threads are stopped and waited for first. The object that does it is made
+    as the first instance's construction ends, after all those objects exist, so it is
+    destroyed before any of them (and before this list). */
+class LiveInstances
+{
+public:
+    static LiveInstances& get()
+    {
+        static LiveInstances instances;
+        return instances;
+    }
+
+    void add (Vgk2AudioProcessor& p)
+    {
+        {
+            const std::lock_guard<std::mutex> guard (lock);
+            live.push_back (&p);
+        }
+
+        struct StopAtExit
+        {
+            ~StopAtExit() { get().stopBackgroundThreads(); }
+        };
+        static const StopAtExit stopAtExit;
+    }
+
+    void remove (Vgk2AudioProcessor& p)
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        live.erase (std::remove (live.begin(), live.end(), &p), live.end());
+    }
+
+private:
+    void stopBackgroundThreads()
+    {
+        // Held throughout: an instance being destroyed meanwhile waits here, then finds its
+        // threads already stopped.
+        const std::lock_guard<std::mutex> guard (lock);
+        for (auto* p : live)
+        {
+            p->signalThreadShouldExit();   // a load under way ends at its next sample
+            p->waitForLoader();
+            p->getBackgroundJobs().cancelPending();
+        }
+    }
+
+    std::mutex lock;
+    std::vector<Vgk2AudioProcessor*> live;
+};
 } // namespace
 
 //==============================================================================
@@ -112,6 +167,10 @@ Vgk2AudioProcessor::Vgk2AudioProcessor (Links l)
 void Vgk2AudioProcessor::construct()
 {
     auto& info = LocalAppInfo::getInstance();
+
+    // The framework's wrapper may have connected the module to a display already (it does
+    // so on Linux before any instance exists): losing it must not end the host's render.
+    guardVgk2AgainstLostDisplay();
 
     keyboardState.reset (createMidiKeyboardState());
     hostSampleRate = 44100.0;
@@ -310,6 +369,8 @@ void Vgk2AudioProcessor::construct()
     parameterList.onPendingWork = [this] { messageThreadPoll.wake(); };
     controller.onUpdateRequested = [this] { messageThreadPoll.wake(); };
     messageThreadPoll.start ([this] { deliverMessageThreadWork(); }, [this] { return messageThreadBusy(); });
+
+    LiveInstances::get().add (*this);
 }
 
 void Vgk2AudioProcessor::deliverMessageThreadWork()
@@ -335,6 +396,7 @@ bool Vgk2AudioProcessor::messageThreadBusy() noexcept
 
 Vgk2AudioProcessor::~Vgk2AudioProcessor()
 {
+    LiveInstances::get().remove (*this);
     messageThreadPoll.stop();
     backgroundJobs.cancelPending();
     releasePendingInstruments();
