@@ -11,9 +11,11 @@
     on the message thread, under the host's running render.
 
     Once installed, an I/O error on this module's own connection is reported with one line
-    on standard error and the process goes on: the connection is dropped from the message
-    thread's event loop (its descriptor would otherwise wake it for ever), and the audio, the
-    loader and the disk thread carry on. An I/O error on any other connection of the process
+    on standard error and the process goes on: the display lock that Xlib's error path takes
+    for the exit it expects is given back (the framework closes the dead connection at its
+    shutdown, which would otherwise wait for that lock for ever), the connection is dropped
+    from the message thread's event loop (its descriptor would otherwise wake it for ever),
+    and the audio, the loader and the disk thread carry on. An I/O error on any other connection of the process
     (the host's own) goes to the handler that was there before, as if this module were not
     loaded. Needs libX11 1.7 or later (XSetIOErrorExitHandler); with an older one nothing is
     installed.
