@@ -19,10 +19,10 @@
 #include "vocabulary/CentsToRatioTable.h"
 #include "vocabulary/VocabularyTables.h"
 
-#include <algorithm>
+#include <array>
 #include <iostream>
 #include <mutex>
-#include <vector>
+#include <type_traits>
 
 std::atomic<int> Vgk2AudioProcessor::processorInstanceCount { 0 };
 std::atomic<bool> Vgk2AudioProcessor::purgeAtStart { false };
@@ -71,11 +71,13 @@ void removeSaveLeftoversOnce()
     instance's loader thread and background jobs read (the settings, the folders, the sample
     pool): those threads are stopped and waited for first. The object that does it is made
     as the first instance's construction ends, after all those objects exist, so it is
-    destroyed before any of them (and before this list). */
+    destroyed before any of them. The list itself has no destructor (fixed slots and a
+    mutex), so an instance a host destroys later still finds it. An instance beyond the
+    slots is not stopped at exit; no process holds that many. */
 class LiveInstances
 {
 public:
-    static LiveInstances& get()
+    static LiveInstances& get() noexcept
     {
         static LiveInstances instances;
         return instances;
@@ -85,7 +87,14 @@ public:
     {
         {
             const std::lock_guard<std::mutex> guard (lock);
-            live.push_back (&p);
+            for (auto& slot : slots)
+            {
+                if (slot == nullptr)
+                {
+                    slot = &p;
+                    break;
+                }
+            }
         }
 
         struct StopAtExit
@@ -98,7 +107,9 @@ public:
     void remove (Vgk2AudioProcessor& p)
     {
         const std::lock_guard<std::mutex> guard (lock);
-        live.erase (std::remove (live.begin(), live.end(), &p), live.end());
+        for (auto& slot : slots)
+            if (slot == &p)
+                slot = nullptr;
     }
 
 private:
@@ -107,8 +118,10 @@ private:
         // Held throughout: an instance being destroyed meanwhile waits here, then finds its
         // threads already stopped.
         const std::lock_guard<std::mutex> guard (lock);
-        for (auto* p : live)
+        for (auto* p : slots)
         {
+            if (p == nullptr)
+                continue;
             p->signalThreadShouldExit();   // a load under way ends at its next sample
             p->waitForLoader();
             p->getBackgroundJobs().cancelPending();
@@ -116,8 +129,10 @@ private:
     }
 
     std::mutex lock;
-    std::vector<Vgk2AudioProcessor*> live;
+    std::array<Vgk2AudioProcessor*, 1024> slots {};
 };
+static_assert (std::is_trivially_destructible_v<std::mutex> && std::is_trivially_destructible_v<std::array<Vgk2AudioProcessor*, 1024>>,
+               "the list must outlive every static destructor");
 } // namespace
 
 //==============================================================================
