@@ -24,10 +24,18 @@ void setVgk2EditorLoading (juce::AudioProcessorEditor& editor, bool loading);
     decodes nothing); while any share lives they stay decoded for every instance. */
 std::shared_ptr<void> shareVgk2EditorImages();
 
-/** An asynchronous warning box over the editor (or free-standing without one); nothing
-    waits for it. */
+/** An asynchronous warning box over the editor; nothing waits for it. With no editor open
+    nothing is shown (the caller keeps the message): a headless instance never reaches the
+    window system. */
 void showVgk2Warning (const juce::String& title, const juce::String& message,
                       const juce::String& buttonText, juce::AudioProcessorEditor* editor);
 
-/** Any thread: asks the message thread to show the wait cursor (true) or the normal one. */
+/** Any thread: asks the message thread to show the wait cursor (true) or the normal one.
+    Only while one of this module's editors is open (a cursor it showed is hidden later in
+    any case): without an editor nothing reaches the window system. */
 void setVgk2WaitCursor (bool waiting);
+
+/** Any thread: if the framework has connected this module to a display, losing that
+    display (its server ends) no longer ends the process; see LostDisplayGuard.h. Touches no
+    window system and opens no connection. */
+void guardVgk2AgainstLostDisplay();

@@ -72,10 +72,14 @@ namespace
         Slot slots[slotCount];
     };
 
+    /** Built as the module loads and destroyed as it unloads, after everything else: the
+        loader and disk threads that read through it are stopped before then (see
+        VTSamplePool::getInstance), even when the process exits under them. */
+    ScratchPool scratchSlots;
+
     ScratchPool& scratchPool() noexcept
     {
-        static ScratchPool pool;
-        return pool;
+        return scratchSlots;
     }
 
     /** Holds one scratch for the length of a read: a pool slot, or its own when all are taken. */

@@ -122,11 +122,45 @@ private:
 
 // ------------------------------------------------------------------------------------------
 
+namespace
+{
+    /** Ends the process-wide pool as the process exits or the module unloads, in a defined
+        order instead of by the pool's own static destructor, which would free the
+        instruments under the threads still reading them.
+
+        It is made right after the pool, so it runs after whatever was made later (the
+        instances' own stop of their loader threads and jobs, Vgk2AudioProcessor) and before
+        what the pool was made after. First the disk thread is stopped and joined: no refill
+        runs from then on, nor once the module's code has gone. Then the pool is destroyed
+        only when nothing uses it any more (no engine registered, no instrument held): when
+        instances are still open (a host that exits, or is ended, with instances playing), a
+        host thread may be rendering from the instruments at this very moment, so they stay
+        until the process has ended. */
+    struct ProcessPoolShutdown
+    {
+        VTSamplePool* pool;
+
+        ~ProcessPoolShutdown()
+        {
+            pool->getDiskStreamer().stop();
+            if (! pool->isInUse())
+                delete pool;
+        }
+    };
+}
+
 VTSamplePool& VTSamplePool::getInstance()
 {
-    static VTSamplePool pool;
+    static VTSamplePool* const pool = new VTSamplePool();
+    static const ProcessPoolShutdown shutdown { pool };
     vgk::platform::raiseOpenFileLimit (8192);
-    return pool;
+    return *pool;
+}
+
+bool VTSamplePool::isInUse() const
+{
+    const std::lock_guard<std::recursive_mutex> hold (poolLock);
+    return ! instruments.empty() || diskStreamer->registeredEngineCount() > 0;
 }
 
 VTSamplePool::VTSamplePool()

@@ -91,8 +91,15 @@ public:
         frames, whatever the "BufSize" setting says. */
     static constexpr int maximumStreamBufferFrames = 1 << 16;
 
-    /** The process-wide pool (created on first use); also raises the open-file limit. */
+    /** The process-wide pool (created on first use); also raises the open-file limit. At
+        process exit or module unload its disk thread is stopped and joined, and the pool is
+        destroyed only if no engine is registered and no instrument is held (see
+        VTSamplePool.cpp): it is never freed under a thread still playing from it. */
     static VTSamplePool& getInstance();
+
+    /** Whether an engine is registered or an instrument is held (any thread but the audio
+        thread). */
+    bool isInUse() const;
 
     VTSamplePool();   // tests may build a private pool
     ~VTSamplePool();

@@ -108,16 +108,22 @@ VGKLoadProblem VGKLoadProblem::diagnose (const juce::String& settingText, const 
     return make ("LoadSamplesFailed", "LoadDetailDamaged", { databaseName, folder, juce::String (status) });
 }
 
+namespace
+{
+// Built as the module loads and destroyed last: a loader thread may report while the
+// process exits, until the instances' threads have been stopped.
+std::mutex reportLock;
+std::set<juce::String> reported;
+} // namespace
+
 void VGKLoadProblem::reportOnce (const VGKLoadProblem& problem)
 {
     if (! problem.exists())
         return;
 
-    static std::mutex lock;
-    static std::set<juce::String> reported;
     const auto text = problem.message();
 
-    const std::lock_guard<std::mutex> guard (lock);
+    const std::lock_guard<std::mutex> guard (reportLock);
     if (! reported.insert (text).second)
         return;
     std::cerr << "VGK3: " << text << std::endl;

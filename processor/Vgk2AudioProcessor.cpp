@@ -19,8 +19,10 @@
 #include "vocabulary/CentsToRatioTable.h"
 #include "vocabulary/VocabularyTables.h"
 
+#include <array>
 #include <iostream>
 #include <mutex>
+#include <type_traits>
 
 std::atomic<int> Vgk2AudioProcessor::processorInstanceCount { 0 };
 std::atomic<bool> Vgk2AudioProcessor::purgeAtStart { false };
@@ -63,6 +65,74 @@ void removeSaveLeftoversOnce()
                                             vgk::xmlfile::staleLeftoverAgeSeconds);
     });
 }
+
+/** The live instances. At process exit (a host that ends with instances still open, or is
+    ended under them) or module unload, static destructors free the process-wide objects an
+    instance's loader thread and background jobs read (the settings, the folders, the sample
+    pool): those threads are stopped and waited for first. The object that does it is made
+    as the first instance's construction ends, after all those objects exist, so it is
+    destroyed before any of them. The list itself has no destructor (fixed slots and a
+    mutex), so an instance a host destroys later still finds it. An instance beyond the
+    slots is not stopped at exit; no process holds that many. */
+class LiveInstances
+{
+public:
+    static LiveInstances& get() noexcept
+    {
+        static LiveInstances instances;
+        return instances;
+    }
+
+    void add (Vgk2AudioProcessor& p)
+    {
+        {
+            const std::lock_guard<std::mutex> guard (lock);
+            for (auto& slot : slots)
+            {
+                if (slot == nullptr)
+                {
+                    slot = &p;
+                    break;
+                }
+            }
+        }
+
+        struct StopAtExit
+        {
+            ~StopAtExit() { get().stopBackgroundThreads(); }
+        };
+        static const StopAtExit stopAtExit;
+    }
+
+    void remove (Vgk2AudioProcessor& p)
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        for (auto& slot : slots)
+            if (slot == &p)
+                slot = nullptr;
+    }
+
+private:
+    void stopBackgroundThreads()
+    {
+        // Held throughout: an instance being destroyed meanwhile waits here, then finds its
+        // threads already stopped.
+        const std::lock_guard<std::mutex> guard (lock);
+        for (auto* p : slots)
+        {
+            if (p == nullptr)
+                continue;
+            p->signalThreadShouldExit();   // a load under way ends at its next sample
+            p->waitForLoader();
+            p->getBackgroundJobs().cancelPending();
+        }
+    }
+
+    std::mutex lock;
+    std::array<Vgk2AudioProcessor*, 1024> slots {};
+};
+static_assert (std::is_trivially_destructible_v<std::mutex> && std::is_trivially_destructible_v<std::array<Vgk2AudioProcessor*, 1024>>,
+               "the list must outlive every static destructor");
 } // namespace
 
 //==============================================================================
@@ -112,6 +182,10 @@ Vgk2AudioProcessor::Vgk2AudioProcessor (Links l)
 void Vgk2AudioProcessor::construct()
 {
     auto& info = LocalAppInfo::getInstance();
+
+    // The framework's wrapper may have connected the module to a display already (it does
+    // so on Linux before any instance exists): losing it must not end the host's render.
+    guardVgk2AgainstLostDisplay();
 
     keyboardState.reset (createMidiKeyboardState());
     hostSampleRate = 44100.0;
@@ -310,6 +384,8 @@ void Vgk2AudioProcessor::construct()
     parameterList.onPendingWork = [this] { messageThreadPoll.wake(); };
     controller.onUpdateRequested = [this] { messageThreadPoll.wake(); };
     messageThreadPoll.start ([this] { deliverMessageThreadWork(); }, [this] { return messageThreadBusy(); });
+
+    LiveInstances::get().add (*this);
 }
 
 void Vgk2AudioProcessor::deliverMessageThreadWork()
@@ -335,6 +411,7 @@ bool Vgk2AudioProcessor::messageThreadBusy() noexcept
 
 Vgk2AudioProcessor::~Vgk2AudioProcessor()
 {
+    LiveInstances::get().remove (*this);
     messageThreadPoll.stop();
     backgroundJobs.cancelPending();
     releasePendingInstruments();
