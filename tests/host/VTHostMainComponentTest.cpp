@@ -431,6 +431,8 @@ TEST_F (HostMainComponentTest, ARecordingNamedWithoutAnExtensionIsSavedAsWavAndA
         saveAs (c.typed);
         const auto saved = takes.getChildFile (c.saved);
         EXPECT_TRUE (saved.existsAsFile()) << c.typed;
+        if (! saved.existsAsFile())
+            continue;
         juce::WavAudioFormat wav;
         std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (saved.createInputStream().release(), true));
         EXPECT_NE (reader, nullptr) << c.typed;
