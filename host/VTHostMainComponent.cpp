@@ -112,7 +112,8 @@ VTHostMainComponent::~VTHostMainComponent()
 
     // Even now the wait for a module's audio callback is bounded: one that does not return
     // keeps the player, the device and itself, and the window closes all the same.
-    if (! player->isStuck() && player->detachProcessor (moduleAnswerLimit))
+    const bool abandonedBefore = player->isStuck();
+    if (! abandonedBefore && player->detachProcessor (moduleAnswerLimit))
     {
         removePlayerCallbacks();
         deviceManager->closeAudioDevice();
@@ -120,6 +121,9 @@ VTHostMainComponent::~VTHostMainComponent()
     }
     else
     {
+        if (! abandonedBefore)
+            std::cerr << "Tesselon: " << (currentDescription.name.isNotEmpty() ? currentDescription.name : juce::String ("The module"))
+                      << " stopped answering while playing and was abandoned" << std::endl;
         keepForever (std::move (deviceManager));
         keepForever (std::move (player));
         keepForever (std::move (pluginInstance));
