@@ -31,7 +31,11 @@ test: build
 	cd $(BUILD_DIR) && $(CURDIR)/scripts/with-xvfb.sh --displays $(JOBS) \
 		sh -c 'ctest --output-on-failure -j $(JOBS) --resource-spec-file "$$VGK_DISPLAY_SPEC"'
 
-demo: build
+# Only what the demo runs: the VST3 module it renders through and the three tools it calls.
+DEMO_TARGETS := VGK3_VST3 vgk_demo vgk_demolib vgk_render
+
+demo: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target $(DEMO_TARGETS)
 	tools/demo/run-demo.sh $(BUILD_DIR)
 
 # Under a display of its own, with the demo content (the sample editor's rows are the demo

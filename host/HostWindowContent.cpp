@@ -71,6 +71,22 @@ std::vector<BrowserGroup> HostWindowContent::browserGroups (const VTPluginManage
         }
         groups.push_back (std::move (shown));
     }
+
+    if (! manager.getUnusableFiles().empty())
+    {
+        BrowserGroup failed;
+        failed.title = unusableGroupTitle;
+        failed.unusable = true;
+        for (const auto& entry : manager.getUnusableFiles())
+        {
+            BrowserItem item;
+            item.listName = item.thumbnailName = juce::File (entry.path).getFileNameWithoutExtension();
+            item.path = entry.path;
+            item.problem = entry.reason;
+            failed.items.push_back (std::move (item));
+        }
+        groups.push_back (std::move (failed));
+    }
     return groups;
 }
 
@@ -181,6 +197,7 @@ SettingsHost HostWindowContent::makeSettingsHost()
     settings.detachModule = [this] { host->detachModule(); };
     settings.setAudioFormat = [this] (double rate, int blockSize) { host->setAudioFormat (rate, blockSize); };
     settings.attachModule = [this] { host->attachModule(); };
+    settings.isAudioDeviceHeld = [this] { return host->isAudioDeviceHeld(); };
     settings.checkForUpdate = [this] (std::function<void (UpdateStatus)> show)
     {
         updateChecks.push_back (std::make_unique<AsyncUpdateCheck> (

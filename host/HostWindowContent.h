@@ -65,8 +65,10 @@ public:
     void resized() override;
 
     /** The browser's view of the scanner's groups: list and picture texts from the catalogue,
-        the module's own name for one outside it. */
+        the module's own name for one outside it; last, under `unusableGroupTitle`, the
+        entries that are no module files, each with its reason. */
     static std::vector<BrowserGroup> browserGroups (const VTPluginManager& manager);
+    static constexpr const char* unusableGroupTitle = "Not modules";
 
     VTHostMainComponent& getHost() noexcept { return *host; }
     MenuBar& getMenuBar() const noexcept { return *menuBar; }

@@ -186,6 +186,11 @@ void SettingsPanel::fillDeviceNames()
 
 void SettingsPanel::onDeviceTypeChanged()
 {
+    if (host.isAudioDeviceHeld && host.isAudioDeviceHeld())
+    {
+        typeCombo->setText (deviceManager.getCurrentAudioDeviceType(), juce::dontSendNotification);
+        return;
+    }
     deviceManager.setCurrentAudioDeviceType (typeCombo->getText(), true);
     deviceCombo->clear (juce::sendNotificationAsync);
     fillDeviceNames();
@@ -227,6 +232,8 @@ void SettingsPanel::refreshDeviceChoices()
 bool SettingsPanel::applySetup (juce::AudioDeviceManager::AudioDeviceSetup setup)
 {
     setup.useDefaultOutputChannels = true;
+    if (host.isAudioDeviceHeld && host.isAudioDeviceHeld())
+        return false;
     if (host.detachModule)
         host.detachModule();
     const bool opened = deviceManager.setAudioDeviceSetup (setup, true).isEmpty();

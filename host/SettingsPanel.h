@@ -30,6 +30,9 @@ struct SettingsHost
     std::function<void()> detachModule;                         // around a change of rate or buffer size
     std::function<void (double rate, int blockSize)> setAudioFormat;
     std::function<void()> attachModule;
+    /** True while a module that stopped answering holds the audio device: changing the device
+        would wait for it for ever, so the page leaves the device alone then. */
+    std::function<bool()> isAudioDeviceHeld;
     /** Runs the update check and calls back on the message thread with its result. */
     std::function<void (std::function<void (UpdateStatus)>)> checkForUpdate;
     /** Opens the account page (the "Need Update" link). */

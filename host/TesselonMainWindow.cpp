@@ -64,6 +64,10 @@ TesselonMainWindow::TesselonMainWindow (juce::ApplicationCommandManager& manager
     centreWithSize (size.x, size.y);
 
     setLookAndFeel (&VTLookAndFeel::getInstance());
+    // A window of its own on the desktop, so that a tip shows over a module's editor too (a
+    // native window of the module's, which would cover a tip drawn inside this window).
+    tooltips = std::make_unique<juce::TooltipWindow> (nullptr, tooltipDelayMs);
+    tooltips->setLookAndFeel (&VTLookAndFeel::getInstance());
     setOpaque (true);
     setVisible (true);
 }
@@ -76,6 +80,7 @@ TesselonMainWindow::~TesselonMainWindow()
     commandManager.removeListener (this);
     setMenuBar (nullptr);
     clearContentComponent();   // the content (and its saved state) goes while the window is whole
+    tooltips.reset();
     setLookAndFeel (nullptr);
 }
 

@@ -102,6 +102,10 @@ public:
     MainWindowContent* getMainComponent() const noexcept { return mainComponent; }
     bool isOwnMaximised() const noexcept { return maximised; }
 
+    /** Shows the tip of the control the pointer rests on (the strip's buttons say what they do). */
+    const juce::TooltipWindow& getTooltipWindow() const noexcept { return *tooltips; }
+    static constexpr int tooltipDelayMs = 700;
+
 private:
     juce::Rectangle<int> userArea() const;
 
@@ -112,6 +116,7 @@ private:
     VTMenuBarModel* menuBarModel;
     std::function<void()> quit;
     juce::ComponentPeer* scaleListenedPeer = nullptr;
+    std::unique_ptr<juce::TooltipWindow> tooltips;
 };
 
 } // namespace tesselon

@@ -19,6 +19,17 @@ constexpr int loadPollMilliseconds = 100;
 const juce::String couldNotCreateTitle = "Couldn't create plugin";
 
 size_t slot (VTHostMainComponent::Child kind) { return (size_t) kind; }
+
+/** Keeps what the audio thread still uses after a module stopped answering in its callback:
+    deleting it would free memory under that thread (and the module's or player's destructor
+    would wait for it for ever). It stays reachable from here, so it is not counted as leaked. */
+template <typename Object>
+void keepForever (std::unique_ptr<Object> object)
+{
+    static auto* kept = new std::vector<std::shared_ptr<void>>();
+    if (object != nullptr)
+        kept->push_back (std::shared_ptr<Object> (std::move (object)));
+}
 } // namespace
 
 juce::PropertiesFile::Options VTHostMainComponent::settingsOptions()
@@ -27,7 +38,8 @@ juce::PropertiesFile::Options VTHostMainComponent::settingsOptions()
 }
 
 VTHostMainComponent::VTHostMainComponent (Options options)
-    : pluginManager (options.applicationSettings),
+    : moduleAnswerLimit (options.moduleAnswerLimitMilliseconds),
+      pluginManager (options.applicationSettings),
       loader (options.probeProgram, options.probeTimeLimitMilliseconds)
 {
     setWantsKeyboardFocus (true);
@@ -62,6 +74,13 @@ VTHostMainComponent::VTHostMainComponent (Options options)
     {
         juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, text);
     };
+    askToReplace = [] (const juce::File& file, std::function<void (bool)> done)
+    {
+        juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::QuestionIcon, "File already exists",
+                                            file.getFullPathName() + " already exists. Do you want to replace it?",
+                                            "Replace", "Cancel", nullptr,
+                                            juce::ModalCallbackFunction::create ([done] (int result) { done (result != 0); }));
+    };
     chooseRecordingFile = [this] (std::function<void (const juce::File&)> done)
     {
         recordingChooser = std::make_unique<juce::FileChooser> ("Save recording", getRecordingFolder(), "*.wav");
@@ -91,10 +110,24 @@ VTHostMainComponent::~VTHostMainComponent()
             std::cerr << why << std::endl;   // the window is closing: nowhere else to say it
     }
 
-    removePlayerCallbacks();
-    player.setProcessor (nullptr);
-    deviceManager->closeAudioDevice();
-    deviceManager.reset();
+    // Even now the wait for a module's audio callback is bounded: one that does not return
+    // keeps the player, the device and itself, and the window closes all the same.
+    const bool abandonedBefore = player->isStuck();
+    if (! abandonedBefore && player->detachProcessor (moduleAnswerLimit))
+    {
+        removePlayerCallbacks();
+        deviceManager->closeAudioDevice();
+        deviceManager.reset();
+    }
+    else
+    {
+        if (! abandonedBefore)
+            std::cerr << "Tesselon: " << (currentDescription.name.isNotEmpty() ? currentDescription.name : juce::String ("The module"))
+                      << " stopped answering while playing and was abandoned" << std::endl;
+        keepForever (std::move (deviceManager));
+        keepForever (std::move (player));
+        keepForever (std::move (pluginInstance));
+    }
 
     editorPanel->clearEditor(); // tells the module its editor goes away
     pluginInstance.reset();
@@ -125,7 +158,7 @@ void VTHostMainComponent::openAudioDevice()
         sampleRate = setup.sampleRate;
     if (setup.bufferSize > 0)
         blockSize = setup.bufferSize;
-    player.getRecorder().prepare (sampleRate);
+    player->getRecorder().prepare (sampleRate);
 }
 
 void VTHostMainComponent::changeListenerCallback (juce::ChangeBroadcaster* source)
@@ -143,16 +176,16 @@ void VTHostMainComponent::storeDeviceSetup()
 
 void VTHostMainComponent::addPlayerCallbacks()
 {
-    deviceManager->removeAudioCallback (&player); // never twice
-    deviceManager->removeMidiInputDeviceCallback ({}, &player);
-    deviceManager->addAudioCallback (&player);
-    deviceManager->addMidiInputDeviceCallback ({}, &player);
+    deviceManager->removeAudioCallback (player.get()); // never twice
+    deviceManager->removeMidiInputDeviceCallback ({}, player.get());
+    deviceManager->addAudioCallback (player.get());
+    deviceManager->addMidiInputDeviceCallback ({}, player.get());
 }
 
 void VTHostMainComponent::removePlayerCallbacks()
 {
-    deviceManager->removeMidiInputDeviceCallback ({}, &player);
-    deviceManager->removeAudioCallback (&player);
+    deviceManager->removeMidiInputDeviceCallback ({}, player.get());
+    deviceManager->removeAudioCallback (player.get());
 }
 
 //==============================================================================
@@ -291,7 +324,16 @@ bool VTHostMainComponent::requestModuleLoad (const juce::String& path, bool show
 {
     if (! pluginManager.getScannedStamp (path))
     {
-        showMessage (couldNotCreateTitle, path + ": not a module of the last scan of the module folders");
+        // A file the scan found to be no module says why, as a module that failed its trial does.
+        if (const auto why = pluginManager.findUnusableReason (path); why.isNotEmpty())
+            showMessage (couldNotCreateTitle, juce::File (path).getFileNameWithoutExtension() + " (" + path + "): " + why);
+        else
+            showMessage (couldNotCreateTitle, path + ": not a module of the last scan of the module folders");
+        return false;
+    }
+    if (isAudioDeviceHeld())
+    {
+        showMessage (couldNotCreateTitle, path + ": " + heldDeviceReason());
         return false;
     }
     if (auto* info = dynamic_cast<PluginInfo*> (getChild (Child::productPanel)))
@@ -309,6 +351,15 @@ bool VTHostMainComponent::requestModuleLoad (const juce::String& path, bool show
 void VTHostMainComponent::beginLoad (const juce::String& path, bool showEditorPage)
 {
     unloadModule();
+    if (isAudioDeviceHeld())
+    {
+        // The module before stopped answering as it was let go of (which it said): nothing
+        // can play now, and a request waiting behind this one goes the same way.
+        waitingRequest.reset();
+        finishLoad ({});
+        lastLoadError = heldDeviceReason();
+        return;
+    }
 
     const auto index = pluginManager.getModulePaths().indexOf (path);
     const auto stamp = pluginManager.getScannedStamp (path);
@@ -372,7 +423,7 @@ void VTHostMainComponent::moduleCreated (std::unique_ptr<juce::AudioPluginInstan
         return;
     }
     pluginInstance = std::move (instance);
-    player.getRecorder().prepare (sampleRate); // a recording of the previous module ends here
+    player->getRecorder().prepare (sampleRate); // a recording of the previous module ends here
     attachModule();
     createEditor();
     if (showEditorAfterLoad)
@@ -430,19 +481,56 @@ void VTHostMainComponent::unloadModule()
         currentDescription = {};
 }
 
-void VTHostMainComponent::detachModule()
+bool VTHostMainComponent::detachModule()
 {
-    player.setProcessor (nullptr); // under the player's callback lock; releases the module's resources
+    if (player->isStuck())
+        return false;
+    if (! player->detachProcessor (moduleAnswerLimit)) // releases the module's resources
+    {
+        abandonModule();
+        return false;
+    }
     removePlayerCallbacks();
+    return true;
+}
+
+void VTHostMainComponent::abandonModule()
+{
+    // The audio thread is inside the module and holds the player's and the device's locks:
+    // touching either again would wait for ever, and deleting the module would free what
+    // that thread is using. The module is kept, never deleted; the host goes on without it.
+    // The name the browser shows it under.
+    stuckModuleName = currentDescription.name.isNotEmpty() || pluginInstance == nullptr ? currentDescription.name
+                                                                                       : pluginInstance->getName();
+    if (stuckModuleName.isEmpty())
+        stuckModuleName = "The module";
+    if (editorPanel->getEditor() != nullptr)
+        editorPanel->clearEditor();
+    keepForever (std::move (pluginInstance));
+    if (stage == Stage::idle)
+        currentDescription = {};
+    std::cerr << "Tesselon: " << stuckModuleName << " stopped answering while playing and was abandoned" << std::endl;
+    showMessage ("Module stopped answering",
+                 stuckModuleName + " stopped answering while playing, and Tesselon has let go of it. It still holds the "
+                 "audio device, so Tesselon plays nothing more until it is started again. A recording made so far "
+                 "can still be saved.");
+    if (onModuleChanged)
+        onModuleChanged();
+}
+
+juce::String VTHostMainComponent::heldDeviceReason() const
+{
+    return "the audio device is still held by " + stuckModuleName
+         + ", which stopped answering while playing: start Tesselon again to play a module";
 }
 
 void VTHostMainComponent::attachModule()
 {
-    if (pluginInstance == nullptr)
+    if (pluginInstance == nullptr || player->isStuck())
         return;
-    pluginInstance->setPlayHead (&player);
-    player.setTempo (tempo);
-    player.setProcessor (pluginInstance.get());
+    pluginInstance->setPlayHead (player.get());
+    player->setTempo (tempo);
+    player->attachProcessor (pluginInstance.get());
     addPlayerCallbacks();
 }
 
@@ -452,7 +540,7 @@ void VTHostMainComponent::setAudioFormat (double rate, int size)
         sampleRate = rate;
     if (size > 0)
         blockSize = size;
-    player.getRecorder().prepare (sampleRate);
+    player->getRecorder().prepare (sampleRate);
     if (pluginInstance != nullptr)
         pluginInstance->prepareToPlay (sampleRate, blockSize);
 }
@@ -460,7 +548,7 @@ void VTHostMainComponent::setAudioFormat (double rate, int size)
 //==============================================================================
 void VTHostMainComponent::setRecording (bool on)
 {
-    auto& recorder = player.getRecorder();
+    auto& recorder = player->getRecorder();
     if (on)
     {
         if (! recorder.start())
@@ -471,16 +559,37 @@ void VTHostMainComponent::setRecording (bool on)
     if (! chooseRecordingFile)
         return;
     juce::WeakReference<VTHostMainComponent> self (this);
-    chooseRecordingFile ([self] (const juce::File& file)
+    chooseRecordingFile ([self] (const juce::File& chosen)
     {
-        if (auto* host = self.get(); host != nullptr && file != juce::File())
+        auto* host = self.get();
+        if (host == nullptr || chosen == juce::File())
+            return;
+        const auto file = recordingFileFor (chosen);
+        // The dialog warned about the name typed; a file under the name completed here is
+        // another one, and a take already saved there is not replaced without asking.
+        if (file == chosen || ! file.exists() || ! host->askToReplace)
+        {
             host->saveRecordingTo (file);
+            return;
+        }
+        host->askToReplace (file, [self, file] (bool replace)
+        {
+            if (auto* h = self.get(); h != nullptr && replace)
+                h->saveRecordingTo (file);
+        });
     });
+}
+
+juce::File VTHostMainComponent::recordingFileFor (const juce::File& chosen)
+{
+    if (chosen == juce::File() || chosen.getFileExtension().isNotEmpty())
+        return chosen;
+    return chosen.withFileExtension (".wav");
 }
 
 juce::Result VTHostMainComponent::saveRecordingTo (const juce::File& file)
 {
-    const auto result = player.getRecorder().saveTo (file);
+    const auto result = player->getRecorder().saveTo (file);
     if (result.failed())
         showMessage ("Couldn't save the recording", result.getErrorMessage());
     else
@@ -506,7 +615,7 @@ void VTHostMainComponent::setTempo (double bpm)
     tempo = bpm;
     settings->setValue (tempoKey, bpm);
     if (pluginInstance != nullptr)
-        player.setTempo (bpm);
+        player->setTempo (bpm);
 }
 
 //==============================================================================

@@ -47,6 +47,9 @@ public:
         int probeTimeLimitMilliseconds = 15000;
         /** Starts the first scan at the end of construction (tests may scan themselves). */
         bool scanAtStart = true;
+        /** How long letting go of a module waits for its audio callback to return; a module
+            that takes longer has stopped answering and is abandoned. */
+        int moduleAnswerLimitMilliseconds = 3000;
     };
 
     explicit VTHostMainComponent (Options options);
@@ -118,9 +121,16 @@ public:
     const juce::String& getLastLoadError() const noexcept { return lastLoadError; }
 
     void unloadModule();
-    /** Around a change of the audio format: the player lets go of the module (which stays). */
-    void detachModule();
+    /** Around a change of the audio format: the player lets go of the module (which stays).
+        False when the module's audio callback did not return within the answer limit: the
+        module is then abandoned (said through `showMessage`), never deleted, and the audio
+        device stays with it (`isAudioDeviceHeld`). */
+    bool detachModule();
     void attachModule();
+    /** A module that stopped answering while playing holds the audio device (and the player):
+        no module loads and the device cannot change until the program starts again. Ends
+        should that module's callback return after all. */
+    bool isAudioDeviceHeld() const noexcept { return player->isStuck(); }
     /** The rate and block size modules are created and prepared with; the recorder follows. */
     void setAudioFormat (double rate, int blockSize);
 
@@ -132,11 +142,18 @@ public:
     //==============================================================================
     // Recording, tempo and gain
 
-    /** On: a new empty recording. Off: stops it and offers to save it (`chooseRecordingFile`). */
+    /** On: a new empty recording. Off: stops it and offers to save it (`chooseRecordingFile`);
+        the file gets ".wav" when the name typed has no extension (`recordingFileFor`). */
     void setRecording (bool on);
     /** Asks for the file to save a recording to and calls back with it (an invalid File
         when cancelled). The default is the framework's asynchronous save dialog. */
     std::function<void (std::function<void (const juce::File&)>)> chooseRecordingFile;
+    /** Asks whether an existing file may be replaced and calls back with the answer; the
+        default is an asynchronous "Replace" / "Cancel" box. */
+    std::function<void (const juce::File&, std::function<void (bool)>)> askToReplace;
+    /** The file a recording chosen as `chosen` is saved to: a name typed without an extension
+        gets ".wav"; one with an extension is kept as it is. */
+    static juce::File recordingFileFor (const juce::File& chosen);
     /** Writes the recording to the file (atomically); a failure is shown and returned. */
     juce::Result saveRecordingTo (const juce::File& file);
 
@@ -145,11 +162,11 @@ public:
     double getTempo() const noexcept { return tempo; }
     /** The tempo saved at the last exit ("BPM"), 0 when none: the strip's start value. */
     double getSavedTempo() const noexcept { return savedTempo; }
-    void setGain (float gain) { player.setGain (gain); }
+    void setGain (float gain) { player->setGain (gain); }
 
     //==============================================================================
     VTPluginManager& getPluginManager() noexcept { return pluginManager; }
-    VTPluginProcessorPlayer& getPlayer() noexcept { return player; }
+    VTPluginProcessorPlayer& getPlayer() noexcept { return *player; }
     juce::AudioDeviceManager& getDeviceManager() noexcept { return *deviceManager; }
     PluginEditorPanel& getEditorPanel() noexcept { return *editorPanel; }
     /** The device manager's error at start; not empty: the windows ask for a device. */
@@ -193,6 +210,8 @@ private:
     void moduleCreated (std::unique_ptr<juce::AudioPluginInstance> instance, const juce::String& error);
     void finishLoad (const juce::String& error);
     void createEditor();
+    void abandonModule();
+    juce::String heldDeviceReason() const;
     void addPlayerCallbacks();
     void removePlayerCallbacks();
     double scale() const { return getScale ? getScale() : 1.0; }
@@ -204,8 +223,11 @@ private:
     int blockSize = 512;
     double tempo = 60.0, savedTempo = 0.0;
 
+    const int moduleAnswerLimit;
     VTPluginManager pluginManager;
-    VTPluginProcessorPlayer player { 110.0 };
+    // On the heap: when a module stops answering in its callback, the player it is called
+    // from is kept for ever with it.
+    std::unique_ptr<VTPluginProcessorPlayer> player = std::make_unique<VTPluginProcessorPlayer> (110.0);
     std::unique_ptr<juce::AudioDeviceManager> deviceManager;
     std::unique_ptr<juce::PropertiesFile> settings;
     std::unique_ptr<SettingsSaveScheduler> settingsSaver;
@@ -223,6 +245,7 @@ private:
     std::unique_ptr<juce::AudioPluginInstance> pluginInstance;
     juce::PluginDescription currentDescription;
     juce::String lastLoadError;
+    juce::String stuckModuleName;
     std::unique_ptr<juce::FileChooser> recordingChooser;
     juce::File lastRecordingFolder;
 

@@ -254,10 +254,19 @@ ModuleScanResult VTPluginManager::scanFolders (const juce::String& path, const P
 
     std::vector<juce::PluginDescription> found;
     std::vector<vgk::platform::ModuleFileStamp> stamps;
+    std::vector<UnusableModuleFile> unusable;
     for (const auto& file : candidates)
     {
         if (shouldStop && shouldStop())
             return {};
+        // Named like a module but no module file at all: listed with the reason, so that it
+        // does not just go missing (a module of another maker, or one without the file
+        // information, is a module and stays unlisted).
+        if (const auto why = vgk::platform::whyNotAModuleFile (file.getFullPathName().toStdString()); ! why.empty())
+        {
+            unusable.push_back ({ file.getFullPathName(), juce::String::fromUTF8 (why.c_str()) });
+            continue;
+        }
         vgk::platform::ModuleFileStamp stamp;
         auto description = describeFile (file, catalogue, &stamp);
         if (! description || description->manufacturerName != makerName)
@@ -275,7 +284,17 @@ ModuleScanResult VTPluginManager::scanFolders (const juce::String& path, const P
         found.push_back (*description);
         stamps.push_back (stamp);
     }
-    return arrange (std::move (found), std::move (stamps), catalogue);
+    auto result = arrange (std::move (found), std::move (stamps), catalogue);
+    result.unusable = std::move (unusable);
+    return result;
+}
+
+juce::String VTPluginManager::findUnusableReason (const juce::String& path) const
+{
+    for (const auto& entry : current.unusable)
+        if (entry.path == path)
+            return entry.reason;
+    return {};
 }
 
 //==============================================================================

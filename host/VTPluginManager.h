@@ -24,6 +24,14 @@ struct ModuleGroup
     std::vector<ProductRecord> records; ///< one per module, same order
 };
 
+/** An entry of a module folder that is named like one of the maker's modules but is no
+    module file at all, and why (in words for the user). */
+struct UnusableModuleFile
+{
+    juce::String path;
+    juce::String reason;
+};
+
 /** What one scan found: the modules sorted by category and name, their paths, the groups and
     each file's stamp at the time of the scan (a load goes ahead only for that same file). */
 struct ModuleScanResult
@@ -32,6 +40,9 @@ struct ModuleScanResult
     juce::StringArray modulePaths;
     std::vector<ModuleGroup> groups;
     std::vector<vgk::platform::ModuleFileStamp> stamps; ///< one per module, same order
+    /** Entries that passed the name filter but are not module files (empty, cut short,
+        text, a folder, a pipe, a broken link), in the order found. */
+    std::vector<UnusableModuleFile> unusable;
 };
 
 /** Finds the maker's VST2 instrument modules on disk and keeps the list of the last scan.
@@ -40,7 +51,8 @@ struct ModuleScanResult
     and maker from the file information section (platform/ModuleFileInfo.h). Only "*.so"
     entries directly inside each folder of "PluginsPath" (section "info" of the "Tesselon"
     settings store; several folders separated by ";", double quotes around a folder that
-    holds one) are looked at.
+    holds one) are looked at. An entry named like one of the maker's modules that is no
+    module file at all is kept in the result with the reason, for the browser to show.
 
     Threads: everything here runs on the message thread except the scan, which runs on one
     joinable thread of the manager's own. The scan copies the folder setting when it starts
@@ -78,6 +90,11 @@ public:
     const std::vector<juce::PluginDescription>& getModules() const noexcept { return current.modules; }
     const juce::StringArray& getModulePaths() const noexcept { return current.modulePaths; }
     const std::vector<ModuleGroup>& getGroups() const noexcept { return current.groups; }
+    /** The entries of the last scan that are named like modules but are not module files. */
+    const std::vector<UnusableModuleFile>& getUnusableFiles() const noexcept { return current.unusable; }
+    /** Why the entry at this path was not a module file in the last scan; empty when it was
+        not such an entry. */
+    juce::String findUnusableReason (const juce::String& path) const;
 
     /** The stamp the file at this path had in the last scan; nothing when the path is not a
         module of the last scan. */

@@ -15,8 +15,16 @@ namespace tesselon
     Threads: the audio thread runs the device callback and `getPosition` (the module asks for
     the play head from its processBlock); they allocate nothing and take no lock beyond the
     base player's own callback lock. The gain and tempo are atomics set from the message
-    thread (a new gain applies from the next block, with no ramp). The processor is handed
-    over through the base player's `setProcessor`, which takes its callback lock.
+    thread (a new gain applies from the next block, with no ramp).
+
+    The module is handed over on the message thread through `attachProcessor` and
+    `detachProcessor`, never the base player's `setProcessor` directly: that takes the lock
+    the audio callback holds while the module renders, so a module that stopped answering in
+    its callback would block the message thread for ever. `detachProcessor` first closes a
+    gate the callback checks before it calls the module (a closed gate gives silence), then
+    waits at most its time limit for a call under way to leave; only then does it let go of
+    the processor. When the call has not left by then, the player is stuck: the module and
+    the audio device are held by the audio thread, and nothing here waits for them again.
 */
 class VTPluginProcessorPlayer : public juce::AudioProcessorPlayer,
                                 public juce::AudioPlayHead
@@ -42,10 +50,26 @@ public:
 
     VTOutputRecorder& getRecorder() noexcept { return recorder; }
 
+    /** Gives the player a module to play (message thread); false, and nothing changes, while
+        the player is stuck. */
+    bool attachProcessor (juce::AudioProcessor* module);
+
+    /** Lets go of the module (message thread): no new call reaches it, a call under way is
+        waited for at most `timeLimitMilliseconds`. False when that call did not return in
+        time: the player is then stuck (`isStuck`) and keeps the module, which must be kept
+        alive. */
+    bool detachProcessor (int timeLimitMilliseconds);
+
+    /** A module's audio callback did not return within a detach's time limit and still has
+        not; it may return later, which ends this state. */
+    bool isStuck() const noexcept { return ! gateOpen.load() && insideModule.load(); }
+
 private:
     std::atomic<double> tempo;
     VTOutputRecorder recorder;
     std::atomic<float> gain { 1.0f };
+    std::atomic<bool> gateOpen { true };      // the callback may call the module
+    std::atomic<bool> insideModule { false }; // a callback is at or past the gate
 
     JUCE_DECLARE_NON_COPYABLE (VTPluginProcessorPlayer)
 };

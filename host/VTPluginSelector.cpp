@@ -119,7 +119,7 @@ void PluginListItem::paint (juce::Graphics& g)
         g.fillAll (accent);
     if (hovered || selected)
         g.fillAll (selection);
-    g.setColour (itemText);
+    g.setColour (unusable ? itemText.withAlpha (0.45f) : itemText);
     g.fillEllipse (0.0f, (float) getHeight() / 2.0f - 3.0f, 6.0f, 6.0f);
     g.setFont (font);
     g.drawText (displayName, clampedRect (15, 0, getWidth() - 15, getHeight()), juce::Justification::centredLeft, true);
@@ -170,7 +170,7 @@ void PluginThumbnailItem::paint (juce::Graphics& g)
         g.setColour (selection);
         g.drawRect (getLocalBounds(), 1);
     }
-    g.setColour (itemText);
+    g.setColour (unusable ? itemText.withAlpha (0.45f) : itemText);
     g.setFont (font);
     g.drawText (displayName, juce::Rectangle<int> (10, 8, getWidth(), 16), juce::Justification::centredLeft, false);
 }
@@ -183,7 +183,7 @@ PluginGroupComponent::PluginGroupComponent (const BrowserGroup& browserGroup, Pl
     const auto doubleClicked = [this] (const PluginItem* item)
     {
         const bool mine = std::any_of (items.begin(), items.end(), [item] (const auto& p) { return p.get() == item; });
-        if (mine && isInstalledGroup && host.requestLoad)
+        if (mine && (isInstalledGroup || group.unusable) && host.requestLoad)
             host.requestLoad (item->path);
     };
 
@@ -195,6 +195,8 @@ PluginGroupComponent::PluginGroupComponent (const BrowserGroup& browserGroup, Pl
         else
             item = std::make_unique<PluginListItem> (entry.listName, entry.path, registry, host);
         item->onDoubleClick = doubleClicked;
+        item->unusable = entry.problem.isNotEmpty();
+        item->setTooltip (entry.problem);
         addAndMakeVisible (*item);
         items.push_back (std::move (item));
     }
@@ -242,7 +244,7 @@ PluginsView::PluginsView (const BrowserHost& browserHost, bool showThumbnails)
     {
         auto component = std::make_unique<PluginGroupComponent> (group, registry, host, thumbnails);
         addAndMakeVisible (*component);
-        installedGroups.push_back (std::move (component));
+        (group.unusable ? notInstalledGroups : installedGroups).push_back (std::move (component));
     }
     if (host.getCurrentPath)
         registry.selectPath (host.getCurrentPath());
@@ -264,6 +266,11 @@ juce::String PluginsView::emptyTextFor (const juce::StringArray& folders, bool s
     return text;
 }
 
+int PluginsView::emptyTextHeight (int viewWidth) const
+{
+    return (int) std::ceil (emptyTextLayout ((float) (viewWidth - 2 * emptyTextInset)).getHeight());
+}
+
 juce::TextLayout PluginsView::emptyTextLayout (float width) const
 {
     juce::AttributedString text;
@@ -276,15 +283,23 @@ juce::TextLayout PluginsView::emptyTextLayout (float width) const
 
 void PluginsView::layOut()
 {
+    const int top = thumbnails ? 6 : 10, gap = thumbnails ? 16 : 20, x = thumbnails ? 9 : 14;
     if (installedGroups.empty() && emptyText.isNotEmpty())
     {
+        // The text, and below it the entries that are no module files.
         const int width = 280;
-        setSize (width, (int) std::ceil (emptyTextLayout ((float) (width - 2 * emptyTextInset)).getHeight()) + 2 * emptyTextInset);
+        int y = emptyTextHeight (width) + 2 * emptyTextInset;
+        for (auto& group : notInstalledGroups)
+        {
+            group->setTopLeftPosition (x, y);
+            y += group->getHeight() + gap;
+        }
+        setSize (width, y);
         return;
     }
 
-    // Groups stacked with a gap; the (empty) second section would start 30 lower.
-    const int top = thumbnails ? 6 : 10, gap = thumbnails ? 16 : 20, x = thumbnails ? 9 : 14;
+    // Groups stacked with a gap; the second section (entries that are no module files)
+    // starts 30 lower.
     int y = top;
     for (auto& group : installedGroups)
     {
@@ -332,7 +347,7 @@ void PluginsView::paint (juce::Graphics& g)
 {
     if (installedGroups.empty() && emptyText.isNotEmpty())
     {
-        const auto area = getLocalBounds().reduced (emptyTextInset).toFloat();
+        const auto area = getLocalBounds().reduced (emptyTextInset).withHeight (emptyTextHeight (getWidth())).toFloat();
         emptyTextLayout (area.getWidth()).draw (g, area);
         return;
     }

@@ -20,6 +20,8 @@ struct BrowserItem
     juce::String path;
     const void* pictureData = nullptr;
     int pictureSize = 0;
+    /** Not empty for an entry that is no module file: why (its tip, and the load's answer). */
+    juce::String problem;
 };
 
 /** The modules of one product category, in the order shown. */
@@ -28,6 +30,10 @@ struct BrowserGroup
     int category = 8;
     juce::String title;   // the category's name ("unknown type" for modules outside the catalogue)
     std::vector<BrowserItem> items;
+    /** The entries of the module folders that are not module files: shown dimmed, apart below
+        the modules, each with its reason as its tip; a double-click or drop asks for a load
+        all the same, which answers with the reason. */
+    bool unusable = false;
 };
 
 /** What the browser needs of the host: the groups of the last scan, the path of the module
@@ -58,8 +64,9 @@ struct PluginItemRegistry
 };
 
 /** One module entry: hover and selection, double-click to load, drag to load (dropped on the
-    editor panel). */
-class PluginItem : public juce::Component
+    editor panel). An entry that is no module file has its reason as its tip. */
+class PluginItem : public juce::Component,
+                   public juce::SettableTooltipClient
 {
 public:
     PluginItem (const juce::String& name, const juce::String& path, PluginItemRegistry& registry, const BrowserHost& host);
@@ -76,6 +83,7 @@ public:
     bool selectOnClick = true;
     bool selected = false;
     bool hovered = false;
+    bool unusable = false;   ///< no module file (drawn dimmed)
     juce::String displayName;
     juce::String path;
     PluginItemRegistry* registry;
@@ -143,6 +151,9 @@ public:
     bool showsThumbnails() const noexcept { return thumbnails; }
     int getGroupCount() const noexcept { return (int) installedGroups.size(); }
     PluginGroupComponent& getGroup (int index) { return *installedGroups[(size_t) index]; }
+    /** The groups of entries that are no module files, below the modules. */
+    int getUnusableGroupCount() const noexcept { return (int) notInstalledGroups.size(); }
+    PluginGroupComponent& getUnusableGroup (int index) { return *notInstalledGroups[(size_t) index]; }
     PluginItemRegistry& getRegistry() noexcept { return registry; }
 
     /** What an empty view says: that no module was found (or that the search runs), the
@@ -153,12 +164,13 @@ public:
 private:
     void layOut();
     juce::TextLayout emptyTextLayout (float width) const;
+    int emptyTextHeight (int viewWidth) const;
 
     const BrowserHost& host;
     bool thumbnails;
     PluginItemRegistry registry;
     std::vector<std::unique_ptr<PluginGroupComponent>> installedGroups;
-    std::vector<std::unique_ptr<PluginGroupComponent>> notInstalledGroups;   // kept empty
+    std::vector<std::unique_ptr<PluginGroupComponent>> notInstalledGroups;   // entries that are no module files
     juce::String emptyText;
     static constexpr int emptyTextInset = 14;
 };

@@ -1,5 +1,6 @@
 #include "platform/ModuleFileInfo.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 
@@ -292,5 +293,40 @@ bool isSharedObjectForThisMachine (const std::string& utf8Path)
 {
     const RegularFile file (utf8Path);
     return file.isOpen() && readElfHeader (file.size(), readerOf (file)).has_value();
+}
+
+std::string whyNotAModuleFile (const std::string& utf8Path)
+{
+    struct stat link {};
+    if (::lstat (utf8Path.c_str(), &link) != 0)
+        return "it is no longer there";
+    struct stat status {};
+    if (::stat (utf8Path.c_str(), &status) != 0)
+        return S_ISLNK (link.st_mode) ? "it is a link to something that is not there" : "it cannot be read";
+    if (S_ISDIR (status.st_mode))
+        return "it is a folder, not a module file";
+    if (! S_ISREG (status.st_mode))
+        return "it is not a regular file (a pipe, socket or device)";
+    if (status.st_size == 0)
+        return "the file is empty";
+
+    const RegularFile file (utf8Path);
+    if (! file.isOpen())
+        return "the file cannot be read";
+    std::uint8_t header[elfHeaderSize] {};
+    const auto available = (std::size_t) std::min<std::uint64_t> (file.size(), sizeof (header));
+    if (! file.readAt (0, header, available))
+        return "the file cannot be read";
+    static constexpr std::uint8_t elfMagic[] = { 0x7f, 'E', 'L', 'F' };
+    if (std::memcmp (header, elfMagic, std::min (available, sizeof (elfMagic))) != 0)
+        return "it is not a module: the file holds no program code";
+    if (available < sizeof (header))
+        return "the file is cut short (truncated)";
+    const auto layout = readElfHeader (file.size(), readerOf (file));
+    if (! layout)
+        return "it is not a module for this machine (another kind of program file, or built for another processor)";
+    if (! inside (layout->sectionTableOffset, (std::uint64_t) layout->sectionCount * sectionHeaderSize, file.size()))
+        return "the file is cut short (truncated)";
+    return {};
 }
 } // namespace vgk::platform

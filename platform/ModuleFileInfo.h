@@ -71,4 +71,10 @@ std::optional<ModuleFileStamp> stampRegularFile (const std::string& utf8Path);
 /** True when the file is a regular file holding an ELF64 shared object of this machine
     (the header alone is checked). */
 bool isSharedObjectForThisMachine (const std::string& utf8Path);
+
+/** Why the entry at this path cannot be a module file, in words for the user ("the file is
+    empty", "it is a folder, not a module file", ...); empty when it is a regular file holding
+    an ELF64 shared object of this machine whose section table lies inside the file. Reads at
+    most the header; never blocks on a FIFO or device. */
+std::string whyNotAModuleFile (const std::string& utf8Path);
 } // namespace vgk::platform

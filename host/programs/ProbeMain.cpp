@@ -5,7 +5,10 @@
 //
 // Standard output carries only the report, one line:
 //     tesselon-probe outputs=N synth=0|1
-// (the module's own output goes to standard error). Exit status 0 when the instance was
+// and standard error only the probe's own reason when the module could not be opened. What
+// the module itself prints is dropped: the host opens it for real right after and shows its
+// words then, so a message of the module (a missing sample library, say) reaches the
+// console once, not once for the trial and once more for the load. Exit status 0 when the instance was
 // made and deleted, 1 when the module could not be opened, 2 for a wrong command line.
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -13,6 +16,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <string>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -40,9 +44,17 @@ int main (int argc, char** argv)
     const rlimit noCore { 0, 0 };
     ::setrlimit (RLIMIT_CORE, &noCore);
 
-    // The report goes to the real standard output; whatever the module prints, to stderr.
+    // The report goes to the real standard output and the probe's reason to the real standard
+    // error; whatever the module prints, to nowhere.
     const int report = ::dup (STDOUT_FILENO);
-    ::dup2 (STDERR_FILENO, STDOUT_FILENO);
+    const int errors = ::dup (STDERR_FILENO);
+    if (const int nowhere = ::open ("/dev/null", O_WRONLY); nowhere >= 0)
+    {
+        ::dup2 (nowhere, STDOUT_FILENO);
+        ::dup2 (nowhere, STDERR_FILENO);
+        ::close (nowhere);
+    }
+    FILE* errorStream = errors >= 0 ? ::fdopen (errors, "w") : nullptr;
 
     juce::ScopedJuceInitialiser_GUI framework;
     juce::VSTPluginFormat format;
@@ -54,8 +66,10 @@ int main (int argc, char** argv)
     auto instance = format.createInstanceFromDescription (description, 44100.0, 512, error);
     if (instance == nullptr)
     {
-        std::fprintf (stderr, "tesselon_probe: %s: %s\n", argv[1],
+        std::fprintf (errorStream != nullptr ? errorStream : stderr, "tesselon_probe: %s: %s\n", argv[1],
                       error.isNotEmpty() ? error.toRawUTF8() : "the module gave no instance");
+        if (errorStream != nullptr)
+            std::fflush (errorStream);
         return 1;
     }
     const int outputs = instance->getTotalNumOutputChannels();

@@ -120,6 +120,49 @@ TEST_F (HostWindowContentTest, TheBrowserListsTheScanAndADoubleClickLoadsAndMark
     EXPECT_TRUE (content->getMenuBar().getPageButton (0).getToggleState());
 }
 
+TEST_F (HostWindowContentTest, AFileNamedLikeAModuleThatIsNoneIsListedApartAndSaysWhy)
+{
+    folders.linkFixture ("Veltrane TestSynth.so");
+    ASSERT_TRUE (folders.modules.getChildFile ("Veltrane Notes.so").replaceWithText ("a text file, not a module\n"));
+    auto content = makeContent();
+    test::ScopedDesktopWindow window (*content, { 0, 0 });
+
+    const auto groups = HostWindowContent::browserGroups (content->getHost().getPluginManager());
+    ASSERT_EQ (groups.size(), 2u);
+    EXPECT_FALSE (groups[0].unusable);
+    EXPECT_TRUE (groups[1].unusable);
+    EXPECT_EQ (groups[1].title, HostWindowContent::unusableGroupTitle);
+
+    for (const bool thumbnails : { true, false })
+    {
+        if (content->getBrowser().isThumbnailMode() != thumbnails)
+            test::click (thumbnails ? (juce::Component&) content->getBrowser().getThumbnailButton()
+                                    : (juce::Component&) content->getBrowser().getListButton());
+        auto* view = content->getBrowser().getView();
+        ASSERT_NE (view, nullptr);
+        ASSERT_EQ (view->getGroupCount(), 1);
+        ASSERT_EQ (view->getUnusableGroupCount(), 1);
+        auto& failed = view->getUnusableGroup (0);
+        ASSERT_EQ (failed.getItemCount(), 1);
+        auto& item = failed.getItem (0);
+        EXPECT_EQ (item.displayName, "Veltrane Notes");
+        EXPECT_EQ (item.getTooltip(), "it is not a module: the file holds no program code");
+        EXPECT_GT (failed.getY(), view->getGroup (0).getBottom());   // below the modules
+
+        // A double-click answers as a module that failed its trial does: it says why.
+        messages.clear();
+        content->getBrowser().getViewport().setViewPosition (0, failed.getY());
+        test::pumpMessages (20);
+        test::doubleClick (item, item.getLocalBounds().getCentre().toFloat());
+        test::pumpMessages (20);
+        ASSERT_EQ (messages.size(), 1) << messages.joinIntoString ("\n");
+        EXPECT_TRUE (messages[0].startsWith ("Couldn't create plugin: Veltrane Notes (")) << messages[0];
+        EXPECT_TRUE (messages[0].endsWith ("): it is not a module: the file holds no program code")) << messages[0];
+        EXPECT_EQ (content->getHost().getModule(), nullptr);
+        EXPECT_FALSE (content->getHost().isLoading());
+    }
+}
+
 TEST_F (HostWindowContentTest, DroppingAnItemOnTheEditorPanelLoadsItAndElsewhereNot)
 {
     folders.linkFixture ("Veltrane TestSynth.so");
@@ -403,4 +446,34 @@ TEST_F (HostWindowContentTest, TheBuiltProgramStartsAndQuitsCleanly)
     EXPECT_TRUE (folders.home.findChildFiles (juce::File::findFiles, true, "*.settings").isEmpty());
     const auto text = saved[0].loadFileAsString();
     EXPECT_TRUE (text.contains ("\"BPM\"")) << text;
+}
+
+TEST_F (HostWindowContentTest, RestingThePointerOnTheRecordButtonShowsItsTipInTheRealWindow)
+{
+    juce::ApplicationCommandManager commands;
+    VTMenuBarModel menuModel { commands };
+    auto window = std::make_unique<TesselonMainWindow> (commands, menuModel, HostWindowContent::factory (applicationSettings.get()),
+                                                        [] {});
+    ASSERT_TRUE (test::pumpUntil ([&] { return window->isShowing(); }));
+    auto* content = dynamic_cast<HostWindowContent*> (window->getMainComponent());
+    ASSERT_NE (content, nullptr);
+    auto& record = content->getMenuBar().getRecordButton();
+    ASSERT_TRUE (record.isShowing());
+
+    const auto& tips = window->getTooltipWindow();
+    test::mouseMove (record, record.getLocalBounds().getCentre().toFloat());
+    ASSERT_TRUE (test::pumpUntil ([&] { return tips.isShowing(); }));
+
+    // The tip is the record button's, on screen beside the pointer, in the host's tip colours.
+    const auto tipBounds = tips.getScreenBounds();
+    EXPECT_LT (tipBounds.getCentre().getDistanceFrom (record.getScreenBounds().getCentre()), 120) << tipBounds.toString();
+    const auto grab = test::grabScreen (tipBounds);
+    EXPECT_GT (test::countPixelsNear (grab, grab.getBounds(), juce::Colour (0xff006092), 8), grab.getWidth() * grab.getHeight() / 3);
+    EXPECT_EQ (const_cast<juce::TooltipWindow&> (tips).getTipFor (record), "Record");
+
+    // Moving away hides it again.
+    test::moveMouseAway (record);
+    EXPECT_TRUE (test::pumpUntil ([&] { return ! tips.isShowing(); }));
+    window.reset();
+    test::pumpMessages();
 }

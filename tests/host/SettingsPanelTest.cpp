@@ -34,6 +34,7 @@ struct SettingsRig
     std::function<void (const juce::File&)> pendingChoice;
     juce::File chooserStart;
     std::map<juce::String, bool> midiEnabled;
+    bool deviceHeld = false;
     juce::Array<juce::MidiDeviceInfo> midiDevices { juce::MidiDeviceInfo ("Keys", "keys-1"), juce::MidiDeviceInfo ("Keys", "keys-2"), juce::MidiDeviceInfo ("Pads", "pads-1") };
 
     SettingsRig() { openFakeAudio (manager, type); }
@@ -45,6 +46,7 @@ struct SettingsRig
         h.setPluginsPath = [this] (const juce::String& p) { calls.add ("path " + p); path = p; };
         h.detachModule = [this] { calls.add ("detach"); };
         h.attachModule = [this] { calls.add ("attach"); };
+        h.isAudioDeviceHeld = [this] { return deviceHeld; };
         h.setAudioFormat = [this] (double rate, int size) { calls.add ("format " + juce::String (rate, 0) + " " + juce::String (size)); };
         h.checkForUpdate = [] (std::function<void (UpdateStatus)> done) { done (UpdateStatus::needUpdate); };
         h.openAccountPage = [this] { calls.add ("account"); };
@@ -147,6 +149,19 @@ TEST_F (HostSettings, ANewRateReachesTheModuleAsTheDeviceRunsIt)
     EXPECT_EQ (rig.calls, (juce::StringArray { "detach", "format 44100 256", "attach" }));
     test::pumpMessages (20);   // the cleared combos' notifications find nothing changed
     EXPECT_EQ (rig.calls.size(), 3);
+}
+
+TEST_F (HostSettings, WhileAModuleThatStoppedAnsweringHoldsTheDeviceItIsLeftAlone)
+{
+    SettingsRig rig;
+    auto panel = rig.makePanel();
+    rig.deviceHeld = true;
+    panel->getRateCombo().setSelectedId (itemWithText (panel->getRateCombo(), "48.0 khz"), juce::sendNotificationSync);
+    panel->getBufferCombo().setSelectedId (itemWithText (panel->getBufferCombo(), "256 Samples(5.8 ms)"), juce::sendNotificationSync);
+    test::pumpMessages (20);
+    EXPECT_TRUE (rig.calls.isEmpty()) << rig.calls.joinIntoString (", ");
+    EXPECT_DOUBLE_EQ (rig.manager.getAudioDeviceSetup().sampleRate, 44100.0);
+    EXPECT_EQ (rig.manager.getAudioDeviceSetup().bufferSize, 512);
 }
 
 TEST_F (HostSettings, ADeviceThatDoesNotOpenIsShownUnavailable)

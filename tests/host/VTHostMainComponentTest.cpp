@@ -16,6 +16,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <dlfcn.h>
 
 namespace test = vgk::test;
 using tesselon::VTHostMainComponent;
@@ -40,11 +41,12 @@ protected:
         folders.storePluginsPath (folders.modules.getFullPathName());
     }
 
-    std::unique_ptr<VTHostMainComponent> makeHost (int probeLimit = 15000)
+    std::unique_ptr<VTHostMainComponent> makeHost (int probeLimit = 15000, int answerLimit = 3000)
     {
         VTHostMainComponent::Options options;
         options.probeProgram = juce::File (VGK_BINARY_DIR "/host/tesselon_probe");
         options.probeTimeLimitMilliseconds = probeLimit;
+        options.moduleAnswerLimitMilliseconds = answerLimit;
         auto host = std::make_unique<VTHostMainComponent> (options);
         host->showMessage = [this] (const juce::String& title, const juce::String& text) { messages.push_back ({ title, text }); };
         EXPECT_TRUE (test::pumpUntil ([&] { return ! host->getPluginManager().isScanning(); }, 30000));
@@ -399,4 +401,99 @@ TEST_F (HostMainComponentTest, TheTargetSizeFollowsTheEditorBrowserAndProductPan
     EXPECT_EQ (host->getChild (VTHostMainComponent::Child::productPanel)->getBounds(),
                juce::Rectangle<int> (257, 900 - 91, 1400 - 257 - 618, 87));
     host->getEditorPanel().clearEditor();
+}
+
+TEST_F (HostMainComponentTest, ARecordingNamedWithoutAnExtensionIsSavedAsWavAndAnOwnExtensionIsKept)
+{
+    auto host = makeHost();
+    const auto takes = folders.home.getChildFile ("Takes");
+    ASSERT_TRUE (takes.createDirectory());
+    int questions = 0;
+    bool replace = false;
+    host->askToReplace = [&] (const juce::File&, std::function<void (bool)> done) { ++questions; done (replace); };
+
+    const auto saveAs = [&] (const juce::String& typed)
+    {
+        host->chooseRecordingFile = [file = takes.getChildFile (typed)] (std::function<void (const juce::File&)> done) { done (file); };
+        host->setRecording (true);
+        test::pumpMessages (100);
+        host->setRecording (false);
+    };
+
+    const struct { const char* typed; const char* saved; } cases[] = {
+        { "first-take", "first-take.wav" },
+        { "second take.wav", "second take.wav" },
+        { "loud.WAV", "loud.WAV" },
+        { "take.2", "take.2" },
+    };
+    for (const auto& c : cases)
+    {
+        saveAs (c.typed);
+        const auto saved = takes.getChildFile (c.saved);
+        EXPECT_TRUE (saved.existsAsFile()) << c.typed;
+        if (! saved.existsAsFile())
+            continue;
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (saved.createInputStream().release(), true));
+        EXPECT_NE (reader, nullptr) << c.typed;
+    }
+    EXPECT_FALSE (takes.getChildFile ("first-take").exists());
+    EXPECT_EQ (questions, 0);
+
+    // "first-take" again: the dialog asked about "first-take", not about the take saved as
+    // "first-take.wav", so that one is replaced only when the user says so.
+    const auto first = takes.getChildFile ("first-take.wav");
+    ASSERT_TRUE (first.replaceWithText ("the earlier take"));
+    saveAs ("first-take");
+    EXPECT_EQ (questions, 1);
+    EXPECT_EQ (first.loadFileAsString(), "the earlier take");
+    replace = true;
+    saveAs ("first-take");
+    EXPECT_EQ (questions, 2);
+    EXPECT_NE (first.loadFileAsString(), "the earlier take");
+}
+
+TEST_F (HostMainComponentTest, AModuleThatStopsAnsweringWhilePlayingIsAbandonedAndTheHostGoesOn)
+{
+    // It passes its trial opening, plays a few blocks, then never returns from its callback.
+    const auto stalling = folders.linkFixture ("Veltrane StallSynth.so");
+    folders.linkFixture ("Veltrane TestSynth.so");
+    auto host = makeHost (15000, 1000);
+    ASSERT_TRUE (loadAndWait (*host, stalling.getFullPathName()));
+    ASSERT_NE (host->getModule(), nullptr) << host->getLastLoadError();
+
+    void* handle = dlopen (stalling.getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE (handle, nullptr);
+    const auto blocksPlayed = reinterpret_cast<int (*)()> (dlsym (handle, "testsynthBlocksPlayed"));
+    ASSERT_NE (blocksPlayed, nullptr);
+    ASSERT_TRUE (test::pumpUntil ([&] { return blocksPlayed() > 8; }));   // inside its stalled block now
+    const auto recording = folders.home.getChildFile ("kept.wav");
+    host->chooseRecordingFile = [recording] (std::function<void (const juce::File&)> done) { done (recording); };
+    host->setRecording (true);
+
+    // Loading another module lets go of it: the wait ends, the host says what happened and
+    // abandons the module (kept, never deleted) instead of waiting for ever.
+    messages.clear();
+    EXPECT_TRUE (host->requestModuleLoad (modulePath ("Veltrane TestSynth.so")));
+    EXPECT_TRUE (test::pumpUntil ([&] { return ! host->isLoading(); }));
+    ASSERT_FALSE (messages.empty());
+    EXPECT_EQ (messages.front().title, "Module stopped answering");
+    EXPECT_TRUE (messages.front().text.contains ("StallSynth")) << messages.front().text;
+    EXPECT_EQ (host->getModule(), nullptr);
+    EXPECT_TRUE (host->isAudioDeviceHeld());
+    EXPECT_TRUE (host->getCurrentDescription().fileOrIdentifier.isEmpty());
+
+    // The device stays with it, so a load is refused with the reason rather than waiting on it;
+    // the recording made so far is still saved.
+    messages.clear();
+    EXPECT_FALSE (host->requestModuleLoad (modulePath ("Veltrane TestSynth.so")));
+    ASSERT_EQ (messages.size(), 1u);
+    EXPECT_TRUE (messages[0].text.contains ("still held by")) << messages[0].text;
+    host->setRecording (false);
+    EXPECT_TRUE (recording.existsAsFile());
+    EXPECT_FALSE (host->detachModule());
+
+    // Closing the window does not wait for it either.
+    host.reset();
+    dlclose (handle);
 }

@@ -7,6 +7,8 @@
 #include "tests/host/HostCoreTestSupport.h"
 #include "tests/support/HangLimit.h"
 
+#include <sys/stat.h>
+
 namespace test = vgk::test;
 using tesselon::VTPluginManager;
 
@@ -274,4 +276,48 @@ TEST_F (PluginManagerTest, TheKnownModuleListIsRestoredFromAndSavedToTheApplicat
     properties->getUserSettings()->setValue ("pluginList", "<KNOWNPLUGINS><!DOCTYPE x [<!ENTITY a \"b\">]>");
     VTPluginManager second (properties.get());
     EXPECT_EQ (second.getKnownList().getNumTypes(), 0);
+}
+
+TEST_F (PluginManagerTest, EntriesNamedLikeModulesThatAreNoModuleFilesAreListedWithTheReason)
+{
+    const auto entry = [this] (const char* name) { return folders.modules.getChildFile (name); };
+    const auto real = test::fixtureModuleFolder().getChildFile ("Veltrane TestSynth.so");
+    juce::MemoryBlock module;
+    ASSERT_TRUE (real.loadFileAsData (module));
+
+    ASSERT_TRUE (entry ("Veltrane Empty.so").create());
+    ASSERT_TRUE (entry ("Veltrane Text.so").replaceWithText ("not a module at all\n"));
+    ASSERT_TRUE (entry ("Veltrane Short.so").replaceWithData (module.getData(), 40));            // inside the header
+    ASSERT_TRUE (entry ("Veltrane Truncated.so").replaceWithData (module.getData(), 4096));     // header whole, tables gone
+    ASSERT_TRUE (entry ("Veltrane Folder.so").createDirectory());
+    ASSERT_EQ (::mkfifo (entry ("Veltrane Pipe.so").getFullPathName().toRawUTF8(), 0600), 0);
+    ASSERT_TRUE (folders.home.getChildFile ("gone.so").createSymbolicLink (entry ("Veltrane Broken.so"), true));
+    folders.linkFixture ("Veltrane TestSynth.so");
+    folders.linkFixture ("Veltrane OtherMakerSynth.so");   // a module, another maker's: not listed at all
+    folders.storePluginsPath (folders.modules.getFullPathName());
+
+    VTPluginManager manager (nullptr);
+    scanAndWait (manager);   // a FIFO never blocks the scan
+
+    EXPECT_EQ (namesOf (manager), juce::StringArray ({ "TestSynth" }));
+    const struct { const char* name; const char* reason; } cases[] = {
+        { "Veltrane Broken.so", "it is a link to something that is not there" },
+        { "Veltrane Empty.so", "the file is empty" },
+        { "Veltrane Folder.so", "it is a folder, not a module file" },
+        { "Veltrane Pipe.so", "it is not a regular file (a pipe, socket or device)" },
+        { "Veltrane Short.so", "the file is cut short (truncated)" },
+        { "Veltrane Text.so", "it is not a module: the file holds no program code" },
+        { "Veltrane Truncated.so", "the file is cut short (truncated)" },
+    };
+    ASSERT_EQ (manager.getUnusableFiles().size(), std::size (cases));
+    for (size_t i = 0; i < std::size (cases); ++i)
+    {
+        const auto& found = manager.getUnusableFiles()[i];
+        EXPECT_EQ (found.path, entry (cases[i].name).getFullPathName());
+        EXPECT_EQ (found.reason, cases[i].reason) << cases[i].name;
+        EXPECT_EQ (manager.findUnusableReason (found.path), cases[i].reason);
+        EXPECT_FALSE (manager.getScannedStamp (found.path).has_value());
+    }
+    EXPECT_TRUE (manager.findUnusableReason (entry ("Veltrane TestSynth.so").getFullPathName()).isEmpty());
+    EXPECT_TRUE (manager.findUnusableReason (entry ("Veltrane OtherMakerSynth.so").getFullPathName()).isEmpty());
 }

@@ -337,3 +337,78 @@ TEST (PluginProcessorPlayer, RecordingsStartStopAndSaveWhilePlaying)
     manager.closeAudioDevice();
     player.setProcessor (nullptr);
 }
+
+TEST (PluginProcessorPlayer, LettingGoOfAModuleThatStoppedAnsweringWaitsOnlyUpToTheLimit)
+{
+    /** Plays until told to stop answering, then waits in its processBlock until let go. */
+    struct StallingProcessor final : test::MinimalProcessor
+    {
+        void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override
+        {
+            ++blocks;
+            while (stall.load())
+            {
+                waiting = true;
+                juce::Thread::sleep (1);
+            }
+            waiting = false;
+            buffer.clear();
+        }
+        std::atomic<bool> stall { false }, waiting { false };
+        std::atomic<int> blocks { 0 };
+    };
+
+    auto device = openOfflineDevice();
+    VTPluginProcessorPlayer player;
+    player.audioDeviceAboutToStart (device.get());
+    StallingProcessor module;
+    ASSERT_TRUE (player.attachProcessor (&module));
+
+    std::atomic<bool> running { true };
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> out (2, 512);
+        while (running)
+        {
+            callback (player, out);
+            juce::Thread::sleep (1);
+        }
+    });
+
+    // A module that answers is let go of at once, and taken back.
+    ASSERT_TRUE (test::pumpUntil ([&] { return module.blocks > 2; }));
+    EXPECT_TRUE (player.detachProcessor (test::hangMilliseconds));
+    EXPECT_EQ (player.getCurrentProcessor(), nullptr);
+    EXPECT_FALSE (player.isStuck());
+    const int blocksWhileDetached = module.blocks;
+    juce::Thread::sleep (20);
+    EXPECT_EQ (module.blocks, blocksWhileDetached);   // a detached module is not called
+    ASSERT_TRUE (player.attachProcessor (&module));
+    ASSERT_TRUE (test::pumpUntil ([&] { return module.blocks > blocksWhileDetached; }));
+
+    // One that stopped answering: the wait ends at the limit, the player is stuck and keeps
+    // it, and refuses another module rather than wait for the callback's lock.
+    module.stall = true;
+    ASSERT_TRUE (test::pumpUntil ([&] { return module.waiting.load(); }));
+    EXPECT_FALSE (player.detachProcessor (50));
+    EXPECT_TRUE (player.isStuck());
+    EXPECT_EQ (player.getCurrentProcessor(), &module);
+    StallingProcessor another;
+    EXPECT_FALSE (player.attachProcessor (&another));
+    EXPECT_FALSE (player.detachProcessor (50));
+
+    // Should it answer after all, it is never called again, and the player is usable.
+    const int blocksWhenStuck = module.blocks;
+    module.stall = false;
+    ASSERT_TRUE (test::pumpUntil ([&] { return ! player.isStuck(); }));
+    juce::Thread::sleep (20);
+    EXPECT_EQ (module.blocks, blocksWhenStuck);
+    EXPECT_TRUE (player.detachProcessor (test::hangMilliseconds));
+    EXPECT_TRUE (player.attachProcessor (&another));
+    ASSERT_TRUE (test::pumpUntil ([&] { return another.blocks > 0; }));
+
+    running = false;
+    audio.join();
+    EXPECT_TRUE (player.detachProcessor (test::hangMilliseconds));
+    player.audioDeviceStopped();
+}

@@ -2,7 +2,8 @@
 // standard output and end with 0; an unknown option or a missing value prints the mistake
 // and the usage to standard error and ends with 2, before the tool does any work; an input
 // that is not there, an output that cannot be written (its folder is a file, or a Documents
-// folder that does not exist) end with 1, say why on standard error and leave nothing behind.
+// folder that does not exist) end with 1, say why on standard error and leave nothing behind;
+// the content installer refuses to install the demo library over one already set up with 3.
 
 #include "ToolProcess.h"
 
@@ -53,13 +54,16 @@ std::vector<Tool> allTools()
     return {
         { "vgk_demo", build + "/tools/demo/vgk_demo", { "--write-midi" }, true, {
             { "unwritable MIDI file", { "--write-midi", "@blocked/demo.mid" }, {}, "could not write" },
+            { "MIDI file in a missing folder", { "--write-midi", "@missing/demo.mid" }, {},
+              "could not write @missing/demo.mid: the file's folder does not exist" },
             { "no Documents folder", { "--write-default-preset" }, { "VGK_DOCUMENTS_DIR=@absent" }, "Documents" } } },
         { "vgk_demolib", build + "/tools/demolib/vgk_demolib", { "out", "--scale" }, true, {
             { "unwritable library folder", { "@blocked/library", "--scale", "0.25" }, {}, "could not" },
             { "no Documents folder", { "@absent/library", "--scale", "0.25", "--documents", "@absent" }, {}, "Documents" } } },
         { "vgk_install_content", build + "/tools/install_content/vgk_install_content", { "--created-list" }, true, {
             { "missing translations folder", { "@missing" }, {}, "no translations folder" },
-            { "unwritable Documents folder", {}, { "VGK_DOCUMENTS_DIR=@blocked/Documents" }, "could not" } } },
+            { "unwritable Documents folder", {}, { "VGK_DOCUMENTS_DIR=@blocked/Documents" }, "could not" },
+            { "a library already there", { "--demo-library" }, { "VGK_DOCUMENTS_DIR=@taken" }, "a folder is already at", 3 } } },
         { "vgk_irsynth", build + "/tools/irsynth/vgk_irsynth", { "--wav-dir" }, true, {
             { "unwritable folder", { "--wav-dir", "@blocked" }, {}, "cannot write" } } },
         { "vgk_render", build + "/tools/render/vgk_render", { "--plugin" }, true, {
@@ -87,7 +91,7 @@ std::vector<Tool> allTools()
         { "tesselon_probe", build + "/host/tesselon_probe", {}, true, {
             { "missing module", { "@missing.so" }, {}, "@missing.so" } } },
         { "run-demo.sh", script ("tools/demo/run-demo.sh"), {}, true, {
-            { "missing build folder", { "@missing" }, {}, "@missing" } } },
+            { "missing build folder", { "@missing" }, {}, "run-demo.sh: no build folder @missing" } } },
         { "make-screenshots.sh", script ("tools/snapshot/make-screenshots.sh"), {}, true, {
             { "missing build folder", { "@missing" }, {}, "@missing" } } },
         { "prepare-documents.sh", script ("tools/demo/prepare-documents.sh"), {}, true, {
@@ -189,10 +193,14 @@ TEST (ToolCommandLine, MissingInputsAndUnwritableOutputsEndWithOneSayWhyAndLeave
     const auto song = sandbox.getChildFile ("song.mid");
     ASSERT_EQ (vgk::test::runTool ({ VGK_BINARY_DIR "/tools/demo/vgk_demo", "--write-midi", song.getFullPathName() }).exitCode, 0);
     ASSERT_TRUE (sandbox.getChildFile ("blocker").replaceWithText ("a file, not a folder"));
+    // A Documents folder whose demo library folder is already taken by something else.
+    const auto taken = sandbox.getChildFile ("taken");
+    ASSERT_TRUE (taken.getChildFile ("Veltrane Sound/VGK/Demo Library").createDirectory());
     const std::pair<const char*, juce::String> placeholders[] = {
         { "@missing", sandbox.getChildFile ("no-such-input").getFullPathName() },
         { "@blocked", sandbox.getChildFile ("blocker/out").getFullPathName() },
         { "@absent", sandbox.getChildFile ("absent/Documents").getFullPathName() },
+        { "@taken", taken.getFullPathName() },
         { "@song", song.getFullPathName() },
         { "@sandbox", sandbox.getFullPathName() },
     };
@@ -263,6 +271,17 @@ TEST (ToolCommandLine, HelpWinsOverOtherArgumentsAndValuesMayFollowAnEqualsSign)
     EXPECT_TRUE (r.out.isEmpty()) << r.out;
     EXPECT_TRUE (r.err.endsWith ("\n") && r.err.indexOfChar ('\n') == r.err.length() - 1) << r.err;
     EXPECT_TRUE (r.err.contains ("needs a graphical display")) << r.err;
+
+    // The trial opening keeps the module's own words to itself: a module's message (here the
+    // instrument's missing library) reaches Tesselon's console once, from the real load.
+    const auto& probe = toolNamed (tools, "tesselon_probe");
+    const juce::TemporaryFile emptyDocuments;
+    ASSERT_TRUE (emptyDocuments.getFile().createDirectory());
+    r = runToolTwice ({ "/usr/bin/env", "VGK_DOCUMENTS_DIR=" + emptyDocuments.getFile().getFullPathName(), probe.path,
+                        builtModule ("so") });
+    EXPECT_EQ (r.exitCode, 0) << r.err;
+    EXPECT_TRUE (r.out.startsWith ("tesselon-probe outputs=2")) << r.out;
+    EXPECT_FALSE (r.err.contains ("VGK3:")) << r.err;
 
     const auto& demolib = toolNamed (tools, "vgk_demolib");
     r = runToolTwice (commandOf (demolib, { "out", "--scale", "1000" }));

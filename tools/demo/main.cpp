@@ -55,8 +55,13 @@ int main (int argc, char** argv)
         vgk::xmlfile::clearLastWriteError();
         if (! vgk::demo::writeDemoPerformance (file))
         {
-            const auto why = vgk::xmlfile::lastWriteError();
-            std::cerr << "could not write " << (why.isNotEmpty() ? why : file.getFullPathName()) << "\n";
+            // The writer's reason names the file at its end; it is named first here.
+            auto why = vgk::xmlfile::lastWriteError();
+            why = why.upToLastOccurrenceOf (" (" + file.getFullPathName() + ")", false, false);
+            std::cerr << "could not write " << file.getFullPathName();
+            if (why.isNotEmpty())
+                std::cerr << ": " << why.substring (0, 1).toLowerCase() << why.substring (1);
+            std::cerr << "\n";
             return 1;
         }
         std::cout << "demo performance written to " << file.getFullPathName() << "\n";

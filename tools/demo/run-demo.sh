@@ -9,6 +9,10 @@ case "${1:-}" in
     -h|--help) echo "$usage"; exit 0 ;;
     -*) echo "run-demo.sh: unknown option $1" >&2; echo "$usage" >&2; exit 2 ;;
 esac
+if [ ! -d "${1:-build}" ]; then
+    echo "run-demo.sh: no build folder ${1:-build} (run \`make demo\`, or give the build folder)" >&2
+    exit 1
+fi
 build=$(cd "${1:-build}" && pwd)
 demo="$build/demo"
 documents="$demo/Documents"
