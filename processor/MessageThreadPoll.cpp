@@ -56,6 +56,13 @@ private:
         while (! threadShouldExit())
         {
             const auto seen = bell.current();
+
+            // The destructor asks the thread to exit before it rings: a ring already counted
+            // in `seen` wakes nobody, so the request is looked at again after reading it, or
+            // the last poll's destruction would wait for ever on a clock asleep without limit.
+            if (threadShouldExit())
+                break;
+
             auto sleep = std::chrono::microseconds (-1);
             {
                 const juce::ScopedLock sl (lock);
