@@ -144,14 +144,7 @@ protected:
 
     void TearDown() override
     {
-        while (answerAlert (false)) {}
-        while (auto* modal = juce::Component::getCurrentlyModalComponent())
-        {
-            modal->exitModalState (0);
-            pumpMessages (5);
-            if (modal == juce::Component::getCurrentlyModalComponent())
-                break;
-        }
+        closeLeftoverWindows();
         window.reset();
         editor.reset();
         p.reset();
@@ -170,6 +163,23 @@ protected:
         return dialog;
     }
 
+    /** Leaves the kind with unsaved changes, opens its window and types the name in; null
+        (and a failure) when the page opened no window. */
+    PresetSaveDialog* openNamed (const SaveWindowKind& kind, const juce::String& name)
+    {
+        kind.makeUnsaved (**p);
+        if (kind.isUnsaved && ! kind.isUnsaved (**p))
+            ADD_FAILURE() << "the change does not count as unsaved";
+        auto* dialog = openWindow (kind);
+        if (dialog == nullptr || ! dialog->isShowing())
+        {
+            ADD_FAILURE() << "no save window showing";
+            return nullptr;
+        }
+        typeName (*dialog, name);
+        return dialog;
+    }
+
     std::optional<ProcessorWithLibrary> p;
     OwnedEditor<Editor> editor;
     std::unique_ptr<ScopedDesktopWindow> window;
@@ -183,17 +193,9 @@ TEST_F (SaveWindows, EachWindowWritesItsFileClosesAndClearsTheUnsavedMark)
     for (const auto& kind : saveWindowKinds (menus))
     {
         SCOPED_TRACE (kind.what);
-        kind.makeUnsaved (processor);
-        if (kind.isUnsaved)
-        {
-            ASSERT_TRUE (kind.isUnsaved (processor)) << "the edit counts as unsaved";
-        }
-
-        auto* dialog = openWindow (kind);
+        auto* dialog = openNamed (kind, "Saved Take");
         ASSERT_NE (dialog, nullptr);
-        ASSERT_TRUE (dialog->isShowing());
         const bool modal = dialog->isCurrentlyModal (false);
-        typeName (*dialog, "Saved Take");
         click (*dialog->getSaveButton());
         pumpUntil ([dialog] { return ! dialog->isVisible(); });
 
@@ -223,6 +225,14 @@ TEST_F (SaveWindows, EachWindowWritesItsFileClosesAndClearsTheUnsavedMark)
             auto* string = written->getChildByName ("String");
             ASSERT_NE (string, nullptr) << "the note added before the save is in the file";
             EXPECT_NE (string->getChildByName ("Note"), nullptr);
+
+            kind.makeUnsaved (processor);
+            kind.open (*editor);
+            pumpMessages (20);
+            EXPECT_FALSE (kind.isUnsaved (processor)) << "a plain Save writes the riff's file";
+            EXPECT_FALSE (dialog->isVisible()) << "without asking again";
+            EXPECT_EQ (editor->getRiffPage()->getRiffSaveWindow(), dialog);
+            EXPECT_NE (written->toString(), juce::parseXML (file)->toString()) << "the new note is in the file";
         }
     }
 }
@@ -234,11 +244,9 @@ TEST_F (SaveWindows, AWriteTheDiskRefusesKeepsTheWindowTheReasonAndTheUnsavedMar
     for (const auto& kind : saveWindowKinds (menus))
     {
         SCOPED_TRACE (kind.what);
-        kind.makeUnsaved (processor);
-        auto* dialog = openWindow (kind);
+        auto* dialog = openNamed (kind, "Full Disk");
         ASSERT_NE (dialog, nullptr);
         const bool modal = dialog->isCurrentlyModal (false);
-        typeName (*dialog, "Full Disk");
         {
             ScopedWriteBudget full (0);
             click (*dialog->getSaveButton());
