@@ -260,7 +260,8 @@ public:
     /** The instance's preset libraries (the processor's); null without a processor. */
     VTPresetManagerSet* presetManagers = nullptr;
 
-    /** The riff player as the preset windows see it; null until the riff model is wired in. */
+    /** The riff player as the preset windows see it: installed by the editor for its life
+        (the windows live in it), null while no editor is open. */
     VTRiffPresetFace* riffPresetFace = nullptr;
     /** False while the sample editor holds gain or tune edits that were not saved to a
         tuning file (the sample-tune bar marks its name then). Message thread. */

@@ -203,6 +203,8 @@ void Vgk2AudioProcessor::construct()
         rifferLinks.openStringPitches = parameterList.getOpenStringNotesForEditors();
         rifferLinks.stringChannels = parameterList.midiGuitarChannels.data();
         rifferLinks.parameterValue = [this] (int index) { return parameterList.getParameterValue (index); };
+        rifferLinks.handPosition = [this] { return controlModule.getEffectiveCapo(); };
+        rifferLinks.riffEdited = [this] { parameterList.markRiffModified(); };
         riffer = std::make_unique<VQGRiffer> (std::move (rifferLinks));
         riffer->setStopMode (parameterList.riffStayAtStop);
         riffer->setExportMode (parameterList.riffExportMode < 0 ? 1 : parameterList.riffExportMode);
