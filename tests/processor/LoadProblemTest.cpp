@@ -10,8 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <functional>
+#include <iterator>
 
 namespace
 {
@@ -164,6 +166,54 @@ TEST (Vgk2AudioProcessorLoadProblem, TheEditorSaysWhyTooAndOnlyThen)
         ASSERT_FALSE (p->getLoadProblem().exists());
         EXPECT_FALSE (showsTheRedBox (*p));
     }
+}
+/** The loudest sample of a block the processor renders from `midi`. */
+float renderedPeak (Vgk2AudioProcessor& p, juce::MidiBuffer midi)
+{
+    juce::AudioBuffer<float> buffer (2, 512);
+    for (int c = 0; c < 2; ++c)
+        juce::FloatVectorOperations::fill (buffer.getWritePointer (c), 1.0f, 512);
+    p.processBlock (buffer, midi);
+    return buffer.getMagnitude (0, 512);
+}
+
+TEST (Vgk2AudioProcessorLoadProblem, ARateNoDeviceHasLeavesItSilentAndSaysWhyUntilAPlayableOne)
+{
+    ProcessorWithLibrary p;
+    juce::MidiBuffer note;
+    note.addEvent (juce::MidiMessage::noteOn (1, 52, (juce::uint8) 110), 0);
+
+    const double refused[] = { 1.0, 7999.0, 768001.0, 0.0, -44100.0, std::nan (""), HUGE_VAL };
+    CapturedStream err (STDERR_FILENO, stderr);
+    for (const double rate : refused)
+    {
+        SCOPED_TRACE (rate);
+        p->prepareToPlay (rate, 512);
+        p->prepareToPlay (rate, 512);
+        const auto problem = p->getLoadProblem();
+        EXPECT_EQ (problem.key, "SampleRateUnsupported");
+        EXPECT_TRUE (problem.bannerText().startsWith ("The instrument cannot play at this sample rate.")) << problem.bannerText();
+        EXPECT_TRUE (problem.detail.contains ("8000 Hz to 768000 Hz")) << problem.detail;
+        EXPECT_EQ (renderedPeak (*p, note), 0.0f);
+    }
+    const auto reported = err.text();
+    EXPECT_EQ (occurrences (reported, "VGK3: The instrument cannot play at this sample rate."), (int) std::size (refused)) << reported;
+    EXPECT_EQ (occurrences (reported, "the host asks for 1 Hz;"), 1) << reported;
+    EXPECT_TRUE (showsTheRedBox (*p));
+
+    // The lowest and highest rates a device offers play.
+    for (const double rate : { 8000.0, 768000.0, 44100.0 })
+    {
+        SCOPED_TRACE (rate);
+        p->prepareToPlay (rate, 512);
+        EXPECT_FALSE (p->getLoadProblem().exists());
+        float peak = renderedPeak (*p, note);
+        for (int block = 0; block < 20 && peak == 0.0f; ++block)
+            peak = renderedPeak (*p, {});
+        EXPECT_GT (peak, 0.0f);
+        renderedPeak (*p, [] { juce::MidiBuffer off; off.addEvent (juce::MidiMessage::allNotesOff (1), 0); return off; }());
+    }
+    EXPECT_FALSE (showsTheRedBox (*p));
 }
 } // namespace
 
