@@ -227,8 +227,8 @@ void VQGMainPanel::buildSelectors()
 void VQGMainPanel::paint (juce::Graphics& g)
 {
     drawImageAtHalfScale (g, 0, 0, backgroundImage);
-    if (titleImage.isValid())
-        drawImageAtHalfScale (g, 307, 25, titleImage);
+    if (const auto& sheet = vgk::captions::mainTitleSheet(); titleImage.isValid())
+        drawImageAtHalfScale (g, (int) sheet.originX, (int) sheet.originY, titleImage);
     else
         vgk::captions::drawSheet (g, *this, vgk::captions::mainTitleSheet().spots);
     vgk::captions::drawAll (g, *this, drawnCaptions());

@@ -290,12 +290,15 @@ void Vgk2AudioProcessorEditor::paintOverChildren (juce::Graphics& g)
 {
     if (auto* riff = riffPage.get(); riff != nullptr && riff->isVisible())
         return;
-    if (processor->isThreadRunning() || processor->getLoadStatusText() == "Success")
+    if (processor->isThreadRunning())
+        return;
+    const auto problem = processor->getLoadProblem();
+    if (processor->getLoadStatusText() == "Success" && ! problem.exists())
         return;
 
     const auto font = getTextFont().withHeight (16.0f);
     // The sentence once, then what went wrong in the musician's words, both translated.
-    const auto message = processor->getLoadProblem().bannerText();
+    const auto message = problem.bannerText();
 
     // The banner is 60 high for the short message; a longer one with its detail (a path,
     // say) grows it downwards so no line is left on the bare page.

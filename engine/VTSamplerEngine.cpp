@@ -235,7 +235,7 @@ void VTSamplerEngine::writeMidi (const GuitarEvent& event)
     velocity = std::min (velocity, 127);
 
     int channel = 0;
-    if (midiGuitarMode && stringChannels != nullptr && event.shownString >= 0 && event.shownString < 6)
+    if (isMidiGuitarMode() && stringChannels != nullptr && event.shownString >= 0 && event.shownString < 6)
         channel = juce::jlimit (0, 15, stringChannels[event.shownString].load (std::memory_order_relaxed));
 
     const std::uint8_t bytes[3] = { static_cast<std::uint8_t> (statusBase | channel),

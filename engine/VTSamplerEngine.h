@@ -133,7 +133,10 @@ public:
     int getPolyphony() const noexcept { return polyphony; }
     void setSampleRate (float rate) noexcept;
     float getSampleRate() const noexcept { return sampleRate; }
-    void setMidiGuitarMode (bool on) noexcept { midiGuitarMode = on; }
+    /** MIDI output on one channel per string (the settings' per-string export mode) rather
+        than all on channel 1. Any thread; the audio thread reads it for every note it echoes. */
+    void setMidiGuitarMode (bool on) noexcept { midiGuitarMode.store (on, std::memory_order_relaxed); }
+    bool isMidiGuitarMode() const noexcept { return midiGuitarMode.load (std::memory_order_relaxed); }
     void setCompanionMode (bool on) noexcept { companionMode = on; }
     bool isCompanionMode() const noexcept { return companionMode; }
     void setLayerCount (int n) noexcept { layerCount = n; }
@@ -233,7 +236,7 @@ private:
     VTFxModuleV1* fxModule = nullptr;
     VTInstrumentAPI* processor = nullptr;
     VTLevelFollower outputLevel[2];
-    bool midiGuitarMode = false;
+    std::atomic<bool> midiGuitarMode { false };
     const std::atomic<int>* stringChannels = nullptr;   // six channels the settings change while playing
     VTConfigurator* configurator = nullptr;
     std::vector<VTClock*> generators;

@@ -38,8 +38,7 @@ std::unique_ptr<juce::PropertiesFile> openGuardedPropertiesFile (const juce::Pro
         limits.maxDepth = 32;
         if (! readSafeXmlFile (file, limits))
         {
-            const auto aside = file.getSiblingFile (file.getFileName() + ".damaged").getNonexistentSibling (false);
-            if (! file.moveFileTo (aside))
+            if (vgk::xmlfile::setAsideDamagedFile (file) == juce::File())
                 return std::make_unique<juce::PropertiesFile> (juce::File(), options); // neither read nor written
         }
     }

@@ -10,7 +10,8 @@ namespace tesselon
 /** Opens a settings file of the framework's kind (XML) only after the project's strict XML
     reader has accepted it: the framework's own parser is not safe on damaged or hostile text.
     A file the reader refuses (damaged, too large, not XML) is renamed aside to
-    "<name>.damaged" (never deleted, so nothing of the user's is lost) and an empty settings
+    "<name>.damaged" (vgk::xmlfile::setAsideDamagedFile, as the settings store keeps its own;
+    never deleted, so nothing of the user's is lost) and an empty settings
     file takes its place.
 
     Threads: message thread (like the settings files themselves). */

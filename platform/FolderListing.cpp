@@ -56,6 +56,8 @@ bool OpenFolder::list (std::size_t maxEntries, std::vector<FolderEntry>& entries
             entry.isFolder = S_ISDIR (info.st_mode);
             entry.isRegularFile = S_ISREG (info.st_mode);
             entry.modifiedMs = (std::int64_t) info.st_mtim.tv_sec * 1000 + info.st_mtim.tv_nsec / 1000000;
+            entry.device = (std::uint64_t) info.st_dev;
+            entry.inode = (std::uint64_t) info.st_ino;
         }
         entries.push_back (std::move (entry));
     }

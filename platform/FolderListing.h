@@ -15,6 +15,8 @@ struct FolderEntry
     bool isFolder = false;
     bool isRegularFile = false;   ///< false for a folder, device, pipe or a link to nothing
     std::int64_t modifiedMs = 0;  ///< ms since 1970 (UTC); 0 when it cannot be read
+    std::uint64_t device = 0;     ///< what the entry leads to, through links: with the inode,
+    std::uint64_t inode = 0;      ///< the same for every name of one file; 0 when unknown
 };
 
 /** A folder held open while its entries are listed and the beginnings of its files read, as

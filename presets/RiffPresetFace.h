@@ -21,9 +21,9 @@ struct RiffFileRecord
     Saving goes through the riff preset library (VTPresetManager::saveRiff), whose host
     hands the record to the riff model.
 
-    The riff model implements it; the parameter list holds the instance's face
-    (`VQGParameterList::riffPresetFace`, null until the riff model is wired in, and then no
-    riff is loaded and no progress is shown).
+    The processor's riff link implements it over the riff player; the editor installs one
+    in the parameter list for its life (`VQGParameterList::riffPresetFace`), and the preset
+    windows, which live only in the editor, reach the riff through it.
 
     Threads: message thread. `playPositionTicks` and `lengthTicks` read two numbers the
     audio thread writes; they must neither lock nor allocate.

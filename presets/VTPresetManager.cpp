@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
+#include <set>
 
 using namespace vgk::presets;
 
@@ -51,10 +52,18 @@ struct VTPresetManager::ScanBudget
         }
     }
 
+    /** True the first time a scan meets the file or folder `entry` leads to: links (and
+        hard links) give one file many names, and each is listed under the first only. */
+    bool firstVisit (const vgk::platform::FolderEntry& entry)
+    {
+        return entry.inode == 0 || visited.insert ({ entry.device, entry.inode }).second;
+    }
+
     juce::String scanned;
     juce::StringArray reasons;
     int entries = 0;
     std::vector<std::string> ancestors;
+    std::set<std::pair<std::uint64_t, std::uint64_t>> visited;
 };
 
 //==============================================================================
@@ -190,6 +199,14 @@ void VTPresetManager::scanFolderWithin (PresetFolderNode& node, const juce::Stri
         // A save in progress, or one a killed process left, is never a preset.
         if (! entry.isFolder && vgk::xmlfile::isTemporaryName (name))
             continue;
+        // A file or folder already listed under another name (a link to it) is left out,
+        // so a tree of links lists every real preset once.
+        if (! budget.firstVisit (entry))
+        {
+            if (entry.isFolder)
+                budget.limit ("a folder reached again through a link left out");
+            continue;
+        }
         (entry.isFolder ? folders : files).push_back ({ std::move (name), &entry });
     }
 

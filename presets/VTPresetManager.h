@@ -236,7 +236,9 @@ public:
         be the destination itself), a folder dropped into itself or below itself, a target
         that is the folder itself. A clash with a file or folder of the same name asks (one
         question per path); without the question nothing is touched. A replaced folder is
-        swapped only once the copy is complete. No rescan, no message. */
+        swapped only once the copy is complete. Each copied folder (also one copied after a
+        later answer) is read into the tree at once: "5:" + the folder when its node is new,
+        "4:" + the folder or its parent for contents that changed. */
     PresetImportReport importFolders (const juce::StringArray& paths, const juce::String& destinationFolder,
                                       const PresetImportQuestions& questions = {});
 
@@ -283,6 +285,7 @@ private:
     void sendFolderMessages (const juce::String& destinationFolder, const juce::StringArray& paths);
     PresetImportReport importOneFolder (const juce::String& path, const juce::String& destinationFolder,
                                         const PresetImportQuestions& questions);
+    void showImportedFolder (const juce::String& target);
 
     VTPresetHost& host;
     juce::String displayName;

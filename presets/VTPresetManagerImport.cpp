@@ -361,8 +361,16 @@ PresetImportReport VTPresetManager::importOneFolder (const juce::String& path, c
     if (sameObject (path, target))
         return refuse ("the folder is already there");
 
+    // What an answer did is shown at once (the copy read into the tree) and reported.
+    juce::WeakReference<VTPresetManager> self (this);
     const auto later = questions.onLaterResult;
-    const auto tell = [later] (const PresetImportReport& answer) { if (later) later (answer); };
+    const auto tell = [self, later, target] (const PresetImportReport& answer)
+    {
+        if (self != nullptr && ! (answer.done.isEmpty() && answer.failed.isEmpty()))
+            self->showImportedFolder (target);
+        if (later)
+            later (answer);
+    };
 
     if (juce::File (target).existsAsFile())
     {
@@ -408,7 +416,33 @@ PresetImportReport VTPresetManager::importOneFolder (const juce::String& path, c
         return report;
     }
 
-    return copyFolderTo (path, target);
+    report = copyFolderTo (path, target);
+    if (! (report.done.isEmpty() && report.failed.isEmpty()))
+        showImportedFolder (target);
+    return report;
+}
+
+void VTPresetManager::showImportedFolder (const juce::String& target)
+{
+    // A folder that was there (replaced or merged into) is read again with everything below
+    // it; a new one gets its node, and its parent's files are read again (a file it replaced
+    // is gone). The browsers hear of both, so the copy shows without a refresh.
+    const auto parent = folderOfPath (target);
+    if (const auto existing = findFolderNode (target); existing.node != nullptr)
+    {
+        scanFolder (*existing.node, target, false);
+        rebuildPresetList();
+        sendActionMessage ("4:" + target);
+        return;
+    }
+    if (auto* parentNode = findFolderNode (parent).node)
+        scanFolder (*parentNode, parent, true);
+    // A copy that failed before it was put in place leaves no folder, and gets no node.
+    const auto made = juce::File (target).isDirectory() ? findOrCreateFolderNode (target) : FolderNodeResult {};
+    rebuildPresetList();
+    if (made.wasCreated)
+        sendActionMessage ("5:" + made.created->path);
+    sendActionMessage ("4:" + parent);
 }
 
 PresetImportReport VTPresetManager::mergeFolderInto (const juce::String& sourceFolder, const juce::String& destinationFolder)

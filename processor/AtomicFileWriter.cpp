@@ -35,6 +35,24 @@ juce::String shortenedName (const juce::String& name)
     return shortened;
 }
 
+/** Takes the lock that tells every sweep that the new temporary file `fd` is in use (a
+    sweep holds it only for a moment, so this waits at most that long), then checks that the
+    name still leads to this file: a sweep in another process may have taken the file for
+    litter between its creation and the lock. True when the file is locked and in place. */
+bool holdsItsOwnName (int fd, const juce::File& name)
+{
+    // On a file system without locks this fails, and the sweeps' own lock fails there too:
+    // they then remove nothing.
+    while (::flock (fd, LOCK_EX) != 0 && errno == EINTR)
+    {
+    }
+
+    struct stat mine {}, named {};
+    return ::fstat (fd, &mine) == 0
+        && ::stat (name.getFullPathName().toRawUTF8(), &named) == 0
+        && mine.st_ino == named.st_ino && mine.st_dev == named.st_dev;
+}
+
 void syncFolder (const juce::File& folder)
 {
     // Makes the rename itself last through a power cut. The new content is in place already,
@@ -75,15 +93,21 @@ int removeStaleTemporaries (const juce::File& folder)
     }
 
     int removed = 0;
+    const auto now = (juce::int64) ::time (nullptr);
     for (const auto& name : stale)
     {
-        // A writer holds its temporary file locked from creation until after the rename: a
-        // file whose lock can be taken belongs to no live save.
+        // A writer holds its temporary file locked from just after its creation until after
+        // the rename, and keeps writing into it: a file that has rested a while and whose lock
+        // can be taken belongs to no live save. One that is new may be another process's in
+        // the moment between its creation and its lock (or an older version's writer that
+        // does not check for this), and stays.
         const int fd = ::openat (folderFd, name.toRawUTF8(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)
             continue;
         struct stat st {};
-        if (::fstat (fd, &st) == 0 && S_ISREG (st.st_mode) && ::flock (fd, LOCK_EX | LOCK_NB) == 0)
+        if (::fstat (fd, &st) == 0 && S_ISREG (st.st_mode)
+            && now - (juce::int64) st.st_mtime >= staleTemporaryAgeSeconds
+            && ::flock (fd, LOCK_EX | LOCK_NB) == 0)
         {
             struct stat now {};
             if (::fstatat (folderFd, name.toRawUTF8(), &now, AT_SYMLINK_NOFOLLOW) == 0
@@ -227,6 +251,48 @@ int removeStaleLeftovers (const juce::File& folder, int minimumAgeSeconds, int m
     return sweep.removed;
 }
 
+juce::File setAsideDamagedFile (const juce::File& file, juce::String* error, bool leaveInPlace)
+{
+    const auto folder = file.getParentDirectory();
+    const auto name = file.getFileName();
+    const auto from = file.getFullPathName();
+    const auto failed = [&] (const juce::String& why)
+    {
+        if (error != nullptr)
+            *error = "The damaged file could not be kept aside: " + why + " (" + from + ")";
+        return juce::File();
+    };
+
+    for (int number = 1; number < 1000; ++number)
+    {
+        const auto aside = folder.getChildFile (name + (number > 1 ? juce::String (number) : juce::String()) + ".damaged");
+        // A second name first, then the old one dropped: a copy already set aside is never
+        // replaced (a rename would), and a failure half-way leaves the file where it was.
+        if (::link (from.toRawUTF8(), aside.getFullPathName().toRawUTF8()) == 0)
+        {
+            if (leaveInPlace || ::unlink (from.toRawUTF8()) == 0)
+                return aside;
+            const int reason = errno;
+            ::unlink (aside.getFullPathName().toRawUTF8());
+            return failed (reasonText (reason));
+        }
+        const int reason = errno;
+        if (reason == EEXIST)
+            continue;
+        // A file system without hard links: a copy or a rename, once the name is known free.
+        if ((reason == EPERM || reason == EOPNOTSUPP || reason == EXDEV) && ! aside.exists())
+        {
+            juce::String why;
+            if (leaveInPlace ? copyFileAtomically (file, aside, &why)
+                             : ::rename (from.toRawUTF8(), aside.getFullPathName().toRawUTF8()) == 0)
+                return aside;
+            return failed (why.isNotEmpty() ? why : reasonText (errno));
+        }
+        return failed (reasonText (reason));
+    }
+    return failed ("too many copies beside it");
+}
+
 juce::String lastWriteError()
 {
     return lastError;
@@ -279,25 +345,34 @@ AtomicFileWriter::AtomicFileWriter (const juce::File& targetFile) : target (targ
     removeStaleTemporaries (folder);
 
     const auto stem = "." + shortenedName (target.getFileName()) + ".";
+    int reason = 0;
     for (int attempt = 0; attempt < 16 && descriptor < 0; ++attempt)
     {
         temporary = folder.getChildFile (stem + juce::String::toHexString (juce::Random::getSystemRandom().nextInt())
                                                     .paddedLeft ('0', 8)
                                          + temporarySuffix);
         descriptor = ::open (temporary.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (descriptor < 0 && errno != EEXIST)
-            break;
+        if (descriptor < 0)
+        {
+            reason = errno;
+            if (reason != EEXIST)
+                break;
+            continue;
+        }
+        if (! holdsItsOwnName (descriptor, temporary))
+        {
+            // Another save's sweep took the file in the moment before the lock: a new name.
+            ::close (descriptor);
+            descriptor = -1;
+            reason = ENOENT;
+        }
     }
     if (descriptor < 0)
     {
-        const int reason = errno;
         temporary = juce::File();
         fail ("A temporary file cannot be made beside the file", reason);
         return;
     }
-
-    // Held until the rename: tells removeStaleTemporaries that this file is in use.
-    ::flock (descriptor, LOCK_EX | LOCK_NB);
 
     // A replaced file keeps its permissions.
     struct stat existing {};

@@ -16,9 +16,16 @@ constexpr const char* temporarySuffix = ".vgk-partial";
 /** True for a file name the writer gives its temporary files (leading dot, our suffix). */
 bool isTemporaryName (const juce::String& fileName);
 
-/** Removes the temporary files of ours in `folder` that no writer holds any more (left by a
-    process that was killed mid-save). A file still being written is held under a lock by
-    its writer and stays. Returns how many were removed. */
+/** How long a temporary file must have rested before a save's sweep may take it. Another
+    process's save (a second host, or Tesselon, saving into the same folder) makes its file a
+    moment before it locks it; one that has rested this long and is held by nobody was left
+    by a killed save. */
+constexpr int staleTemporaryAgeSeconds = 60;
+
+/** Removes the temporary files of ours in `folder` that are stale: not written for
+    staleTemporaryAgeSeconds and held by no writer (left by a process that was killed
+    mid-save). A file still being written is held under a lock by its writer and stays, and
+    so does a new one. Returns how many were removed. */
 int removeStaleTemporaries (const juce::File& folder);
 
 /** How old a leftover must be before removeStaleLeftovers takes it: far longer than any
@@ -48,6 +55,16 @@ LeftoverKind leftoverKind (const juce::String& fileName);
 int removeStaleLeftovers (const juce::File& folder, int minimumAgeSeconds, int maxDepth = 0,
                           int maximumEntries = 20000);
 
+/** Keeps a file that does not read (damaged, or not of the kind expected) beside itself as
+    "<name>.damaged", or "<name>2.damaged" and so on when that is taken, so that a new file
+    can take its place with nothing of the old one lost. An earlier copy is never replaced.
+    The file is moved; with `leaveInPlace` it also stays under its own name (a second link,
+    else a copy), for a caller that replaces it atomically next: should that write fail, the
+    old file is still where it was. Returns the copy's file, or an invalid File (with the
+    reason in `error`) when it could not be kept, in which case the file must not be
+    overwritten either. Any thread but the audio thread (file access). */
+juce::File setAsideDamagedFile (const juce::File& file, juce::String* error = nullptr, bool leaveInPlace = false);
+
 /** Why this thread's last atomic write failed; empty when it succeeded. Set by every
     AtomicFileWriter (and so by writeAtomically and its siblings) for the callers that only
     pass a bool on, so that the window that shows the failure can say why. */
@@ -63,7 +80,9 @@ void clearLastWriteError();
     that it holds exactly the bytes meant for it, renames it over the target and syncs the
     folder. On any failure the target is left as it was, the temporary file is removed and
     getError() says what went wrong. Before writing, stale temporary files of ours in the
-    folder are removed.
+    folder are removed (removeStaleTemporaries). Processes may save into one folder side by
+    side: each holds its temporary file locked until the rename, and one that a sweep took
+    before the lock is made again under a new name.
 
     Threads: any thread but the audio thread (blocking file I/O, allocation); one object on
     one thread.

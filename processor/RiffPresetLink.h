@@ -7,7 +7,7 @@ class VTRiffer;
 /** The riff player as the riff browser, the riff save dialog and the instrument bar see it:
     loading a riff document into it, the file record of its current riff (kept in step with
     the riff's own folder, name and extension), and the play position and length for the
-    bar's progress. The processor owns one and hands it to the parameter list.
+    bar's progress. The editor owns one for its life and hands it to the parameter list.
 
     Threads: message thread, except `playPositionTicks` and `lengthTicks`, which read two
     atomics of the player (no lock, no allocation). */

@@ -4,6 +4,7 @@
 #include "processor/LocalAppInfo.h"
 #include "processor/VTPropertyV3.h"
 
+#include <cmath>
 #include <iostream>
 #include <mutex>
 #include <set>
@@ -27,6 +28,10 @@ juce::String VGKLoadProblem::englishText (const juce::String& key)
         return "the sample folder \"%1\" holds no %2";
     if (key == "LoadDetailDamaged")
         return "%1 in \"%2\" or its sample files are damaged (status %3)";
+    if (key == "SampleRateUnsupported")
+        return "The instrument cannot play at this sample rate. Please choose another rate in the host's audio settings.";
+    if (key == "LoadDetailSampleRate")
+        return "the host asks for %1 Hz; the instrument plays at %2 Hz to %3 Hz";
     return key;
 }
 
@@ -70,7 +75,8 @@ juce::String VGKLoadProblem::message() const
 
 juce::String VGKLoadProblem::bannerText() const
 {
-    const auto text = translatedText ("LoadSamplesFailed");
+    // A rate the instrument cannot play is no problem of the samples: it says so itself.
+    const auto text = translatedText (key == "SampleRateUnsupported" ? key : juce::String ("LoadSamplesFailed"));
     const auto what = translatedDetail();
     return what.isEmpty() ? text : text + "\n" + what;
 }
@@ -106,6 +112,20 @@ VGKLoadProblem VGKLoadProblem::diagnose (const juce::String& settingText, const 
     if (! juce::File (databaseFile).existsAsFile())
         return make ("LoadSamplesFailed", "LoadDetailNoDatabase", { folder, databaseName });
     return make ("LoadSamplesFailed", "LoadDetailDamaged", { databaseName, folder, juce::String (status) });
+}
+
+VGKLoadProblem VGKLoadProblem::unsupportedSampleRate (double rate)
+{
+    const auto hertz = [] (double r)
+    {
+        if (std::isnan (r))
+            return juce::String ("NaN");
+        if (std::isinf (r))
+            return juce::String (r > 0 ? "infinite" : "-infinite");
+        return juce::String (r, r == std::floor (r) ? 0 : 3);
+    };
+    return make ("SampleRateUnsupported", "LoadDetailSampleRate",
+                 { hertz (rate), juce::String ((int) lowestSampleRate), juce::String ((int) highestSampleRate) });
 }
 
 namespace

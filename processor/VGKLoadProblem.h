@@ -2,9 +2,10 @@
 
 #include <juce_core/juce_core.h>
 
-/** Why an instance has no samples, in the words a musician reads: the key of the message in
-    the translation files ("SettingsFileLostError", "SettingsFileReadError",
-    "LoadSamplesFailed") and the file or folder concerned. A silent instrument then always
+/** Why an instance has no samples, or cannot sound at the host's rate, in the words a
+    musician reads: the key of the message in the translation files ("SettingsFileLostError",
+    "SettingsFileReadError", "LoadSamplesFailed", "SampleRateUnsupported") and the file,
+    folder or rate concerned. A silent instrument then always
     says why: the processor keeps the problem of its last load for the editor, and reports it
     once to standard error, which hosts show in their log or console.
 
@@ -31,8 +32,8 @@ struct VGKLoadProblem
     /** The detail in the interface language, English when no translation supplies it. */
     juce::String translatedDetail() const;
 
-    /** What the editor's red banner says: the translated "LoadSamplesFailed" sentence and,
-        on a line of its own, the translated detail. Never a translation key, and the
+    /** What the editor's red banner says: the translated "LoadSamplesFailed" sentence (a
+        rate problem's own sentence) and, on a line of its own, the translated detail. Never a translation key, and the
         sentence once (the settings problems' own sentences would only repeat it). */
     juce::String bannerText() const;
 
@@ -50,6 +51,20 @@ struct VGKLoadProblem
         status the sum of the load status codes (0: loaded). */
     static VGKLoadProblem diagnose (const juce::String& settingText, const juce::String& folder,
                                     const juce::String& databaseFile, int status);
+
+    /** The rates the instrument plays at: every rate an audio device offers. A host that
+        asks for another gets silence and this problem, never a render that takes seconds
+        per block (a 1 Hz rate would make the engine render 44100 frames for each one). */
+    static constexpr double lowestSampleRate = 8000.0;
+    static constexpr double highestSampleRate = 768000.0;
+
+    static bool isPlayableSampleRate (double rate) noexcept
+    {
+        return rate >= lowestSampleRate && rate <= highestSampleRate;   // false for NaN
+    }
+
+    /** The problem of a host rate outside the playable ones. */
+    static VGKLoadProblem unsupportedSampleRate (double rate);
 
     /** Writes "VGK3: " and the message to standard error, once per process for each
         distinct message (many instances, or a retry, do not repeat it). Loader thread. */

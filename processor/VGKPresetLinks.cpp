@@ -1,10 +1,12 @@
 #include "processor/VGKPresetLinks.h"
 
 #include "fx/VTFxModuleV1.h"
+#include "presets/PresetTables.h"
 #include "processor/LocalAppInfo.h"
 #include "processor/VGKStateChunk.h"
 #include "processor/VTPropertyV3.h"
 #include "processor/Vgk2AudioProcessor.h"
+#include "vocabulary/VocabularyTables.h"
 
 // A preset is read under the same limit as a state chunk.
 static_assert (VTPresetManager::maximumStateFileBytes == vgk::state::maximumTextBytes);
@@ -65,7 +67,11 @@ bool VGKPresetHost::saveChordBank (const ChordBankSaveRecord& record)
     bank.categoryIndex = record.categoryIndex;
     bank.keyIndex = record.keyIndex;
     list.chordBankFolder = record.folder;
-    return list.saveChordBank (bank);
+    if (! list.saveChordBank (bank))
+        return false;
+    // The bank on disk is the bank in the slots: loading another one has nothing to lose.
+    list.chordBankUnchanged = true;
+    return true;
 }
 
 bool VGKPresetHost::saveStrumPattern (const StrumPatternSaveRecord& record)
@@ -86,5 +92,14 @@ bool VGKPresetHost::saveStrumPattern (const StrumPatternSaveRecord& record)
 bool VGKPresetHost::saveRiff (const RiffSaveRecord& record)
 {
     owner.getParameterList().riffPath = record.folder;
-    return riffSaver != nullptr && riffSaver (record);
+    auto& riff = owner.getRiffer().getRiff();
+    riff.folder = record.folder;
+    riff.name = record.name;
+    riff.author = record.author;
+    // Nothing chosen in a box keeps what the riff had.
+    if (record.categoryIndex >= 0 && record.categoryIndex < (int) musicStyleNames.size())
+        riff.category = record.categoryIndex;
+    if (record.typeIndex >= 0 && record.typeIndex < riffTypeNames().size())
+        riff.riffType = record.typeIndex;
+    return riff.saveRiffFile();
 }

@@ -4,15 +4,12 @@
 #include "presets/VTPresetManager.h"
 #include "processor/VGKSubsystemLinks.h"
 
-#include <functional>
-
 class Vgk2AudioProcessor;
 
 /** What the preset libraries reach of this instance: the settings and content folders of
     the product, the state document (a preset load waits for a running instrument load
     first), the effects module's preset files, the parameter list's chord bank and current
-    strum-pattern slot, and the riff (through `riffSaver`, which the riff model fills in; until
-    then a riff save writes nothing and reports it).
+    strum-pattern slot, and the riff player's riff.
 
     Threads: message thread, like the libraries.
 */
@@ -32,11 +29,10 @@ public:
                            const juce::String& category) override;
     bool saveChordBank (const ChordBankSaveRecord& record) override;
     bool saveStrumPattern (const StrumPatternSaveRecord& record) override;
+    /** The riff player's riff takes the record's folder, name, author, category and type
+        and writes itself to folder / name + ".griff" (atomically); true when it was written.
+        Only a written riff is marked clean. */
     bool saveRiff (const RiffSaveRecord& record) override;
-
-    /** Writes the current riff as record.folder / record.name + ".griff" with the record's
-        author, category and type; true when written. */
-    std::function<bool (const RiffSaveRecord&)> riffSaver;
 
 private:
     Vgk2AudioProcessor& owner;

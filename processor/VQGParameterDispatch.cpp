@@ -96,11 +96,15 @@ inline void updateKeyboardColourMode (VTPluginController* controller) noexcept
     if (controller != nullptr)
         controller->requestUpdate (18);
 }
-/** Tab player: selects a track it can play (a track it cannot play keeps the current one). */
-inline void selectTabTrack (VTClock* tab, int track)
+/** Tab player: selects a track it can play (a track it cannot play keeps the current one);
+    returns the track it plays afterwards, or `requested` without a tab player. */
+inline float selectTabTrack (VTClock* tab, int track, float requested)
 {
-    if (auto* player = dynamic_cast<VTTabPlayer*> (tab))
-        player->selectTrack (track);
+    auto* player = dynamic_cast<VTTabPlayer*> (tab);
+    if (player == nullptr)
+        return requested;
+    player->selectTrack (track);
+    return (float) player->getTrackIndex();
 }
 /** Tab player: a new clock interval ("T-Sync Toggle"), applied by the player's next tick. */
 inline void retimeTab (VTClock* tab, double interval) noexcept
@@ -395,9 +399,9 @@ void VQGParameterList::parameterChanged (int index, float value)
             break;
 
         case 320:
-            // The value is kept whether or not the track can be played.
-            dispatchseam::selectTabTrack (tabPlayer, n);
-            store (x);
+            // A track that cannot be played (missing, not six strings) is refused: the
+            // parameter, and with it the page and the saved state, names the track that plays.
+            store (dispatchseam::selectTabTrack (tabPlayer, n, x));
             break;
 
         case 321:

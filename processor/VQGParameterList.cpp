@@ -182,8 +182,7 @@ void VQGParameterList::readOptions()
         midiGuitarChannels[(size_t) element] = (channel >= 1 && channel <= 16) ? channel - 1 : stringNumber - 1;
     }
 
-    midiExportChannelMode = readInfo ("midiExportMode") == "channel";
-    stringAssignmentExport = ! midiExportChannelMode;
+    setStringAssignmentExport (readInfo ("midiExportMode") != "channel");
     midiGuitarMode = onWhenTrue ("midiGuitarMode");
     midiOut = onWhenTrue ("midiOut");
 }
@@ -213,6 +212,9 @@ void VQGParameterList::setStringAssignmentExport (bool on)
 {
     stringAssignmentExport = on;
     midiExportChannelMode = ! on;
+    // The engine echoes live notes on the strings' channels only in the by-channel mode.
+    if (engine != nullptr)
+        engine->setMidiGuitarMode (! on);
 }
 
 void VQGParameterList::setMidiExportMode (int index)

@@ -157,9 +157,11 @@ public:
         processor's construction fills the eight slots this way. */
     bool loadStrumPatternFile (int slot, const juce::File& file);
 
-    /** Loads the next / previous ".strumseq" file (by name order) of the current slot's
-        folder into the current slot, wrapping round; false, changing nothing, when the
-        folder holds none. */
+    /** Loads the next / previous pattern of the pattern library's list (as its browser
+        lists it) into the current slot, wrapping round, and makes it the library's current
+        entry. It steps from the slot's own file when the library lists it, else from the
+        library's current entry; other files and patterns that do not read are passed over.
+        False, changing nothing, when the library holds no pattern that reads. */
     bool loadNextStrumPattern();
     bool loadPreviousStrumPattern();
 
@@ -199,7 +201,8 @@ public:
         sound mode name, or the old numbers 1 ("Mono") and 0 ("MS2"). */
     float parseStateValue (const juce::XmlElement& element, int index) const;
 
-    /** Sets the string-assignment export flag and the channel flag to its opposite. */
+    /** Sets the string-assignment export flag, and the channel flag and the engine's
+        per-string MIDI output channels to its opposite. */
     void setStringAssignmentExport (bool on);
 
     /** The index of a host id, or -1. */
@@ -260,7 +263,8 @@ public:
     /** The instance's preset libraries (the processor's); null without a processor. */
     VTPresetManagerSet* presetManagers = nullptr;
 
-    /** The riff player as the preset windows see it; null until the riff model is wired in. */
+    /** The riff player as the preset windows see it: installed by the editor for its life
+        (the windows live in it), null while no editor is open. */
     VTRiffPresetFace* riffPresetFace = nullptr;
     /** False while the sample editor holds gain or tune edits that were not saved to a
         tuning file (the sample-tune bar marks its name then). Message thread. */

@@ -5,6 +5,8 @@
 
 #include "control/VTSequencer.h"
 #include "engine/VTPluginController.h"
+#include "presets/PresetTables.h"
+#include "presets/VTPresetManager.h"
 #include "processor/XmlContentFile.h"
 #include "vocabulary/VocabularyTables.h"
 
@@ -194,28 +196,56 @@ bool VQGParameterList::saveStrumPattern (VTSEQPattern& slot)
 
 bool VQGParameterList::stepStrumPattern (int direction)
 {
-    const auto& current = strumPatternSlots[(size_t) currentPatternSlot()];
-    if (! juce::File::isAbsolutePath (current.folder))
+    auto* library = presetManagerForKind (PresetKind::strumPattern);
+    if (library == nullptr)
         return false;
 
-    auto files = juce::File (current.folder).findChildFiles (juce::File::findFiles, false,
-                                                             juce::String ("*") + VQGParameterList::strumPatternExtension);
-    if (files.isEmpty())
+    // The library's list may hold other files too; a copy, as a load may rescan it.
+    const auto files = library->getPresets();
+    const int n = (int) files.size();
+    if (n == 0)
         return false;
 
-    files.sort();
-    int index = -1;
-    for (int i = 0; i < files.size(); ++i)
-        if (files.getReference (i).getFileNameWithoutExtension() == current.name)
+    // From the slot's own pattern when the library lists it, else from the library's
+    // current entry (a slot nothing was loaded into).
+    const int slotIndex = currentPatternSlot();
+    const auto slotFile = strumPatternFile (strumPatternSlots[(size_t) slotIndex]);
+    int index = library->getCurrentIndex();
+    for (int i = 0; i < n; ++i)
+        if (slotFile != juce::File() && juce::File (files[(size_t) i].path) == slotFile)
             index = i;
 
-    const int n = files.size();
-    const int next = index < 0 ? (direction > 0 ? 0 : n - 1) : ((index + direction) % n + n) % n;
+    const auto neighbour = [n, direction] (int from)
+    {
+        if (direction < 0)
+            return from - 1 < 0 ? n - 1 : (from - 1 >= n ? 0 : from - 1);
+        return from + 1 < 0 || from + 1 >= n ? 0 : from + 1;
+    };
 
-    VTSEQPattern location;
-    location.folder = files.getReference (next).getParentDirectory().getFullPathName();
-    location.name = files.getReference (next).getFileNameWithoutExtension();
-    return loadStrumPattern (location);
+    const auto before = strumPatternSlots[(size_t) slotIndex];
+    for (int tries = 0; tries < n; ++tries)
+    {
+        index = neighbour (index);
+        const auto& path = files[(size_t) index].path;
+        if (! library->isPresetFile (path))
+            continue;
+
+        const juce::File file (path);
+        VTSEQPattern location;
+        location.folder = file.getParentDirectory().getFullPathName();
+        location.name = file.getFileNameWithoutExtension();
+        if (loadStrumPattern (location))
+        {
+            library->selectPresetByPath (path, true);
+            return true;
+        }
+
+        // A file that does not read is passed over; the slot keeps what it held.
+        strumPatternSlots[(size_t) slotIndex] = before;
+        if (sequencer != nullptr)
+            sequencer->preparePattern (slotIndex, before);
+    }
+    return false;
 }
 
 bool VQGParameterList::loadNextStrumPattern() { return stepStrumPattern (1); }

@@ -139,6 +139,18 @@ juceParameterBool::juceParameterBool (VTParamBool& p)
     : HostLink (makeId (p), p.id, p.defaultValue > 0.5f),
       param (&p)
 {
+    addListener (this);
+}
+
+juceParameterBool::~juceParameterBool()
+{
+    removeListener (this);
+}
+
+void juceParameterBool::parameterValueChanged (int, float newValue)
+{
+    if (newValue != 0.0f && newValue != 1.0f)
+        param->requestHostCorrection();
 }
 
 void juceParameterBool::valueChanged (bool newValue)
@@ -209,7 +221,7 @@ int createHostParameters (VTParameterList& list, juce::AudioProcessor& processor
         // (busy is set, so the framework's synchronous callback is dropped).
         p->busy = true;
         auto* host = vgk::hostparams::frameworkParameterOf (*p);
-        host->setValue (p->isBoolKind() ? p->getValueAsFloat()
+        host->setValue (p->isBoolKind() ? (p->getValueAsFloat() > 0.5f ? 1.0f : 0.0f)
                                         : host->convertTo0to1 (p->getValueAsFloat()));
         p->busy = false;
 

@@ -87,14 +87,26 @@ public:
     VTParamInt* param;
 };
 
-class juceParameterBool : public vgk::hostparams::HostLink<juce::AudioParameterBool>
+/** A switch as the host sees it: on at 0.5 and above, and its value always 0 or 1, whatever
+    in-between value a host set (the framework's switch would keep and report that value).
+    The host is then told the value the switch took (through the list's poll): a host that
+    keeps its own copy of the value, as the VST3 controller does, shows it too. */
+class juceParameterBool : public vgk::hostparams::HostLink<juce::AudioParameterBool>,
+                          private juce::AudioProcessorParameter::Listener
 {
 public:
     explicit juceParameterBool (VTParamBool& p);
+    ~juceParameterBool() override;
     void valueChanged (bool newValue) override;
     void sendValue (float realValue) override;
+    float getValue() const override { return get() ? 1.0f : 0.0f; }
 
     VTParamBool* param;
+
+private:
+    // Every value a host sets passes here first, as the host set it (its thread; no lock).
+    void parameterValueChanged (int, float newValue) override;
+    void parameterGestureChanged (int, bool) override {}
 };
 
 /** Makes the host parameter objects of the list's automatable parameters in its host range

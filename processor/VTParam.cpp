@@ -124,8 +124,22 @@ void VTParam::markHostPending() noexcept
 
 bool VTParam::deliverPendingHostValue()
 {
-    if (hostParameter == nullptr || ! hostUpdatePending.exchange (false, std::memory_order_acq_rel))
+    if (hostParameter == nullptr)
         return false;
+
+    // The host set a value between the grid's steps and still shows it: it is told the value
+    // its own parameter object took from it (which the instrument takes too, perhaps only in
+    // its next block), as a correction outside any gesture.
+    const bool correction = hostCorrectionPending.exchange (false, std::memory_order_acq_rel);
+    if (correction)
+    {
+        busy.store (true, std::memory_order_relaxed);
+        hostParameter->sendNormalised (hostParameter->getHostNormalised());
+        busy.store (false, std::memory_order_relaxed);
+    }
+
+    if (! hostUpdatePending.exchange (false, std::memory_order_acq_rel))
+        return correction;
 
     const float current = getValueAsFloat();
     const float normalised = isBoolKind() ? (current > 0.5f ? 1.0f : 0.0f)
@@ -148,6 +162,17 @@ bool VTParam::deliverPendingHostValue()
     hostParameter->sendNormalised (normalised);
     busy.store (false, std::memory_order_relaxed);
     return true;
+}
+
+void VTParam::requestHostCorrection() noexcept
+{
+    if (hostParameter == nullptr || owner == nullptr)
+        return;
+    // Not hostUpdatePending: the instrument's own value may not have taken the host's yet,
+    // and must not be sent back over it.
+    hostCorrectionPending.store (true, std::memory_order_release);
+    owner->hostUpdatesPending.store (true, std::memory_order_release);
+    owner->notePendingWork();
 }
 
 void VTParam::closePollGesture()

@@ -97,6 +97,12 @@ public:
     /** Message thread: ends the gesture `deliverPendingHostValue` opened, if any. */
     void closePollGesture();
 
+    /** Any thread (often the host's audio thread): the host set a value between the steps of
+        this parameter's grid (a switch half-way) and still shows it. The list's poll then
+        sends the value as the parameter holds it, as a correction: outside any gesture, so
+        that it does not read as an edit. Allocates nothing and takes no lock. */
+    void requestHostCorrection() noexcept;
+
     /** Attaches a control unless it is already attached; removes its first occurrence. */
     void addControl (VTAutomationControl* control);
     void removeControl (VTAutomationControl* control);
@@ -129,6 +135,9 @@ public:
     std::atomic<bool> gestureActive { false };
     /** Raised on the rendering thread after a change the host has not heard of yet. */
     std::atomic<bool> hostUpdatePending { false };
+    /** Raised with `hostUpdatePending` when the host must be told the value it already
+        reads on the grid (see requestHostCorrection). */
+    std::atomic<bool> hostCorrectionPending { false };
     /** Message thread only: the poll holds a change gesture open for this parameter. */
     bool pollGestureOpen = false;
     VTHostParameterLink* hostParameter = nullptr;

@@ -159,6 +159,12 @@ void VTParameterList::markAllUnmodified()
     sendChangeMessage();
 }
 
+void VTParameterList::markRiffModified()
+{
+    if (! riffModified.exchange (true))
+        sendChangeMessage();
+}
+
 void VTParameterList::updateModifiedState (int index)
 {
     auto counts = [] (const VTParam* p) { return p != nullptr && p->modified.load() && p->stored && p->tracked; };

@@ -48,8 +48,8 @@ private:
     implements the virtual operations.
 
     Threads:
-    - construction, `applyAllParameters`, `markAllUnmodified`, `updateControllerMapModified`:
-      message thread.
+    - construction, `applyAllParameters`, `markAllUnmodified`, `markRiffModified`,
+      `updateControllerMapModified`: message thread.
     - `getParameter`, `setParameterFromSource`, `setParameterNotifying`,
       `updateModifiedState`, `setHostTempo`: any thread (processBlock, the controller pump and
       the control module call them on the audio thread). No lock, no allocation, no I/O; a
@@ -121,6 +121,10 @@ public:
 
     //==============================================================================
     void markAllUnmodified();
+    /** An edit of the riff landed (the riff's edit model, message thread): the instrument
+        counts as modified until the next save or restore; the change message goes out when
+        it did not already. */
+    void markRiffModified();
     void updateModifiedState (int index);
     void updateControllerMapModified();
 

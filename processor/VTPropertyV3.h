@@ -17,15 +17,25 @@
     creates folders or files: a missing file reads as "FileNotFound" and ignores writes.
 
     Hardening: a file that is not a property file (empty, not XML, another root, absurdly
-    nested) reads as having no keys, and a write replaces it with one holding the new key; a
-    file larger than `maximumFileBytes` is left alone (reads give "KeyNotFound", writes are
-    refused) so a stray huge file costs no unbounded allocation and is not destroyed. A write
-    keeps every other key and replaces the file atomically (temporary file in the same folder,
-    then rename). Store and section names that hold a path separator or ".." address no file.
+    nested, a raw "<" in a value) reads as what can still be read of it: every VALUE element
+    whose name and value are whole. The first write then keeps the file beside itself as
+    "<name>.damaged" (vgk::xmlfile::setAsideDamagedFile), writes a new one holding those
+    values and the change, and says so once on standard error; a file that cannot be kept
+    aside is not overwritten. A file larger than `maximumFileBytes` is left alone (reads give
+    "KeyNotFound", writes are refused) so a stray huge file costs no unbounded allocation and
+    is not destroyed, and a write that would make the file larger than that (the written form
+    escapes more than a file may hold) is refused with its reason in
+    vgk::xmlfile::lastWriteError() and on standard error, the file kept as it was. A write
+    keeps every other key and replaces the file atomically (temporary file in the same
+    folder, then rename). Store and section names that hold a path separator or ".."
+    address no file.
 
     Threads: any thread that may block on file access (message thread, loader thread); never
-    the audio thread. Writers within the process are serialised, so two threads writing
-    different keys of one file both keep their change.
+    the audio thread. Writers are serialised within the process and, through a lock on the
+    settings folder, with the store's writers in other processes (two hosts, or a host and
+    Tesselon, side by side), so writers of different keys of one file all keep their change.
+    A writer in another process that holds that lock for more than about five seconds (one
+    stopped in a debugger) is not waited for any longer.
 */
 class VTPropertyV3
 {
@@ -39,7 +49,7 @@ public:
                                const juce::String& key);
 
     /** Stores `value` under `key` when the file exists; otherwise does nothing. Returns
-        whether the file was written (callers of the store ignore it). */
+        whether the file now holds the value (callers of the store ignore it). */
     static bool setValue (const juce::String& section, const juce::String& storeName,
                           const juce::String& key, const juce::String& value);
 

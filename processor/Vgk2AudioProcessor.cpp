@@ -203,6 +203,8 @@ void Vgk2AudioProcessor::construct()
         rifferLinks.openStringPitches = parameterList.getOpenStringNotesForEditors();
         rifferLinks.stringChannels = parameterList.midiGuitarChannels.data();
         rifferLinks.parameterValue = [this] (int index) { return parameterList.getParameterValue (index); };
+        rifferLinks.handPosition = [this] { return controlModule.getEffectiveCapo(); };
+        rifferLinks.riffEdited = [this] { parameterList.markRiffModified(); };
         riffer = std::make_unique<VQGRiffer> (std::move (rifferLinks));
         riffer->setStopMode (parameterList.riffStayAtStop);
         riffer->setExportMode (parameterList.riffExportMode < 0 ? 1 : parameterList.riffExportMode);
@@ -464,8 +466,33 @@ juce::AudioProcessorEditor* Vgk2AudioProcessor::createEditor()
 
 void Vgk2AudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
-    if (! (sampleRate > 0.0) || sampleRate > 1.0e6)
-        sampleRate = 44100.0;
+    if (! VGKLoadProblem::isPlayableSampleRate (sampleRate))
+    {
+        // No device plays at such a rate: the instrument stays silent (no renderer) and says
+        // why, rather than render seconds of engine audio into every block of the host.
+        const auto problem = VGKLoadProblem::unsupportedSampleRate (sampleRate);
+        std::unique_ptr<VTRenderer> previous;
+        {
+            const ProcessingGate::ScopedSuspension suspension (gate);
+            std::swap (renderer, previous);
+        }
+        previous.reset();
+        VGKLoadProblem::reportOnce (problem);
+        {
+            const juce::ScopedLock sl (heldLock);
+            rateProblem = problem;
+        }
+        sendChangeMessage();
+        return;
+    }
+    bool hadRateProblem;
+    {
+        const juce::ScopedLock sl (heldLock);
+        hadRateProblem = rateProblem.exists();
+        rateProblem = {};
+    }
+    if (hadRateProblem)
+        sendChangeMessage();
 
     // The new rate reaches the renderer, the control module and the effects with no block
     // running (nor an export render through the old renderer). A load that is under way

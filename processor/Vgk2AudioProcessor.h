@@ -163,8 +163,9 @@ public:
     // Read by the editor, the tools and tests.
     juce::String getLoadStatusText() const;
 
-    /** Why the last load left the instance without samples (no problem after a successful
-        load or before the first one ends), and that as a message a musician reads. */
+    /** Why the instance is silent: a host rate it cannot play (until a playable one is
+        prepared), else why the last load left it without samples (no problem after a
+        successful load or before the first one ends); and that as a message a musician reads. */
     VGKLoadProblem getLoadProblem() const;
     juce::String getLoadStatusMessage() const { return getLoadProblem().message(); }
     int getStreamBufferSize() const noexcept { return streamBufferSize; }
@@ -276,6 +277,7 @@ private:
     // Members in construction order.
     juce::String loadStatusText;
     VGKLoadProblem loadProblem;   // under heldLock, like loadStatusText
+    VGKLoadProblem rateProblem;   // under heldLock: the host's rate is not one the instrument plays
     int streamBufferSize = 0;
     VTSamplePool* samplePool = nullptr;
     VTSamplerEngine engine;

@@ -35,7 +35,7 @@ juce::String Vgk2AudioProcessor::getLoadStatusText() const
 VGKLoadProblem Vgk2AudioProcessor::getLoadProblem() const
 {
     const juce::ScopedLock sl (heldLock);
-    return loadProblem;
+    return rateProblem.exists() ? rateProblem : loadProblem;
 }
 
 //==============================================================================

@@ -206,6 +206,8 @@ void RiffEditModel::notifyRiffChanged()
         riff.setClean (false, false);
     else
         riff.setClean (true, false);   // clean only while the measure count is the saved one
+    // Whatever the riff file's state, the instrument's state holds the riff: it changed.
+    riffer.reportRiffEdited();
 }
 
 TickRange RiffEditModel::toneRange (const VTRiffNote& note, const TickRange& range) noexcept

@@ -25,7 +25,9 @@ class VTRiffer;
     step, where consecutive actions on the same elements merge).
 
     Clean flag: the riff is clean exactly while nothing can be undone and its measure count
-    equals the saved one; otherwise it is not clean and its `onChange` is called.
+    equals the saved one. Every edit, undo and redo is also reported to the riff player's
+    owner (`RifferLinks::riffEdited`): the instance's state holds the riff, so it no longer
+    equals the saved instrument preset, whatever the riff file's state.
 
     The riff player builds exactly one model over itself (`VTRiffer::getEditModel`), so there
     is one history per plug-in instance.

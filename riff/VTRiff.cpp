@@ -229,8 +229,6 @@ void VTRiff::setNumMeasures (int n)
     if (numMeasures == savedNumMeasures)
         return;
     clean = false;
-    if (onChange)
-        onChange();
 }
 
 void VTRiff::setClean (bool isCleanNow, bool commitMeasures)
@@ -238,8 +236,6 @@ void VTRiff::setClean (bool isCleanNow, bool commitMeasures)
     if (! isCleanNow)
     {
         clean = false;
-        if (onChange)
-            onChange();
         return;
     }
     if (commitMeasures)
@@ -254,8 +250,6 @@ void VTRiff::setClean (bool isCleanNow, bool commitMeasures)
         return;
     }
     clean = false;
-    if (onChange)
-        onChange();
 }
 
 juce::String VTRiff::getTimeSignatureText() const

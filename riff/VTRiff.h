@@ -40,7 +40,8 @@ struct StringNoteSpan
     - Message thread: every change (add/remove/move notes and blocks, header setters, copy,
       move, clear, setDefaults). Each note lane and controller lane is changed under its own
       write lock; the chord and strum tracks under `chordBlockLock` / `strumBlockLock`
-      (whole-riff copy, move and clear take them too). `onChange` runs on the changing thread.
+      (whole-riff copy, move and clear take them too). Who learns of an edit: the edit
+      model reports every one to the riff player's owner (RifferLinks::riffEdited).
       An edit changes notes in place too (properties, rendered messages, mute flags), which
       no lane lock covers: every edit action holds `noteEditLock` for writing meanwhile.
     - Generator thread (the riff player's): reads lanes under their read locks and the tracks
@@ -89,7 +90,7 @@ public:
     /** Whether a key (negative: the riff's own) is major. */
     bool isMajorKey (int k) const noexcept { return (k < 0 ? key : k) / 12 == 0; }
     /** Stores n limited to 1..256; unless it equals the saved count, the riff is no longer
-        clean and `onChange` runs. */
+        clean. */
     void setNumMeasures (int n);
     int getNumMeasures() const noexcept { return numMeasures; }
     void setClean (bool isCleanNow, bool commitMeasures);
@@ -220,7 +221,6 @@ public:
     std::int32_t quantizeIndex = 4;
     juce::String version, instrumentId;
     std::int32_t fileKey = -1;
-    std::function<void()> onChange;
     std::int32_t savedNumMeasures = 16;
     bool loopMode = false;
     std::int32_t loopStart = 0, loopEnd = 0;

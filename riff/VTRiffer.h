@@ -34,10 +34,15 @@ struct RifferLinks
     VTInstrumentAPI* processor = nullptr;
     const int* openStringPitches = nullptr;     ///< six MIDI notes, lowest string first
     const std::atomic<int>* stringChannels = nullptr;   ///< six channel indices (MIDI export)
-    const int* handPosition = nullptr;          ///< the live hand position (MIDI import)
+    /** The live fretting-hand position, the fret the control module keeps for live playing
+        (read by the MIDI import on the message thread; the audio thread writes it). */
+    std::function<int()> handPosition;
     /** A parameter's current value: capo logic (222), auto legato (212), riff sync (36),
         open string first (209) are read by the MIDI import. */
     std::function<float (int)> parameterValue;
+    /** Called on the message thread after every edit, undo or redo the edit model applies
+        (the instance marks its state modified); never from the audio or generator thread. */
+    std::function<void()> riffEdited;
 };
 
 /** Dirty kinds of the riff player's generator (the flags of MidiGeneratorBase). */
@@ -294,7 +299,13 @@ public:
     /** A parameter's value through the links (0 without them). */
     float getParameterValue (int index) const { return links.parameterValue ? links.parameterValue (index) : 0.0f; }
     /** The live fretting-hand position (0 without a link). */
-    int getLiveHandPosition() const noexcept { return links.handPosition != nullptr ? *links.handPosition : 0; }
+    int getLiveHandPosition() const { return links.handPosition ? links.handPosition() : 0; }
+    /** The edit model reports an edit, undo or redo (message thread). */
+    void reportRiffEdited() const
+    {
+        if (links.riffEdited)
+            links.riffEdited();
+    }
 
     // ----- generator thread -------------------------------------------------------------------
     void run() override;

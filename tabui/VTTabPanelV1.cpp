@@ -385,8 +385,8 @@ void VTTabPanelV1::comboBoxChanged (juce::ComboBox* box)
     if (id == 0)
         return;
     setParameter (320, (float) (id - 1), trackList.get());
-    viewer->updateTrackView();
-    box->setText ("Track " + juce::String (id), juce::dontSendNotification);
+    // A track the player refused leaves the box on the track that plays.
+    refreshTrackList();
 }
 
 void VTTabPanelV1::changeListenerCallback (juce::ChangeBroadcaster* source)

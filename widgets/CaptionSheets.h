@@ -9,15 +9,25 @@
 namespace vgk::captions
 {
 
+/** Chinese captions are set at this size at least. At the Latin captions' 11.5 the Chinese
+    face's glyphs come out 8 pixels tall at 1x, too small for their strokes to resolve; at 18
+    they are 12 pixels tall, the size at which they read. */
+constexpr float chineseSize = 18.0f;
+
+/** The distance between the two lines of a caption that takes two, in its face's heights. */
+constexpr float linePitch = 0.8f;
+
 /** One caption: the translation key, the x its control is centred on, the top of its line
     and the room it has, in the page's units; its line height, its face's size and its
-    justification (a juce::Justification flag set). */
+    justification (a juce::Justification flag set); the lines it may take (a second line
+    goes above the first: only where the page leaves room there). */
 struct SheetSpot
 {
     const char* key;
     float centreX, y, width;
     float height = 14.0f, size = 11.5f;
     int justification = 36;   // juce::Justification::centred
+    int lines = 1;
 };
 
 /** The captions one image carries, and where its page draws that image. */
@@ -27,19 +37,20 @@ struct Sheet
     std::vector<SheetSpot> spots;
 };
 
-/** The main page's title image at (307, 25): the row above the faders and knobs, the second
-    row under the lower play buttons and the meter's caption under it. */
+/** The main page's title image at (307, 11): the row above the faders and knobs (on the
+    ground above their panels, with room for a second line above), the second row under the
+    lower play buttons and the meter's caption under it. */
 inline const Sheet& mainTitleSheet()
 {
-    static const Sheet sheet { 307.0f, 25.0f,
-                               { { "CapMic1", 327.5f, 27.0f, 40.0f }, { "CapMic2", 367.5f, 27.0f, 40.0f },
-                                 { "CapMaster", 407.5f, 27.0f, 40.0f }, { "CapPan", 471.0f, 27.0f, 60.0f },
-                                 { "CapDoubling", 553.0f, 27.0f, 86.0f }, { "CapResTime", 639.0f, 27.0f, 60.0f },
-                                 { "CapCapo", 705.0f, 27.0f, 54.0f }, { "CapCapoLogic", 751.0f, 27.0f, 38.0f },
-                                 { "CapRelease", 805.5f, 27.0f, 40.0f }, { "CapEffects", 845.5f, 27.0f, 40.0f },
-                                 { "CapResonance", 885.5f, 27.0f, 40.0f }, { "CapFretOn", 925.5f, 27.0f, 40.0f },
-                                 { "CapFretOff", 965.5f, 27.0f, 40.0f }, { "CapFrets", 1009.0f, 27.0f, 44.0f },
-                                 { "CapPlayMode", 1078.0f, 27.0f, 50.0f }, { "CapOpenFirst", 1128.0f, 27.0f, 50.0f },
+    static const Sheet sheet { 307.0f, 11.0f,
+                               { { "CapMic1", 327.5f, 27.0f, 40.0f, 14.0f, 11.5f, 36, 2 }, { "CapMic2", 367.5f, 27.0f, 40.0f, 14.0f, 11.5f, 36, 2 },
+                                 { "CapMaster", 407.5f, 27.0f, 40.0f }, { "CapPan", 471.0f, 27.0f, 60.0f, 14.0f, 11.5f, 36, 2 },
+                                 { "CapDoubling", 553.0f, 27.0f, 86.0f, 14.0f, 11.5f, 36, 2 }, { "CapResTime", 639.0f, 27.0f, 60.0f, 14.0f, 11.5f, 36, 2 },
+                                 { "CapCapo", 705.0f, 27.0f, 54.0f, 14.0f, 11.5f, 36, 2 }, { "CapCapoLogic", 751.0f, 27.0f, 38.0f, 14.0f, 11.5f, 36, 2 },
+                                 { "CapRelease", 805.5f, 27.0f, 40.0f, 14.0f, 11.5f, 36, 2 }, { "CapEffects", 845.5f, 27.0f, 40.0f, 14.0f, 11.5f, 36, 2 },
+                                 { "CapResonance", 885.5f, 27.0f, 40.0f, 14.0f, 11.5f, 36, 2 }, { "CapFretOn", 925.5f, 27.0f, 40.0f, 14.0f, 11.5f, 36, 2 },
+                                 { "CapFretOff", 965.5f, 27.0f, 40.0f, 14.0f, 11.5f, 36, 2 }, { "CapFrets", 1009.0f, 27.0f, 44.0f, 14.0f, 11.5f, 36, 2 },
+                                 { "CapPlayMode", 1078.0f, 27.0f, 50.0f, 14.0f, 11.5f, 36, 2 }, { "CapOpenFirst", 1128.0f, 27.0f, 50.0f, 14.0f, 11.5f, 36, 2 },
                                  { "CapLegato", 1078.0f, 121.0f, 50.0f }, { "CapStroke", 1128.0f, 121.0f, 50.0f },
                                  { "CapOutput", 1205.0f, 142.0f, 44.0f } } };
     return sheet;
@@ -56,12 +67,12 @@ inline const Sheet& strumTitleSheet()
     return sheet;
 }
 
-/** The sequencer's knobs at (972, 147). */
+/** The sequencer's knobs at (972, 147): the outer two keep inside their panel (972 to 1232). */
 inline const Sheet& sequencerTitleSheet()
 {
     static const Sheet sheet { 972.0f, 147.0f,
-                               { { "CapSwing", 1006.0f, 153.0f, 80.0f }, { "CapQuantize", 1102.0f, 153.0f, 80.0f },
-                                 { "CapMetre", 1198.0f, 153.0f, 80.0f } } };
+                               { { "CapSwing", 1006.0f, 153.0f, 64.0f }, { "CapQuantize", 1102.0f, 153.0f, 80.0f },
+                                 { "CapMetre", 1198.0f, 153.0f, 64.0f } } };
     return sheet;
 }
 

@@ -23,7 +23,8 @@ constexpr float nominalHeight = 11.5f;
 /** The caption colour on the dark pages. */
 juce::Colour colour();
 
-/** The caption face at `height`, or the Chinese face when the words need it. */
+/** The caption face at `height`, or the Chinese face when the words need it, at its
+    legible size at least (widgets/CaptionLayout.h). */
 juce::Font fontFor (const juce::String& words, float height = nominalHeight);
 
 /** The font `words` are drawn in within `width`: fontFor, set smaller when the words would

@@ -171,6 +171,10 @@ void PresetSaveDialog::performSave (int result)
     vgk::xmlfile::clearLastWriteError();
     if (saveToFile (fullPath))
     {
+        // A window shown modally ends as saved (1) only here, with the file on disk; a
+        // failure keeps it open, and closing it any other way ends it with 0.
+        if (isCurrentlyModal (false))
+            exitModalState (1);
         setVisible (false);
         sendChangeMessage();
         return;

@@ -23,7 +23,9 @@ class VTPresetManager;
     extension (".griff" for riffs, always). An existing file is replaced only after OK
     ("FileAlreadyExisted"). Then the derived dialog writes it (saveToFile, through the
     library, atomically): on success the dialog hides and sends its change message, on
-    failure it says so ("Failed2SavePreset") and stays. Close and Escape hide it. The owner
+    failure it says so ("Failed2SavePreset", with the writer's reason) and stays. A dialog
+    its owner shows modally ends with 1 only after such a save; close, Escape or any other
+    hiding ends it with 0. Close and Escape hide it. The owner
     keeps the hidden dialog and deletes it when it makes a new one.
 
     Message thread only; the alerts and the chooser answer later through callbacks that

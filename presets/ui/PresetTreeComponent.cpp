@@ -206,7 +206,25 @@ PresetImportQuestions PresetTreeComponent::makeImportQuestions()
                                 : result == 2 ? FolderClashChoice::merge : FolderClashChoice::cancel);
         });
     };
+    juce::Component::SafePointer<PresetTreeComponent> tree (this);
+    questions.onLaterResult = [tree] (const PresetImportReport& report)
+    {
+        if (tree != nullptr)
+            tree->reportImport (report);
+    };
     return questions;
+}
+
+void PresetTreeComponent::reportImport (const PresetImportReport& report)
+{
+    if (report.isClean())
+        return;
+    juce::StringArray lines (report.refused);
+    lines.addArray (report.failed);
+    vgk::presetui::showAlert (vgk::presetui::makeOptionsOk (juce::MessageBoxIconType::WarningIcon, TRANS ("Warning"),
+                                                            TRANS ("Failed2Import") + "\n" + lines.joinIntoString ("\n"),
+                                                            TRANS ("OK"), this),
+                              {});
 }
 
 //==============================================================================
@@ -366,7 +384,7 @@ bool PresetTreeItem::isInterestedInFileDrag (const juce::StringArray& files)
 
 void PresetTreeItem::filesDropped (const juce::StringArray& files, int)
 {
-    tree.getManager().importFiles (files, path, tree.makeImportQuestions());
+    tree.reportImport (tree.getManager().importFiles (files, path, tree.makeImportQuestions()));
 }
 
 bool PresetTreeItem::isInterestedInDragSource (const juce::DragAndDropTarget::SourceDetails& details)
@@ -383,9 +401,9 @@ void PresetTreeItem::itemDropped (const juce::DragAndDropTarget::SourceDetails& 
     const auto first = dropped[0];
     // A path that does not exist counts as a folder here, so nothing is moved for it.
     if (first.isEmpty() || ! juce::File (first).existsAsFile())
-        manager.importFolders (dropped, path, tree.makeImportQuestions());
+        tree.reportImport (manager.importFolders (dropped, path, tree.makeImportQuestions()));
     else
-        manager.importFiles (dropped, path, tree.makeImportQuestions());
+        tree.reportImport (manager.importFiles (dropped, path, tree.makeImportQuestions()));
 }
 
 void PresetTreeItem::updateHasSubFolders()

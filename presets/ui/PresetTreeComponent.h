@@ -79,8 +79,13 @@ public:
     PresetTreeItem* getRootFolderItem() const;
     TargetGroupHighlight* getDragHighlight() const noexcept { return dragHighlight.get(); }
 
-    /** The questions a drop may ask (file replacement), shown over this tree. */
+    /** The questions a drop may ask (file replacement), shown over this tree; what a later
+        answer did is reported as a drop's own result is. */
     PresetImportQuestions makeImportQuestions();
+
+    /** Tells the user, in a warning over this tree, which dropped paths were refused or
+        could not be moved or copied, each with its reason; nothing for a clean import. */
+    void reportImport (const PresetImportReport& report);
 
     void fileDragEnter (const juce::StringArray& files, int x, int y) override;
     void fileDragMove (const juce::StringArray& files, int x, int y) override;

@@ -30,10 +30,8 @@ VTChordFileSaveWindowV1::~VTChordFileSaveWindowV1()
 
 bool VTChordFileSaveWindowV1::saveToFile (const juce::String& path)
 {
-    const bool saved = presetManager->saveChordBank (path, authorLabel->getText(), categoryBox->getSelectedItemIndex(),
-                                                     keyBox->getSelectedItemIndex());
-    exitModalState (1);
-    return saved;
+    return presetManager->saveChordBank (path, authorLabel->getText(), categoryBox->getSelectedItemIndex(),
+                                         keyBox->getSelectedItemIndex());
 }
 
 void VTChordFileSaveWindowV1::resized()

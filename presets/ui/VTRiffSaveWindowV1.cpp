@@ -28,10 +28,8 @@ VTRiffSaveWindowV1::~VTRiffSaveWindowV1()
 
 bool VTRiffSaveWindowV1::saveToFile (const juce::String& path)
 {
-    const bool saved = presetManager->saveRiff (path, authorLabel->getText(), categoryBox->getSelectedItemIndex(),
-                                                typeBox->getSelectedItemIndex());
-    exitModalState (1);
-    return saved;
+    return presetManager->saveRiff (path, authorLabel->getText(), categoryBox->getSelectedItemIndex(),
+                                    typeBox->getSelectedItemIndex());
 }
 
 void VTRiffSaveWindowV1::resized()

@@ -44,11 +44,8 @@ VTSEQPatternSaveWindowV1::~VTSEQPatternSaveWindowV1()
 bool VTSEQPatternSaveWindowV1::saveToFile (const juce::String& path)
 {
     const int bpm = vgk::presets::leadingInteger (bpmField->getText(), 0);
-    const bool saved = presetManager->saveStrumPattern (path, authorLabel->getText(), categoryBox->getSelectedItemIndex(),
-                                                        timeSignatureBox->getSelectedItemIndex(),
-                                                        quantizeBox->getSelectedItemIndex(), bpm);
-    exitModalState (1);
-    return saved;
+    return presetManager->saveStrumPattern (path, authorLabel->getText(), categoryBox->getSelectedItemIndex(),
+                                            timeSignatureBox->getSelectedItemIndex(), quantizeBox->getSelectedItemIndex(), bpm);
 }
 
 void VTSEQPatternSaveWindowV1::resized()

@@ -293,15 +293,22 @@ GroupStrumBlocksValueTypePropertyChangeAction::GroupStrumBlocksValueTypeProperty
     for (const auto& b : blocks)
     {
         const int cur = getStrumBlockProperty (*b, id);
-        int value = id == strumPropStrumTime ? firstStrumTime + delta : cur + delta;
-        if (id == strumPropVelocity) value = juce::jlimit (0, 127, value);
-        if (id == strumPropVariance) value = juce::jlimit (-100, 100, value);
+        int value = 0;
+        if (humanize)
+        {
+            // The offset is drawn before clamping: a block at 127 can still go down.
+            value = juce::jlimit (1, 127, cur + randomOffset (delta));
+        }
+        else
+        {
+            value = id == strumPropStrumTime ? firstStrumTime + delta : cur + delta;
+            if (id == strumPropVelocity) value = juce::jlimit (0, 127, value);
+            if (id == strumPropVariance) value = juce::jlimit (-100, 100, value);
+        }
         if (value == cur)
             continue;
         if ((id == strumPropStrumTime || id == strumPropVariance) && b->getStrumType() >= 2)
             continue;
-        if (humanize)
-            value = juce::jlimit (1, 127, cur + randomOffset (delta));
 
         strumBlocks.push_back (b);
         oldValues.push_back (cur);

@@ -251,7 +251,6 @@ void VTRiffPanel::savedFromWindow()
         if (riff.quantizeIndex != riffer.getQuantizeIndex())
             riffer.setQuantize (riff.quantizeIndex);
     }
-    riff.savedNumMeasures = riff.getNumMeasures();
-    riff.setClean (true, true);
+    // The window ends as saved only once the riff is on disk, and the save marked it clean.
     updateInfoText();
 }

@@ -275,6 +275,73 @@ TEST_F (SettingsWindow, MidiPageInvertsChannelsAndKeepsExactlyOneExportModeOn)
     EXPECT_EQ (stored ("midiGuitarMode"), list.midiGuitarMode.load() ? "true" : "false");
 }
 
+/** The status byte of the first note-on the processor sends out for a host note `key`;
+    0 when none leaves. The note is released and left to die away afterwards. */
+int noteOnStatusOut (Vgk2AudioProcessor& processor, int key)
+{
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, key, (juce::uint8) 100), 0);
+    processor.processBlock (buffer, midi);
+    int status = 0;
+    for (const auto event : midi)
+        if (status == 0 && event.getMessage().isNoteOn())
+            status = event.data[0];
+
+    midi.clear();
+    midi.addEvent (juce::MidiMessage::noteOff (1, key), 0);
+    for (int b = 0; b < 8; ++b)
+    {
+        buffer.clear();
+        processor.processBlock (buffer, midi);
+        midi.clear();
+    }
+    return status;
+}
+
+TEST_F (SettingsWindow, PerStringChannelExportSendsEachStringOnItsChannel)
+{
+    auto& panel = openSettings();
+    click (*panel.getTabButton (VTSettingsPanelV1::midiTab));
+    auto* page = panel.getMidiPage();
+    if (! page->getMidiOutSwitch()->getToggleState())
+        click (*page->getMidiOutSwitch());
+    ASSERT_TRUE (list.midiOut.load());
+
+    const auto chooseExport = [page] (int i)
+    {
+        if (! page->getExportButton (i)->getToggleState())
+            click (*page->getExportButton (i));
+        ASSERT_TRUE (page->getExportButton (i)->getToggleState());
+    };
+
+    // Key switches: every note on channel 1.
+    page->getChannelBox (0)->setSelectedId (9, juce::sendNotificationSync);    // string 6
+    chooseExport (1);
+    EXPECT_EQ (noteOnStatusOut (*p, 40), 0x90);
+
+    // One channel per string: the low E (only string 6 reaches key 40) on channel 9, the
+    // high C (only string 1 reaches key 84) on channel 12.
+    chooseExport (0);
+    page->getChannelBox (5)->setSelectedId (12, juce::sendNotificationSync);   // string 1
+    EXPECT_EQ (noteOnStatusOut (*p, 40), 0x98);
+    EXPECT_EQ (noteOnStatusOut (*p, 84), 0x9B);
+
+    // A project reopened later: a new instance reads the stored mode and channels, and a
+    // restored state keeps them.
+    juce::MemoryBlock state;
+    p->getStateInformation (state);
+    window.reset();
+    editor.reset();
+    Vgk2AudioProcessor reopened;
+    reopened.waitForLoader();
+    reopened.prepareToPlay (48000.0, 512);
+    reopened.setStateInformation (state.getData(), (int) state.getSize());
+    reopened.waitForLoader();
+    EXPECT_EQ (noteOnStatusOut (reopened, 40), 0x98);
+    EXPECT_EQ (noteOnStatusOut (reopened, 84), 0x9B);
+}
+
 TEST_F (SettingsWindow, MidiPageBuildsAtMostSixChannelBoxes)
 {
     VTSettingsPanelV1 panel (p.processor.get(), &list, &p->getEngine(), &p->getController(), 12);

@@ -13,6 +13,9 @@
 #include "tests/processor/ProcessorLibraryFixture.h"
 #include "tests/support/GuiTestSupport.h"
 #include "tests/support/HangLimit.h"
+#include "tests/support/UniqueTempFolder.h"
+#include "presets/PresetTables.h"
+#include "presets/VTPresetManager.h"
 #include "widgets/ImageLoading.h"
 #include "resources/VGKResources.h"
 
@@ -417,4 +420,41 @@ TEST_F (StrumPage, ChordEditsAndTempoMovesWhileAPatternPlays)
     EXPECT_EQ (list.chordSlotCopy (slot).frets, map.getChord().frets);
     EXPECT_EQ (list.patternTempo, (double) pattern->tempo);
     p->setParameterNotifying (315, 0.0f, true);
+}
+
+TEST_F (StrumPage, PreviousAndNextStepThroughThePatternLibrary)
+{
+    focusOn ({ 700, 250 });
+    vgk::test::UniqueTempFolder scratch ("vgk-patterns");
+    for (const char* name : { "Alpha", "Bravo", "Charlie" })
+    {
+        VTSEQPattern pattern;
+        pattern.folder = scratch.getFile().getFullPathName();
+        pattern.name = name;
+        pattern.notes = { { 72, 100, 0, 3 } };
+        ASSERT_TRUE (list.saveStrumPattern (pattern));
+    }
+    auto* library = list.presetManagerForKind (PresetKind::strumPattern);
+    ASSERT_NE (library, nullptr);
+    library->setRootFolder (scratch.getFile().getFullPathName());
+    library->selectPresetByPath (scratch.getChildFile ("Alpha.strumseq").getFullPathName(), false);
+
+    // A slot nothing was loaded into: its folder is no absolute path.
+    auto& slot = list.strumPatternSlots[(size_t) list.currentPatternSlot()];
+    slot = VTSEQPattern();
+
+    const auto press = [this] (juce::Component& button)
+    {
+        click (button);
+        p->getController().deliverPendingUpdates();
+        return list.strumPatternSlots[(size_t) list.currentPatternSlot()].name;
+    };
+    EXPECT_EQ (press (*page->getNextButton()), "Bravo");
+    EXPECT_EQ (slot.folder, scratch.getFile().getFullPathName());
+    EXPECT_EQ (slot.notes.size(), 1u);
+    EXPECT_EQ (page->getInfoLine (2)->getText(), "Bravo");
+    EXPECT_EQ (press (*page->getNextButton()), "Charlie");
+    EXPECT_EQ (press (*page->getNextButton()), "Alpha") << "wraps round";
+    EXPECT_EQ (press (*page->getPreviousButton()), "Charlie");
+    EXPECT_EQ (library->getCurrentPresetName(), "Charlie") << "the browser shows what was stepped to";
 }

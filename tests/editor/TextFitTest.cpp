@@ -17,6 +17,7 @@
 #include "widgets/UiFonts.h"
 
 #include "tests/processor/ProcessorLibraryFixture.h"
+#include "tests/support/CaptionPages.h"
 #include "tests/support/GuiTestSupport.h"
 #include "tests/support/ShippedLanguages.h"
 #include "tests/support/OwnedEditor.h"
@@ -228,11 +229,6 @@ namespace
 {
 using vgk::captions::SheetSpot;
 
-juce::Rectangle<int> areaOf (const SheetSpot& s, juce::Point<int> offset = {})
-{
-    return juce::Rectangle<float> (s.centreX - s.width * 0.5f, s.y, s.width, s.height).toNearestInt() + offset;
-}
-
 /** A hash of what the captions' places show. */
 juce::uint64 captionHash (const juce::Image& page, const std::vector<SheetSpot>& spots, juce::Point<int> offset)
 {
@@ -245,79 +241,6 @@ juce::uint64 captionHash (const juce::Image& page, const std::vector<SheetSpot>&
                 hash = hash * 31 + (juce::uint64) page.getPixelAt (x, y).getARGB();
     }
     return hash;
-}
-
-struct PageCaptions
-{
-    juce::String page;
-    juce::Image image;
-    std::vector<SheetSpot> spots;
-    juce::Point<int> offset;
-};
-
-void append (std::vector<SheetSpot>& to, const std::vector<SheetSpot>& from)
-{
-    to.insert (to.end(), from.begin(), from.end());
-}
-
-juce::Image snapshot (juce::Component& c)
-{
-    return c.createComponentSnapshot (c.getLocalBounds(), true, 1.0f);
-}
-
-/** Shows every page (each effect, the strummer in both chord modes) and collects what it
-    shows with the captions it has: the title images' places, the drawn ones. */
-std::vector<PageCaptions> collectCaptions (Vgk2AudioProcessorEditor& editor, VQGParameterList& list)
-{
-    using E = Vgk2AudioProcessorEditor;
-    std::vector<PageCaptions> pages;
-    const auto show = [&] (int button)
-    {
-        click (*editor.getMenuButton (button));
-        pumpMessages (20);
-    };
-
-    show (E::mainButton);
-    pages.push_back ({ "main", snapshot (*editor.getMainPage()), vgk::captions::mainTitleSheet().spots, {} });
-
-    show (E::strummerButton);
-    auto* strum = editor.getStrumPage();
-    std::vector<SheetSpot> strumSpots = vgk::captions::strumTitleSheet().spots;
-    append (strumSpots, vgk::captions::sequencerTitleSheet().spots);
-    append (strumSpots, E::StrumPage::chordColumnCaptions());
-    append (strumSpots, E::StrumPage::sequencerBarCaptions());
-    pages.push_back ({ "strummer", snapshot (*strum), strumSpots, {} });
-    const auto chordMode = [strum, &list] (float detect)
-    {
-        list.setParameterNotifying (27, detect, true, true);
-        strum->updateChordMode();
-        pumpMessages (5);
-    };
-    chordMode (1.0f);
-    EXPECT_TRUE (strum->getDetectBackground()->isVisible());
-    std::vector<SheetSpot> detectSpots = vgk::captions::detectTitleSheet().spots;
-    append (detectSpots, DetectBgComponent::displayCaptions());
-    pages.push_back ({ "chord detection", snapshot (*strum), detectSpots, strum->getDetectBackground()->getPosition() });
-    chordMode (0.0f);
-
-    show (E::rifferButton);
-    pages.push_back ({ "riffer", snapshot (*editor.getRiffPage()), editor.getRiffPage()->captionSpots(), {} });
-    show (E::tabButton);
-    pages.push_back ({ "tab", snapshot (*editor.getTabPage()), editor.getTabPage()->captionSpots(), {} });
-
-    show (E::fxButton);
-    auto* rack = editor.getEffectsPage()->getPanel();
-    for (int tab = 0; tab < VTFXPanelV1::numPages; ++tab)
-    {
-        click (*rack->getTab (tab));
-        pumpMessages (10);
-        std::vector<SheetSpot> spots = vgk::fxcaptions::rackCaptions();
-        append (spots, vgk::fxcaptions::pageCaptions (tab));
-        if (tab == VTFXPanelV1::equaliserPage)
-            append (spots, rack->getEqualiserEditor()->bandRowCaptions());
-        pages.push_back ({ "effects " + juce::String (tab), snapshot (*rack), spots, {} });
-    }
-    return pages;
 }
 } // namespace
 

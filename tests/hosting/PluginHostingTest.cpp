@@ -3,6 +3,7 @@
 // carried from one instance to another.
 
 #include "HostingTestSupport.h"
+#include "tests/support/GuiTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -146,6 +147,43 @@ TEST_P (PluginHosting, StateMovesFromOneInstanceToAnother)
     second->setStateInformation (state.getData(), (int) state.getSize());
     for (auto [index, value] : changed)
         EXPECT_NEAR (second->getParameters()[index]->getValue(), value, 1.0e-3f) << parameters[index]->getName (64);
+}
+
+TEST_P (PluginHosting, SwitchesReadOffOrOnWhateverValueTheHostSets)
+{
+    auto instance = create (44100.0, 256);
+    ASSERT_NE (instance, nullptr);
+    HostedPlayer player { *instance, 256 };
+
+    for (const juce::String name : { "M-Doubling Tog", "FX-Bypassed" })
+    {
+        juce::AudioProcessorParameter* toggle = nullptr;
+        for (auto* p : instance->getParameters())
+            if (p->getName (64) == name)
+                toggle = p;
+        ASSERT_NE (toggle, nullptr) << name;
+        if (GetParam().vst3)
+        {
+            EXPECT_EQ (toggle->getNumSteps(), 2) << name;   // a switch of two steps
+        }
+
+        struct Case { float set, reads; };
+        for (const auto c : { Case { 0.62f, 1.0f }, Case { 0.34f, 0.0f }, Case { 0.66f, 1.0f }, Case { 0.5f, 1.0f },
+                              Case { 0.49f, 0.0f } })
+        {
+            toggle->setValue (c.set);   // as a host's randomised automation sets it
+            player.render (2);
+            // The module's own copy of the value (the VST3 controller keeps one) is put right
+            // through its message thread.
+            EXPECT_TRUE (vgk::test::pumpUntil ([&] { return toggle->getValue() == c.reads; }))
+                << name << " set to " << c.set << " reads " << toggle->getValue();
+            // Settled before the host's next value: the next blocks keep it.
+            player.render (2);
+            vgk::test::pumpMessages (50);
+            EXPECT_EQ (toggle->getValue(), c.reads) << name << " set to " << c.set << ", later";
+        }
+    }
+    instance->releaseResources();
 }
 
 TEST (PluginHostingVst3, StandsInForTheVst2Module)

@@ -425,6 +425,58 @@ TEST_F (PresetBrowser, AFolderDroppedOnASameNamedFolderAsksReplaceMergeOrCancel)
     EXPECT_TRUE (juce::File (pack).getChildFile ("x.vgkstate").existsAsFile()) << "folders are copied, not moved";
 }
 
+TEST_F (PresetBrowser, ADroppedFolderShowsAtOnceAndWhatCouldNotBeImportedIsSaid)
+{
+    TempTree desktop;
+    desktop.write ("Fresh/f.vgkstate", "<VQG_STATE Author=\"New\"/>");
+    auto window = openInstrumentBrowser();
+    auto& content = *window->getContent();
+    auto& tree = content.getTree();
+    auto* other = dynamic_cast<PresetTreeItem*> (tree.getRootFolderItem()->getSubItem (0));
+    ASSERT_NE (other, nullptr);
+    other->setOpen (true);
+    pumpMessages (5);
+    const auto dropOnOther = [&] (const juce::String& path)
+    {
+        juce::var paths;
+        paths.append (path);
+        // On the folder's own row (while it is open its area takes in the rows below).
+        const auto row = other->getItemPosition (true);
+        tree.itemDropped ({ paths, &tree, { row.getX() + 20, row.getY() + other->getItemHeight() / 2 } });
+        pumpMessages (10);
+    };
+
+    // The copy is listed and gets its row under the folder it was dropped on.
+    dropOnOther (desktop.path ("Fresh"));
+    EXPECT_EQ (openAlert(), nullptr) << "a clean import says nothing";
+    EXPECT_EQ (library (0).getFolderPresets (files.path ("global/Other/Fresh")).size(), 1u);
+    ASSERT_EQ (other->getNumSubItems(), 1);
+    EXPECT_EQ (dynamic_cast<PresetTreeItem*> (other->getSubItem (0))->path, files.path ("global/Other/Fresh"));
+
+    // A folder dropped into itself is refused, and the user is told why.
+    dropOnOther (files.path ("global/Other"));
+    auto* alert = openAlert();
+    ASSERT_NE (alert, nullptr);
+    EXPECT_TRUE (alert->getMessageText().startsWith (TRANS ("Failed2Import"))) << alert->getMessageText();
+    EXPECT_TRUE (alert->getMessageText().contains (files.path ("global/Other") + ": ")) << alert->getMessageText();
+    ASSERT_TRUE (answerAlert (true));
+
+    // A copy that fails after the user answered Replace is reported too, and the folder
+    // that was there stays.
+    const juce::File looped (desktop.folder ("Fresh"));
+    ASSERT_TRUE (looped.createSymbolicLink (looped.getChildFile ("again"), true));
+    dropOnOther (looped.getFullPathName());
+    alert = openAlert();
+    ASSERT_NE (alert, nullptr);
+    ASSERT_EQ (alert->getButtonCount(), 3) << "Replace, Merge or Cancel: " << alert->getMessageText();
+    ASSERT_TRUE (answerAlertWith (1));
+    alert = openAlert();
+    ASSERT_NE (alert, nullptr) << "the failed replacement is reported";
+    EXPECT_TRUE (alert->getMessageText().startsWith (TRANS ("Failed2Import"))) << alert->getMessageText();
+    ASSERT_TRUE (answerAlert (true));
+    EXPECT_TRUE (juce::File (files.path ("global/Other/Fresh/f.vgkstate")).existsAsFile());
+}
+
 TEST_F (PresetBrowser, LoadingAModifiedInstrumentAsksAndCancelLoadsNothing)
 {
     auto window = openInstrumentBrowser();

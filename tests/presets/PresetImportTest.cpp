@@ -155,10 +155,12 @@ TEST (PresetImport, AFolderIsCopiedWithEverythingInIt)
     EXPECT_TRUE (juce::File (rig.tree.path ("Library/Pack/.hidden")).existsAsFile());
     EXPECT_TRUE (juce::File (rig.tree.path ("Desktop/Pack/p.vgkstate")).existsAsFile());   // copied, not moved
 
-    // No scratch folder is left behind, and no rescan or message happens.
+    // No scratch folder is left behind; the copy is read into the tree at once (its node is
+    // announced as new, the destination as changed), so it shows without a refresh.
     EXPECT_EQ (juce::File (rig.tree.path ("Library")).getNumberOfChildFiles (juce::File::findDirectories), 2);
-    EXPECT_TRUE (log.take().isEmpty());
-    EXPECT_EQ (listedNames (*rig.library), juce::StringArray ({ "old", "s" }));
+    EXPECT_EQ (log.take(), strings ({ "5:" + rig.tree.path ("Library/Pack"), "4:" + rig.tree.path ("Library") }));
+    EXPECT_EQ (listedNames (*rig.library), juce::StringArray ({ "old", "", "p", "d", "s" }));
+    EXPECT_NE (rig.library->findFolderNode (rig.tree.path ("Library/Pack/Deep")).node, nullptr);
 }
 
 TEST (PresetImport, DropsThatWouldDestroyOrNestDataAreRefused)
@@ -198,6 +200,7 @@ TEST (PresetImport, AClashingFolderIsReplacedOnlyOnceItsCopyIsComplete)
     ImportRig rig;
     rig.tree.write ("Library/Pack/gone.vgkstate", "old");
     rig.tree.write ("Desktop/Pack/new.vgkstate", "new");
+    rig.library->rescan();
 
     // Without a question the existing folder stays.
     auto report = rig.library->importFolders ({ rig.tree.path ("Desktop/Pack") }, rig.tree.path ("Library"));
@@ -209,11 +212,16 @@ TEST (PresetImport, AClashingFolderIsReplacedOnlyOnceItsCopyIsComplete)
     EXPECT_EQ (questions.asked, juce::StringArray ({ "folder " + rig.tree.path ("Library/Pack") }));
     EXPECT_TRUE (juce::File (rig.tree.path ("Library/Pack/gone.vgkstate")).existsAsFile());
 
+    MessageLog log (*rig.library);
     questions.choices[0] (FolderClashChoice::replace);
     EXPECT_FALSE (juce::File (rig.tree.path ("Library/Pack/gone.vgkstate")).exists());
     EXPECT_EQ (juce::File (rig.tree.path ("Library/Pack/new.vgkstate")).loadFileAsString(), "new");
     EXPECT_EQ (questions.results.back().done, juce::StringArray ({ rig.tree.path ("Library/Pack") }));
     EXPECT_EQ (juce::File (rig.tree.path ("Library")).getNumberOfChildFiles (juce::File::findDirectories), 2);
+
+    // The answer's copy is read into the tree too: the replaced files are gone from the list.
+    EXPECT_EQ (log.take(), strings ({ "4:" + rig.tree.path ("Library/Pack") }));
+    EXPECT_EQ (listedNames (*rig.library), juce::StringArray ({ "old", "new", "s" }));
 }
 
 TEST (PresetImport, MergeNumbersTheNamesAlreadyThereAndLeavesHiddenFiles)
@@ -252,14 +260,19 @@ TEST (PresetImport, AFolderReplacesAFileOfItsNameOnlyAfterOk)
     ImportRig rig;
     rig.tree.write ("Library/Pack", "a file");
     rig.tree.write ("Desktop/Pack/p.vgkstate", "p");
+    rig.library->rescan();
+    ASSERT_EQ (listedNames (*rig.library), juce::StringArray ({ "old", "Pack", "s" }));
 
     LaterQuestions questions;
     rig.library->importFolders ({ rig.tree.path ("Desktop/Pack") }, rig.tree.path ("Library"), questions.make());
     EXPECT_EQ (questions.asked, juce::StringArray ({ "file by folder " + rig.tree.path ("Library/Pack") }));
     EXPECT_TRUE (juce::File (rig.tree.path ("Library/Pack")).existsAsFile());
 
+    MessageLog log (*rig.library);
     questions.yesNo[0] (true);
     EXPECT_EQ (juce::File (rig.tree.path ("Library/Pack/p.vgkstate")).loadFileAsString(), "p");
+    EXPECT_EQ (log.take(), strings ({ "5:" + rig.tree.path ("Library/Pack"), "4:" + rig.tree.path ("Library") }));
+    EXPECT_EQ (listedNames (*rig.library), juce::StringArray ({ "old", "p", "s" })) << "the file's entry is gone";
 }
 
 TEST (PresetImport, EveryClashingFolderAsksItsOwnQuestion)

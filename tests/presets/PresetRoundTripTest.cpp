@@ -188,17 +188,25 @@ TEST (PresetRoundTrip, TheInstanceHasEveryLibraryInItsOrder)
     EXPECT_EQ (list.presetManagerForKind (PresetKind::echo)->getName(), "FX-Echo");
     EXPECT_EQ (set.getInstrument().getRootPath(), LocalAppInfo::getInstance().getPresetFolder());
 
-    // The riff's save waits for the riff model: nothing is written until it is there.
+    // The riff library saves the instance's own riff, named after the file, as the riff's
+    // document with the author, category and type chosen; the saved riff is clean.
     auto* riffs = set.forKind (PresetKind::riff);
     const auto riffPath = riffs->getRootPath() + "/Lick.griff";
-    EXPECT_FALSE (riffs->saveRiff (riffPath, "Rio", 1, 2));
+    auto& riff = instrument.getRiffer().getRiff();
+    riff.setClean (false, false);
+    ASSERT_TRUE (riffs->saveRiff (riffPath, "Rio", 1, 2));
     EXPECT_EQ (list.riffPath, riffs->getRootPath());
-    instrument.getPresetHost().riffSaver = [] (const RiffSaveRecord& r)
-    {
-        return juce::File (r.folder).getChildFile (r.name + ".griff").replaceWithText ("<Riff Author=\"" + r.author + "\"/>");
-    };
-    EXPECT_TRUE (riffs->saveRiff (riffPath, "Rio", 1, 2));
+    const auto written = juce::parseXML (juce::File (riffPath));
+    ASSERT_NE (written, nullptr);
+    EXPECT_EQ (written->getTagName(), "Riff");
+    EXPECT_EQ (written->getStringAttribute ("Author"), "Rio");
+    EXPECT_EQ (written->getStringAttribute ("Category"), "Pop");
+    EXPECT_EQ (written->getStringAttribute ("Type"), "ARP");
+    EXPECT_EQ (riff.name, "Lick");
+    EXPECT_EQ (riff.folder, riffs->getRootPath());
+    EXPECT_TRUE (riff.isClean());
     EXPECT_EQ (riffs->getCurrentPresetInfo().author, "Rio");
+    EXPECT_EQ (riffs->getCurrentPresetInfo().path, riffPath);
 }
 
 TEST (PresetRoundTrip, AStateRestoreGivesTheLibrariesTheirAuthorsBack)

@@ -166,6 +166,35 @@ TEST (PresetScan, ALinkLoopEndsTheWayDownInsteadOfScanningForever)
     EXPECT_TRUE (library->getRoot().subfolders[0]->subfolders.empty());
 }
 
+TEST (PresetScan, ATreeOfLinksListsEveryRealPresetOnce)
+{
+    // Folders that link to each other and to themselves from many places: each walk down is
+    // cut only where it meets an ancestor, so without more the same presets are listed once
+    // for every path of links that leads to them.
+    TempTree tree;
+    tree.write ("A/a.vgkstate", stateText ({}));
+    tree.write ("B/b.vgkstate", stateText ({}));
+    tree.write ("C/c.vgkstate", stateText ({}));
+    const auto link = [&tree] (const char* to, const char* at)
+    {
+        ASSERT_TRUE (tree.root.getChildFile (to).createSymbolicLink (tree.root.getChildFile (at), true)) << at;
+    };
+    for (const char* from : { "A", "B", "C" })
+        for (const char* to : { "A", "B", "C" })
+            for (const char* copy : { "1", "2" })
+                link (to, (juce::String (from) + "/to" + to + copy).toRawUTF8());
+    link ("A/a.vgkstate", "C/alias.vgkstate");   // a second name of one file
+    link ("C", "zLast");
+
+    FakePresetHost host;
+    auto library = makeLibrary (host, tree.path(), PresetKind::instrument, "*.vgkstate");
+
+    auto names = listedNames (*library);
+    names.sort (false);
+    EXPECT_EQ (names, juce::StringArray ({ "a", "b", "c" }));
+    EXPECT_TRUE (library->wasLastScanLimited());
+}
+
 TEST (PresetScan, FoldersBelowTheDepthLimitAreLeftOut)
 {
     TempTree tree;

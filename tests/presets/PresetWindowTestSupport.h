@@ -81,6 +81,20 @@ inline bool answerAlertWith (int result)
 /** Clicks the first (OK) button of the open alert, or cancels it; false without one. */
 inline bool answerAlert (bool ok) { return answerAlertWith (ok ? 1 : 0); }
 
+/** Cancels every alert and ends every modal window a test left open: they would take the
+    next test's clicks. */
+inline void closeLeftoverWindows()
+{
+    while (answerAlert (false)) {}
+    while (auto* modal = juce::Component::getCurrentlyModalComponent())
+    {
+        modal->exitModalState (0);
+        pumpMessages (5);
+        if (modal == juce::Component::getCurrentlyModalComponent())
+            break;
+    }
+}
+
 class PresetWindowTest : public GuiTest
 {
 protected:
@@ -96,15 +110,7 @@ protected:
 
     void TearDown() override
     {
-        while (answerAlert (false)) {}
-        // Any other modal window a failed test left open would take the next test's clicks.
-        while (auto* modal = juce::Component::getCurrentlyModalComponent())
-        {
-            modal->exitModalState (0);
-            pumpMessages (5);
-            if (modal == juce::Component::getCurrentlyModalComponent())
-                break;
-        }
+        closeLeftoverWindows();
         GuiTest::TearDown();
     }
 

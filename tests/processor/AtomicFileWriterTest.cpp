@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -125,12 +126,16 @@ TEST (AtomicFileWriter, TemporaryNamesAreHiddenAndOurOwn)
     EXPECT_TRUE (vgk::xmlfile::isTemporaryName (writer.getTemporaryFile().getFileName()));
 }
 
-/** Files a killed save would have left: our temporary names, nothing holding them. */
+/** Files a killed save would have left a while ago: our temporary names, nothing holding
+    them, not written since. */
 void leaveKilledSaves (const juce::File& folder, const juce::String& extension)
 {
     for (const auto* stem : { "Mine", "Other", "p" })
-        folder.getChildFile ("." + juce::String (stem) + extension + ".1234abcd" + vgk::xmlfile::temporarySuffix)
-            .replaceWithText (vgk::test::stateText ("Name=\"half\""));
+    {
+        const auto file = folder.getChildFile ("." + juce::String (stem) + extension + ".1234abcd" + vgk::xmlfile::temporarySuffix);
+        file.replaceWithText (vgk::test::stateText ("Name=\"half\""));
+        file.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::minutes (10));
+    }
 }
 
 TEST (AtomicFileWriter, LeftTemporariesAreNeverListedAndGoWithTheNextSave)
@@ -157,6 +162,39 @@ TEST (AtomicFileWriter, LeftTemporariesAreNeverListedAndGoWithTheNextSave)
         library->rescan();
         EXPECT_EQ (vgk::test::listedNames (*library).joinIntoString ("|"), "Mine") << k.extension;
     }
+}
+
+TEST (AtomicFileWriter, ASaveSweepsOnlyTemporariesThatRestedAndNobodyHolds)
+{
+    // Another process's save makes its temporary file a moment before it locks it: a sweep
+    // then must not take the new file. One that rested and is held by nobody was left by a
+    // killed save.
+    struct Case { const char* name; int secondsOld; bool held; bool removed; };
+    const Case cases[] = {
+        { ".a.txt.0a1b2c3d.vgk-partial", 0, false, false },
+        { ".b.txt.0a1b2c3d.vgk-partial", vgk::xmlfile::staleTemporaryAgeSeconds - 20, false, false },
+        { ".c.txt.0a1b2c3d.vgk-partial", vgk::xmlfile::staleTemporaryAgeSeconds + 20, false, true },
+        { ".d.txt.0a1b2c3d.vgk-partial", 3600, true, false },
+    };
+    UniqueTempFolder folder ("vgk-sweep");
+    std::vector<int> held;
+    for (const auto& c : cases)
+    {
+        const auto file = folder.getChildFile (c.name);
+        ASSERT_TRUE (file.replaceWithText ("half"));
+        file.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::seconds (c.secondsOld));
+        if (c.held)
+        {
+            held.push_back (::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC));
+            ASSERT_EQ (::flock (held.back(), LOCK_EX | LOCK_NB), 0);
+        }
+    }
+
+    ASSERT_TRUE (vgk::xmlfile::writeBytesAtomically (folder.getChildFile ("saved.txt"), "new", 3));
+    for (const auto& c : cases)
+        EXPECT_EQ (folder.getChildFile (c.name).existsAsFile(), ! c.removed) << c.name;
+    for (const int fd : held)
+        ::close (fd);
 }
 
 TEST (AtomicFileWriter, LeftoverNamesAreOnlyOurOwn)

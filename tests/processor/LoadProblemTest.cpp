@@ -4,60 +4,20 @@
 // standard-output diagnostic as they were. A library named relative to the Documents folder
 // loads from wherever that folder is.
 
+#include "tests/support/CapturedStream.h"
 #include "tests/support/OwnedEditor.h"
 #include "ProcessorLibraryFixture.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
+#include <cmath>
 #include <cstdio>
 #include <functional>
+#include <iterator>
 
 namespace
 {
 using namespace vgk::test;
-
-/** Sends what the process writes to one of its standard streams into a file meanwhile. */
-class CapturedStream
-{
-public:
-    CapturedStream (int fdToCapture, std::FILE* streamToFlush) : fd (fdToCapture), stream (streamToFlush)
-    {
-        std::fflush (stream);
-        saved = ::dup (fd);
-        const int target = ::open (file.getFile().getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        ::dup2 (target, fd);
-        ::close (target);
-    }
-
-    ~CapturedStream() { restore(); }
-
-    juce::String text()
-    {
-        restore();
-        return file.getFile().loadFileAsString();
-    }
-
-private:
-    void restore()
-    {
-        if (saved < 0)
-            return;
-        std::cout.flush();
-        std::cerr.flush();
-        std::fflush (stream);
-        ::dup2 (saved, fd);
-        ::close (saved);
-        saved = -1;
-    }
-
-    int fd;
-    std::FILE* stream;
-    int saved = -1;
-    juce::TemporaryFile file;
-};
 
 int occurrences (const juce::String& text, const juce::String& part)
 {
@@ -206,6 +166,54 @@ TEST (Vgk2AudioProcessorLoadProblem, TheEditorSaysWhyTooAndOnlyThen)
         ASSERT_FALSE (p->getLoadProblem().exists());
         EXPECT_FALSE (showsTheRedBox (*p));
     }
+}
+/** The loudest sample of a block the processor renders from `midi`. */
+float renderedPeak (Vgk2AudioProcessor& p, juce::MidiBuffer midi)
+{
+    juce::AudioBuffer<float> buffer (2, 512);
+    for (int c = 0; c < 2; ++c)
+        juce::FloatVectorOperations::fill (buffer.getWritePointer (c), 1.0f, 512);
+    p.processBlock (buffer, midi);
+    return buffer.getMagnitude (0, 512);
+}
+
+TEST (Vgk2AudioProcessorLoadProblem, ARateNoDeviceHasLeavesItSilentAndSaysWhyUntilAPlayableOne)
+{
+    ProcessorWithLibrary p;
+    juce::MidiBuffer note;
+    note.addEvent (juce::MidiMessage::noteOn (1, 52, (juce::uint8) 110), 0);
+
+    const double refused[] = { 1.0, 7999.0, 768001.0, 0.0, -44100.0, std::nan (""), HUGE_VAL };
+    CapturedStream err (STDERR_FILENO, stderr);
+    for (const double rate : refused)
+    {
+        SCOPED_TRACE (rate);
+        p->prepareToPlay (rate, 512);
+        p->prepareToPlay (rate, 512);
+        const auto problem = p->getLoadProblem();
+        EXPECT_EQ (problem.key, "SampleRateUnsupported");
+        EXPECT_TRUE (problem.bannerText().startsWith ("The instrument cannot play at this sample rate.")) << problem.bannerText();
+        EXPECT_TRUE (problem.detail.contains ("8000 Hz to 768000 Hz")) << problem.detail;
+        EXPECT_EQ (renderedPeak (*p, note), 0.0f);
+    }
+    const auto reported = err.text();
+    EXPECT_EQ (occurrences (reported, "VGK3: The instrument cannot play at this sample rate."), (int) std::size (refused)) << reported;
+    EXPECT_EQ (occurrences (reported, "the host asks for 1 Hz;"), 1) << reported;
+    EXPECT_TRUE (showsTheRedBox (*p));
+
+    // The lowest and highest rates a device offers play.
+    for (const double rate : { 8000.0, 768000.0, 44100.0 })
+    {
+        SCOPED_TRACE (rate);
+        p->prepareToPlay (rate, 512);
+        EXPECT_FALSE (p->getLoadProblem().exists());
+        float peak = renderedPeak (*p, note);
+        for (int block = 0; block < 20 && peak == 0.0f; ++block)
+            peak = renderedPeak (*p, {});
+        EXPECT_GT (peak, 0.0f);
+        renderedPeak (*p, [] { juce::MidiBuffer off; off.addEvent (juce::MidiMessage::allNotesOff (1), 0); return off; }());
+    }
+    EXPECT_FALSE (showsTheRedBox (*p));
 }
 } // namespace
 

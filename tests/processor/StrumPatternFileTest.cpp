@@ -1,5 +1,8 @@
 #include "DispatchTestSupport.h"
 
+#include "presets/PresetTables.h"
+#include "presets/VTPresetHost.h"
+#include "presets/VTPresetManagerSet.h"
 #include "processor/XmlContentFile.h"
 
 #include <gtest/gtest.h>
@@ -164,7 +167,23 @@ TEST (StrumPatternFile, HostileStepCountsAndValuesAreBounded)
     EXPECT_EQ (notes[0].beginStep, -1);
 }
 
-TEST (StrumPatternFile, SteppingThroughTheFolderWraps)
+/** The pattern library of a folder, handed to the rig's list as the product hands it its own. */
+struct PatternLibrary
+{
+    explicit PatternLibrary (DispatchRig& rig, const PatternFolder& folder)
+        : list (rig.list), host (folder.folder.getFullPathName()), set (host, "Tester", {})
+    {
+        list.presetManagers = &set;
+    }
+    ~PatternLibrary() { list.presetManagers = nullptr; }
+    VTPresetManager& library() { return *set.forKind (PresetKind::strumPattern); }
+
+    VQGParameterList& list;
+    VTFolderPresetHost host;
+    VTPresetManagerSet set;
+};
+
+TEST (StrumPatternFile, SteppingThroughTheLibraryWraps)
 {
     PatternFolder folder;
     DispatchRig rig;
@@ -173,24 +192,76 @@ TEST (StrumPatternFile, SteppingThroughTheFolderWraps)
         auto slot = sample (folder, name);
         ASSERT_TRUE (rig.list.saveStrumPattern (slot));
     }
+    PatternLibrary patterns (rig, folder);
 
     ASSERT_TRUE (rig.list.loadStrumPattern (folder.location ("P1")));
     ASSERT_TRUE (rig.list.loadPreviousStrumPattern());
     EXPECT_EQ (rig.list.strumPatternSlots[0].name, "P5");
+    EXPECT_EQ (patterns.library().getCurrentPresetName(), "P5") << "the browser's selection follows";
     ASSERT_TRUE (rig.list.loadNextStrumPattern());
     EXPECT_EQ (rig.list.strumPatternSlots[0].name, "P1");
+    ASSERT_TRUE (rig.list.loadNextStrumPattern());
+    EXPECT_EQ (rig.list.strumPatternSlots[0].name, "P2");
+    EXPECT_EQ (rig.list.strumPatternSlots[0].notes.size(), 3u);
 }
 
-TEST (StrumPatternFile, SteppingAnEmptyFolderChangesNothing)
+TEST (StrumPatternFile, SteppingPassesOverOtherFilesAndPatternsThatDoNotRead)
 {
     PatternFolder folder;
     DispatchRig rig;
+    for (auto name : { "A", "C" })
+    {
+        auto slot = sample (folder, name);
+        ASSERT_TRUE (rig.list.saveStrumPattern (slot));
+    }
+    folder.file ("B").replaceWithText ("<Pattern");                      // truncated
+    folder.folder.getChildFile ("B notes.txt").replaceWithText ("text");
+    PatternLibrary patterns (rig, folder);
+
+    ASSERT_TRUE (rig.list.loadStrumPattern (folder.location ("A")));
+    ASSERT_TRUE (rig.list.loadNextStrumPattern());
+    EXPECT_EQ (rig.list.strumPatternSlots[0].name, "C");
+    ASSERT_TRUE (rig.list.loadPreviousStrumPattern());
+    EXPECT_EQ (rig.list.strumPatternSlots[0].name, "A");
+    EXPECT_EQ (rig.list.strumPatternSlots[0].notes.size(), 3u);
+    EXPECT_EQ (folder.file ("B").loadFileAsString(), "<Pattern") << "a broken file is left as it is";
+}
+
+TEST (StrumPatternFile, ASlotNothingWasLoadedIntoStepsFromTheLibrarysCurrentPattern)
+{
+    PatternFolder folder;
+    DispatchRig rig;
+    for (auto name : { "P1", "P2", "P3" })
+    {
+        auto slot = sample (folder, name);
+        ASSERT_TRUE (rig.list.saveStrumPattern (slot));
+    }
+    PatternLibrary patterns (rig, folder);
+    patterns.library().selectPresetByPath (folder.file ("P2").getFullPathName(), false);
+
+    auto& slot = rig.list.strumPatternSlots[0];
+    slot = VTSEQPattern();   // no folder: a relative path
+    ASSERT_TRUE (rig.list.loadNextStrumPattern());
+    EXPECT_EQ (slot.name, "P3");
+    EXPECT_EQ (slot.folder, folder.folder.getFullPathName());
+
+    slot = VTSEQPattern();
+    ASSERT_TRUE (rig.list.loadPreviousStrumPattern());
+    EXPECT_EQ (slot.name, "P2");
+}
+
+TEST (StrumPatternFile, SteppingAnEmptyLibraryChangesNothing)
+{
+    PatternFolder folder;
+    DispatchRig rig;
+    PatternLibrary patterns (rig, folder);
     auto& slot = rig.list.strumPatternSlots[0];
     slot.folder = folder.folder.getFullPathName();
     slot.notes = { { 72, 90, 0, 0 } };
     const auto before = describe (slot);
 
     EXPECT_FALSE (rig.list.loadNextStrumPattern());
+    EXPECT_FALSE (rig.list.loadPreviousStrumPattern());
     EXPECT_EQ (describe (slot), before);
     EXPECT_EQ (rig.value (315), 0.0f);
 }

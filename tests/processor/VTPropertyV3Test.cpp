@@ -1,6 +1,9 @@
 #include "processor/VTPropertyV3.h"
 
 #include "ScopedDocumentsFolder.h"
+#include "processor/XmlContentFile.h"
+#include "support/CapturedStream.h"
+#include "support/FailingWrites.h"
 
 #include <gtest/gtest.h>
 
@@ -75,28 +78,121 @@ TEST (VTPropertyV3, WritingAKeyKeepsTheOthers)
     EXPECT_EQ (documents.configs().getNumberOfChildFiles (juce::File::findFiles), 1);
 }
 
-TEST (VTPropertyV3, DamagedFilesReadAsHavingNoKeys)
+TEST (VTPropertyV3, ADamagedFileIsKeptBesideItselfAndWhatCouldBeReadGoesOn)
 {
     ScopedDocumentsFolder documents;
     const auto file = VTPropertyV3::getSettingsFile ("info", "VGK");
 
-    const juce::String damaged[] = {
-        "",
-        "not xml at all \x01\x02",
-        "<PROPERTIES><VALUE name=\"a\" val=\"b\"",             // truncated
-        "<OTHER><VALUE name=\"a\" val=\"b\"/></OTHER>",         // another root
-        juce::String::repeatedString ("<a>", 200000),           // absurd nesting
+    // Five values, one of them holding a raw "<": the strict reader refuses the whole file.
+    const juce::String text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<PROPERTIES>\r\n"
+                              "  <VALUE name=\"Language\" val=\"Chinese\"/>\r\n"
+                              "  <VALUE name=\"TabPath\" val=\"/home/me/Tabs\"/>\r\n"
+                              "  <VALUE name=\"GlobalPath\" val=\"/home/me/Presets &amp; more\"/>\r\n"
+                              "  <VALUE name=\"Note\" val=\"a<b\"/>\r\n"
+                              "  <VALUE name=\"BufSize\" val=\"4096\"/>\r\n</PROPERTIES>\r\n";
+    ASSERT_TRUE (file.replaceWithText (text, false, false, nullptr));
+    const auto original = file.loadFileAsString();
+
+    // What can be read of it reads.
+    EXPECT_EQ (VTPropertyV3::getValue ("info", "VGK", "Language").toString(), "Chinese");
+    EXPECT_EQ (VTPropertyV3::getValue ("info", "VGK", "Note").toString(), "a<b");
+
+    vgk::test::CapturedStream err (STDERR_FILENO, stderr);
+    ASSERT_TRUE (VTPropertyV3::setValue ("info", "VGK", "Language", "French"));
+    ASSERT_TRUE (VTPropertyV3::setValue ("info", "VGK", "TabPath", "/home/me/More Tabs"));
+    const auto said = err.text();
+
+    // The damaged file is kept byte for byte beside the new one, and that is said once.
+    const auto aside = file.getSiblingFile ("VGK_info.xml.damaged");
+    EXPECT_EQ (aside.loadFileAsString(), original);
+    EXPECT_EQ (said.indexOf (aside.getFileName()), said.lastIndexOf (aside.getFileName())) << said;
+    EXPECT_TRUE (said.contains (file.getFullPathName()) && said.contains (aside.getFileName())) << said;
+
+    // The new file reads with the strict reader and holds every value, the changes too.
+    const juce::StringPairArray expected ([]
+    {
+        juce::StringPairArray k;
+        k.set ("Language", "French");
+        k.set ("TabPath", "/home/me/More Tabs");
+        k.set ("GlobalPath", "/home/me/Presets & more");
+        k.set ("Note", "a<b");
+        k.set ("BufSize", "4096");
+        return k;
+    }());
+    auto root = vgk::xmlfile::read (file);
+    ASSERT_NE (root, nullptr);
+    EXPECT_EQ (root->getNumChildElements(), expected.size());
+    for (const auto& key : expected.getAllKeys())
+        EXPECT_EQ (VTPropertyV3::getValue ("info", "VGK", key).toString(), expected[key]) << key;
+
+    // A second damaged file is kept too, beside the first, which stays as it was.
+    ASSERT_TRUE (file.replaceWithText ("<PROPERTIES><VALUE name=\"a\" val=\"b\""));
+    ASSERT_TRUE (VTPropertyV3::setValue ("info", "VGK", "k", "v"));
+    EXPECT_EQ (aside.loadFileAsString(), original);
+    EXPECT_EQ (file.getSiblingFile ("VGK_info.xml2.damaged").loadFileAsString(), "<PROPERTIES><VALUE name=\"a\" val=\"b\"");
+    EXPECT_EQ (VTPropertyV3::getValue ("info", "VGK", "a").toString(), "b");
+    EXPECT_EQ (VTPropertyV3::getValue ("info", "VGK", "k").toString(), "v");
+}
+
+TEST (VTPropertyV3, DamagedFilesOfEveryKindAreKeptAndReplacedByOneThatReads)
+{
+    ScopedDocumentsFolder documents;
+    const auto file = VTPropertyV3::getSettingsFile ("info", "VGK");
+
+    struct Case { juce::String text; const char* a; };   // a: what key "a" reads before the write
+    const Case cases[] = {
+        { "", "KeyNotFound" },
+        { "not xml at all \x01\x02", "KeyNotFound" },
+        { "<PROPERTIES><VALUE name=\"a\" val=\"b\"", "b" },                 // truncated
+        { "<PROPERTIES><VALUE name=\"a\" val=\"b", "KeyNotFound" },           // truncated in the value
+        { "<OTHER><VALUE name=\"a\" val=\"b\"/></OTHER>", "b" },              // another root
+        { juce::String::repeatedString ("<a>", 200000), "KeyNotFound" },        // absurd nesting
     };
 
-    for (const auto& text : damaged)
+    for (const auto& c : cases)
     {
-        ASSERT_TRUE (file.replaceWithText (text));
-        EXPECT_EQ (VTPropertyV3::getValue ("info", "VGK", "a").toString(), "KeyNotFound");
+        SCOPED_TRACE (c.text.substring (0, 40));
+        for (const auto& leftover : documents.configs().findChildFiles (juce::File::findFiles, false, "*.damaged"))
+            leftover.deleteFile();
+        ASSERT_TRUE (file.replaceWithText (c.text));
+        const auto size = file.getSize();
+        EXPECT_EQ (VTPropertyV3::getValue ("info", "VGK", "a").toString(), c.a);
 
-        // A write replaces it with a property file holding the new key.
         EXPECT_TRUE (VTPropertyV3::setValue ("info", "VGK", "k", "v"));
         EXPECT_EQ (VTPropertyV3::getValue ("info", "VGK", "k").toString(), "v");
+        EXPECT_EQ (VTPropertyV3::getValue ("info", "VGK", "a").toString(), c.a);
+        EXPECT_NE (vgk::xmlfile::read (file), nullptr);
+        EXPECT_EQ (file.getSiblingFile ("VGK_info.xml.damaged").getSize(), size);
     }
+}
+
+TEST (VTPropertyV3, AWriteNeverMakesAFileTheStoreCannotRead)
+{
+    ScopedDocumentsFolder documents;
+    const auto file = VTPropertyV3::getSettingsFile ("info", "VGK");
+
+    // 300 KB of raw ">" in a value read well; written, each becomes "&gt;" (1.2 MB), past
+    // what the store reads, after which every key would read as missing.
+    const juce::String text = "<PROPERTIES><VALUE name=\"Language\" val=\"French\"/><VALUE name=\"Big\" val=\""
+                              + juce::String::repeatedString (">", 300 * 1024) + "\"/></PROPERTIES>";
+    ASSERT_TRUE (file.replaceWithText (text));
+    const auto before = file.loadFileAsString();
+    EXPECT_EQ (VTPropertyV3::getValue ("info", "VGK", "Language").toString(), "French");
+
+    EXPECT_FALSE (VTPropertyV3::setValue ("info", "VGK", "TabPath", "/home/me/Tabs"));
+    EXPECT_TRUE (vgk::xmlfile::lastWriteError().contains ("more than")) << vgk::xmlfile::lastWriteError();
+    EXPECT_EQ (file.loadFileAsString(), before);
+    EXPECT_EQ (VTPropertyV3::getValue ("info", "VGK", "Language").toString(), "French");
+    EXPECT_TRUE (vgk::test::temporaryFilesIn (documents.configs()).isEmpty());
+
+    // A value that takes the written file just past the limit is refused the same way;
+    // one that keeps it within is written and reads back.
+    documents.writeSettings ("info", {});
+    const auto room = (int) (VTPropertyV3::maximumFileBytes - file.getSize()) - 40;
+    EXPECT_FALSE (VTPropertyV3::setValue ("info", "VGK", "k", juce::String::repeatedString ("x", room)));
+    ASSERT_TRUE (VTPropertyV3::setValue ("info", "VGK", "k", juce::String::repeatedString ("x", room - 100)));
+    EXPECT_LE (file.getSize(), VTPropertyV3::maximumFileBytes);
+    EXPECT_EQ (VTPropertyV3::getValue ("info", "VGK", "k").toString().length(), room - 100);
 }
 
 TEST (VTPropertyV3, OversizedFileIsLeftAlone)

@@ -87,10 +87,10 @@ TEST_F (ProcessorTabTest, AStoredTabPathLoadsThroughTheStateAndSetsTheTrackRange
     EXPECT_FLOAT_EQ (list.getParameter (320)->defaultValue, 0.0f);
     EXPECT_EQ (tab.getTrackIndex(), 0);
 
-    // The drum track cannot be played: the track stays, the value is kept.
+    // The drum track cannot be played: the track stays, and so does the parameter.
     processor->setParameterNotifying (320, 1.0f, true);
     EXPECT_EQ (tab.getTrackIndex(), 0);
-    EXPECT_FLOAT_EQ (list.getParameterValue (320), 1.0f);
+    EXPECT_FLOAT_EQ (list.getParameterValue (320), 0.0f);
 
     // A path that is not absolute, or a file that is no tab, changes nothing.
     path->setAttribute ("Value", "Demo.gp5");
@@ -99,6 +99,66 @@ TEST_F (ProcessorTabTest, AStoredTabPathLoadsThroughTheStateAndSetsTheTrackRange
     EXPECT_EQ (list.tabFilePath, song.getFullPathName());
     EXPECT_FALSE (tab.loadTabFile (documents.root.getFullPathName()));
     EXPECT_TRUE (tab.hasSong());
+}
+
+TEST_F (ProcessorTabTest, ATrackThatCannotPlayIsRefusedAndTheParameterNamesTheOneThatPlays)
+{
+    // Two six-string guitars around a seven-string guitar and a four-string bass.
+    gpfix::SongRow row;
+    row.title = "Tracks";
+    row.measures.resize (2);
+    row.measures[0].numerator = 4;
+    row.measures[0].denominator = 4;
+    const std::vector<std::vector<int>> tunings { { 64, 59, 55, 50, 45, 40 }, { 64, 59, 55, 50, 45, 40, 35 },
+                                                  { 43, 38, 33, 28 }, { 64, 59, 55, 50, 45, 40 } };
+    for (const auto& strings : tunings)
+    {
+        gpfix::TrackRow track;
+        track.name = "Strings " + std::to_string (strings.size());
+        track.tunings = strings;
+        track.measures.resize (2);
+        for (auto& measure : track.measures)
+        {
+            gpfix::BeatRow beat;
+            beat.duration = 0;   // four quarter notes a bar
+            gpfix::NoteRow note;
+            note.string = 1;
+            note.fret = 3;
+            beat.notes = { note };
+            measure[0].assign (4, beat);
+        }
+        row.tracks.push_back (std::move (track));
+    }
+    const auto bytes = gpfix::writeGpFile (row);
+    const auto file = documents.root.getChildFile ("Tracks.gp5");
+    file.replaceWithData (bytes.data(), bytes.size());
+
+    auto& tab = processor->getTabPlayer();
+    auto& list = processor->getParameterList();
+    ASSERT_TRUE (tab.loadTabFile (file.getFullPathName()));
+    ASSERT_FLOAT_EQ (list.getParameter (320)->maxValue, 3.0f);
+
+    struct Request { float track; int plays; const char* why; };
+    for (const auto& r : { Request { 3.0f, 3, "the second six-string guitar" },
+                           Request { 1.0f, 3, "seven strings" },
+                           Request { 2.0f, 3, "four strings" },
+                           Request { 9.0f, 3, "past the last track" },
+                           Request { 0.0f, 0, "the first guitar" },
+                           Request { 2.0f, 0, "four strings again" } })
+    {
+        processor->setParameterNotifying (320, r.track, true);
+        EXPECT_EQ (tab.getTrackIndex(), r.plays) << r.why;
+        EXPECT_FLOAT_EQ (list.getParameterValue (320), (float) r.plays) << r.why;
+
+        // The saved state names the track that plays.
+        auto state = processor->createStateXml();
+        ASSERT_NE (state, nullptr);
+        juce::String stored;
+        for (auto* e : state->getChildWithTagNameIterator ("Parameter"))
+            if (e->getStringAttribute ("Name") == "T-Track Index")
+                stored = e->getStringAttribute ("Value");
+        EXPECT_EQ (stored, juce::String (r.plays)) << r.why;
+    }
 }
 
 TEST_F (ProcessorTabTest, HostFollowingLocatesAndPlaysWithoutAllocating)

@@ -11,12 +11,10 @@ namespace
 struct EditModel : RiffTestRiffer
 {
     std::vector<std::pair<int, int>> reported;
-    int changes = 0;
 
     EditModel()
     {
         model.setRangeCallback ([this] (int b, int e) { reported.emplace_back (b, e); });
-        riff.onChange = [this] { ++changes; };
     }
 };
 
@@ -28,7 +26,7 @@ TEST_F (EditModel, FreshModelHasNothingToUndoAndReportsNothing)
     EXPECT_FALSE (model.undo());
     EXPECT_FALSE (model.redo());
     EXPECT_TRUE (reported.empty());
-    EXPECT_EQ (changes, 0);
+    EXPECT_EQ (reportedEdits, 0);
 }
 
 TEST_F (EditModel, ForcedBeginsOpenStepsUnforcedSameNameJoins)
@@ -53,11 +51,11 @@ TEST_F (EditModel, CleanFlagFollowsTheHistory)
     model.beginNewTransaction ("Move Note", true);
     model.moveNote (note, 120);
     EXPECT_FALSE (riff.isClean());
-    EXPECT_EQ (changes, 1);
+    EXPECT_EQ (reportedEdits, 1);
 
     ASSERT_TRUE (model.undo());
-    EXPECT_TRUE (riff.isClean());
-    EXPECT_EQ (changes, 1) << "undo back to the start is clean without onChange";
+    EXPECT_TRUE (riff.isClean()) << "back to the start: the riff equals its file again";
+    EXPECT_EQ (reportedEdits, 2) << "but the undo changed the riff, and so the instrument's state";
     EXPECT_EQ (note->startTick, 0);
     EXPECT_EQ (model.getNextIndex(), 0);
     EXPECT_EQ (model.getNumTransactions(), 1);
@@ -69,10 +67,10 @@ TEST_F (EditModel, CleanFlagFollowsTheHistory)
     // Nothing to undo but a measure count other than the saved one: not clean.
     model.clearUndoHistory();
     riff.savedNumMeasures = riff.getNumMeasures() + 1;
-    changes = 0;
+    reportedEdits = 0;
     model.notifyRiffChanged();
     EXPECT_FALSE (riff.isClean());
-    EXPECT_EQ (changes, 1);
+    EXPECT_EQ (reportedEdits, 1);
 }
 
 TEST_F (EditModel, UndoReportsEachSpanInOrderAndRelinksTheirUnion)

@@ -5,6 +5,7 @@
 #include "vocabulary/SharedRandom.h"
 
 #include <cstdint>
+#include <set>
 
 namespace
 {
@@ -236,6 +237,31 @@ TEST_F (EditOps, HumanizingVelocitiesStaysInRange)
         EXPECT_GE (low->velocity, 1);
         model.undo();
     }
+}
+
+TEST_F (EditOps, HumanizingStrumVelocitiesMovesBlocksAtTheTopToo)
+{
+    // A strum at 127 (every Pop strum) can only go down; one at 1 only up.
+    auto loud = addStrum (0, 480, 0, 30, 127);
+    auto soft = addStrum (960, 1440, 0, 30, 1);
+    sharedRandomGenerator().reset();
+    std::set<int> loudSeen, softSeen;
+    for (int i = 0; i < 40; ++i)
+    {
+        model.beginNewTransaction ("Humanize Velocities", true);
+        model.humanizeStrumVelocities ({ loud, soft }, 10);
+        EXPECT_GE (loud->velocity, 117);
+        EXPECT_LE (loud->velocity, 127);
+        EXPECT_GE (soft->velocity, 1);
+        EXPECT_LE (soft->velocity, 11);
+        loudSeen.insert (loud->velocity);
+        softSeen.insert (soft->velocity);
+        model.undo();
+        EXPECT_EQ (loud->velocity, 127);
+        EXPECT_EQ (soft->velocity, 1);
+    }
+    EXPECT_GT (loudSeen.size(), 3u) << "the block at 127 takes different velocities";
+    EXPECT_GT (softSeen.size(), 3u);
 }
 
 TEST_F (EditOps, TimeStretchScalesEveryKindOfElement)

@@ -9,11 +9,20 @@
     chord blocks and controller points straight into its riff (no undo step). */
 struct RiffTestRiffer : ::testing::Test
 {
-    VQGRiffer riffer { RifferLinks {} };
+    /** The edits the edit model reported to the player's owner. */
+    int reportedEdits = 0;
+    VQGRiffer riffer { countingLinks (reportedEdits) };
     VTRiff& riff = riffer.getRiff();
     RiffEditModel& model = riffer.getEditModel();
 
     RiffTestRiffer() { riffer.stopGeneratorThread(); }
+
+    static RifferLinks countingLinks (int& edits)
+    {
+        RifferLinks links;
+        links.riffEdited = [&edits] { ++edits; };
+        return links;
+    }
 
     std::shared_ptr<VTRiffToneNote> addTone (int start, int end, int string, int fret, int velocity = 100)
     {

@@ -1,5 +1,7 @@
 #include "tools/artwork/ArtText.h"
 
+#include "widgets/CaptionLayout.h"
+
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -101,25 +103,35 @@ juce::Font captionFont (ArtLanguage language, float height)
 }
 
 void drawCaption (juce::Graphics& g, const juce::String& key, ArtLanguage language, juce::Rectangle<float> area,
-                  float height, juce::Colour colour, juce::Justification justification)
+                  float height, juce::Colour colour, juce::Justification justification, int lines)
 {
     const auto text = artWords (key, language);
-    auto font = captionFont (language, height);
-    // Too wide a caption is set a little smaller, never squeezed: a squeezed face reads as a
-    // fault. Much too wide is a caption to shorten: the tool stops.
-    const auto width = font.getStringWidthFloat (text);
-    if (width > area.getWidth())
+    const bool chinese = language == ArtLanguage::chinese;
+    auto font = captionFont (language, vgk::captions::sizeFor (height, chinese));
+    const auto words = vgk::captions::captionLines (text, font, area.getWidth(), lines, chinese);
+    const auto tooLong = [&] (float width)
     {
+        return std::runtime_error ("the caption \"" + text.toStdString() + "\" of " + key.toStdString()
+                                   + " is too long for its place (" + std::to_string ((int) width) + " units for "
+                                   + std::to_string ((int) area.getWidth()) + ")");
+    };
+    for (const auto& line : words)
+    {
+        // Too wide a Latin caption is set a little smaller, never squeezed: a squeezed face
+        // reads as a fault. Much too wide is a caption to shorten: the tool stops. Chinese
+        // is never set smaller: below its size its glyphs no longer read.
+        const auto width = font.getStringWidthFloat (line);
+        if (width <= area.getWidth())
+            continue;
         const auto scale = area.getWidth() / width;
-        if (scale < 0.8f)
-            throw std::runtime_error ("the caption \"" + text.toStdString() + "\" of " + key.toStdString()
-                                      + " is too long for its place (" + std::to_string ((int) width) + " units for "
-                                      + std::to_string ((int) area.getWidth()) + ")");
+        if (chinese || scale < 0.8f)
+            throw tooLong (width);
         font = font.withHeight (height * scale);
     }
     g.setColour (colour);
     g.setFont (font);
-    g.drawText (text, area, justification, false);
+    for (const auto& line : vgk::captions::placeCaptionLines (words, font, area))
+        g.drawText (line.words, line.area, justification, false);
 }
 
 } // namespace vgk::art

@@ -29,9 +29,11 @@ juce::String artWords (const juce::String& key, ArtLanguage language);
     at `height` units (throws when the faces were not loaded). */
 juce::Font captionFont (ArtLanguage language, float height);
 
-/** Draws the words of `key` centred in `area` (they are shrunk to fit its width, never
-    squeezed), light on the dark pages. */
+/** Draws the words of `key` centred in `area`, light on the dark pages: Chinese at its
+    legible size at least, on up to `lines` lines (widgets/CaptionLayout.h); Latin words are
+    shrunk to fit the width, never squeezed. */
 void drawCaption (juce::Graphics& g, const juce::String& key, ArtLanguage language, juce::Rectangle<float> area,
-                  float height, juce::Colour colour, juce::Justification justification = juce::Justification::centred);
+                  float height, juce::Colour colour, juce::Justification justification = juce::Justification::centred,
+                  int lines = 1);
 
 } // namespace vgk::art

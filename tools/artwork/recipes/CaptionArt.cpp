@@ -28,7 +28,7 @@ void drawCaptionSheet (juce::Graphics& g, const std::vector<CaptionSpot>& spots,
     for (const auto& s : spots)
     {
         const juce::Rectangle<float> area (s.centreX - s.width * 0.5f - origin.x, s.y - origin.y, s.width, s.height);
-        drawCaption (g, s.key, language, area, s.size, captionColour(), juce::Justification (s.justification));
+        drawCaption (g, s.key, language, area, s.size, captionColour(), juce::Justification (s.justification), s.lines);
     }
 }
 
