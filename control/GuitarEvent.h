@@ -35,6 +35,7 @@ struct GuitarEvent
     std::int32_t voiceVelocity = -1;   ///< when 1 or more, replaces velocity for the voice
     std::int32_t midiVelocity = -1;    ///< when 0 or more, replaces velocity for MIDI output
     std::int32_t transpose = 0;        ///< sounding note = key + transpose
+    std::int32_t stringShift = 0;      ///< semitones more its written string is tuned (the engine's stringShifts)
     std::int32_t string = -1;          ///< 0 = sixth (lowest) .. 5 = first string; -1 none
     std::int32_t fret = -1;            ///< 0..20; -1 none
     std::int32_t shownString = -1;     ///< string shown and used for the per-string MIDI channel

@@ -219,7 +219,7 @@ Sample* VTAudioModule::startNote (const GuitarEvent& event, int companion, int l
     note.key = event.key;
     note.velocity = (float) (event.voiceVelocity > 0 ? event.voiceVelocity : event.velocity);
     note.transpose = event.transpose;
-    note.soundingShift = engine.soundingShift;
+    note.soundingShift = engine.soundingShift + event.stringShift;
     note.startPosition = 0.0;
     note.followsBend = event.followsBend;
     note.followsModulation = event.followsModulation;

@@ -206,6 +206,11 @@ GuitarEvent VTSamplerEngine::handleControlMessage (const ControlMessage& message
 
 void VTSamplerEngine::sendGuitarEvent (GuitarEvent& event)
 {
+    // The string the note is written on, before the control module may play a harmonic on
+    // another one.
+    const int written = (event.shownString >= 0 && event.shownString < 6) ? event.shownString : event.string;
+    event.stringShift = (written >= 0 && written < 6) ? stringShifts[(size_t) written] : 0;
+
     if (! event.preassigned && controlModule != nullptr)
         controlModule->handleGuitarEvent (event);
 
@@ -239,7 +244,7 @@ void VTSamplerEngine::writeMidi (const GuitarEvent& event)
         channel = juce::jlimit (0, 15, stringChannels[event.shownString].load (std::memory_order_relaxed));
 
     const std::uint8_t bytes[3] = { static_cast<std::uint8_t> (statusBase | channel),
-                                    static_cast<std::uint8_t> ((event.key + event.transpose + soundingShift) & 0x7F),
+                                    static_cast<std::uint8_t> ((event.key + event.transpose + soundingShift + event.stringShift) & 0x7F),
                                     static_cast<std::uint8_t> (velocity) };
     midiOutAppender.add (bytes, 3, hostTimestamp());
 }

@@ -202,6 +202,14 @@ public:
         started with, and events still match their voices by key and transpose. Audio
         thread. */
     int soundingShift = 0;
+    /** Semitones more, per string (0 = sixth .. 5 = first), for a tuning whose strings lie
+        further apart than the tuners reach: what the sounding shift and the string's tuner
+        leave of the string's written tuning. A note sent as a guitar event takes its written
+        string's value as it is sent (GuitarEvent::stringShift), so its voices and its MIDI
+        echo sound the tuned string, and a harmonic the control module moves to another
+        string keeps the one it was written on. Notes played from keys take none: they
+        already name their pitch. Written and reset with the sounding shift. Audio thread. */
+    std::array<int, 6> stringShifts {};
     int sampleVersion = 0;
 
 private:

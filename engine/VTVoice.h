@@ -23,7 +23,7 @@ struct NoteSettings
     std::int32_t key = 0;            // the event's key, unshifted
     float velocity = 0.0f;           // 0..127; start replaces it by the velocity gain
     std::int32_t transpose = 0;      // semitones
-    std::int32_t soundingShift = 0;  // semitones more, the engine's sounding shift at the start
+    std::int32_t soundingShift = 0;  // semitones more: the engine's sounding shift and the event's string shift at the start
     double startPosition = 0.0;      // frames (relative to startFrame); negative = wait
     bool followsBend = true;
     bool sendFlag = false;           // the voice goes to the send bus

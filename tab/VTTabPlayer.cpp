@@ -196,8 +196,11 @@ void VTTabPlayer::sendHarmonicNote (const TabNote& note, bool on)
 {
     const auto& e = note.effects;
     const int f = e.harmonicType != 0 ? e.harmonicFret : note.fret;
-    const int value = (int) getParameterValue (tunerParam (note.string)) + getCapo()
-                    + harmonicNoteForFret (6 - note.string, f);
+    // A key names its pitch, so it carries what the string is tuned beyond its tuner too.
+    const int s = 6 - note.string;
+    const int rest = links.engine != nullptr && s >= 0 && s < 6 ? links.engine->stringShifts[(size_t) s] : 0;
+    const int value = (int) getParameterValue (tunerParam (note.string)) + rest + getCapo()
+                    + harmonicNoteForFret (s, f);
     sendKey (on ? 0x90 : 0x80, value, note.velocity & 0xFF);
 }
 
@@ -327,20 +330,35 @@ void VTTabPlayer::retuneToTrack()
     // The tuners lower a string by up to two semitones. A tuning outside that reach (a
     // string lowered further, or one raised) moves the whole guitar by the highest string's
     // offset, and the tuners set the strings relative to it; the engine sounds every note
-    // that much away, so the written pitches sound.
+    // that much away. A string still further down than its tuner goes (strings spread wider
+    // apart than the tuners reach, as in open C) takes its tuner's lowest setting, and the
+    // engine sounds its notes the rest of the way down; so every string sounds as written,
+    // and the tuners, which play the string retuned, do all they can.
     const int shift = (lo < -2 || hi > 0) ? hi : 0;
-    if (links.engine != nullptr)
-        links.engine->soundingShift = shift;
+    std::array<int, 6> rest {};
     for (const auto& s : track->strings)
     {
         if (s.number < 1 || s.number > 6)
             continue;
         const int d = s.tuning - standardTuning[(size_t) (6 - s.number)] - shift;
-        if (d >= -2 && d <= 0)
-        {
-            const auto* p = links.parameters != nullptr ? links.parameters->getParameter (tunerParam (s.number)) : nullptr;
-            setParameter (tunerParam (s.number), (float) d + (p != nullptr ? p->maxValue : 0.0f));
-        }
+        const int tuned = juce::jlimit (-2, 0, d);
+        rest[(size_t) (6 - s.number)] = d - tuned;
+        const auto* p = links.parameters != nullptr ? links.parameters->getParameter (tunerParam (s.number)) : nullptr;
+        setParameter (tunerParam (s.number), (float) tuned + (p != nullptr ? p->maxValue : 0.0f));
+    }
+    if (links.engine != nullptr)
+    {
+        links.engine->soundingShift = shift;
+        links.engine->stringShifts = rest;
+    }
+}
+
+void VTTabPlayer::resetSoundingShifts() noexcept
+{
+    if (links.engine != nullptr)
+    {
+        links.engine->soundingShift = 0;
+        links.engine->stringShifts = {};
     }
 }
 
@@ -358,8 +376,7 @@ void VTTabPlayer::stop()
     if (! active)
         return;
     vgk::emitChokeAll (links.engine);
-    if (links.engine != nullptr)
-        links.engine->soundingShift = 0;
+    resetSoundingShifts();
     VTClock::stop();
     holdPlayback.store (false);
     playing.store (false);
@@ -377,8 +394,7 @@ void VTTabPlayer::stopLocked()
         links.engine->removeGenerator (links.strummer);
 
     vgk::emitChokeAll (links.engine);
-    if (links.engine != nullptr)
-        links.engine->soundingShift = 0;
+    resetSoundingShifts();
     clearModules();
     vgk::pressKey (links.engine, 24, 80);
 

@@ -227,6 +227,8 @@ private:
     bool selectTrackLocked (int index);
     void tickModules();
     void retuneToTrack();
+    /** The engine sounds notes as written again (no shift, no string's rest). */
+    void resetSoundingShifts() noexcept;
     void advance();
     /** How much longer than at the song's first tempo a beat of `measure` lasts. */
     double tempoScale (int measure, const TabBeat& played) const noexcept;

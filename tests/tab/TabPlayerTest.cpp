@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 
 using namespace vgk::test;
@@ -257,6 +258,43 @@ TEST_F (TabPlayerTest, PlaybackRetunesToTheTrackAndStopRestoresTheTuners)
     EXPECT_FLOAT_EQ (r.value (203), 0.0f);
     EXPECT_FLOAT_EQ (r.value (214), 2.0f);
     EXPECT_FALSE (r.player.isPlaying());
+}
+
+TEST_F (TabPlayerTest, StringsSpreadPastTheTunersSoundTheRestThroughTheEngine)
+{
+    // Open C, 64 60 55 48 43 36: against standard 0 +1 0 -2 -2 -4. The guitar moves up one
+    // (the highest offset); relative to that the strings lie -1 0 -1 -3 -3 -5, so strings
+    // 6, 5 and 4 take the tuners' lowest setting and the engine sounds the rest.
+    B song;
+    song.addTrack ("Open C", { 64, 60, 55, 48, 43, 36 });
+    song.addMeasure();
+    auto harmonic = B::note (6, 3);
+    harmonic.effects.hasHarmonic = true;
+    harmonic.effects.harmonicType = 1;
+    harmonic.effects.harmonicFret = 12;
+    song.addBeat (2, { harmonic });
+    song.addBeat (2, { B::note (6, 0) });
+    ASSERT_TRUE (r.install (song));
+
+    r.play();
+    r.run (50);
+    EXPECT_EQ (r.rig.engine.soundingShift, 1);
+    EXPECT_EQ (r.rig.engine.stringShifts, (std::array<int, 6> { -3, -1, -1, 0, 0, 0 }));
+    const float tuners[6] = { -2.0f, -2.0f, -2.0f, -1.0f, 0.0f, -1.0f };   // 203 (string 6) .. 208
+    for (int k = 0; k < 6; ++k)
+        EXPECT_FLOAT_EQ (r.value (203 + k), tuners[k]) << 203 + k;
+
+    // The artificial harmonic goes out as a key, which names its pitch: the sixth string's
+    // tuner and its rest are in it (the engine adds the shift of the whole guitar).
+    EXPECT_EQ (r.keys (0x90, harmonicNoteForFret (0, 12) - 5).size(), 1u);
+
+    r.run (200);
+    r.set (318, 0.0f);
+    r.run (2);
+    EXPECT_EQ (r.rig.engine.soundingShift, 0);
+    EXPECT_EQ (r.rig.engine.stringShifts, (std::array<int, 6> {}));
+    for (int p = 203; p <= 208; ++p)
+        EXPECT_FLOAT_EQ (r.value (p), 0.0f) << p;
 }
 
 TEST_F (TabPlayerTest, BendCurve)
