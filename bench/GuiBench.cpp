@@ -21,6 +21,7 @@ int ignoreXErrors (void*, void*) { return 0; }
 // Before anything talks to the X server: the framework's threads share the connection.
 #include <X11/Xlib.h>
 #include <cstdio>
+#include <cstdlib>
 #include <unistd.h>
 
 namespace
@@ -29,12 +30,37 @@ const bool xThreadsReady = []
 {
     XInitThreads();
     XSetErrorHandler (reinterpret_cast<XErrorHandler> (ignoreXErrors));
+    // The OpenGL benchmarks time what OpenGL draws; under the virtual display the renderer is
+    // a software one, on which the product would paint in software instead. A benchmark that
+    // measures the product's own choice lifts this (ScopedSoftwareOpenGL).
+    setenv ("VGK_GL_ALLOW_SOFTWARE", "1", 0);
     return true;
 }();
 }
 
 namespace vgk::bench
 {
+
+ScopedSoftwareOpenGL::ScopedSoftwareOpenGL (bool allowed)
+{
+    if (const char* value = std::getenv ("VGK_GL_ALLOW_SOFTWARE"))
+    {
+        wasSet = true;
+        previous = value;
+    }
+    if (allowed)
+        setenv ("VGK_GL_ALLOW_SOFTWARE", "1", 1);
+    else
+        unsetenv ("VGK_GL_ALLOW_SOFTWARE");
+}
+
+ScopedSoftwareOpenGL::~ScopedSoftwareOpenGL()
+{
+    if (wasSet)
+        setenv ("VGK_GL_ALLOW_SOFTWARE", previous.c_str(), 1);
+    else
+        unsetenv ("VGK_GL_ALLOW_SOFTWARE");
+}
 
 void ensureGuiRunning()
 {

@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <string>
+
 /** Helpers of the GUI benchmarks (bench/GuiBench.cpp and later ones).
 
     `ensureGuiRunning` sets up the framework's GUI once (this thread becomes the message
@@ -30,6 +32,20 @@ namespace vgk::bench
 void ensureGuiRunning();
 
 juce::Image paintComponent (juce::Component& component, float scale);
+
+/** For its lifetime, OpenGL on a software renderer is kept (true) or left for the software
+    paint as the product decides with nothing set (false): VGK_GL_ALLOW_SOFTWARE, which this
+    program sets for every benchmark, is set or unset and put back afterwards. */
+class ScopedSoftwareOpenGL
+{
+public:
+    explicit ScopedSoftwareOpenGL (bool allowed);
+    ~ScopedSoftwareOpenGL();
+
+private:
+    std::string previous;
+    bool wasSet = false;
+};
 
 /** Runs pending messages for about `milliseconds`. */
 void pumpMessages (int milliseconds);

@@ -37,9 +37,12 @@
 // - BM_EffectsPageCpu: the editor open on the effects page (the equaliser, with the effects
 //   and the equaliser on) for 10 s; "cpu_ms_per_s" is the process's CPU time (user and
 //   system, every thread) per second, "gl_frames_per_s" the rack's OpenGL frames. Arguments:
-//   OpenGL on (1) or off (0, the software paint) in the settings; nothing playing (0) or the
-//   instrument playing a note a second in real time from a thread of its own, as a host's
-//   audio thread does (1). Under the virtual display OpenGL is the software renderer.
+//   "gl" 0: OpenGL off in the settings (the software paint); 1: on, as the product decides
+//   (under the virtual display the renderer is a software one, so the page falls back to its
+//   software paint: "gl_fell_back" 1); 2: on and kept on the software renderer
+//   (VGK_GL_ALLOW_SOFTWARE), what every machine without a GPU paid before the fallback;
+//   "playing" 0: nothing playing, 1: the instrument playing a note a second in real time
+//   from a thread of its own, as a host's audio thread does.
 
 #include "bench/BenchDocuments.h"
 #include "bench/GuiBench.h"
@@ -311,6 +314,7 @@ private:
 void BM_EffectsPageCpu (benchmark::State& state)
 {
     const bool openGL = state.range (0) != 0, playing = state.range (1) != 0;
+    const vgk::bench::ScopedSoftwareOpenGL renderer (state.range (0) == 2);
     vgk::bench::ensureGuiRunning();
     useStartupDocuments();
     const auto product = LocalAppInfo::getInstance().getProductCode();
@@ -327,13 +331,13 @@ void BM_EffectsPageCpu (benchmark::State& state)
         state.SkipWithError ("the editor did not open on the effects page");
         return;
     }
-    // The editor was shown after it was built (as a host shows it): the pages' displays
-    // look at their parents' visibility once more, as a tab click would make them.
-    effects->getPanel()->updateEditorsActivity();
+    auto* rack = effects->getPanel();
     vgk::bench::pumpMessages (500);   // past the page's delayed OpenGL attach
     if (openGL)
-        for (int waited = 0; effects->getPanel()->getContext().getRawContext() == nullptr && waited < 10000; waited += 10)
+        for (int waited = 0; rack->getContext().getRawContext() == nullptr && ! rack->hasFallenBackToSoftware() && waited < 10000;
+             waited += 10)
             vgk::bench::pumpMessages (10);
+    vgk::bench::pumpMessages (100);   // a software renderer's news reaches the page
 
     std::unique_ptr<RealTimePlayer> player;
     if (playing)
@@ -346,6 +350,7 @@ void BM_EffectsPageCpu (benchmark::State& state)
         state.counters["gl_frames_per_s"] = (effects->getPanel()->getRenderedFrames() - framesBefore) / seconds;
     }
     state.counters["gl_attached"] = effects->getPanel()->getContext().isAttached() ? 1 : 0;
+    state.counters["gl_fell_back"] = effects->getPanel()->hasFallenBackToSoftware() ? 1 : 0;
     state.counters["eq_displays_running"] = effects->getPanel()->getEqualiserEditor()->isActive() ? 1 : 0;
     player.reset();
     editor->removeFromDesktop();
@@ -438,5 +443,5 @@ BENCHMARK (BM_SecondInstanceStartup)->Arg (0)->Arg (1)->Iterations (1)->Unit (be
 BENCHMARK (BM_EditorFirstOpen)->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();
 BENCHMARK (BM_IdleInstanceWakeups)->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();
 BENCHMARK (BM_IdleEditorWakeups)->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();
-BENCHMARK (BM_EffectsPageCpu)->ArgsProduct ({ { 0, 1 }, { 0, 1 } })->ArgNames ({ "gl", "playing" })->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();
+BENCHMARK (BM_EffectsPageCpu)->ArgsProduct ({ { 0, 1, 2 }, { 0, 1 } })->ArgNames ({ "gl", "playing" })->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();
 BENCHMARK (BM_EditorOpenCloseResident)->Arg (0)->Arg (1)->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();

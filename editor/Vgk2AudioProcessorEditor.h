@@ -152,6 +152,8 @@ public:
     juce::Component* getCurrentPage() const noexcept { return currentPage; }
     const juce::ComponentBoundsConstrainer& getResizeLimits() const noexcept { return resizeLimits; }
     float getScale() const noexcept { return scale; }
+    /** OpenGL on for this window: the "GLEnabled" setting, until the effects page found that
+        the renderer draws in software (then off for this window, the setting unchanged). */
     bool isOpenGLEnabled() const noexcept { return openGLEnabled; }
     /** Tests: OpenGL on or off as the setting would make it. */
     void setOpenGLEnabled (bool on) noexcept { openGLEnabled = on; }

@@ -67,6 +67,9 @@ Vgk2AudioProcessorEditor::EffectsPage* Vgk2AudioProcessorEditor::showEffectsPage
         auto* page = effectsPage.emplace (processor, parameterList, ground);
         page->setLookAndFeel (&VTLookAndFeelV1::getInstance());
         page->getPanel()->setTooltipsEnabled (! parameterList->tooltipsDisabled);
+        // A renderer that draws on the CPU costs more than the software paint: OpenGL is then
+        // off for this window (no attach on the next visit), the user's setting unchanged.
+        page->getPanel()->onSoftwareFallback = [this] { openGLEnabled = false; };
         addChildComponent (page);
     }
     effectsPage->showCurrentModuleEditor();

@@ -8,6 +8,8 @@
 #include "widgets/PageCaption.h"
 #include "widgets/VTLookAndFeelV1.h"
 
+#include <algorithm>
+
 using namespace juce::gl;
 
 namespace
@@ -303,6 +305,7 @@ FXPanelWrapped::FXPanelWrapped (VTPluginExtAPI* processor, VQGParameterList* par
 
 FXPanelWrapped::~FXPanelWrapped()
 {
+    stopWatchingParents();
     if (auto* rack = panel.get(); rack != nullptr && rack->getContext().isAttached())
     {
         rack->stopGL();
@@ -325,6 +328,42 @@ void FXPanelWrapped::resized()
 void FXPanelWrapped::visibilityChanged()
 {
     panel->updateEditorsActivity();
+}
+
+void FXPanelWrapped::parentHierarchyChanged()
+{
+    // Added to the editor, the editor to a window, a window shown or hidden: the chain of
+    // parents may be another one, and whether the page shows may have changed.
+    watchParents();
+    panel->updateEditorsActivity();
+}
+
+void FXPanelWrapped::componentVisibilityChanged (juce::Component&)
+{
+    panel->updateEditorsActivity();
+}
+
+void FXPanelWrapped::componentBeingDeleted (juce::Component& parent)
+{
+    parent.removeComponentListener (this);
+    watchedParents.erase (std::remove (watchedParents.begin(), watchedParents.end(), &parent), watchedParents.end());
+}
+
+void FXPanelWrapped::watchParents()
+{
+    stopWatchingParents();
+    for (auto* parent = getParentComponent(); parent != nullptr; parent = parent->getParentComponent())
+    {
+        parent->addComponentListener (this);
+        watchedParents.push_back (parent);
+    }
+}
+
+void FXPanelWrapped::stopWatchingParents()
+{
+    for (auto* parent : watchedParents)
+        parent->removeComponentListener (this);
+    watchedParents.clear();
 }
 
 juce::Component* FXPanelWrapped::showCurrentModuleEditor()

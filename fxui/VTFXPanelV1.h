@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <memory>
+#include <vector>
 
 class VTPluginExtAPI;
 class VQGParameterList;
@@ -47,7 +48,9 @@ private:
     is composed once here. While OpenGL renders, each frame draws only the page on show: its
     background texture, then its own drawing (`renderGL`); the reverb page paints itself in
     software and the render pass draws nothing for it. Without OpenGL everything paints in
-    software.
+    software, and so it does when the context reports a renderer that draws on the CPU (the
+    base goes back to the software paint and tells `onSoftwareFallback`, which the editor
+    takes as OpenGL off for its window).
 
 
     Threads: construction, tabs, visibility, tooltips, `startGL`/`stopGL` and overlays on
@@ -133,8 +136,14 @@ private:
 
 /** The effects page of the editor: the rack over the page's background, 1280 x 310 for the
     2560 x 620 background the editor gives it. Its destructor stops OpenGL and waits at most
-    200 ms for the render thread to let go before the rack is destroyed. Message thread. */
-class FXPanelWrapped : public juce::Component
+    200 ms for the render thread to let go before the rack is destroyed. Message thread.
+
+    The pages' displays run only while the page and every parent are visible. Besides its own
+    visibility it watches its parents': a host builds the editor (on this page, when the
+    project was saved on it) before it shows the editor's window, and only the window's or
+    editor's visibility changes then, so the displays start when the window shows. */
+class FXPanelWrapped : public juce::Component,
+                       private juce::ComponentListener
 {
 public:
     FXPanelWrapped (VTPluginExtAPI* processor, VQGParameterList* parameterList, const juce::Image& background);
@@ -143,6 +152,7 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
     void visibilityChanged() override;
+    void parentHierarchyChanged() override;
 
     /** The editor's calls: show the page the module remembers, hide every page, and start
         (true) or stop OpenGL rendering. */
@@ -153,6 +163,12 @@ public:
     VTFXPanelV1* getPanel() const noexcept { return panel.get(); }
 
 private:
+    void componentVisibilityChanged (juce::Component&) override;
+    void componentBeingDeleted (juce::Component&) override;
+    void watchParents();
+    void stopWatchingParents();
+
     ComponentSlot<VTFXPanelV1> panel;
     juce::Image background;
+    std::vector<juce::Component*> watchedParents;
 };

@@ -1,6 +1,30 @@
 #include "widgets/OpenGLComponent.h"
 
+#include <cstdlib>
+#include <cstring>
+
 using namespace juce::gl;
+
+namespace
+{
+enum class Renderer { unknown, hardware, software };
+
+// One driver serves every context of the process: what the first one reported holds for all.
+std::atomic<Renderer> processRenderer { Renderer::unknown };
+} // namespace
+
+/** Carries the OpenGL thread's finding (a software renderer) to the message thread, where the
+    view may stop its context. Pending when the view goes, it is dropped with it. */
+class OpenGLComponent::SoftwareRendererNotice : public juce::AsyncUpdater
+{
+public:
+    explicit SoftwareRendererNotice (OpenGLComponent& o) : owner (o) {}
+    ~SoftwareRendererNotice() override { cancelPendingUpdate(); }
+    void handleAsyncUpdate() override { owner.fallBackToSoftware(); }
+
+private:
+    OpenGLComponent& owner;
+};
 
 /** A hidden child whose only use is its cached-image slot: just before the framework deletes
     a window (or takes a component out of its parent) it tells every cached image of the
@@ -38,6 +62,7 @@ OpenGLComponent::OpenGLComponent (juce::Image background)
 {
     windowLossWatcher = std::make_unique<WindowLossWatcher> (*this);
     addChildComponent (*windowLossWatcher);
+    softwareRendererNotice = std::make_unique<SoftwareRendererNotice> (*this);
 
     context.setRenderer (this);
     // Frames on demand only: a frame when a view asks for one (its queue brought something
@@ -55,11 +80,49 @@ OpenGLComponent::OpenGLComponent (juce::Image background)
 OpenGLComponent::~OpenGLComponent()
 {
     context.detach();
+    softwareRendererNotice.reset();
     windowLossWatcher.reset();
+}
+
+bool OpenGLComponent::isSoftwareRenderer (const juce::String& name)
+{
+    for (const char* cpuDriver : { "llvmpipe", "softpipe", "swrast", "Software" })
+        if (name.containsIgnoreCase (cpuDriver))
+            return true;
+    return false;
+}
+
+bool OpenGLComponent::isSoftwareRenderingAllowed()
+{
+    const char* value = std::getenv ("VGK_GL_ALLOW_SOFTWARE");
+    return value != nullptr && *value != 0 && std::strcmp (value, "0") != 0;
+}
+
+bool OpenGLComponent::isProcessRendererSoftware() noexcept
+{
+    return processRenderer.load() == Renderer::software;
+}
+
+juce::String OpenGLComponent::getRendererName() const
+{
+    const juce::SpinLock::ScopedLockType sl (rendererLock);
+    return rendererName;
 }
 
 void OpenGLComponent::startGL()
 {
+    softwareAllowed = isSoftwareRenderingAllowed();
+    if (! softwareAllowed && isProcessRendererSoftware())
+    {
+        // Already known to draw on the CPU: no context is made only to be dropped again.
+        if (context.isAttached())
+            stopGL();
+        fellBackToSoftware = true;
+        if (onSoftwareFallback)
+            onSoftwareFallback();
+        return;
+    }
+    fellBackToSoftware = false;
     glActive = true;
     {
         const juce::ScopedLock sl (childLock);
@@ -100,8 +163,32 @@ void OpenGLComponent::resized()
     componentWidth = getWidth();
 }
 
+void OpenGLComponent::fallBackToSoftware()
+{
+    if (softwareAllowed.load())
+        return;
+    fellBackToSoftware = true;
+    if (context.isAttached())
+        stopGL();
+    if (onSoftwareFallback)
+        onSoftwareFallback();
+}
+
 void OpenGLComponent::newOpenGLContextCreated()
 {
+    const auto* name = glGetString (GL_RENDERER);
+    const juce::String renderer (name != nullptr ? reinterpret_cast<const char*> (name) : "");
+    {
+        const juce::SpinLock::ScopedLockType sl (rendererLock);
+        rendererName = renderer;
+    }
+    const bool software = isSoftwareRenderer (renderer);
+    processRenderer = software ? Renderer::software : Renderer::hardware;
+    // The context is stopped on the message thread (it owns attach and detach); until then
+    // this one is set up as usual, since a frame may still come.
+    if (software && ! softwareAllowed.load())
+        softwareRendererNotice->triggerAsyncUpdate();
+
     loadBaseTexture();
     loadOverlayTexture();
     {

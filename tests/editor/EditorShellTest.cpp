@@ -5,6 +5,9 @@
 
 #include "editor/Vgk2AudioProcessorEditor.h"
 #include "editor/Vgk2ImagePreloader.h"
+#include "fx/VTFxModuleV1.h"
+#include "processor/LocalAppInfo.h"
+#include "processor/VTPropertyV3.h"
 #include "processor/Vgk2AudioProcessor.h"
 #include "resources/VGKResources.h"
 
@@ -13,6 +16,7 @@
 #include "tests/support/GuiTestSupport.h"
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 using namespace vgk::test;
@@ -562,6 +566,172 @@ TEST_F (EditorShell, OpensAndClosesRepeatedlyWhileTheInstrumentPlays)
         p->getController().requestUpdate (14);
         p->getController().deliverPendingUpdates();
     }
+    list.editorPageName = "main";
+}
+
+namespace
+{
+/** Plays the instrument from a thread of its own, as a host's audio thread: a note every 16
+    blocks, for the object's lifetime. */
+class AudioThread
+{
+public:
+    explicit AudioThread (Vgk2AudioProcessor& processor)
+        : thread ([this, &processor]
+          {
+              juce::AudioBuffer<float> buffer (2, 256);
+              juce::MidiBuffer midi;
+              for (int n = 0; ! stop.load(); ++n)
+              {
+                  midi.clear();
+                  if (n % 16 == 0)
+                      midi.addEvent (juce::MidiMessage::noteOn (1, 45 + (n / 16) % 12, (juce::uint8) 100), 0);
+                  buffer.clear();
+                  processor.processBlock (buffer, midi);
+                  std::this_thread::sleep_for (std::chrono::milliseconds (2));
+              }
+          })
+    {
+    }
+    ~AudioThread()
+    {
+        stop = true;
+        thread.join();
+    }
+
+private:
+    std::atomic<bool> stop { false };
+    std::thread thread;
+};
+
+/** Pixels of the area that are fully opaque. */
+int opaquePixels (const juce::Image& image, juce::Rectangle<int> area)
+{
+    return countPixels (image, area, [] (juce::Colour c) { return c.getAlpha() == 255; });
+}
+} // namespace
+
+// Under the virtual display OpenGL is Mesa's llvmpipe, a renderer that draws on the CPU: with
+// OpenGL on in the settings and nothing keeping it on such a renderer, the effects page makes
+// its context once, learns what draws it, and goes back to the page's software paint for this
+// window; the setting stays as the user chose it. CTest runs each test in a process of its
+// own, so the first attach here is the process's first context.
+TEST_F (EditorShell, OnASoftwareRendererTheEffectsPagePaintsInSoftwareAndTheSettingStays)
+{
+    const auto product = LocalAppInfo::getInstance().getProductCode();
+    VTPropertyV3::setValue ("info", product, "GLEnabled", "true");
+    list.fxModule->shownEditor = VTFXPanelV1::equaliserPage;
+    list.editorPageName = "fx";
+    const juce::Rectangle<int> equaliserPage (60, 0, 1220, 310);   // right of the tabs
+    const int pageArea = equaliserPage.getWidth() * equaliserPage.getHeight();
+
+    // The page with OpenGL off in the settings: its software paint.
+    VTPropertyV3::setValue ("info", product, "GLEnabled", "false");
+    juce::Image softwarePaint;
+    {
+        auto& e = open();
+        ASSERT_FALSE (e.isOpenGLEnabled());
+        softwarePaint = snapshot (*e.getEffectsPage()->getPanel());
+        ASSERT_GT (opaquePixels (softwarePaint, equaliserPage), pageArea * 99 / 100) << "the page's art, painted";
+        close();
+    }
+    VTPropertyV3::setValue ("info", product, "GLEnabled", "true");
+
+    {
+        const ScopedSoftwareOpenGL productChoice (false);
+        auto& e = open();
+        ASSERT_TRUE (e.isOpenGLEnabled()) << "the setting says on";
+        auto* rack = e.getEffectsPage()->getPanel();
+
+        ASSERT_TRUE (pumpUntil ([rack] { return rack->hasFallenBackToSoftware(); }));
+        pumpMessages (300);
+        EXPECT_TRUE (OpenGLComponent::isProcessRendererSoftware());
+        EXPECT_FALSE (rack->getContext().isAttached());
+        EXPECT_EQ (rack->getContext().getRawContext(), nullptr);
+        EXPECT_FALSE (rack->isGLActive());
+        EXPECT_FALSE (rack->getEqualiserEditor()->isGLDrawn());
+        EXPECT_FALSE (e.isOpenGLEnabled()) << "OpenGL counts as off for this window";
+        EXPECT_EQ (Vgk2AudioProcessor::readSetting ("info", "GLEnabled"), "true") << "the user's setting is kept";
+
+        // The page's own software paint, its art and views, as before the attach.
+        const auto painted = snapshot (*rack);
+        saveForInspection (painted, "effects-page-software-fallback");
+        EXPECT_GT (opaquePixels (painted, equaliserPage), pageArea * 99 / 100);
+        int changed = 0;
+        for (int y = equaliserPage.getY(); y < equaliserPage.getBottom(); ++y)
+            for (int x = equaliserPage.getX(); x < equaliserPage.getRight(); ++x)
+                if (! coloursClose (painted.getPixelAt (x, y), softwarePaint.getPixelAt (x, y), 8))
+                    ++changed;
+        EXPECT_LT (changed, pageArea / 100) << "the page as with OpenGL off";
+
+        // Leaving the page and coming back makes no context again.
+        click (*e.getMenuButton (Vgk2AudioProcessorEditor::mainButton));
+        click (*e.getMenuButton (Vgk2AudioProcessorEditor::fxButton));
+        EXPECT_FALSE (e.isTimerRunning());
+        pumpMessages (400);
+        EXPECT_FALSE (rack->getContext().isAttached());
+        EXPECT_GT (opaquePixels (snapshot (*rack), equaliserPage), pageArea * 99 / 100);
+        close();
+    }
+
+    // With the switch the test program sets, OpenGL stays on the software renderer.
+    auto& e = open();
+    auto* rack = e.getEffectsPage()->getPanel();
+    ASSERT_TRUE (pumpUntil ([rack] { return rack->getContext().getRawContext() != nullptr; }));
+    pumpMessages (300);
+    EXPECT_TRUE (rack->getContext().isAttached());
+    EXPECT_TRUE (rack->isGLActive());
+    EXPECT_FALSE (rack->hasFallenBackToSoftware());
+    EXPECT_TRUE (e.isOpenGLEnabled());
+    EXPECT_TRUE (OpenGLComponent::isSoftwareRenderer (rack->getRendererName())) << rack->getRendererName();
+    EXPECT_LT (opaquePixels (snapshot (*rack), equaliserPage), pageArea / 2)
+        << "the page's art is OpenGL's to draw then";
+    list.editorPageName = "main";
+}
+
+// A host builds the editor (here on the effects page, where the project was saved) and shows
+// its window afterwards: the page's displays start when the window shows, by themselves.
+TEST_F (EditorShell, AnEditorBuiltOnTheEffectsPageStartsItsDisplaysWhenItsWindowShows)
+{
+    for (const int row : { 46, 59 })   // the effects and the equaliser on
+        p->setParameterFromSource (row, 1.0f, nullptr);
+    list.fxModule->shownEditor = VTFXPanelV1::equaliserPage;
+    list.editorPageName = "fx";
+
+    // In a host's window: the editor goes into the window's content, the window is shown later.
+    juce::Component hostWindow;
+    hostWindow.setSize (1280, 640);
+    editor.reset (dynamic_cast<Vgk2AudioProcessorEditor*> (p->createEditorIfNeeded()));
+    ASSERT_NE (editor, nullptr);
+    hostWindow.addAndMakeVisible (*editor);
+    auto* rack = editor->getEffectsPage()->getPanel();
+    auto* equaliser = rack->getEqualiserEditor();
+    pumpMessages (50);
+    EXPECT_FALSE (equaliser->isActive()) << "nothing runs while the window is hidden";
+    EXPECT_FALSE (equaliser->isTimerRunning());
+
+    {
+        ScopedDesktopWindow shown (hostWindow);
+        EXPECT_TRUE (equaliser->isActive());
+        EXPECT_TRUE (equaliser->isTimerRunning());
+
+        // Drawing: with the instrument playing, the spectra arrive and the OpenGL view draws
+        // frame after frame.
+        ASSERT_TRUE (pumpUntil ([rack] { return rack->getContext().getRawContext() != nullptr; }));
+        const AudioThread audio (*p);
+        pumpMessages (300);
+        const int frames = rack->getRenderedFrames();
+        EXPECT_TRUE (pumpUntil ([rack, frames] { return rack->getRenderedFrames() >= frames + 10; }))
+            << "the view draws as the spectra come";
+        EXPECT_EQ (rack->getLastRenderedPage(), VTFXPanelV1::equaliserPage);
+    }
+    hostWindow.removeChildComponent (editor.get());
+    editor.reset();
+
+    // The editor itself as the window, as other hosts show it.
+    auto& e = open();
+    EXPECT_TRUE (e.getEffectsPage()->getPanel()->getEqualiserEditor()->isActive());
+    close();
     list.editorPageName = "main";
 }
 

@@ -458,3 +458,29 @@ juce::Image grabScreen (juce::Rectangle<int> area)
 }
 
 } // namespace vgk::test
+
+#include <cstdlib>
+
+namespace vgk::test
+{
+ScopedSoftwareOpenGL::ScopedSoftwareOpenGL (bool allowed)
+{
+    if (const char* value = std::getenv ("VGK_GL_ALLOW_SOFTWARE"))
+    {
+        wasSet = true;
+        previous = value;
+    }
+    if (allowed)
+        setenv ("VGK_GL_ALLOW_SOFTWARE", "1", 1);
+    else
+        unsetenv ("VGK_GL_ALLOW_SOFTWARE");
+}
+
+ScopedSoftwareOpenGL::~ScopedSoftwareOpenGL()
+{
+    if (wasSet)
+        setenv ("VGK_GL_ALLOW_SOFTWARE", previous.toRawUTF8(), 1);
+    else
+        unsetenv ("VGK_GL_ALLOW_SOFTWARE");
+}
+} // namespace vgk::test

@@ -147,4 +147,22 @@ void saveForInspection (const juce::Image& image, const juce::String& name);
     read back from the X server; an empty image without a display. */
 juce::Image grabScreen (juce::Rectangle<int> screenArea);
 
+//==============================================================================
+// OpenGL
+
+/** For its lifetime, OpenGL on a software renderer is kept (true) or left for the software
+    paint (false), as the product does with nothing set: the process-wide switch
+    VGK_GL_ALLOW_SOFTWARE, which the test program sets for every test, is set or unset and put
+    back afterwards. Make it while no OpenGL context is being made. */
+class ScopedSoftwareOpenGL
+{
+public:
+    explicit ScopedSoftwareOpenGL (bool allowed);
+    ~ScopedSoftwareOpenGL();
+
+private:
+    juce::String previous;
+    bool wasSet = false;
+};
+
 } // namespace vgk::test

@@ -69,6 +69,14 @@ void keepTheSoftwareGLDriverLoaded()
             return;
 #endif
 }
+/** The virtual display's OpenGL is a software renderer, on which the product paints the
+    effects views in software instead: the tests of the OpenGL drawing keep it (a test of that
+    fallback takes the switch away for its time, ScopedSoftwareOpenGL). Set before any
+    thread starts. */
+void keepOpenGLOnTheSoftwareRenderer()
+{
+    setenv ("VGK_GL_ALLOW_SOFTWARE", "1", 0);
+}
 } // namespace
 
 // The test process has a message manager (this thread is the message thread) so that
@@ -78,6 +86,7 @@ int main (int argc, char** argv)
     useTheDisplayCTestAllocated();
     keepTheSoftwareGLDriverLoaded();
     letChildProgramsDieByTheirSignals();
+    keepOpenGLOnTheSoftwareRenderer();
     XInitThreads();
     XSetErrorHandler (ignoreXErrors);
 

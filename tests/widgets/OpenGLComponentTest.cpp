@@ -119,6 +119,72 @@ TEST_F (OpenGLViews, StartingTwiceAttachesOnceAndStoppingClosesTheContext)
     EXPECT_FALSE (view.probe.isGLDrawn());
 }
 
+TEST (OpenGLRenderers, TheCpuDriversAreTakenForSoftwareAndGpuDriversAreNot)
+{
+    for (const char* software : { "llvmpipe (LLVM 15.0.6, 256 bits)", "softpipe", "Mesa DRI swrast", "Software Rasterizer",
+                                  "Apple Software Renderer" })
+        EXPECT_TRUE (OpenGLComponent::isSoftwareRenderer (software)) << software;
+    for (const char* gpu : { "Mesa Intel(R) UHD Graphics 620 (KBL GT2)", "NVIDIA GeForce RTX 3060/PCIe/SSE2",
+                             "AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6, DRM 3.49, 6.1.0)", "" })
+        EXPECT_FALSE (OpenGLComponent::isSoftwareRenderer (gpu)) << gpu;
+}
+
+// Under the virtual display the renderer is llvmpipe: with nothing set the view stops its
+// context once the context has told what it is, and paints its image in software. (CTest runs
+// each test in a process of its own, so here the first context of the process tells it.)
+TEST_F (OpenGLViews, OnASoftwareRendererTheViewGoesBackToItsSoftwarePaint)
+{
+    View view (solid (200, 100, juce::Colours::red));
+    view.setSize (200, 100);
+    test::ScopedDesktopWindow shown (view);
+    int fallbacks = 0;
+    view.onSoftwareFallback = [&fallbacks] { ++fallbacks; };
+
+    {
+        const test::ScopedSoftwareOpenGL productChoice (false);
+        const bool firstContext = ! OpenGLComponent::isProcessRendererSoftware();
+        view.startGL();
+        if (firstContext)
+        {
+            EXPECT_TRUE (view.getContext().isAttached()) << "the renderer is known only from a context";
+        }
+        ASSERT_TRUE (test::pumpUntil ([&] { return view.hasFallenBackToSoftware(); }));
+        test::pumpMessages (200);
+        EXPECT_TRUE (OpenGLComponent::isProcessRendererSoftware());
+        if (firstContext)
+        {
+            EXPECT_TRUE (OpenGLComponent::isSoftwareRenderer (view.getRendererName())) << view.getRendererName();
+        }
+        EXPECT_FALSE (view.getContext().isAttached());
+        EXPECT_FALSE (view.isGLActive());
+        EXPECT_FALSE (view.probe.isGLDrawn());
+        EXPECT_EQ (fallbacks, 1);
+        const auto painted = test::snapshot (view);
+        EXPECT_TRUE (test::pixelNear (painted, 100, 50, juce::Colours::red)) << "the software paint";
+        EXPECT_TRUE (test::pixelNear (painted, 5, 5, juce::Colours::red));
+
+        // Started again: known to draw in software, it makes no context at all.
+        view.startGL();
+        EXPECT_FALSE (view.getContext().isAttached());
+        EXPECT_FALSE (view.isGLActive());
+        EXPECT_EQ (fallbacks, 2);
+        EXPECT_TRUE (test::pixelNear (test::snapshot (view), 100, 50, juce::Colours::red));
+    }
+
+    // Asked to keep OpenGL on the software renderer (the switch the test program sets).
+    view.startGL();
+    ASSERT_TRUE (view.waitForFrames (2));
+    test::pumpMessages (200);
+    EXPECT_TRUE (view.getContext().isAttached()) << "kept on the software renderer when asked";
+    EXPECT_TRUE (view.isGLActive());
+    EXPECT_FALSE (view.hasFallenBackToSoftware());
+    EXPECT_TRUE (OpenGLComponent::isSoftwareRenderer (view.getRendererName())) << view.getRendererName();
+    EXPECT_EQ (fallbacks, 2);
+    EXPECT_TRUE (test::isSingleColour (test::snapshot (view))) << "nothing painted in software while OpenGL draws";
+    view.stopGL();
+    EXPECT_TRUE (view.waitUntilClosed (test::hangMilliseconds));
+}
+
 TEST_F (OpenGLViews, RenderScaleIsViewportWidthOverComponentWidth)
 {
     View view (solid (100, 50, juce::Colours::blue));

@@ -189,6 +189,10 @@ int main (int argc, char** argv)
     if (const int code = vgk::cli::answerHelpOrMistake (line, "vgk_snapshot", usage); code >= 0)
         return code;
 
+    // The OpenGL subjects show what the OpenGL path draws, wherever the tool runs: on a
+    // software renderer (a virtual display) the product would paint them in software instead.
+    ::setenv ("VGK_GL_ALLOW_SOFTWARE", "1", 0);
+
     // A bare X server (no window manager) ends the process on an X error unless a handler is set.
     XInitThreads();
     XSetErrorHandler (ignoreXErrors);
