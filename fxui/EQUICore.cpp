@@ -118,7 +118,7 @@ void EQUICore::layOutBandControls()
     // The band's name and its two switches stand far enough apart for their captions above
     // them to read as three words in every language (Chinese ones are 24 wide); the value
     // fields close up to make the room.
-    bandLabel->setBounds (463, 271, 28, 26);
+    bandLabel->setBounds (462, 271, 30, 26);
     enableSwitch->setBounds (494, 271, 26, 26);
     soloSwitch->setBounds (525, 271, 26, 26);
     typeButton->setBounds (554, 271, 50, 26);
