@@ -214,8 +214,10 @@ const std::vector<vgk::captions::SheetSpot>& VGStrumPanelV2::chordColumnCaptions
 std::vector<vgk::captions::Spot> VGStrumPanelV2::drawnCaptions() const
 {
     const bool muteDepth = adsrSwitch.get() != nullptr && adsrSwitch->getToggleState();
+    // The strum switch's name reads on the panel right of its well (which ends at 92), clear
+    // of the well's side.
     return { { muteDepth ? "CapMuteDepth" : "CapBodyRes", { 138, 44, 80, 14 } },
-             { "CapStrumOn", { 90, 283, 150, 14 }, juce::Justification::centredLeft } };
+             { "CapStrumOn", { 98, 283, 150, 14 }, juce::Justification::centredLeft } };
 }
 
 void VGStrumPanelV2::resized()

@@ -22,7 +22,7 @@ VTAutomationControl* bindingOf (juce::Slider* slider)
     return control != nullptr && control->getParameterIndex() >= 0 ? control : nullptr;
 }
 
-constexpr int valueFieldX = 498, valueFieldStep = 63, rowY = 269;
+constexpr int valueFieldX = 498, valueFieldStep = 63, rowY = 271;
 } // namespace
 
 CompUICore::CompUICore (VTPluginExtAPI& ext, VQGParameterList& parameterList)
@@ -135,8 +135,8 @@ void CompUICore::layOutControls()
     attackKnob->setBounds (1051, 69, 54, 58);
     releaseKnob->setBounds (1051, 157, 54, 58);
     autoReleaseSwitch->setBounds (1065, 219, 26, 26);
-    softKneeSwitch->setBounds (469, 269, 26, 26);
-    peakRmsSwitch->setBounds (750, 269, 60, 26);
+    softKneeSwitch->setBounds (469, rowY, 26, 26);
+    peakRmsSwitch->setBounds (750, rowY, 60, 26);
     VTTextSlider* fields[] = { thresholdValue.get(), ratioValue.get(), attackValue.get(), releaseValue.get() };
     for (int i = 0; i < 4; ++i)
         fields[i]->setBounds (valueFieldX + valueFieldStep * i, rowY, 60, 26);

@@ -115,16 +115,19 @@ void EQUICore::layOutBandControls()
     const int entryW = frame.getWidth() / 2, entryH = frame.getHeight() / 2;
     const int n = typeChooser->getNumEntries();
     typeChooser->setBounds (430, 268 - entryH, n * entryW + (n - 1), entryH);
-    bandLabel->setBounds (464, 269, 30, 26);
-    enableSwitch->setBounds (492, 269, 26, 26);
-    soloSwitch->setBounds (521, 269, 26, 26);
-    typeButton->setBounds (550, 269, 50, 26);
-    frequencyValue->setBounds (603, 269, 60, 26);
-    upperValue->setBounds (729, 269, 60, 26);
-    gainValue->setBounds (666, 269, 60, 26);
-    qValue->setBounds (729, 269, 60, 26);
-    orderSelector->setBounds (666, 269, 60, 26);
-    removeButton->setBounds (792, 269, 26, 26);
+    // The band's name and its two switches stand far enough apart for their captions above
+    // them to read as three words in every language (Chinese ones are 24 wide); the value
+    // fields close up to make the room.
+    bandLabel->setBounds (462, 271, 30, 26);
+    enableSwitch->setBounds (494, 271, 26, 26);
+    soloSwitch->setBounds (525, 271, 26, 26);
+    typeButton->setBounds (554, 271, 50, 26);
+    frequencyValue->setBounds (606, 271, 60, 26);
+    upperValue->setBounds (730, 271, 60, 26);
+    gainValue->setBounds (668, 271, 60, 26);
+    qValue->setBounds (730, 271, 60, 26);
+    orderSelector->setBounds (668, 271, 60, 26);
+    removeButton->setBounds (792, 271, 26, 26);
 }
 
 //==============================================================================
@@ -166,10 +169,10 @@ void EQUICore::refreshBandControls()
 
 std::vector<vgk::captions::SheetSpot> EQUICore::bandRowCaptions() const
 {
-    // Between the spectrum (bottom 255) and the row's well (top 266), centred on each field.
+    // Between the spectrum (bottom 255) and the row's well (top 269), centred on each field.
     const auto spot = [] (const char* key, const juce::Component* c, float width) -> vgk::captions::SheetSpot
     { return { key, (float) c->getBounds().getCentreX(), 255.0f, width, 11.0f, 9.5f }; };
-    std::vector<vgk::captions::SheetSpot> spots { spot ("CapBand", bandLabel.get(), 30.0f),
+    std::vector<vgk::captions::SheetSpot> spots { spot ("CapBand", bandLabel.get(), 28.0f),
                                                   spot ("CapEffectOn", enableSwitch.get(), 28.0f),
                                                   spot ("CapSolo", soloSwitch.get(), 28.0f),
                                                   spot ("CapFilterType", typeButton.get(), 50.0f),

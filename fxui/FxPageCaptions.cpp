@@ -33,16 +33,16 @@ const std::vector<SheetSpot>& pageCaptions (int page)
     static const std::vector<SheetSpot> equaliser { { "CapOutput", 1248.5f, 21.0f, 40.0f } };
     // The echo: the two send faders lie over the input and reverb-send meters, the third
     // meter is the echo's own level; the tempo and grid plates; and every field of the tap
-    // row, in the display's lower edge above the row (the tap's coloured name names itself,
-    // the icon buttons too).
+    // row, in the display's lower edge above the row and clear of that edge (the tap's
+    // coloured name names itself, the icon buttons too).
     static const std::vector<SheetSpot> echo {
         { "CapSend", 1156.5f, 21.0f, 44.0f },  { "CapReverbSend", 1202.5f, 21.0f, 44.0f },
         { "CapEchoLevel", 1248.5f, 21.0f, 44.0f }, { "CapTempo", 299.5f, 215.0f, 90.0f },
         { "CapGrid", 966.0f, 215.0f, 66.0f },
-        { "CapEffectOn", 373.0f, 247.0f, 26.0f, 11.0f, 9.5f },
-        { "CapDelayTime", 422.0f, 247.0f, 60.0f, 11.0f, 9.5f }, { "CapVolume", 517.0f, 247.0f, 60.0f, 11.0f, 9.5f },
-        { "CapPan", 612.0f, 247.0f, 60.0f, 11.0f, 9.5f },       { "CapFeedback", 707.0f, 247.0f, 60.0f, 11.0f, 9.5f },
-        { "CapLowCut", 802.0f, 247.0f, 60.0f, 11.0f, 9.5f },    { "CapHighCut", 897.0f, 247.0f, 60.0f, 11.0f, 9.5f },
+        { "CapEffectOn", 373.0f, 245.0f, 26.0f, 11.0f, 9.5f },
+        { "CapDelayTime", 422.0f, 245.0f, 60.0f, 11.0f, 9.5f }, { "CapVolume", 517.0f, 245.0f, 60.0f, 11.0f, 9.5f },
+        { "CapPan", 612.0f, 245.0f, 60.0f, 11.0f, 9.5f },       { "CapFeedback", 707.0f, 245.0f, 60.0f, 11.0f, 9.5f },
+        { "CapLowCut", 802.0f, 245.0f, 60.0f, 11.0f, 9.5f },    { "CapHighCut", 897.0f, 245.0f, 60.0f, 11.0f, 9.5f },
     };
     // The reverb: the knobs' captions under them, the value row's between the spectrum and
     // the row, the meters' and the send fader's above them.

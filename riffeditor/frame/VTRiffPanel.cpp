@@ -211,7 +211,7 @@ void VTRiffPanel::resized()
     keyBox->setBounds (w - 70, 57, 60, 26);
     placeAutoScrollButton();
     measuresSlider->setBounds (19, h - 81, 60, 26);
-    exportBtn->setBounds (19, h - 38, 26, 26);
+    exportBtn->setBounds (19, h - 36, 26, 26);
     layoutBottomBar (w, h);
 }
 
@@ -249,7 +249,9 @@ void VTRiffPanel::layoutPropertyRow (int)
 void VTRiffPanel::layoutBottomBar (int w, int h)
 {
     constexpr int s = 26;
-    const int y = h - 38;
+    // Two below the captions' strip (from h - 50): a Chinese caption's 12 rows and one clear
+    // of the fields' outlines.
+    const int y = h - 36;
     // Halved rounding towards minus infinity: a page of 1076 puts the bar at -1.
     const int b = (int) std::floor ((w - 1077) / 2.0);
     fileBtn->setBounds (b, y, s, s);
@@ -294,7 +296,7 @@ void VTRiffPanel::paint (juce::Graphics& g)
     g.fillRect (0, h - 50, w, 50);
     g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x40));
     for (int x : { nextRiffBtn->getX() + 36, toolBtns[numTools - 1]->getX() + 36, quantizeOffBtn->getX() + 36, hostSyncBtn->getX() + 46 })
-        g.fillRect (x, h - 40, 1, 30);
+        g.fillRect (x, h - 38, 1, 30);
     vgk::captions::drawSheet (g, *this, captionSpots());
 }
 

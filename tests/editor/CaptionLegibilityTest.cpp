@@ -1,6 +1,8 @@
 // Every caption of every page reads at 1x in English, Chinese and French: its glyphs are tall
-// enough for their strokes to resolve (Chinese ones 11 to 12 pixels). Measured on what the
-// pages show: the title images in English and Chinese, the captions the pages draw otherwise.
+// enough for their strokes to resolve (Chinese ones 12 pixels), and its words lie on one
+// surface of the page, inside their place, never across the edge of a panel, a display or a
+// well. Measured on what the pages show: the title images in English and Chinese, the
+// captions the pages draw otherwise.
 
 #include "editor/Vgk2AudioProcessorEditor.h"
 #include "processor/LocalAppInfo.h"
@@ -27,7 +29,27 @@ struct Ink
 {
     juce::Rectangle<int> box;
     int glyphHeight = 0;
+    juce::Range<float> sides;     ///< the brightness of the page between the glyphs, middle rows of `box`
+    juce::Range<float> surface;   ///< the same over every row of `box`
 };
+
+/** The darkest and brightest of the page's pixels that the caption leaves bare in `box`, from
+    its left end to its right: where the words lie on one surface they are alike; the edge of a
+    panel, a display or a well under them shows as a step. */
+juce::Range<float> surfaceUnder (const juce::Image& page, const juce::Image& layer, juce::Rectangle<int> box)
+{
+    float low = 1.0f, high = 0.0f;
+    box = box.getIntersection (page.getBounds());
+    for (int y = box.getY(); y < box.getBottom(); ++y)
+        for (int x = box.getX(); x < box.getRight(); ++x)
+            if (layer.getPixelAt (x, y).getAlpha() == 0)
+            {
+                const auto b = page.getPixelAt (x, y).getPerceivedBrightness();
+                low = juce::jmin (low, b);
+                high = juce::jmax (high, b);
+            }
+    return { low, juce::jmax (low, high) };
+}
 
 Ink inkOf (const juce::Image& layer, juce::Rectangle<int> window)
 {
@@ -56,6 +78,14 @@ Ink inkOf (const juce::Image& layer, juce::Rectangle<int> window)
     return ink;
 }
 
+/** What lies under the ink: in its middle third of rows, a panel's side shows; over all of
+    them, the top or bottom of one a glyph reaches across. */
+void underInk (const PageCaptions& page, const juce::Image& layer, Ink& ink)
+{
+    ink.sides = surfaceUnder (page.image, layer, ink.box.reduced (0, ink.box.getHeight() / 3));
+    ink.surface = surfaceUnder (page.image, layer, ink.box);
+}
+
 /** What the page shows for `spot` alone, in the coordinates of the page's image. */
 Ink measure (const PageCaptions& page, const SheetSpot& spot)
 {
@@ -68,10 +98,14 @@ Ink measure (const PageCaptions& page, const SheetSpot& spot)
         // and up to a line above it.
         g.drawImageTransformed (title->image, juce::AffineTransform::scale (0.5f).translated (title->sheet->originX, title->sheet->originY));
         const auto place = areaOf (spot, page.offset);
-        return inkOf (layer, place.withTop (place.getY() - 18).withBottom (place.getBottom() + 4));
+        auto ink = inkOf (layer, place.withTop (place.getY() - 18).withBottom (place.getBottom() + 4));
+        underInk (page, layer, ink);
+        return ink;
     }
     vgk::captions::drawSheet (g, *page.owner, { spot });
-    return inkOf (layer, layer.getBounds());
+    auto ink = inkOf (layer, layer.getBounds());
+    underInk (page, layer, ink);
+    return ink;
 }
 
 class CaptionsRead : public ShippedLanguageTest
@@ -115,4 +149,30 @@ TEST_F (CaptionsRead, EveryCaptionIsSetAtALegibleSizeInEveryLanguage)
                           + spot.key + ") is " + juce::String (ink.glyphHeight) + " pixels tall, needs " + juce::String (least));
     });
     EXPECT_TRUE (problems.isEmpty()) << problems.joinIntoString ("\n");
+}
+
+TEST_F (CaptionsRead, EveryCaptionLiesInsideItsPlaceOnOneSurfaceInEveryLanguage)
+{
+    juce::StringArray problems;
+    forEveryCaption ([&] (int language, const PageCaptions& page, const SheetSpot& spot, const Ink& ink)
+    {
+        const auto words = juce::translate (spot.key);
+        const auto where = juce::String (languageNames[language]) + " " + page.page + ": \"" + words + "\" (" + spot.key + ") ";
+        const auto place = areaOf (spot, page.offset);
+        if (ink.box.isEmpty())
+        {
+            problems.add (where + "shows nothing");
+            return;
+        }
+        if (ink.box.getX() < place.getX() - 1 || ink.box.getRight() > place.getRight() + 1)
+            problems.add (where + "at " + ink.box.toString() + " leaves its place " + place.toString());
+        // The page ground's gradient and grain, a panel's, stay well inside this.
+        const auto describe = [] (juce::Range<float> r)
+        { return "brightness " + juce::String (r.getStart(), 3) + " to " + juce::String (r.getEnd(), 3) + " under it"; };
+        if (ink.sides.getLength() > 0.06f)
+            problems.add (where + "at " + ink.box.toString() + " lies across the side of a panel: " + describe (ink.sides));
+        else if (ink.surface.getLength() > 0.06f)
+            problems.add (where + "at " + ink.box.toString() + " reaches over the top or bottom of a panel: " + describe (ink.surface));
+    });
+    EXPECT_TRUE (problems.isEmpty()) << problems.size() << " captions:\n" << problems.joinIntoString ("\n");
 }

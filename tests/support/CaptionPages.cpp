@@ -22,7 +22,8 @@ void append (std::vector<SheetSpot>& to, const std::vector<SheetSpot>& from)
 void append (std::vector<SheetSpot>& to, const std::vector<captions::Spot>& from)
 {
     for (const auto& s : from)
-        to.push_back ({ s.key, (float) s.area.getCentreX(), (float) s.area.getY(), (float) s.area.getWidth(),
+        // The centre of an odd width lies between two pixels: measured as the page draws it.
+        to.push_back ({ s.key, s.area.toFloat().getCentreX(), (float) s.area.getY(), (float) s.area.getWidth(),
                         (float) s.area.getHeight(), captions::nominalHeight, s.justification.getFlags() });
 }
 } // namespace

@@ -55,7 +55,7 @@ void drawCompPage (ArtFrame& a)
     raisedPanel (g, { 116.0f, 26.0f, 907.0f, 276.0f }, 6.0f);       // display and value row
     recessWell (g, { 128.0f, 41.0f, 883.0f, 214.0f }, 3.0f);
     displayGrid (g);
-    recessWell (g, { 464.0f, 266.0f, 350.0f, 34.0f }, 5.0f);       // knee, values, peak/RMS
+    recessWell (g, { 464.0f, 269.0f, 350.0f, 31.0f }, 5.0f);       // knee, values, peak/RMS: 14 rows for the captions above
     raisedPanel (g, { 1031.0f, 26.0f, 94.0f, 276.0f }, 6.0f);      // attack and release
     for (float y : { 64.0f, 152.0f })
         recessWell (g, { 1046.0f, y, 64.0f, 68.0f }, 8.0f);

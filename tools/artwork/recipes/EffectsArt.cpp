@@ -26,7 +26,7 @@ void drawEqPage (juce::Graphics& g)
     fxSwitchPanel (g);
     raisedPanel (g, { 116.0f, 26.0f, 1064.0f, 276.0f }, 6.0f);
     recessWell (g, { 130.0f, 44.0f, 1032.0f, 211.0f }, 3.0f);
-    recessWell (g, { 458.0f, 266.0f, 366.0f, 34.0f }, 5.0f);   // the band row, its captions above it
+    recessWell (g, { 458.0f, 269.0f, 366.0f, 31.0f }, 5.0f);   // the band row, its captions above it (14 rows: a Chinese line, the tail of a Q)
     const auto& output = fxlayout::equaliserRightPanel;
     const float wellX = (float) fxlayout::meterWellX (output, 0), wellWidth = (float) fxlayout::meterWellWidth;
     raisedPanel (g, boxOf (output), 6.0f);

@@ -29,9 +29,11 @@ void drawMainGround (ArtFrame& a)
     raisedPanel (g, { 6.0f, 6.0f, 1268.0f, 298.0f }, 6.0f);
     const juce::Rectangle<float> wells[] = {
         { 66, 44, 176, 80 },     // articulation buttons
-        { 252, 40, 180, 110 },   // microphone mode and mixer faders
-        { 436, 40, 340, 110 },   // pan, doubling, release, capo, capo logic
-        { 782, 40, 250, 110 },   // layer faders and fingering sound
+        // The upper row's captions sit on the ground above these three, whose tops leave
+        // them the height of a Chinese line (to 41).
+        { 252, 42, 180, 108 },   // microphone mode and mixer faders
+        { 436, 42, 340, 108 },   // pan, doubling, release, capo, capo logic
+        { 782, 42, 250, 108 },   // layer faders and fingering sound
         { 1044, 44, 118, 78 },   // play mode, legato, open string, stroke
         { 1182, 28, 46, 113 },   // meter
         { 40, 192, 80, 86 },     // wheels

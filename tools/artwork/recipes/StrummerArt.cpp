@@ -29,14 +29,16 @@ void drawStrummerGround (ArtFrame& a)
     graphiteBackground (g, a.bounds(), a.random);
     raisedPanel (g, { 6.0f, 6.0f, 1268.0f, 298.0f }, 6.0f);
     const juce::Rectangle<float> wells[] = {
-        { 44, 56, 266, 196 },    // strum knobs
+        // The captions above the knobs' wells and the bars' wells end at 57, 167 and 270
+        // (Chinese lines, 12 to 13 pixels); the wells start below them.
+        { 44, 59, 266, 193 },    // strum knobs
         { 322, 12, 313, 245 },   // chord map, its bar, the slot table's captions and its rows (the last ends at 252) / detected chord
         { 645, 24, 315, 234 },   // note keys and pattern grid
         { 972, 26, 260, 110 },   // information lines and pattern slots
-        { 972, 164, 260, 86 },   // swing, quantize, time signature
-        { 44, 270, 48, 38 },     // strum mode
-        { 322, 270, 313, 38 },   // chord buttons
-        { 645, 270, 587, 38 },   // sequencer buttons
+        { 972, 168, 260, 82 },   // swing, quantize, time signature
+        { 44, 272, 48, 36 },     // strum mode
+        { 322, 272, 313, 36 },   // chord buttons
+        { 645, 272, 587, 36 },   // sequencer buttons
     };
     for (const auto& w : wells)
         recessWell (g, w, 5.0f);
