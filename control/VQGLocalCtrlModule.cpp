@@ -2,7 +2,7 @@
 
 #include "engine/VTPluginController.h"
 #include "engine/VTSamplerEngine.h"
-#include "processor/VQGParameterList.h"
+#include "processor/VTParameterList.h"
 #include "processor/VQGParameterTable.h"
 #include "processor/VTInstrumentAPI.h"
 
@@ -16,7 +16,7 @@ constexpr int highestFret = 20;
 } // namespace
 
 VQGLocalCtrlModule::VQGLocalCtrlModule (VTInstrumentAPI* owner, VTSamplerEngine* e,
-                                        VQGParameterList* list, VTPluginController* c)
+                                        VTParameterList* list, VTPluginController* c)
     : VTControlModule (e),
       processor (owner),
       parameterList (list),

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-class VQGParameterList;
+class VTParameterList;
 class VTPluginController;
 class VTInstrumentAPI;
 class VQGLocalCtrlModule;
@@ -119,7 +119,7 @@ public:
     static constexpr int maxHeldChordKeys = 128;
 
     VQGLocalCtrlModule (VTInstrumentAPI* processor, VTSamplerEngine* engine,
-                        VQGParameterList* parameterList, VTPluginController* controller);
+                        VTParameterList* parameterList, VTPluginController* controller);
     ~VQGLocalCtrlModule() override;
 
     // ----- VTControlModule --------------------------------------------------------------------
@@ -267,7 +267,7 @@ private:
     void resetSlideShapeRange() noexcept;
 
     VTInstrumentAPI* processor;
-    VQGParameterList* parameterList;
+    VTParameterList* parameterList;
     VTPluginController* controller;
     VQGGeneratorSeam* generators = nullptr;
     std::vector<float> fallbackValues;

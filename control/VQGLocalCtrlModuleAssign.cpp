@@ -6,7 +6,7 @@
 #include "control/VQGLocalCtrlModule.h"
 
 #include "engine/VTSamplerEngine.h"
-#include "processor/VQGParameterList.h"
+#include "processor/VTParameterList.h"
 #include "vocabulary/MusicHelpers.h"
 
 #include <algorithm>

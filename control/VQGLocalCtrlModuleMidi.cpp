@@ -5,7 +5,7 @@
 #include "control/VQGLocalCtrlModule.h"
 
 #include "engine/VTSamplerEngine.h"
-#include "processor/VQGParameterList.h"
+#include "processor/VTParameterList.h"
 #include "processor/VTInstrumentAPI.h"
 
 namespace

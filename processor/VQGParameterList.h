@@ -326,13 +326,11 @@ public:
     bool riffTopPanelVisible = true, riffConnectNotesOfSameString = true;
     int riffCCHeight = 160, riffTabHeight = 222, riffPianoHeight = 308, riffPanelHeight = 748,
         riffPanelWidth = 1280, riffRightPanelIndex = 1;
-    /** Per-string MIDI output channels (0-based), element 0 for string 6 (lowest). The MIDI
-        options below are read on the audio and generator threads while the settings change
-        them on the message thread: relaxed atomics. */
-    std::array<std::atomic<int>, 6> midiGuitarChannels { 5, 4, 3, 2, 1, 0 };
+    /** The MIDI options below (and the MIDI guitar mode and channels of the base) are read on
+        the audio and generator threads while the settings change them on the message thread:
+        relaxed atomics. */
     std::atomic<bool> midiExportChannelMode { false };
     std::atomic<bool> stringAssignmentExport { true };
-    std::atomic<bool> midiGuitarMode { false };
     std::atomic<bool> midiOut { false };
 
     /** The export of generated MIDI: 0 one channel per string, 1 key switches (the string

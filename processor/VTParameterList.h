@@ -211,6 +211,11 @@ public:
     std::array<std::atomic<std::int32_t>, numControllerSources> controllerMap;
     std::array<std::int32_t, numControllerSources> savedControllerMap;
     std::atomic<std::int32_t> learnTarget { -1 };
+    /** The MIDI guitar mode (one channel per string in and out) and the per-string MIDI
+        channels (0-based), element 0 for string 6 (lowest): the control module reads them on
+        the audio thread, the settings change them on the message thread (relaxed atomics). */
+    std::array<std::atomic<int>, 6> midiGuitarChannels { 5, 4, 3, 2, 1, 0 };
+    std::atomic<bool> midiGuitarMode { false };
     std::atomic<bool> parametersModified { false };
     std::atomic<bool> changeMessagePending { false };
     std::atomic<bool> controllerMapModified { false };
