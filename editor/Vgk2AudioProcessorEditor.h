@@ -61,6 +61,7 @@ class Vgk2AudioProcessorEditor : public juce::AudioProcessorEditor,
                                  public juce::Timer,
                                  public MultiParametersAutomationControl,
                                  public TabPageHost,
+                                 public RiffPageHost,
                                  private InstrumentActivityListener
 {
 public:
@@ -142,7 +143,7 @@ public:
     StrumPage* getStrumPage() const noexcept { return strumPage.get(); }
     TabPage* getTabPage() const noexcept { return tabPage.get(); }
     EffectsPage* getEffectsPage() const noexcept { return effectsPage.get(); }
-    RiffPage* getRiffPage() const noexcept { return riffPage.get(); }
+    RiffPage* getRiffPage() const noexcept override { return riffPage.get(); }
     /** The open settings window; null when closed (a closing fade is only an image). */
     SettingsWindow* getSettingsWindow() const noexcept { return settingsWindow.get(); }
     SampleEditorWindow* getSampleEditorWindow() const noexcept { return sampleEditorWindow.get(); }
@@ -150,7 +151,12 @@ public:
     CornerResizer* getCornerResizer() const noexcept { return cornerResizer.get(); }
     EditorTooltipWindow& getTooltipWindow() noexcept { return tooltipWindow; }
     juce::Component* getCurrentPage() const noexcept { return currentPage; }
-    const juce::ComponentBoundsConstrainer& getResizeLimits() const noexcept { return resizeLimits; }
+    const juce::ComponentBoundsConstrainer& getResizeLimits() const noexcept override { return resizeLimits; }
+
+    // RiffPageHost: the window's size as the Riffer page changes it.
+    int getWindowWidth() const override { return getWidth(); }
+    int getWindowHeight() const override { return getHeight(); }
+    void resizeWindow (int width, int height) override { setBounds (getX(), getY(), width, height); }
     float getScale() const noexcept { return scale; }
     /** OpenGL on for this window: the "GLEnabled" setting, until the effects page found that
         the renderer draws in software (then off for this window, the setting unchanged). */

@@ -3,7 +3,6 @@
 
 #include "riffeditor/frame/VTRiffPanel.h"
 
-#include "editor/Vgk2AudioProcessorEditor.h"
 #include "processor/LocalAppInfo.h"
 #include "processor/VQGParameterList.h"
 #include "processor/VTPropertyV3.h"
@@ -25,7 +24,7 @@ std::pair<const char*, int> resource (const char* name)
 } // namespace
 
 VTRiffPanel::VTRiffPanel (VQGRiffer& r, VTPluginExtAPI* ext, VQGParameterList& list, VGLocalPluginController* controller,
-                          Vgk2AudioProcessorEditor* owner)
+                          RiffPageHost* owner)
     : VTRiffPanelBase (r, ext, list, controller), editor (owner)
 {
     riffViewer->setDarkTheme (parameterList.riffInDark ? 1 : 0);
@@ -104,7 +103,7 @@ void VTRiffPanel::themeClicked()
 void VTRiffPanel::resizeEditorTo (int width, int height)
 {
     if (editor != nullptr)
-        editor->setBounds (editor->getX(), editor->getY(), width, height);
+        editor->resizeWindow (width, height);
 }
 
 void VTRiffPanel::fullsizeClicked()
@@ -142,8 +141,8 @@ void VTRiffPanel::ccClicked()
     riffViewer->applyControllerLaneVisibility();
     parameterList.riffCCHeight = RiffViewer::minimumCCHeight;
     const int required = requiredHeight();
-    if (editor != nullptr && editor->getHeight() < required)
-        resizeEditorTo (editor->getWidth(), required);
+    if (editor != nullptr && editor->getWindowHeight() < required)
+        resizeEditorTo (editor->getWindowWidth(), required);
     else
         riffViewer->resized();
 }
@@ -162,17 +161,17 @@ void VTRiffPanel::topPaneClicked()
     parameterList.riffTopPanelVisible = shown;
     riffViewer->applyTopPaneVisibility();
     const int required = requiredHeight();
-    if (shown && editor != nullptr && editor->getHeight() < required)
+    if (shown && editor != nullptr && editor->getWindowHeight() < required)
     {
         if (parameterList.riffCCVisible)
             parameterList.riffCCHeight = RiffViewer::minimumCCHeight;
-        resizeEditorTo (editor->getWidth(), required);
+        resizeEditorTo (editor->getWindowWidth(), required);
         return;
     }
     if (shown && parameterList.riffCCVisible)
     {
         const int rows = parameterList.riffStringView ? parameterList.riffTabHeight : parameterList.riffPianoHeight;
-        const int height = editor != nullptr ? editor->getHeight() : getHeight();
+        const int height = editor != nullptr ? editor->getWindowHeight() : getHeight();
         parameterList.riffCCHeight = juce::jmax (RiffViewer::minimumCCHeight, height - rows - 530);
     }
     riffViewer->resized();
@@ -192,7 +191,7 @@ void VTRiffPanel::resized()
     if (editor != nullptr)
     {
         const auto& limits = editor->getResizeLimits();
-        const bool full = editor->getWidth() == limits.getMaximumWidth() && editor->getHeight() == limits.getMaximumHeight();
+        const bool full = editor->getWindowWidth() == limits.getMaximumWidth() && editor->getWindowHeight() == limits.getMaximumHeight();
         if (full != fullsizeBtn->getToggleState())
             fullsizeBtn->setToggleState (full, juce::dontSendNotification);
         parameterList.riffFullsize = full;

@@ -3,7 +3,25 @@
 #include "riffeditor/frame/VTRiffPanelBase.h"
 #include "widgets/CaptionSheets.h"
 
-class Vgk2AudioProcessorEditor;
+class VTRiffPanel;
+
+/** What the Riffer page asks of the editor window that holds it: the window's size, the
+    largest size it may take, and the page it shows (the processor's open editor answers
+    it, so a page finds the open page of its processor). The editor implements it; the page
+    includes nothing of the editor. Message thread. */
+class RiffPageHost
+{
+public:
+    virtual ~RiffPageHost() = default;
+
+    virtual int getWindowWidth() const = 0;
+    virtual int getWindowHeight() const = 0;
+    /** Gives the window a new size at its present position. */
+    virtual void resizeWindow (int width, int height) = 0;
+    virtual const juce::ComponentBoundsConstrainer& getResizeLimits() const noexcept = 0;
+    /** The Riffer page the window shows, or null before its first showing. */
+    virtual VTRiffPanel* getRiffPage() const noexcept = 0;
+};
 
 /** The Riffer page as the editor shows it: the page's controls (VTRiffPanelBase) with the six
     view buttons and the auto-scroll button, the layout of every control, the paint, the
@@ -20,7 +38,7 @@ public:
     static constexpr int standardHeight = 748, tallHeight = 912, standardWidth = 1280;
 
     VTRiffPanel (VQGRiffer& riffer, VTPluginExtAPI* processor, VQGParameterList& parameterList,
-                 VGLocalPluginController* pluginController, Vgk2AudioProcessorEditor* editor);
+                 VGLocalPluginController* pluginController, RiffPageHost* editor);
     ~VTRiffPanel() override;
 
     void paint (juce::Graphics&) override;
@@ -70,5 +88,5 @@ private:
     void showControllerPoint (const ControlPoint& point, int lane);
     void savedFromWindow();
 
-    Vgk2AudioProcessorEditor* editor;
+    RiffPageHost* editor;
 };

@@ -5,7 +5,6 @@
 
 #include "riffeditor/frame/VTRiffPanel.h"
 
-#include "editor/Vgk2AudioProcessorEditor.h"
 #include "processor/VTPluginExtAPI.h"
 #include "riff/RiffEditModel.h"
 #include "riff/RiffTime.h"
@@ -16,7 +15,7 @@ VTRiffPanel* VTRiffPanelBase::findOpenPage (VTPluginExtAPI* ext)
 {
     if (ext == nullptr)
         return nullptr;
-    auto* editor = dynamic_cast<Vgk2AudioProcessorEditor*> (ext->getActiveEditor());
+    auto* editor = dynamic_cast<RiffPageHost*> (ext->getActiveEditor());
     return editor != nullptr ? editor->getRiffPage() : nullptr;
 }
 
