@@ -1,7 +1,7 @@
 #include "BenchDocuments.h"
 
 #include "platform/UserDocumentsFolder.h"
-#include "processor/LocalAppInfo.h"
+#include "parameters/LocalAppInfo.h"
 
 #include <signal.h>
 #include <sys/wait.h>

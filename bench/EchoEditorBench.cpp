@@ -9,7 +9,7 @@
 #include "fx/VTDelayV1.h"
 #include "fx/VTFxModuleV1.h"
 #include "fxui/VTFXPanelV1.h"
-#include "processor/VQGParameterList.h"
+#include "instrument/VQGParameterList.h"
 #include "processor/Vgk2AudioProcessor.h"
 
 #include <benchmark/benchmark.h>

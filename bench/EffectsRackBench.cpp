@@ -7,7 +7,7 @@
 
 #include "fx/VTFxModuleV1.h"
 #include "fxui/VTFXPanelV1.h"
-#include "processor/VQGParameterList.h"
+#include "instrument/VQGParameterList.h"
 #include "processor/Vgk2AudioProcessor.h"
 #include "tools/snapshot/SnapshotSubject.h"
 

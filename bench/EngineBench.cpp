@@ -1,4 +1,4 @@
-#include "control/VTControlModule.h"
+#include "engine/VTControlModule.h"
 #include "engine/SRCChain.h"
 #include "engine/VTSamplerEngine.h"
 

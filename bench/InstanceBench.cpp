@@ -14,7 +14,7 @@
 #include "bench/GuiBench.h"
 #include "engine/Sample.h"
 #include "fx/VTFxModuleV1.h"
-#include "processor/LocalAppInfo.h"
+#include "parameters/LocalAppInfo.h"
 #include "processor/Vgk2AudioProcessor.h"
 
 #include <benchmark/benchmark.h>

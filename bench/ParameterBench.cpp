@@ -1,4 +1,4 @@
-#include "processor/VQGParameterList.h"
+#include "instrument/VQGParameterList.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,8 +4,8 @@
 #include "engine/VGLocalPluginController.h"
 #include "engine/VTSamplerEngine.h"
 #include "fx/VTFxModuleV1.h"
-#include "processor/VQGParameterList.h"
-#include "processor/VQGStateDocument.h"
+#include "instrument/VQGParameterList.h"
+#include "instrument/VQGStateDocument.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,7 +5,7 @@
 #include "presets/PresetTables.h"
 #include "presets/VTPresetManager.h"
 #include "processor/FactoryStrummerContent.h"
-#include "processor/LocalAppInfo.h"
+#include "parameters/LocalAppInfo.h"
 #include "processor/Vgk2AudioProcessor.h"
 #include "BenchDocuments.h"
 

@@ -6,11 +6,11 @@
 
 #include "presets/VTPresetHost.h"
 #include "presets/VTPresetManagerSet.h"
-#include "presets/ui/FXPresetContent.h"
-#include "presets/ui/PresetLoadWindows.h"
-#include "presets/ui/PresetMenuButton.h"
+#include "presetui/FXPresetContent.h"
+#include "presetui/PresetLoadWindows.h"
+#include "presetui/PresetMenuButton.h"
 #include "presets/RiffPresetFace.h"
-#include "processor/VQGParameterList.h"
+#include "instrument/VQGParameterList.h"
 
 #include <benchmark/benchmark.h>
 

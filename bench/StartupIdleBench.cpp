@@ -49,8 +49,8 @@
 
 #include "editor/Vgk2AudioProcessorEditor.h"
 #include "processor/Vgk2AudioProcessor.h"
-#include "processor/LocalAppInfo.h"
-#include "processor/VTPropertyV3.h"
+#include "parameters/LocalAppInfo.h"
+#include "parameters/VTPropertyV3.h"
 #include "engine/Sample.h"
 #include "platform/FreedMemory.h"
 #include "tests/support/OwnedEditor.h"

@@ -8,7 +8,7 @@
 
 #include "control/VTSequencer.h"
 #include "editor/PatternToRiffConverter.h"
-#include "editor/VTChordMap.h"
+#include "widgets/VTChordMap.h"
 #include "editor/VTStrumSEQMap.h"
 #include "riff/VQGRiffer.h"
 

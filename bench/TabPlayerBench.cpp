@@ -7,7 +7,7 @@
 #include "control/VTStrummer.h"
 #include "engine/VGLocalPluginController.h"
 #include "engine/VTSamplerEngine.h"
-#include "processor/VQGParameterList.h"
+#include "instrument/VQGParameterList.h"
 #include "widgets/ImageLoading.h"
 #include "tabui/VTTabPanelV1.h"
 #include "tabui/VTTabNotationView.h"

@@ -4,7 +4,7 @@
 
 #include "bench/GuiBench.h"
 
-#include "processor/VQGParameterList.h"
+#include "instrument/VQGParameterList.h"
 #include "resources/VGKResources.h"
 #include "widgets/VTSliderAndKnob.h"
 #include "widgets/VTString.h"

@@ -2,9 +2,9 @@
 
 #include "engine/VTPluginController.h"
 #include "engine/VTSamplerEngine.h"
-#include "processor/VTParameterList.h"
-#include "processor/VQGParameterTable.h"
-#include "processor/VTInstrumentAPI.h"
+#include "parameters/VTParameterList.h"
+#include "parameters/VQGParameterTable.h"
+#include "engine/VTInstrumentAPI.h"
 
 #include <algorithm>
 #include <cmath>

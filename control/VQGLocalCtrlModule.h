@@ -2,7 +2,7 @@
 
 #include "control/GuitarNoteList.h"
 #include "control/VTControlClocks.h"
-#include "control/VTControlModule.h"
+#include "engine/VTControlModule.h"
 #include "vocabulary/RelaxedAtomic.h"
 
 #include <array>

@@ -2,11 +2,11 @@
 // family plays it, how a detuned string or a repeated note changes the sample, and how the
 // legato modes turn a new note into a slide or a hammer-on.
 
-#include "control/GuitarArticulations.h"
+#include "engine/GuitarArticulations.h"
 #include "control/VQGLocalCtrlModule.h"
 
 #include "engine/VTSamplerEngine.h"
-#include "processor/VTParameterList.h"
+#include "parameters/VTParameterList.h"
 #include "vocabulary/MusicHelpers.h"
 
 #include <algorithm>

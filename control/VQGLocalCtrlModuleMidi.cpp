@@ -1,12 +1,12 @@
 // MIDI input and key switches of the guitar's control module: every message from the host,
 // the on-screen keyboard or the processor's internal buffer meets the guitar here.
 
-#include "control/GuitarArticulations.h"
+#include "engine/GuitarArticulations.h"
 #include "control/VQGLocalCtrlModule.h"
 
 #include "engine/VTSamplerEngine.h"
-#include "processor/VTParameterList.h"
-#include "processor/VTInstrumentAPI.h"
+#include "parameters/VTParameterList.h"
+#include "engine/VTInstrumentAPI.h"
 
 namespace
 {

@@ -1,11 +1,11 @@
 // Playing and stopping string notes: what happens on the guitar once a note has its string,
 // fret and articulation, and how a released key finds its note again.
 
-#include "control/GuitarArticulations.h"
+#include "engine/GuitarArticulations.h"
 #include "control/VQGLocalCtrlModule.h"
 
 #include "engine/VTSamplerEngine.h"
-#include "processor/VTParameterList.h"
+#include "parameters/VTParameterList.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,8 +3,8 @@
 #include "control/VTMidiPlayer.h"
 #include "control/VTStrummer.h"
 #include "engine/VTSamplerEngine.h"
-#include "processor/VTParam.h"
-#include "processor/VTParameterList.h"
+#include "parameters/VTParam.h"
+#include "parameters/VTParameterList.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "control/VTControlClocks.h"
 
-#include "control/VTControlModule.h"
+#include "engine/VTControlModule.h"
 #include "engine/VTSamplerEngine.h"
 
 #include <cmath>

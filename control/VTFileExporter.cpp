@@ -1,6 +1,6 @@
 #include "control/VTFileExporter.h"
 
-#include "processor/XmlContentFile.h"
+#include "platform/XmlContentFile.h"
 #include "vocabulary/MusicHelpers.h"
 
 VTFileExporter::VTFileExporter() : exportFolder (getDefaultExportFolder()) {}

@@ -1,6 +1,6 @@
 #include "control/VTMidiMessageSequence.h"
 
-#include "processor/XmlContentFile.h"
+#include "platform/XmlContentFile.h"
 
 #include <algorithm>
 #include <cmath>

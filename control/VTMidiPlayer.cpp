@@ -2,7 +2,7 @@
 
 #include "control/VTGeneratorOutput.h"
 #include "engine/VTSamplerEngine.h"
-#include "processor/VTInstrumentAPI.h"
+#include "engine/VTInstrumentAPI.h"
 
 #include <cmath>
 #include <limits>

@@ -2,7 +2,7 @@
 
 #include "control/MidiGeneratorBase.h"
 #include "control/TimedMessage.h"
-#include "control/VTClock.h"
+#include "engine/VTClock.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 

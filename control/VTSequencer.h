@@ -1,6 +1,6 @@
 #pragma once
 
-#include "control/VTClock.h"
+#include "engine/VTClock.h"
 #include "control/VTFileExporter.h"
 #include "control/VTSEQPattern.h"
 #include "vocabulary/RelaxedAtomic.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "control/VTClock.h"
+#include "engine/VTClock.h"
 #include "vocabulary/GuitarChord.h"
 
 #include <array>

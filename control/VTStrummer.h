@@ -1,7 +1,7 @@
 #pragma once
 
-#include "control/GuitarEvent.h"
-#include "control/VTClock.h"
+#include "engine/GuitarEvent.h"
+#include "engine/VTClock.h"
 #include "vocabulary/GuitarChord.h"
 
 #include <array>

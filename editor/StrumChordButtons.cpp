@@ -2,7 +2,7 @@
 
 #include "widgets/PageCaption.h"
 
-#include "processor/LocalAppInfo.h"
+#include "parameters/LocalAppInfo.h"
 #include "resources/VGKResources.h"
 #include "widgets/ImageLoading.h"
 #include "widgets/PageCaption.h"

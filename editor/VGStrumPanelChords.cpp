@@ -4,9 +4,9 @@
 
 #include "editor/VGStrumPanelV2.h"
 
-#include "presets/ui/PresetWindowSupport.h"
-#include "processor/VQGParameterList.h"
-#include "processor/VTParam.h"
+#include "presetui/PresetWindowSupport.h"
+#include "instrument/VQGParameterList.h"
+#include "parameters/VTParam.h"
 #include "resources/VGKResources.h"
 #include "vocabulary/ChordTables.h"
 #include "vocabulary/VocabularyTables.h"

@@ -3,8 +3,8 @@
 
 #include "editor/VGStrumPanelV2.h"
 
-#include "processor/LocalAppInfo.h"
-#include "processor/VQGParameterList.h"
+#include "parameters/LocalAppInfo.h"
+#include "instrument/VQGParameterList.h"
 #include "processor/VTPluginExtAPI.h"
 #include "resources/VGKResources.h"
 #include "widgets/ImageLoading.h"

@@ -2,8 +2,8 @@
 
 #include "control/VQGLocalCtrlModule.h"
 #include "engine/VTSamplerEngine.h"
-#include "processor/LocalAppInfo.h"
-#include "processor/VQGParameterList.h"
+#include "parameters/LocalAppInfo.h"
+#include "instrument/VQGParameterList.h"
 #include "processor/Vgk2AudioProcessor.h"
 #include "widgets/ImageLoading.h"
 #include "widgets/UiFonts.h"

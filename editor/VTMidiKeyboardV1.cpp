@@ -1,7 +1,7 @@
 #include "editor/VTMidiKeyboardV1.h"
 
-#include "control/GuitarArticulations.h"
-#include "processor/VTMidiKeyboardState.h"
+#include "engine/GuitarArticulations.h"
+#include "engine/VTMidiKeyboardState.h"
 #include "resources/VGKResources.h"
 #include "widgets/ImageLoading.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "editor/EditorTooltipWindow.h"
-#include "presets/ui/SamplesComponent.h"
+#include "presetui/SamplesComponent.h"
 #include "widgets/ComponentSlot.h"
 #include "widgets/FXImageButton.h"
 #include "widgets/RowTextSlider.h"

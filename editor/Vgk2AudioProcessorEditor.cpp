@@ -1,7 +1,7 @@
 #include "editor/Vgk2AudioProcessorEditor.h"
 
 #include "platform/FreedMemory.h"
-#include "processor/LocalAppInfo.h"
+#include "parameters/LocalAppInfo.h"
 #include "processor/Vgk2AudioProcessor.h"
 #include "resources/VGKResources.h"
 #include "widgets/ImageLoading.h"

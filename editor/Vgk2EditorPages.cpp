@@ -4,8 +4,8 @@
 
 #include "editor/Vgk2AudioProcessorEditor.h"
 
-#include "presets/ui/PresetWindowSupport.h"
-#include "processor/LocalAppInfo.h"
+#include "presetui/PresetWindowSupport.h"
+#include "parameters/LocalAppInfo.h"
 #include "processor/Vgk2AudioProcessor.h"
 #include "resources/VGKResources.h"
 #include "widgets/ImageLoading.h"

@@ -3,7 +3,7 @@
 
 #include "editor/Vgk2AudioProcessorEditor.h"
 
-#include "presets/ui/PresetWindowSupport.h"
+#include "presetui/PresetWindowSupport.h"
 #include "processor/Vgk2AudioProcessor.h"
 #include "resources/VGKResources.h"
 #include "widgets/ImageLoading.h"

@@ -1,8 +1,8 @@
 #include "engine/VGLocalPluginController.h"
 
 #include "engine/VTSamplerEngine.h"
-#include "processor/VTMidiKeyboardState.h"
-#include "processor/VTInstrumentAPI.h"
+#include "engine/VTMidiKeyboardState.h"
+#include "engine/VTInstrumentAPI.h"
 
 VGLocalPluginController::VGLocalPluginController (VTInstrumentAPI* owner, VTSamplerEngine* e)
     : VTPluginController (owner), engine (e)

@@ -1,6 +1,6 @@
 #include "engine/VTAudioModule.h"
 
-#include "control/GuitarArticulations.h"
+#include "engine/GuitarArticulations.h"
 #include "engine/Sample.h"
 #include "engine/SampleGroup.h"
 #include "engine/VTConfigurator.h"

@@ -3,7 +3,7 @@
 #include "engine/VTDiskStreamer.h"
 #include "engine/VoiceRunKernel.h"
 #include "platform/PlatformTime.h"
-#include "processor/VTInstrumentAPI.h"
+#include "engine/VTInstrumentAPI.h"
 
 #include <algorithm>
 #include <chrono>

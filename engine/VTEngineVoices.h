@@ -1,6 +1,6 @@
 #pragma once
 
-#include "control/GuitarEvent.h"
+#include "engine/GuitarEvent.h"
 
 /** One stereo frame. */
 struct VTMixFrame

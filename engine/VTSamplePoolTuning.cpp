@@ -4,7 +4,7 @@
 #include "vocabulary/SafeXml.h"
 
 #include "platform/SharedReadFile.h"
-#include "processor/XmlContentFile.h"
+#include "platform/XmlContentFile.h"
 
 #include <juce_core/juce_core.h>
 

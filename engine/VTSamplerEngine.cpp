@@ -1,9 +1,9 @@
 #include "engine/VTSamplerEngine.h"
 
-#include "control/VTClock.h"
-#include "control/VTControlModule.h"
+#include "engine/VTClock.h"
+#include "engine/VTControlModule.h"
 #include "engine/VTConfigurator.h"
-#include "processor/VTInstrumentAPI.h"
+#include "engine/VTInstrumentAPI.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "control/GuitarEvent.h"
+#include "engine/GuitarEvent.h"
 #include "engine/ControlMessage.h"
 #include "engine/GeneratorCommand.h"
 #include "engine/MidiOutAppender.h"

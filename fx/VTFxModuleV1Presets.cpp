@@ -5,7 +5,7 @@
 #include "fx/VTFxModuleV1.h"
 
 #include "fx/VTFxParameterAccess.h"
-#include "processor/XmlContentFile.h"
+#include "platform/XmlContentFile.h"
 #include "vocabulary/SafeXml.h"
 
 #include <cmath>

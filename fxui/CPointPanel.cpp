@@ -2,7 +2,7 @@
 
 #include "fx/VTCompV1.h"
 #include "fx/VTFxModuleV1.h"
-#include "processor/VQGParameterList.h"
+#include "instrument/VQGParameterList.h"
 #include "processor/VTPluginExtAPI.h"
 #include "resources/VGKResources.h"
 

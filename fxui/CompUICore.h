@@ -1,7 +1,7 @@
 #pragma once
 
 #include "fxui/CPointPanel.h"
-#include "presets/ui/PresetComponent.h"
+#include "presetui/PresetComponent.h"
 #include "widgets/ComponentSlot.h"
 #include "widgets/FXMeter.h"
 #include "widgets/FXSlider.h"

@@ -4,7 +4,7 @@
 #include "fx/EffectsUiConstants.h"
 #include "fx/VTDelayV1.h"
 #include "fx/VTFxModuleV1.h"
-#include "processor/VQGParameterList.h"
+#include "instrument/VQGParameterList.h"
 #include "processor/VTPluginExtAPI.h"
 #include "resources/VGKResources.h"
 #include "widgets/ImageLoading.h"

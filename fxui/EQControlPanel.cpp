@@ -3,7 +3,7 @@
 #include "fx/EffectsUiConstants.h"
 #include "fx/VTEQV1.h"
 #include "fxui/EQBandRows.h"
-#include "processor/VQGParameterList.h"
+#include "instrument/VQGParameterList.h"
 #include "processor/VTPluginExtAPI.h"
 
 #include <cmath>

@@ -2,7 +2,7 @@
 
 #include "fxui/EQControlPanel.h"
 #include "fxui/EQGLCore.h"
-#include "processor/VTAutomationControl.h"
+#include "parameters/VTAutomationControl.h"
 #include "widgets/ComponentSlot.h"
 #include "widgets/FXClickButton.h"
 #include "widgets/FXComboBox.h"

@@ -1,7 +1,7 @@
 #include "fxui/VTCompUIV1.h"
 
 #include "fx/VTCompV1.h"
-#include "processor/VQGParameterList.h"
+#include "instrument/VQGParameterList.h"
 #include "widgets/VTLookAndFeelV1.h"
 
 namespace

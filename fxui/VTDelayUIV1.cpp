@@ -2,7 +2,7 @@
 
 #include "fx/VTDelayV1.h"
 #include "fx/VTFxModuleV1.h"
-#include "processor/VQGParameterList.h"
+#include "instrument/VQGParameterList.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "fxui/EQUICore.h"
-#include "presets/ui/PresetComponent.h"
+#include "presetui/PresetComponent.h"
 #include "widgets/FXMeter.h"
 #include "widgets/FXSlider.h"
 #include "widgets/GLSubComponent.h"

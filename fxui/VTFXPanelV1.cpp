@@ -2,7 +2,7 @@
 
 #include "fx/VTFxModuleV1.h"
 #include "fxui/FxPageCaptions.h"
-#include "processor/VQGParameterList.h"
+#include "instrument/VQGParameterList.h"
 #include "resources/VGKResources.h"
 #include "widgets/ImageLoading.h"
 #include "widgets/PageCaption.h"

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "fxui/ImpulseWaterfallUI.h"
-#include "presets/ui/PresetComponent.h"
-#include "processor/VTAutomationControl.h"
+#include "presetui/PresetComponent.h"
+#include "parameters/VTAutomationControl.h"
 #include "widgets/ComponentSlot.h"
 #include "widgets/FXLabel.h"
 #include "widgets/FXMeter.h"

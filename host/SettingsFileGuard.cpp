@@ -1,7 +1,7 @@
 #include "host/SettingsFileGuard.h"
 
-#include "processor/AtomicFileWriter.h"
-#include "processor/VTPropertyV3.h"
+#include "platform/AtomicFileWriter.h"
+#include "parameters/VTPropertyV3.h"
 #include "vocabulary/SafeXml.h"
 
 namespace tesselon

@@ -2,7 +2,7 @@
 
 #include "host/HostWindowContent.h"
 #include "host/SettingsFileGuard.h"
-#include "processor/AtomicFileWriter.h"
+#include "platform/AtomicFileWriter.h"
 
 #include <iostream>
 

@@ -1,6 +1,6 @@
 #include "host/UpdateCheck.h"
 
-#include "processor/VTPropertyV3.h"
+#include "parameters/VTPropertyV3.h"
 
 #include <juce_events/juce_events.h>
 

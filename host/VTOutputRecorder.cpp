@@ -1,6 +1,6 @@
 #include "host/VTOutputRecorder.h"
 
-#include "processor/AtomicFileWriter.h"
+#include "platform/AtomicFileWriter.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 

@@ -1,8 +1,8 @@
 #include "host/VTPluginManager.h"
 
 #include "host/SettingsFileGuard.h"
-#include "processor/VTPropertyV3.h"
-#include "processor/AtomicFileWriter.h"
+#include "parameters/VTPropertyV3.h"
+#include "platform/AtomicFileWriter.h"
 #include "vocabulary/SafeXml.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "platform/UserValueStore.h"
 
 #include "platform/FolderListing.h"
-#include "processor/XmlContentFile.h"
+#include "platform/XmlContentFile.h"
 
 namespace vgk::platform
 {

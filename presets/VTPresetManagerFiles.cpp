@@ -5,7 +5,7 @@
 
 #include "presets/PresetPaths.h"
 #include "presets/PresetTables.h"
-#include "processor/XmlContentFile.h"
+#include "platform/XmlContentFile.h"
 #include "vocabulary/SafeXml.h"
 #include "vocabulary/VocabularyTables.h"
 

@@ -5,7 +5,7 @@
 #include "presets/VTPresetManager.h"
 
 #include "presets/PresetPaths.h"
-#include "processor/XmlContentFile.h"
+#include "platform/XmlContentFile.h"
 
 #include <filesystem>
 

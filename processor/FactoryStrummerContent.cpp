@@ -1,8 +1,8 @@
 #include "processor/FactoryStrummerContent.h"
 
-#include "processor/LocalAppInfo.h"
-#include "processor/VQGParameterList.h"
-#include "processor/XmlContentFile.h"
+#include "parameters/LocalAppInfo.h"
+#include "instrument/VQGParameterList.h"
+#include "platform/XmlContentFile.h"
 #include "vocabulary/VocabularyTables.h"
 
 #include <initializer_list>

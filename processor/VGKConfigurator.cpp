@@ -4,8 +4,8 @@
 #include "engine/VTSamplerEngine.h"
 #include "engine/VTVoice.h"
 #include "fx/CircularBuffer.h"
-#include "processor/VQGParameterList.h"
-#include "processor/VibratoController.h"
+#include "instrument/VQGParameterList.h"
+#include "instrument/VibratoController.h"
 
 #include <algorithm>
 #include <cmath>

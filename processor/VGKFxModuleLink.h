@@ -2,7 +2,7 @@
 
 #include "fx/VTFxModuleV1.h"
 #include "processor/VGKSubsystemLinks.h"
-#include "processor/VTFxParameterBinding.h"
+#include "fx/VTFxParameterBinding.h"
 
 class VTParameterList;
 class VTSamplerEngine;

@@ -1,8 +1,8 @@
 #include "processor/VGKLoadProblem.h"
 
 #include "platform/UserDocumentsFolder.h"
-#include "processor/LocalAppInfo.h"
-#include "processor/VTPropertyV3.h"
+#include "parameters/LocalAppInfo.h"
+#include "parameters/VTPropertyV3.h"
 
 #include <cmath>
 #include <iostream>

@@ -2,9 +2,9 @@
 
 #include "fx/VTFxModuleV1.h"
 #include "presets/PresetTables.h"
-#include "processor/LocalAppInfo.h"
+#include "parameters/LocalAppInfo.h"
 #include "processor/VGKStateChunk.h"
-#include "processor/VTPropertyV3.h"
+#include "parameters/VTPropertyV3.h"
 #include "processor/Vgk2AudioProcessor.h"
 #include "vocabulary/VocabularyTables.h"
 

@@ -1,6 +1,6 @@
 #include "processor/VGKStrummerLink.h"
 
-#include "processor/VQGParameterList.h"
+#include "instrument/VQGParameterList.h"
 #include "control/VTSequencer.h"
 
 bool VGKStrummerLink::loadChordBank (const juce::String&)

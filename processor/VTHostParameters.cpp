@@ -1,6 +1,6 @@
 #include "processor/VTHostParameters.h"
 
-#include "processor/VTParameterList.h"
+#include "parameters/VTParameterList.h"
 
 #include <cmath>
 

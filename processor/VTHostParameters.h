@@ -1,7 +1,7 @@
 #pragma once
 
-#include "processor/VTHostParameterLink.h"
-#include "processor/VTParam.h"
+#include "parameters/VTHostParameterLink.h"
+#include "parameters/VTParam.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

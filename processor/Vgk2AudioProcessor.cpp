@@ -4,7 +4,7 @@
 
 #include "editor/Vgk2EditorFactory.h"
 #include "engine/VTSamplePool.h"
-#include "processor/LocalAppInfo.h"
+#include "parameters/LocalAppInfo.h"
 #include "processor/VGKFxModuleLink.h"
 #include "processor/VGKLoadProblem.h"
 #include "processor/VGKPoolStreaming.h"
@@ -13,9 +13,9 @@
 #include "processor/VGKStrummerLink.h"
 #include "processor/VGKStateChunk.h"
 #include "processor/VTHostParameters.h"
-#include "processor/VTPropertyV3.h"
+#include "parameters/VTPropertyV3.h"
 #include "platform/UserValueStore.h"
-#include "processor/AtomicFileWriter.h"
+#include "platform/AtomicFileWriter.h"
 #include "vocabulary/CentsToRatioTable.h"
 #include "vocabulary/VocabularyTables.h"
 

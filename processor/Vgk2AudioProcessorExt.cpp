@@ -5,10 +5,10 @@
 
 #include "editor/Vgk2EditorFactory.h"
 #include "vocabulary/SafeXml.h"
-#include "processor/LocalAppInfo.h"
+#include "parameters/LocalAppInfo.h"
 #include "processor/VGKStateChunk.h"
-#include "processor/VTPropertyV3.h"
-#include "processor/XmlContentFile.h"
+#include "parameters/VTPropertyV3.h"
+#include "platform/XmlContentFile.h"
 
 namespace
 {

@@ -3,8 +3,8 @@
 
 #include "riff/VTRiffer.h"
 
-#include "processor/VTInstrumentAPI.h"
-#include "processor/XmlContentFile.h"
+#include "engine/VTInstrumentAPI.h"
+#include "platform/XmlContentFile.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 

@@ -1,7 +1,7 @@
 // The riff as a file and as an element of the plug-in state: saving, and loading into the
 // riff player.
 
-#include "processor/XmlContentFile.h"
+#include "platform/XmlContentFile.h"
 #include "riff/RiffEditModel.h"
 #include "riff/RiffXmlReader.h"
 #include "riff/RiffXmlWriter.h"
@@ -9,7 +9,7 @@
 #include "vocabulary/MusicHelpers.h"
 #include "vocabulary/VocabularyTables.h"
 
-#include "processor/VTInstrumentAPI.h"
+#include "engine/VTInstrumentAPI.h"
 
 std::unique_ptr<juce::XmlElement> VTRiff::createXml() const
 {

@@ -4,8 +4,8 @@
 
 #include "riff/RiffXmlReader.h"
 
-#include "control/GuitarArticulations.h"
-#include "processor/XmlContentFile.h"
+#include "engine/GuitarArticulations.h"
+#include "platform/XmlContentFile.h"
 #include "riff/RiffFileNames.h"
 #include "riff/VTRiffer.h"
 #include "vocabulary/StrumStringRange.h"

@@ -1,8 +1,8 @@
 #include "riff/RiffXmlReader.h"
 
-#include "control/GuitarArticulations.h"
+#include "engine/GuitarArticulations.h"
 #include "control/VTSEQPattern.h"
-#include "processor/XmlContentFile.h"
+#include "platform/XmlContentFile.h"
 #include "riff/RiffFileNames.h"
 #include "riff/VTRiffer.h"
 #include "riff/edits/VTUndoableAction.h"

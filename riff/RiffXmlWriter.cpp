@@ -1,8 +1,8 @@
 #include "riff/RiffXmlWriter.h"
 
-#include "control/GuitarArticulations.h"
+#include "engine/GuitarArticulations.h"
 #include "control/VTSEQPattern.h"
-#include "processor/LocalAppInfo.h"
+#include "parameters/LocalAppInfo.h"
 #include "riff/RiffFileNames.h"
 #include "riff/VTRiff.h"
 

@@ -1,6 +1,6 @@
 #include "riff/VTRiff.h"
 
-#include "processor/LocalAppInfo.h"
+#include "parameters/LocalAppInfo.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 
 #include "riff/RiffEditModel.h"
 
-#include "control/GuitarEvent.h"
+#include "engine/GuitarEvent.h"
 #include "control/VTStrumClocks.h"
 #include "engine/VTPluginController.h"
 #include "engine/VTSamplerEngine.h"

@@ -3,7 +3,7 @@
 
 #include "riff/VTRiffer.h"
 
-#include "control/GuitarEvent.h"
+#include "engine/GuitarEvent.h"
 #include "control/VTStrumClocks.h"
 #include "engine/VTPluginController.h"
 #include "engine/VTSamplerEngine.h"

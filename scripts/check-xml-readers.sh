@@ -13,8 +13,8 @@ esac
 root=${1:-.}
 cd "$root" 2>/dev/null || { echo "check-xml-readers: no source folder $root" >&2; exit 1; }
 folders=()
-for f in vocabulary engine control fx platform processor presets riff tab tabui widgets editor fxui \
-         riffeditor host plugin resources; do
+for f in vocabulary resources platform engine parameters control presets fx riff tab instrument \
+         processor widgets presetui fretboard fxui tabui riffeditor editor plugin host; do
     [ -d "$f" ] && folders+=("$f")
 done
 bad=$(grep -rlE '\bXmlDocument\b|\bparseXML(IfTagMatches)?\b|\bgetXmlFromBinary\b' "${folders[@]}" || true)

@@ -3,7 +3,7 @@
 
 #include "tab/VTTabPlayer.h"
 
-#include "processor/VTParameterList.h"
+#include "parameters/VTParameterList.h"
 #include "vocabulary/GuitarStrings.h"
 #include "vocabulary/MusicHelpers.h"
 #include "vocabulary/SharedRandom.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "control/VTClock.h"
+#include "engine/VTClock.h"
 #include "tab/TabSong.h"
 
 #include <array>

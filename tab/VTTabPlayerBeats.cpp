@@ -7,8 +7,8 @@
 #include "control/VTStrummer.h"
 #include "engine/VTPluginController.h"
 #include "engine/VTSamplerEngine.h"
-#include "processor/VTParam.h"
-#include "processor/VTParameterList.h"
+#include "parameters/VTParam.h"
+#include "parameters/VTParameterList.h"
 #include "vocabulary/ChordTables.h"
 
 namespace

@@ -1,6 +1,6 @@
 #include "tabui/VTTabNotationView.h"
 
-#include "control/GuitarEvent.h"
+#include "engine/GuitarEvent.h"
 #include "engine/VTPluginController.h"
 #include "resources/VGKResources.h"
 #include "tab/VTTabPlayer.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/VTAutomationControl.h"
+#include "parameters/VTAutomationControl.h"
 #include "widgets/VTSimpleComboBox.h"
 
 #include <vector>

@@ -1,6 +1,6 @@
 #include "widgets/FXLabel.h"
 
-#include "processor/LocalAppInfo.h"
+#include "parameters/LocalAppInfo.h"
 #include "widgets/ImageLoading.h"
 #include "widgets/UiFonts.h"
 #include "widgets/VTLookAndFeelV1.h"

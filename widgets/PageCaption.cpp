@@ -1,6 +1,6 @@
 #include "widgets/PageCaption.h"
 
-#include "processor/LocalAppInfo.h"
+#include "parameters/LocalAppInfo.h"
 
 #include "widgets/CaptionLayout.h"
 

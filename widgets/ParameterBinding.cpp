@@ -1,6 +1,6 @@
 #include "widgets/ParameterBinding.h"
 
-#include "processor/VTParameterList.h"
+#include "parameters/VTParameterList.h"
 
 namespace vgk::widgets
 {

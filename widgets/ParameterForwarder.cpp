@@ -1,6 +1,6 @@
 #include "widgets/ParameterForwarder.h"
 
-#include "processor/VTParameterList.h"
+#include "parameters/VTParameterList.h"
 #include "processor/VTPluginExtAPI.h"
 #include "widgets/VTImageIndexButton.h"
 #include "widgets/VTIndexButton.h"

@@ -1,7 +1,7 @@
 #include "widgets/UiFonts.h"
 
 #include "platform/SystemFontNames.h"
-#include "processor/LocalAppInfo.h"
+#include "parameters/LocalAppInfo.h"
 
 namespace SharedFonts
 {

@@ -1,6 +1,6 @@
 #include "widgets/VTAutomationWindowV1.h"
 
-#include "processor/VQGParameterList.h"
+#include "instrument/VQGParameterList.h"
 #include "resources/VGKResources.h"
 #include "widgets/ImageLoading.h"
 #include "widgets/UiFonts.h"

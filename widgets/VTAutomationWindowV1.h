@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/VTAutomationControl.h"
+#include "parameters/VTAutomationControl.h"
 #include "widgets/FXClickButton.h"
 #include "widgets/VTTableListBoxV1.h"
 #include "widgets/VTWindowWhite.h"

@@ -1,6 +1,6 @@
 #include "widgets/VTEnvelopeCurve.h"
 
-#include "processor/VTParameterList.h"
+#include "parameters/VTParameterList.h"
 #include "processor/VTPluginExtAPI.h"
 #include "resources/VGKResources.h"
 #include "widgets/ImageLoading.h"

@@ -1,7 +1,7 @@
 #include "widgets/VTExportClickButton.h"
 
 #include "control/VTFileExporter.h"
-#include "processor/AtomicFileWriter.h"
+#include "platform/AtomicFileWriter.h"
 
 VTExportClickButton::VTExportClickButton (VTFileExporter* fileExporter, const void* imageData, int imageSize,
                                           const juce::String& caption)

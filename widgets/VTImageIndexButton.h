@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/VTAutomationControl.h"
+#include "parameters/VTAutomationControl.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,6 +1,6 @@
 #include "widgets/VTLookAndFeelV1.h"
 
-#include "processor/LocalAppInfo.h"
+#include "parameters/LocalAppInfo.h"
 #include "resources/VGKResources.h"
 #include "widgets/ImageLoading.h"
 #include "widgets/LookAndFeelHooks.h"

@@ -1,6 +1,6 @@
 #include "widgets/VTMidiKeyboardComponentV1.h"
 
-#include "processor/VTMidiKeyboardState.h"
+#include "engine/VTMidiKeyboardState.h"
 #include "widgets/UiFonts.h"
 #include "widgets/VTLookAndFeelV1.h"
 

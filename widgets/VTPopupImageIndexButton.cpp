@@ -1,6 +1,6 @@
 #include "widgets/VTPopupImageIndexButton.h"
 
-#include "processor/LocalAppInfo.h"
+#include "parameters/LocalAppInfo.h"
 #include "resources/VGKResources.h"
 #include "widgets/ImageLoading.h"
 #include "widgets/PopupMenuPresenter.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/VTAutomationControl.h"
+#include "parameters/VTAutomationControl.h"
 #include "widgets/VTImageControl.h"
 
 /** The base of the skinned value controls: a juce::Slider with a skin (VTImageControl) and a

@@ -2,8 +2,8 @@
 
 #include "editor/settings/SettingsPageKit.h"
 #include "engine/VGLocalPluginController.h"
-#include "processor/LocalAppInfo.h"
-#include "processor/VQGParameterList.h"
+#include "parameters/LocalAppInfo.h"
+#include "instrument/VQGParameterList.h"
 #include "widgets/VTLookAndFeelWhite.h"
 
 namespace

@@ -3,7 +3,7 @@
 #include "editor/settings/SettingsPageKit.h"
 #include "engine/VTEngineVoices.h"
 #include "engine/VTSamplerEngine.h"
-#include "processor/VQGParameterList.h"
+#include "instrument/VQGParameterList.h"
 #include "widgets/VTLookAndFeelWhite.h"
 
 namespace

@@ -1,8 +1,8 @@
 #include "editor/settings/SettingsPageKit.h"
 
-#include "processor/LocalAppInfo.h"
+#include "parameters/LocalAppInfo.h"
 #include "processor/VTPluginExtAPI.h"
-#include "processor/VTPropertyV3.h"
+#include "parameters/VTPropertyV3.h"
 #include "widgets/ImageLoading.h"
 #include "widgets/FXClickTextButton.h"
 #include "widgets/TextFitProbe.h"

@@ -1,7 +1,7 @@
 #include "editor/settings/VTSettingsPanelV1.h"
 
 #include "editor/settings/SettingsPageKit.h"
-#include "processor/VQGParameterList.h"
+#include "instrument/VQGParameterList.h"
 #include "widgets/ImageLoading.h"
 #include "widgets/UiFonts.h"
 #include "widgets/VTLookAndFeelWhite.h"

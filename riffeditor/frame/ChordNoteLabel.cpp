@@ -1,6 +1,6 @@
 #include "riffeditor/frame/ChordNoteLabel.h"
 
-#include "processor/LocalAppInfo.h"
+#include "parameters/LocalAppInfo.h"
 #include "widgets/TranslatedTexts.h"
 #include "widgets/UiFonts.h"
 

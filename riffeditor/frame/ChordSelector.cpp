@@ -1,6 +1,6 @@
 #include "riffeditor/frame/ChordSelector.h"
 
-#include "processor/LocalAppInfo.h"
+#include "parameters/LocalAppInfo.h"
 #include "resources/VGKResources.h"
 #include "riff/VTRiffer.h"
 #include "vocabulary/ChordTables.h"

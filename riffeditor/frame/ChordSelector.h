@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/VTChordMap.h"
+#include "widgets/VTChordMap.h"
 #include "riff/VTRiff.h"
 #include "riffeditor/frame/ChordNoteLabel.h"
 #include "riffeditor/frame/PlayButton.h"

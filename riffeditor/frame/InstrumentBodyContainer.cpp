@@ -1,6 +1,6 @@
 #include "riffeditor/frame/InstrumentBodyContainer.h"
 
-#include "editor/InstrumentBody.h"
+#include "fretboard/InstrumentBody.h"
 #include "resources/VGKResources.h"
 #include "widgets/ImageLoading.h"
 

@@ -1,6 +1,6 @@
 #include "riffeditor/frame/MidiWidgets.h"
 
-#include "processor/LocalAppInfo.h"
+#include "parameters/LocalAppInfo.h"
 #include "riffeditor/frame/DiceGeneration.h"
 #include "resources/VGKResources.h"
 #include "riff/RiffEditModel.h"

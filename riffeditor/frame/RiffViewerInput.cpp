@@ -4,7 +4,7 @@
 
 #include "riffeditor/frame/RiffViewer.h"
 
-#include "presets/ui/PresetWindowSupport.h"
+#include "presetui/PresetWindowSupport.h"
 #include "riff/RiffEditModel.h"
 #include "riffeditor/maps/selection/EditToolCursorsUI.h"
 #include "vocabulary/VocabularyTables.h"

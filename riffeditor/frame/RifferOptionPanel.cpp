@@ -1,7 +1,7 @@
 #include "riffeditor/frame/RifferOptionPanel.h"
 
-#include "processor/LocalAppInfo.h"
-#include "processor/VTPropertyV3.h"
+#include "parameters/LocalAppInfo.h"
+#include "parameters/VTPropertyV3.h"
 #include "resources/VGKResources.h"
 #include "riff/VTRiffer.h"
 #include "riffeditor/maps/notemaps/RiffViewerLinks.h"

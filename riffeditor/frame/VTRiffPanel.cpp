@@ -3,9 +3,9 @@
 
 #include "riffeditor/frame/VTRiffPanel.h"
 
-#include "processor/LocalAppInfo.h"
-#include "processor/VQGParameterList.h"
-#include "processor/VTPropertyV3.h"
+#include "parameters/LocalAppInfo.h"
+#include "instrument/VQGParameterList.h"
+#include "parameters/VTPropertyV3.h"
 #include "resources/VGKResources.h"
 #include "riff/RiffEditModel.h"
 #include "riff/VQGRiffer.h"

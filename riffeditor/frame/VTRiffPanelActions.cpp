@@ -3,8 +3,8 @@
 
 #include "riffeditor/frame/VTRiffPanel.h"
 
-#include "presets/ui/PresetWindowSupport.h"
-#include "processor/VQGParameterList.h"
+#include "presetui/PresetWindowSupport.h"
+#include "instrument/VQGParameterList.h"
 #include "processor/VTPluginExtAPI.h"
 #include "riff/RiffEditModel.h"
 #include "riff/VQGRiffer.h"

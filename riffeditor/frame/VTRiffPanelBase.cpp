@@ -4,10 +4,10 @@
 
 #include "riffeditor/frame/VTRiffPanel.h"
 
-#include "editor/InstrumentBody.h"
+#include "fretboard/InstrumentBody.h"
 #include "engine/VGLocalPluginController.h"
-#include "processor/LocalAppInfo.h"
-#include "processor/VQGParameterList.h"
+#include "parameters/LocalAppInfo.h"
+#include "instrument/VQGParameterList.h"
 #include "processor/VTPluginExtAPI.h"
 #include "resources/VGKResources.h"
 #include "riff/MidiController.h"

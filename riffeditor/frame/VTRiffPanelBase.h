@@ -1,8 +1,8 @@
 #pragma once
 
 #include "fxui/VTLabel.h"
-#include "presets/ui/PresetLoadWindows.h"
-#include "presets/ui/VTRiffSaveWindowV1.h"
+#include "presetui/PresetLoadWindows.h"
+#include "presetui/VTRiffSaveWindowV1.h"
 #include "riffeditor/frame/NotePositionEditor.h"
 #include "riffeditor/frame/RiffViewer.h"
 #include "riffeditor/frame/TimeSignatureLabel.h"

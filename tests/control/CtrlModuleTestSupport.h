@@ -4,7 +4,7 @@
 #include "engine/VGLocalPluginController.h"
 #include "engine/VTEngineVoices.h"
 #include "engine/VTSamplerEngine.h"
-#include "processor/VQGParameterList.h"
+#include "instrument/VQGParameterList.h"
 #include "../engine/FakeExtProcessor.h"
 
 #include <gtest/gtest.h>

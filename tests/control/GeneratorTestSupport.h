@@ -1,6 +1,6 @@
 #pragma once
 
-#include "control/VTControlModule.h"
+#include "engine/VTControlModule.h"
 #include "engine/VTEngineVoices.h"
 #include "engine/VTSamplerEngine.h"
 

@@ -1,5 +1,5 @@
-#include "control/GuitarArticulations.h"
-#include "processor/VQGStateDocument.h"
+#include "engine/GuitarArticulations.h"
+#include "instrument/VQGStateDocument.h"
 
 #include <gtest/gtest.h>
 

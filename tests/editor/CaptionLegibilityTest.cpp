@@ -5,8 +5,8 @@
 // captions the pages draw otherwise.
 
 #include "editor/Vgk2AudioProcessorEditor.h"
-#include "processor/LocalAppInfo.h"
-#include "processor/VTPropertyV3.h"
+#include "parameters/LocalAppInfo.h"
+#include "parameters/VTPropertyV3.h"
 #include "widgets/PageCaption.h"
 #include "widgets/UiFonts.h"
 

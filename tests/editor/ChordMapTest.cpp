@@ -1,7 +1,7 @@
 // The chord map with real mouse events: dots from the chord's frets, hover box and tooltip,
 // fretting and taking out strings, the minimum of played strings, and its scroll bar.
 
-#include "editor/VTChordMap.h"
+#include "widgets/VTChordMap.h"
 
 #include "tests/support/GuiTestSupport.h"
 

@@ -6,8 +6,8 @@
 #include "editor/Vgk2AudioProcessorEditor.h"
 #include "editor/Vgk2ImagePreloader.h"
 #include "fx/VTFxModuleV1.h"
-#include "processor/LocalAppInfo.h"
-#include "processor/VTPropertyV3.h"
+#include "parameters/LocalAppInfo.h"
+#include "parameters/VTPropertyV3.h"
 #include "processor/Vgk2AudioProcessor.h"
 #include "resources/VGKResources.h"
 

@@ -2,7 +2,7 @@
 // sounding cell carries a lit oval big enough to see at 1x and 2x, with its articulation's
 // icon dark on it, and a note at the capo's fret shows over the capo.
 
-#include "editor/VQGFretBoard.h"
+#include "fretboard/VQGFretBoard.h"
 #include "editor/Vgk2AudioProcessorEditor.h"
 #include "processor/Vgk2AudioProcessor.h"
 

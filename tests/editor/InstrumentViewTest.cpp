@@ -1,9 +1,9 @@
 // The instrument view: the playable fretboard with real mouse events (capo, drags, leaving),
 // the hand window, the icons, the tuners' texts, the note label and the pick's sweep times.
 
-#include "editor/InstrumentBody.h"
-#include "editor/VQGFretBoard.h"
-#include "editor/VTPick.h"
+#include "fretboard/InstrumentBody.h"
+#include "fretboard/VQGFretBoard.h"
+#include "fretboard/VTPick.h"
 #include "engine/VGLocalPluginController.h"
 
 #include "tests/support/GuiTestSupport.h"

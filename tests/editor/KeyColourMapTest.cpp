@@ -1,7 +1,7 @@
 // The on-screen keyboard's key colours: the four modes over the key-colour lists, the movable
 // window, and when they are recomputed.
 
-#include "processor/VTMidiKeyboardState.h"
+#include "engine/VTMidiKeyboardState.h"
 
 #include <gtest/gtest.h>
 

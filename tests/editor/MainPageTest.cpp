@@ -5,7 +5,7 @@
 
 #include "editor/VQGMainPanel.h"
 #include "editor/Vgk2AudioProcessorEditor.h"
-#include "control/GuitarArticulations.h"
+#include "engine/GuitarArticulations.h"
 #include "processor/Vgk2AudioProcessor.h"
 
 #include "tests/support/OwnedEditor.h"

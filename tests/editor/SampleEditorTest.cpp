@@ -7,7 +7,7 @@
 #include "editor/Vgk2AudioProcessorEditor.h"
 #include "engine/Sample.h"
 #include "engine/VTSamplePool.h"
-#include "processor/VTPropertyV3.h"
+#include "parameters/VTPropertyV3.h"
 #include "processor/Vgk2AudioProcessor.h"
 
 #include "tests/support/OwnedEditor.h"

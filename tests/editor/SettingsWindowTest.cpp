@@ -8,10 +8,10 @@
 #include "engine/VTSamplerEngine.h"
 #include "platform/MakerWebLinks.h"
 #include "platform/UserValueStore.h"
-#include "presets/ui/PresetWindowSupport.h"
-#include "processor/LocalAppInfo.h"
+#include "presetui/PresetWindowSupport.h"
+#include "parameters/LocalAppInfo.h"
 #include "processor/Vgk2AudioProcessor.h"
-#include "processor/VTPropertyV3.h"
+#include "parameters/VTPropertyV3.h"
 
 #include "tests/support/OwnedEditor.h"
 #include "tests/presets/PresetWindowTestSupport.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "control/VTClock.h"
-#include "control/VTControlModule.h"
+#include "engine/VTClock.h"
+#include "engine/VTControlModule.h"
 #include "engine/VTConfigurator.h"
 #include "engine/VTEngineVoices.h"
 #include "engine/VTSamplerEngine.h"

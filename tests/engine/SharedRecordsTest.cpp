@@ -1,5 +1,5 @@
-#include "control/GuitarEvent.h"
-#include "control/VTClock.h"
+#include "engine/GuitarEvent.h"
+#include "engine/VTClock.h"
 #include "engine/ControlMessage.h"
 #include "engine/GeneratorCommand.h"
 

@@ -1,6 +1,6 @@
 #include "fx/VTFxModuleV1.h"
-#include "processor/VQGParameterList.h"
-#include "processor/VTFxParameterBinding.h"
+#include "instrument/VQGParameterList.h"
+#include "fx/VTFxParameterBinding.h"
 #include "support/AllocationCounter.h"
 #include "support/ExtremeInputs.h"
 #include "support/GoldenRender.h"

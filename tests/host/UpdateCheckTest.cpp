@@ -3,7 +3,7 @@
 
 #include "host/UpdateCheck.h"
 
-#include "processor/VTPropertyV3.h"
+#include "parameters/VTPropertyV3.h"
 #include "tests/host/HostCoreTestSupport.h"
 #include "tests/support/HangLimit.h"
 

@@ -4,7 +4,7 @@
 
 #include "tools/demosupport/DemoLibrary.h"
 #include "platform/UserDocumentsFolder.h"
-#include "processor/LocalAppInfo.h"
+#include "parameters/LocalAppInfo.h"
 
 #include "engine/DemoLibraryFixture.h"
 

@@ -1,9 +1,9 @@
 // The preset bars: stepping with wrap-round, the modified marker, Ctrl+S, the riff play
 // toggle and progress outline, the browser and save dialog they open, the sample-tune bar.
 
-#include "presets/ui/GlobalPresetComponent.h"
-#include "presets/ui/PresetComponent.h"
-#include "presets/ui/SamplesComponent.h"
+#include "presetui/GlobalPresetComponent.h"
+#include "presetui/PresetComponent.h"
+#include "presetui/SamplesComponent.h"
 #include "engine/VTSamplerEngine.h"
 #include "widgets/VTLookAndFeelV1.h"
 

@@ -1,13 +1,13 @@
 // The preset browsers and their folder tree, driven through the window's events over a
 // small library of nested folders with ratings, dates and metadata.
 
-#include "presets/ui/ChordPresetContent.h"
-#include "presets/ui/FXPresetContent.h"
-#include "presets/ui/GlobalPresetContent.h"
-#include "presets/ui/PatternPresetContent.h"
-#include "presets/ui/PresetLoadWindows.h"
-#include "presets/ui/RiffPresetContent.h"
-#include "presets/ui/TreeItemComponent.h"
+#include "presetui/ChordPresetContent.h"
+#include "presetui/FXPresetContent.h"
+#include "presetui/GlobalPresetContent.h"
+#include "presetui/PatternPresetContent.h"
+#include "presetui/PresetLoadWindows.h"
+#include "presetui/RiffPresetContent.h"
+#include "presetui/TreeItemComponent.h"
 #include "widgets/VTStarsV4.h"
 #include "support/FailingWrites.h"
 

@@ -1,10 +1,10 @@
 // The chord-bank, strum-pattern and riff browsers: their own filters, searched fields,
 // sort orders and load actions, over small libraries of their kinds.
 
-#include "presets/ui/ChordPresetContent.h"
-#include "presets/ui/PatternPresetContent.h"
-#include "presets/ui/PresetLoadWindows.h"
-#include "presets/ui/RiffPresetContent.h"
+#include "presetui/ChordPresetContent.h"
+#include "presetui/PatternPresetContent.h"
+#include "presetui/PresetLoadWindows.h"
+#include "presetui/RiffPresetContent.h"
 
 #include "PresetWindowTestSupport.h"
 

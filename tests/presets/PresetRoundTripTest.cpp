@@ -5,7 +5,7 @@
 
 #include "fx/VTFxModuleV1.h"
 #include "presets/PresetTables.h"
-#include "processor/LocalAppInfo.h"
+#include "parameters/LocalAppInfo.h"
 #include "processor/ScopedDocumentsFolder.h"
 #include "processor/VGKPresetLinks.h"
 #include "processor/Vgk2AudioProcessor.h"

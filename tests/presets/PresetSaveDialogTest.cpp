@@ -1,10 +1,10 @@
 // The preset save dialogs: name checks with their messages, the target file, the question
 // before replacing a file, failures, and what each kind's dialog proposes and writes.
 
-#include "presets/ui/GlobalPresetSaveDialog.h"
-#include "presets/ui/VTChordFileSaveWindowV1.h"
-#include "presets/ui/VTRiffSaveWindowV1.h"
-#include "presets/ui/VTSEQPatternSaveWindowV1.h"
+#include "presetui/GlobalPresetSaveDialog.h"
+#include "presetui/VTChordFileSaveWindowV1.h"
+#include "presetui/VTRiffSaveWindowV1.h"
+#include "presetui/VTSEQPatternSaveWindowV1.h"
 #include "engine/VTSamplerEngine.h"
 
 #include "PresetWindowTestSupport.h"

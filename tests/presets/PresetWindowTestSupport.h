@@ -6,8 +6,8 @@
 
 #include "presets/RiffPresetFace.h"
 #include "presets/VTPresetManagerSet.h"
-#include "presets/ui/PresetWindowSupport.h"
-#include "processor/VQGParameterList.h"
+#include "presetui/PresetWindowSupport.h"
+#include "instrument/VQGParameterList.h"
 #include "widgets/VTAlertWindow.h"
 
 #include "tests/presets/PresetTestSupport.h"

@@ -8,7 +8,7 @@
 #include "support/UniqueTempFolder.h"
 
 #include "platform/UserValueStore.h"
-#include "processor/XmlContentFile.h"
+#include "platform/XmlContentFile.h"
 
 #include <gtest/gtest.h>
 

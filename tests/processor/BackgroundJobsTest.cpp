@@ -1,4 +1,4 @@
-#include "processor/BackgroundJobs.h"
+#include "platform/BackgroundJobs.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "DispatchTestSupport.h"
 
-#include "processor/XmlContentFile.h"
+#include "platform/XmlContentFile.h"
 
 #include <gtest/gtest.h>
 

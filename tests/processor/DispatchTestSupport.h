@@ -1,14 +1,14 @@
 #pragma once
 
 #include "control/VQGLocalCtrlModule.h"
-#include "control/VTClock.h"
+#include "engine/VTClock.h"
 #include "control/VTMidiPlayer.h"
 #include "control/VTSequencer.h"
 #include "control/VTStrummer.h"
 #include "engine/VTEngineVoices.h"
 #include "engine/VTPluginController.h"
 #include "engine/VTSamplerEngine.h"
-#include "processor/VQGParameterList.h"
+#include "instrument/VQGParameterList.h"
 #include "processor/VTPluginExtAPI.h"
 
 #include "../engine/FakeExtProcessor.h"

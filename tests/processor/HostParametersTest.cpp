@@ -1,5 +1,5 @@
-#include "processor/VQGParameterList.h"
-#include "processor/VTAutomationControl.h"
+#include "instrument/VQGParameterList.h"
+#include "parameters/VTAutomationControl.h"
 #include "processor/VTHostParameters.h"
 
 #include "HostParameterRecorder.h"

@@ -4,10 +4,10 @@
 #include "ScopedDocumentsFolder.h"
 #include "support/HostileXml.h"
 
-#include "processor/LocalAppInfo.h"
+#include "parameters/LocalAppInfo.h"
 #include "processor/Vgk2AudioProcessor.h"
-#include "processor/VTPropertyV3.h"
-#include "processor/XmlContentFile.h"
+#include "parameters/VTPropertyV3.h"
+#include "platform/XmlContentFile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "processor/LocalAppInfo.h"
-#include "processor/VTPropertyV3.h"
+#include "parameters/LocalAppInfo.h"
+#include "parameters/VTPropertyV3.h"
 
 #include "ScopedDocumentsFolder.h"
 

@@ -1,7 +1,7 @@
 // The wakeable poll: ticks at its fast rate while it finds work, drops to its idle rate or
 // stops after a quiet second, and a wake from another thread brings the fast rate back.
 
-#include "processor/MessageThreadPoll.h"
+#include "platform/MessageThreadPoll.h"
 
 #include "tests/support/GuiTestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "processor/VQGParameterTable.h"
+#include "parameters/VQGParameterTable.h"
 
 #include <gtest/gtest.h>
 

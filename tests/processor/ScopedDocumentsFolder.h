@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/UserDocumentsFolder.h"
-#include "processor/LocalAppInfo.h"
+#include "parameters/LocalAppInfo.h"
 
 #include <juce_core/juce_core.h>
 

@@ -2,8 +2,8 @@
 // and into one settings file at the same time. Real processes do it here: the test program
 // starts copies of itself, each of which does its saves and reports by its exit code.
 
-#include "processor/AtomicFileWriter.h"
-#include "processor/VTPropertyV3.h"
+#include "platform/AtomicFileWriter.h"
+#include "parameters/VTPropertyV3.h"
 
 #include "ScopedDocumentsFolder.h"
 #include "support/HangLimit.h"

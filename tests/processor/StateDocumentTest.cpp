@@ -1,8 +1,8 @@
 #include "DispatchTestSupport.h"
 
 #include "fx/VTFxModuleV1.h"
-#include "processor/VQGStateDocument.h"
-#include "processor/XmlContentFile.h"
+#include "instrument/VQGStateDocument.h"
+#include "platform/XmlContentFile.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "presets/PresetTables.h"
 #include "presets/VTPresetHost.h"
 #include "presets/VTPresetManagerSet.h"
-#include "processor/XmlContentFile.h"
+#include "platform/XmlContentFile.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include "engine/VTMemoryVoice.h"
 #include "engine/VTSamplerEngine.h"
 #include "processor/VGKConfigurator.h"
-#include "processor/VQGParameterList.h"
-#include "processor/VibratoController.h"
+#include "instrument/VQGParameterList.h"
+#include "instrument/VibratoController.h"
 #include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>

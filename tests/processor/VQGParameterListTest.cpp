@@ -1,5 +1,5 @@
-#include "processor/VQGParameterList.h"
-#include "processor/VTPropertyV3.h"
+#include "instrument/VQGParameterList.h"
+#include "parameters/VTPropertyV3.h"
 
 #include "ScopedDocumentsFolder.h"
 

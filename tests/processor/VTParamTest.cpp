@@ -1,6 +1,6 @@
-#include "processor/VTAutomationControl.h"
-#include "processor/VTParam.h"
-#include "processor/VTParameterList.h"
+#include "parameters/VTAutomationControl.h"
+#include "parameters/VTParam.h"
+#include "parameters/VTParameterList.h"
 
 #include "support/AllocationCounter.h"
 

@@ -1,7 +1,7 @@
-#include "processor/VTPropertyV3.h"
+#include "parameters/VTPropertyV3.h"
 
 #include "ScopedDocumentsFolder.h"
-#include "processor/XmlContentFile.h"
+#include "platform/XmlContentFile.h"
 #include "support/CapturedStream.h"
 #include "support/FailingWrites.h"
 

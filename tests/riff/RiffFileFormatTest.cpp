@@ -1,6 +1,6 @@
 #include "RiffTestRiffer.h"
 
-#include "processor/XmlContentFile.h"
+#include "platform/XmlContentFile.h"
 #include "riff/RiffXmlReader.h"
 #include "riff/RiffXmlWriter.h"
 #include "vocabulary/SafeXml.h"

@@ -5,11 +5,11 @@
 
 #include "riffeditor/frame/VTRiffPanel.h"
 
-#include "editor/InstrumentBody.h"
+#include "fretboard/InstrumentBody.h"
 #include "presets/VTPresetManager.h"
-#include "presets/ui/PresetWindowSupport.h"
+#include "presetui/PresetWindowSupport.h"
 #include "processor/RiffPresetLink.h"
-#include "processor/XmlContentFile.h"
+#include "platform/XmlContentFile.h"
 #include "riff/RiffEditModel.h"
 
 #include "tests/presets/PresetWindowTestSupport.h"

@@ -4,7 +4,7 @@
 #include "editor/Vgk2AudioProcessorEditor.h"
 #include "fxui/FxPageCaptions.h"
 #include "fxui/VTFXPanelV1.h"
-#include "processor/VQGParameterList.h"
+#include "instrument/VQGParameterList.h"
 
 #include "tests/support/GuiTestSupport.h"
 

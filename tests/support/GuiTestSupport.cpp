@@ -1,6 +1,6 @@
 #include "tests/support/GuiTestSupport.h"
 
-#include "processor/LocalAppInfo.h"
+#include "parameters/LocalAppInfo.h"
 #include "tools/snapshot/SnapshotSubject.h"
 
 #include <algorithm>

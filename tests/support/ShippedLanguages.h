@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/LocalAppInfo.h"
+#include "parameters/LocalAppInfo.h"
 #include "tests/support/GuiTestSupport.h"
 
 namespace vgk::test

@@ -3,7 +3,7 @@
 #include "control/GeneratorTestSupport.h"
 #include "control/VTStrummer.h"
 #include "engine/VGLocalPluginController.h"
-#include "processor/VQGParameterList.h"
+#include "instrument/VQGParameterList.h"
 #include "tab/VTTabPlayer.h"
 #include "tools/snapshot/subjects/TabSongBuilder.h"
 #include "vocabulary/SharedRandom.h"

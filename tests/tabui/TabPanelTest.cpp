@@ -7,9 +7,9 @@
 #include "tests/tab/TabTestSupport.h"
 
 #include "editor/Vgk2AudioProcessorEditor.h"
-#include "presets/ui/PresetWindowSupport.h"
-#include "processor/LocalAppInfo.h"
-#include "processor/VTPropertyV3.h"
+#include "presetui/PresetWindowSupport.h"
+#include "parameters/LocalAppInfo.h"
+#include "parameters/VTPropertyV3.h"
 #include "processor/Vgk2AudioProcessor.h"
 #include "riff/RiffEditModel.h"
 #include "tabui/VTTabPanelV1.h"

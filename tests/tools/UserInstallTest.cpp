@@ -6,7 +6,7 @@
 
 #include "ToolProcess.h"
 #include "hosting/HostingTestSupport.h"
-#include "processor/VTPropertyV3.h"
+#include "parameters/VTPropertyV3.h"
 #include "processor/Vgk2AudioProcessor.h"
 
 #include <gtest/gtest.h>

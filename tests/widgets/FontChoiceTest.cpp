@@ -1,6 +1,6 @@
 // Font descriptions, the embedded faces and the fonts chosen by language.
 
-#include "processor/LocalAppInfo.h"
+#include "parameters/LocalAppInfo.h"
 #include "widgets/EmbeddedTypefaces.h"
 #include "widgets/FontChoice.h"
 #include "widgets/UiFonts.h"

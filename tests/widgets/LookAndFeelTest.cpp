@@ -1,6 +1,6 @@
 // The look-and-feel family: placement rules, fonts by language, colours and drawing details.
 
-#include "processor/LocalAppInfo.h"
+#include "parameters/LocalAppInfo.h"
 #include "widgets/LookAndFeelHooks.h"
 #include "widgets/UiFonts.h"
 #include "widgets/VTLookAndFeel.h"

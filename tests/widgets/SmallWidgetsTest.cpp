@@ -1,6 +1,6 @@
 // The vibrating string, the star rating, the loading spinner and the keyboard's frame.
 
-#include "processor/VTMidiKeyboardState.h"
+#include "engine/VTMidiKeyboardState.h"
 #include "widgets/VTMidiKeyboardComponentV1.h"
 #include "widgets/VTSpinner.h"
 #include "widgets/VTStarsV4.h"

@@ -4,8 +4,8 @@
 // it, strips of art whose frames are told apart by colour, and recorders for what a widget
 // tells its owner.
 
-#include "processor/VQGParameterList.h"
-#include "processor/VTAutomationControl.h"
+#include "instrument/VQGParameterList.h"
+#include "parameters/VTAutomationControl.h"
 #include "processor/VTPluginExtAPI.h"
 #include "widgets/ParameterForwarder.h"
 #include "widgets/PopupMenuPresenter.h"

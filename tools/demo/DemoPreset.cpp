@@ -2,7 +2,7 @@
 
 #include "fx/VTFxModuleV1.h"
 #include "presets/PresetTables.h"
-#include "processor/LocalAppInfo.h"
+#include "parameters/LocalAppInfo.h"
 #include "processor/Vgk2AudioProcessor.h"
 
 juce::File writeDemoDefaultPreset()

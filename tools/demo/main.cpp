@@ -8,7 +8,7 @@
 #include "GeneratorDemo.h"
 
 #include "platform/UserDocumentsFolder.h"
-#include "processor/AtomicFileWriter.h"
+#include "platform/AtomicFileWriter.h"
 #include "tools/common/CommandLine.h"
 #include "tools/demosupport/DemoPerformance.h"
 

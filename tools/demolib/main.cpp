@@ -6,7 +6,7 @@
 // --scale lengthens every sample (1: the ~30 MB test library); --cycles gives the plain
 // and legato notes N round-robin recordings (1..3, each adding ~21 MB x scale).
 #include "tools/demosupport/DemoLibrary.h"
-#include "processor/AtomicFileWriter.h"
+#include "platform/AtomicFileWriter.h"
 #include "processor/FactoryStrummerContent.h"
 #include "tools/common/CommandLine.h"
 

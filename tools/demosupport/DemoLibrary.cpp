@@ -1,6 +1,6 @@
 #include "tools/demosupport/DemoLibrary.h"
 
-#include "processor/XmlContentFile.h"
+#include "platform/XmlContentFile.h"
 #include "vocabulary/SafeXml.h"
 #include "tools/demosupport/SampleLibraryWriter.h"
 

@@ -1,6 +1,6 @@
 #include "tools/demosupport/DemoPerformance.h"
 
-#include "processor/AtomicFileWriter.h"
+#include "platform/AtomicFileWriter.h"
 
 #include <initializer_list>
 

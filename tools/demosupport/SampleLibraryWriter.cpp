@@ -1,7 +1,7 @@
 #include "tools/demosupport/SampleLibraryWriter.h"
 
 #include "engine/SampleStream.h"
-#include "processor/AtomicFileWriter.h"
+#include "platform/AtomicFileWriter.h"
 
 #include <juce_core/juce_core.h>
 

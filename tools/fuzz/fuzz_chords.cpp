@@ -2,7 +2,7 @@
 // parameter list's 24 chord slots. Run: tools/fuzz/run.sh chords.
 #include "FuzzSupport.h"
 
-#include "processor/VQGParameterList.h"
+#include "instrument/VQGParameterList.h"
 
 #include <cstdint>
 

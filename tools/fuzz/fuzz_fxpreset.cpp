@@ -4,8 +4,8 @@
 #include "FuzzSupport.h"
 
 #include "fx/VTFxModuleV1.h"
-#include "processor/VQGParameterList.h"
-#include "processor/VTFxParameterBinding.h"
+#include "instrument/VQGParameterList.h"
+#include "fx/VTFxParameterBinding.h"
 
 #include <cstdint>
 

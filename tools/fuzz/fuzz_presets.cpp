@@ -8,9 +8,9 @@
 #include "fx/VTFxModuleV1.h"
 #include "presets/PresetTables.h"
 #include "presets/VTPresetManager.h"
-#include "processor/VQGParameterList.h"
-#include "processor/VQGStateDocument.h"
-#include "processor/VTFxParameterBinding.h"
+#include "instrument/VQGParameterList.h"
+#include "instrument/VQGStateDocument.h"
+#include "fx/VTFxParameterBinding.h"
 
 #include <juce_events/juce_events.h>
 

@@ -3,7 +3,7 @@
 #include "FuzzSupport.h"
 
 #include "platform/UserDocumentsFolder.h"
-#include "processor/VTPropertyV3.h"
+#include "parameters/VTPropertyV3.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -2,7 +2,7 @@
 // one of the eight pattern slots of a parameter list. Run: tools/fuzz/run.sh strumseq.
 #include "FuzzSupport.h"
 
-#include "processor/VQGParameterList.h"
+#include "instrument/VQGParameterList.h"
 
 #include <cstdint>
 

@@ -16,9 +16,9 @@
 // writes every folder and file this run created ("dir PATH" / "file PATH", folders before
 // what they hold), so an uninstall can remove exactly those.
 #include "processor/FactoryStrummerContent.h"
-#include "processor/LocalAppInfo.h"
-#include "processor/VTPropertyV3.h"
-#include "processor/XmlContentFile.h"
+#include "parameters/LocalAppInfo.h"
+#include "parameters/VTPropertyV3.h"
+#include "platform/XmlContentFile.h"
 #include "platform/UserDocumentsFolder.h"
 #include "tools/common/CommandLine.h"
 #include "tools/demosupport/DemoLibrary.h"

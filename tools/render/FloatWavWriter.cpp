@@ -1,6 +1,6 @@
 #include "FloatWavWriter.h"
 
-#include "processor/XmlContentFile.h"
+#include "platform/XmlContentFile.h"
 
 #include <cstdint>
 #include <cstring>

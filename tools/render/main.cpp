@@ -18,7 +18,7 @@
 
 #include "platform/StuckChildren.h"
 #include "FloatWavWriter.h"
-#include "processor/XmlContentFile.h"
+#include "platform/XmlContentFile.h"
 #include "tools/common/CommandLine.h"
 
 #include <chrono>

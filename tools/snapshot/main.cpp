@@ -10,8 +10,8 @@
 // content of `make screenshots`); the interface language is switched before anything is built,
 // for this run only (the settings in that folder keep theirs).
 
-#include "processor/AtomicFileWriter.h"
-#include "processor/LocalAppInfo.h"
+#include "platform/AtomicFileWriter.h"
+#include "parameters/LocalAppInfo.h"
 #include "platform/UserDocumentsFolder.h"
 #include "tools/common/CommandLine.h"
 #include "tools/snapshot/SnapshotSubject.h"

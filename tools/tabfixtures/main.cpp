@@ -4,7 +4,7 @@
 // drum and a twelve-string track. For trying the tab page by hand, the player's tests and as
 // fuzz seeds. Every file is written to a temporary name first, every byte checked, and then renamed.
 #include "GpFileWriter.h"
-#include "processor/AtomicFileWriter.h"
+#include "platform/AtomicFileWriter.h"
 #include "tools/common/CommandLine.h"
 
 #include <juce_core/juce_core.h>

@@ -2,7 +2,7 @@
 // and position buttons, explicit shapes, the fret diagram, closing with OK, Cancel, Return
 // and Escape, and the hide-on-removal helper.
 
-#include "processor/LocalAppInfo.h"
+#include "parameters/LocalAppInfo.h"
 #include "riffeditor/frame/ChordSelector.h"
 #include "tests/processor/ScopedDocumentsFolder.h"
 #include "tests/riffeditor/frame/FrameTestSupport.h"

@@ -3,8 +3,8 @@
 // chosen from its list with the mouse writes its exact settings text, the lent value and the
 // riffer, and the metronome's sound and velocity reach the riffer's click note only.
 
-#include "processor/LocalAppInfo.h"
-#include "processor/VTPropertyV3.h"
+#include "parameters/LocalAppInfo.h"
+#include "parameters/VTPropertyV3.h"
 #include "riffeditor/frame/RifferRightPane.h"
 #include "riffeditor/maps/notemaps/RiffViewerLinks.h"
 #include "riff/edits/SortedSelectedElements.h"

@@ -6,8 +6,8 @@
 #include "editor/VTMidiKeyboardV1.h"
 #include "editor/Vgk2AudioProcessorEditor.h"
 #include "platform/UserDocumentsFolder.h"
-#include "processor/LocalAppInfo.h"
-#include "processor/VTMidiKeyboardState.h"
+#include "parameters/LocalAppInfo.h"
+#include "engine/VTMidiKeyboardState.h"
 #include "processor/Vgk2AudioProcessor.h"
 
 #include <cstdlib>

@@ -8,7 +8,7 @@
 
 #include "fx/VTFxModuleV1.h"
 #include "fxui/VTFXPanelV1.h"
-#include "processor/VQGParameterList.h"
+#include "instrument/VQGParameterList.h"
 #include "processor/Vgk2AudioProcessor.h"
 #include "widgets/UiFonts.h"
 

@@ -6,7 +6,7 @@
 #include "tools/snapshot/subjects/TabSongBuilder.h"
 
 #include "editor/Vgk2AudioProcessorEditor.h"
-#include "processor/VQGParameterList.h"
+#include "instrument/VQGParameterList.h"
 #include "processor/Vgk2AudioProcessor.h"
 #include "widgets/ImageLoading.h"
 #include "tabui/VTTabPanelV1.h"

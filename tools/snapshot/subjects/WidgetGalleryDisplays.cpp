@@ -4,7 +4,7 @@
 
 #include "WidgetGalleryKit.h"
 
-#include "processor/VTMidiKeyboardState.h"
+#include "engine/VTMidiKeyboardState.h"
 #include "resources/VGKResources.h"
 #include "widgets/CornerResizer.h"
 #include "widgets/FXLabel.h"
