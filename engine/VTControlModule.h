@@ -11,6 +11,9 @@ class VTSamplerEngine;
 
 /** The general base of the guitarist between the host's MIDI and the sampler engine.
 
+    The engine declares it beside itself and calls the guitar control module only through it;
+    the control module (control/VQGLocalCtrlModule) implements it.
+
     The engine hands it every incoming control message at the sample where it falls
     (handleMidiMessage), then asks whether the message makes a follow-on message
     (transformControlMessage); generators hand it their events (handleGuitarEvent). The base

@@ -45,7 +45,7 @@ public:
 
     //==============================================================================
     // Key colours: a code 0..5 per key 24..107 (5 a plain key) from the maps of
-    // KeyColours (control/GuitarArticulations), by mode: 0 key switches, 1 strum mode, 2 the
+    // KeyColours (engine/GuitarArticulations), by mode: 0 key switches, 1 strum mode, 2 the
     // selected play-mode entry over the key switches, 3 a movable window of keys over the key
     // switches. Message thread (the controller's flags 15 and 18); the keyboard reads the
     // codes while painting on the same thread.

@@ -4,9 +4,9 @@
 
 /** What the effects module needs of the instrument's parameter list, without knowing it.
 
-    The effects sit below the processor: they see its parameters only through this small
-    interface, which the processor implements over its parameter list (`VTFxParameterBinding`
-    in processor/). The module uses it for the preset files (read the values and names of a
+    The effects sit below the instrument: they see its parameters only through this small
+    interface, which `VTFxParameterBinding` (beside it in fx/) implements over the parameter
+    list the processor hands it. The module uses it for the preset files (read the values and names of a
     section, apply a file's values through the parameter-change handler, refresh the bound
     controls) and to take the current values when it is built.
 

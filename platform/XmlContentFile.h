@@ -26,7 +26,7 @@ std::unique_ptr<juce::XmlElement> read (const juce::File& file, bool rootOnly = 
                                         juce::String* error = nullptr);
 
 /** Writes `element` in the framework's default text form (XML declaration, UTF-8, lines
-    wrapped at 60, "\r\n") through an AtomicFileWriter (processor/AtomicFileWriter.h): every
+    wrapped at 60, "\r\n") through an AtomicFileWriter (platform/AtomicFileWriter.h): every
     write checked, synced, renamed over `file`. False, with the old file left byte for byte
     as it was and no temporary file left, when anything fails; `error` (when given, and
     lastWriteError() in any case) then says why. */
