@@ -121,8 +121,8 @@ TEST (ResourceTable, EveryResourceNameInTheSourcesIsInTheTable)
     const std::regex literal ("\"([A-Za-z0-9_]+_(png|ttf|otf|wav))\"|res::([A-Za-z0-9_]+_(png|ttf|otf|wav))");
     std::set<std::string> missing;
     int checked = 0;
-    for (const auto* folder : { "widgets", "editor", "fxui", "presets", "riffeditor", "tab", "riff", "fx", "processor",
-                                "host", "tools/snapshot" })
+    for (const auto* folder : { "widgets", "editor", "fretboard", "fxui", "presets", "presetui", "riffeditor", "tab",
+                                "tabui", "riff", "fx", "parameters", "instrument", "processor", "host", "tools/snapshot" })
     {
         for (const auto& file : sourceRoot().getChildFile (folder).findChildFiles (juce::File::findFiles, true, "*.cpp;*.h"))
         {
