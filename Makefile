@@ -33,7 +33,8 @@ test: build
 		sh -c 'ctest --output-on-failure -j $(JOBS) --resource-spec-file "$$VGK_DISPLAY_SPEC"'
 
 # The model tests alone (build/tests/vgk_model_tests: the sound side and the models, linked
-# with vgk_model alone): builds only them and runs them with no display at all.
+# with vgk_model alone): builds them and what they need (not vgk_core, the plug-ins or the
+# GUI tests) and runs them with no display at all.
 test-model: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target vgk_model_tests
 	cd $(BUILD_DIR) && env -u DISPLAY ctest --output-on-failure -j $(JOBS) -L model
