@@ -3,7 +3,7 @@
 #include "engine/VTDSVoice.h"
 #include "engine/VTDiskStreamer.h"
 #include "engine/VTSamplerEngine.h"
-#include "FakeExtProcessor.h"
+#include "FakeInstrument.h"
 #include "support/AllocationCounter.h"
 #include "support/HangLimit.h"
 
@@ -334,7 +334,7 @@ TEST (VTDSVoice, CountsItsBuffersInTheEngine)
 namespace
 {
     /** A processor that reports offline (non-realtime) rendering. */
-    struct OfflineProcessor : vgk::test::FakeExtProcessor
+    struct OfflineProcessor : vgk::test::FakeInstrument
     {
         bool getSecondaryFlag() override { return true; }
     };
