@@ -120,6 +120,8 @@ void VTAudioModule::renderFrame (VTMixFrame& dryBus, VTMixFrame& sendBus, bool c
 void VTAudioModule::renderFrames (float* const* dry, float* const* send, int numFrames, bool companionMode) noexcept
 {
     // Voice by voice: nothing outside a voice changes it between two events.
+    renderedVoiceFrames.store (renderedVoiceFrames.load (std::memory_order_relaxed) + (std::uint64_t) activeVoices.size() * (std::uint64_t) std::max (numFrames, 0),
+                               std::memory_order_relaxed);
     for (VTVoice* voice : activeVoices)
         voice->renderBlock (dry, send, numFrames, companionMode);
 }
