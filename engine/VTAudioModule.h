@@ -2,6 +2,7 @@
 
 #include "engine/VTEngineVoices.h"
 #include "engine/VTVoice.h"
+#include "platform/ZeroedPages.h"
 
 #include <atomic>
 #include <cstdint>
@@ -118,6 +119,9 @@ private:
 
     VTSamplerEngine& engine;
     VTSamplePool& pool;
+    /** The stream buffers of every streaming voice, one mapping (declared before the voices,
+        so it outlives them). */
+    vgk::platform::ZeroedPages streamBuffers;
     std::vector<std::unique_ptr<VTVoice>> voices;
     int voiceCount = 0;
     int cycleCounter = 0;
