@@ -59,6 +59,11 @@ echo "temporary files left by the kills: $left, in $(printf '%s' "$folders" | gr
 failed=0
 [ "$left" -gt 0 ] || { echo "FAILED: no kill landed in a save (nothing was checked)"; failed=1; }
 
+# A save sweeps only temporaries that rested past the writer's stale age and whose lock it can
+# take (a fresh one may be another process's, between its creation and its lock): the next
+# save comes later, so the leftovers are aged past that before it.
+partial "$work/tmp" | xargs -r -d '\n' touch -m -d '5 minutes ago'
+
 echo "== one save into each of those folders"
 while IFS= read -r folder; do
     [ -n "$folder" ] || continue
