@@ -10,7 +10,7 @@ export CCACHE_SLOPPINESS ?= time_macros,include_file_mtime,include_file_ctime
 export CCACHE_BASEDIR    ?= $(CURDIR)
 export CCACHE_NOHASHDIR  ?= 1
 
-.PHONY: all deps configure build test demo bench asan tsan rtsan screenshots install install-library tesselon uninstall clean
+.PHONY: all deps configure build test test-model demo bench asan tsan rtsan screenshots install install-library tesselon uninstall clean
 
 all: build
 
@@ -25,11 +25,19 @@ configure: deps $(BUILD_DIR)/build.ninja
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
-# The tests run under displays of their own (Xvfb), so the GUI tests run in CI too: one
-# display per parallel test, handed out by CTest, so no two tests share a mouse pointer.
+# Both test executables: the GUI tests run under displays of their own (Xvfb), so they run
+# in CI too: one display per parallel test, handed out by CTest, so no two tests share a
+# mouse pointer. The model tests take no display.
 test: build
 	cd $(BUILD_DIR) && $(CURDIR)/scripts/with-xvfb.sh --displays $(JOBS) \
 		sh -c 'ctest --output-on-failure -j $(JOBS) --resource-spec-file "$$VGK_DISPLAY_SPEC"'
+
+# The model tests alone (build/tests/vgk_model_tests: the sound side and the models, linked
+# with vgk_model alone): builds them and what they need (not vgk_core, the plug-ins or the
+# GUI tests) and runs them with no display at all.
+test-model: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target vgk_model_tests
+	cd $(BUILD_DIR) && env -u DISPLAY ctest --output-on-failure -j $(JOBS) -L model
 
 # Only what the demo runs: the VST3 module it renders through and the three tools it calls.
 DEMO_TARGETS := VGK3_VST3 vgk_demo vgk_demolib vgk_render

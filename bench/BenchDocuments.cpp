@@ -68,6 +68,23 @@ void generateApart (const std::string& path, const vgk::demo::DemoLibraryOptions
 
 juce::File demoLibrary (const juce::String& name, const vgk::demo::DemoLibraryOptions& options)
 {
+    // VGK_BENCH_LIBRARIES names a folder where the libraries are kept between runs (made
+    // there the first time, never removed): a run under callgrind then skips the minutes
+    // a generation would take there.
+    if (const char* kept = std::getenv ("VGK_BENCH_LIBRARIES"); kept != nullptr && *kept != 0)
+    {
+        const auto folder = juce::File (juce::String::fromUTF8 (kept)).getChildFile (name);
+        const auto library = folder.getChildFile ("library");
+        if (! folder.getChildFile ("made").existsAsFile())
+        {
+            folder.deleteRecursively();
+            folder.createDirectory();
+            generateApart (library.getFullPathName().toStdString(), options);
+            folder.getChildFile ("made").create();
+        }
+        return library;
+    }
+
     static MadeFolders made;
     auto& folder = made.folders[name];
     if (folder == juce::File())

@@ -14,7 +14,8 @@
 namespace vgk::bench
 {
 
-/** The demo library of this name, generated with `options` the first time it is asked for. */
+/** The demo library of this name, generated with `options` the first time it is asked for
+    (with VGK_BENCH_LIBRARIES set, kept in that folder across runs). */
 juce::File demoLibrary (const juce::String& name, const vgk::demo::DemoLibraryOptions& options = {});
 
 /** Makes the folder `documentsName` beside `library` (when it is missing) with the settings

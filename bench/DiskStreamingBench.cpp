@@ -19,6 +19,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -344,11 +345,14 @@ BENCHMARK (BM_StreamingRefillThroughput)->Args ({ 1024, 0 })->Args ({ 4096, 0 })
     ->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (200);
 
 // The audio thread's side: one 64-frame block of 256 voices at 48 kHz, streaming voices
-// (range(0) = 1, buffers kept filled) against memory voices (0).
+// (range(0) = 1, buffers kept filled) against memory voices (0), frame by frame (range(1) = 0,
+// the path a voice takes with vibrato or per-frame articulation gains) or through the block
+// path the engine renders with (1). Compare the two kinds' items_per_second at each path.
 static void BM_VoiceBlock256 (benchmark::State& state)
 {
     buildCentsTable();
     const bool streaming = state.range (0) != 0;
+    const bool blockPath = state.range (1) != 0;
 
     VTSamplePool pool;
     pool.loadInstrument (libraryFolder() + "/" + instrumentName + "_DBConfig.cf", instrumentName, 4096, options (streaming));
@@ -369,6 +373,10 @@ static void BM_VoiceBlock256 (benchmark::State& state)
         module.handleGuitarEvent (e);
     }
 
+    std::vector<float> dryLeft (blockFrames), dryRight (blockFrames), sendLeft (blockFrames), sendRight (blockFrames);
+    float* dry[2] = { dryLeft.data(), dryRight.data() };
+    float* send[2] = { sendLeft.data(), sendRight.data() };
+
     int block = 0;
     vgk::bench::SectionTimer rendering (vgk::bench::SectionTimer::Base::threadCpu);
     for (auto _ : state)
@@ -381,11 +389,24 @@ static void BM_VoiceBlock256 (benchmark::State& state)
         }
 
         rendering.start();
-        for (int i = 0; i < blockFrames; ++i)
+        if (blockPath)
         {
-            VTMixFrame dry, send;
-            module.renderFrame (dry, send, false);
-            benchmark::DoNotOptimize (dry);
+            for (int c = 0; c < 2; ++c)
+            {
+                std::fill (dry[c], dry[c] + blockFrames, 0.0f);
+                std::fill (send[c], send[c] + blockFrames, 0.0f);
+            }
+            module.renderFrames (dry, send, blockFrames, false);
+            benchmark::DoNotOptimize (dryLeft.data());
+        }
+        else
+        {
+            for (int i = 0; i < blockFrames; ++i)
+            {
+                VTMixFrame dryFrame, sendFrame;
+                module.renderFrame (dryFrame, sendFrame, false);
+                benchmark::DoNotOptimize (dryFrame);
+            }
         }
         rendering.stop();
     }
@@ -395,4 +416,5 @@ static void BM_VoiceBlock256 (benchmark::State& state)
     state.counters["realTimeShare"] = vgk::bench::ratio (rendering.seconds(),
                                                          (double) state.iterations() * blockFrames / engineRate);
 }
-BENCHMARK (BM_VoiceBlock256)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_VoiceBlock256)->ArgNames ({ "streaming", "blockPath" })->ArgsProduct ({ { 0, 1 }, { 0, 1 } })
+    ->Unit (benchmark::kMicrosecond);

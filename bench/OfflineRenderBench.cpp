@@ -10,12 +10,27 @@
 // one that spins and yields burns time instead), "system_per_wall" and "user_per_wall"
 // (CPU time in the kernel and in the program over wall time: spinning shows as system
 // time).
+//
+// BM_WholeRender is the figure a user pays for a whole render: 41 s of a dense keyboard-mode
+// performance (a note every 22 ms, each held 0.9 s and released into a 3 s release, about
+// 175 voices), the demo library as installed (streaming, its own sample formats), effects,
+// noises and doubling off, through the processor at 64- and 512-frame host blocks. It reports "voice_samples" (voice
+// frames the engine mixed), "user_s" and "system_s" (CPU time of every thread of the process
+// per render), "cpu_ns_per_voice_sample" and "mean_voices". Its instructions per voice-sample
+// come from callgrind over all threads: bench/callgrind-whole-render.sh runs it so (under
+// callgrind the benchmark zeroes the counts before the render and dumps them after it).
 
 #include "BenchDocuments.h"
 #include "processor/Vgk2AudioProcessor.h"
 
 #include <benchmark/benchmark.h>
 
+#if __has_include(<valgrind/callgrind.h>)
+ #include <valgrind/callgrind.h>
+ #define VGK_CALLGRIND_MARKS 1
+#endif
+
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -37,6 +52,19 @@ void useBenchLibrary()
     vgk::bench::useDemoDocuments (vgk::bench::demoLibrary ("offline", options));
 }
 
+/** The events cut into host blocks at 48 kHz, with tailSeconds of silence after the last. */
+std::vector<juce::MidiBuffer> cutIntoBlocks (const juce::MidiMessageSequence& events, double tailSeconds, int block)
+{
+    const auto frames = (juce::int64) ((events.getEndTime() + tailSeconds) * rate);
+    std::vector<juce::MidiBuffer> blocks ((size_t) (frames / block + 1));
+    for (const auto* e : events)
+    {
+        const auto frame = (juce::int64) (e->message.getTimeStamp() * rate);
+        blocks[(size_t) (frame / block)].addEvent (e->message, (int) (frame % block));
+    }
+    return blocks;
+}
+
 /** 256 notes, one every 8 ms across five octaves and both instruments' articulations, held
     for five seconds each, then two seconds of tail; cut into host blocks before timing. */
 std::vector<juce::MidiBuffer> denseWorkload (int block)
@@ -50,15 +78,29 @@ std::vector<juce::MidiBuffer> denseWorkload (int block)
         events.addEvent (juce::MidiMessage::noteOff (1, key), at + 5.0);
     }
     events.sort();
+    return cutIntoBlocks (events, 2.0, block);
+}
 
-    const auto frames = (juce::int64) ((events.getEndTime() + 2.0) * rate);
-    std::vector<juce::MidiBuffer> blocks ((size_t) (frames / block + 1));
-    for (const auto* e : events)
+/** The whole-render performance: a note every 22 ms from 0.1 s to 34 s over keys 40..84 (in
+    steps of 7), velocities 60..119, each held 0.9 s and then released, before its key comes
+    round again (a note-off stops every sounding note of its key), into a 3 s release (or,
+    without note-offs, left to ring out or be stolen); 41 s with the tail. */
+std::vector<juce::MidiBuffer> wholeRenderWorkload (int block, bool noteOffs)
+{
+    juce::MidiMessageSequence events;
+    for (int i = 0;; ++i)
     {
-        const auto frame = (juce::int64) (e->message.getTimeStamp() * rate);
-        blocks[(size_t) (frame / block)].addEvent (e->message, (int) (frame % block));
+        const double at = 0.1 + i * 0.022;
+        if (at > 34.0)
+            break;
+        const int key = 40 + (i * 7) % 45;
+        const int channel = 1 + i % 8;   // the instrument plays every channel alike
+        events.addEvent (juce::MidiMessage::noteOn (channel, key, (juce::uint8) (60 + (i * 37) % 60)), at);
+        if (noteOffs)
+            events.addEvent (juce::MidiMessage::noteOff (channel, key), at + 0.9);
     }
-    return blocks;
+    events.sort();
+    return cutIntoBlocks (events, 41.0 - events.getEndTime(), block);
 }
 
 double threadCpuSeconds()
@@ -165,9 +207,94 @@ void BM_OfflineDenseWorkload (benchmark::State& state)
     state.counters["system_per_wall"] = wallSeconds > 0.0 ? used.systemSeconds / wallSeconds : 0.0;
     state.counters["user_per_wall"] = wallSeconds > 0.0 ? used.userSeconds / wallSeconds : 0.0;
 }
+
+void BM_WholeRender (benchmark::State& state)
+{
+    useBenchLibrary();   // as `make install-library` installs it (durations at 3x), streaming
+    const int block = (int) state.range (0);
+    const bool noteOffs = state.range (1) != 0;
+
+    Vgk2AudioProcessor processor;
+    processor.waitForLoader();
+
+    // Keyboard mode (the notes ring on together) with a 3 s release; effects, fret and
+    // stroke noises and the doubled part off: what is left is the notes themselves.
+    processor.setParameterNotifying (211, 1.0f, false);
+    processor.setParameterNotifying (227, 3000.0f, false);
+    processor.setParameterNotifying (46, -1.0f, false);
+    processor.setParameterNotifying (12, 0.0f, false);
+    processor.setParameterNotifying (213, 0.0f, false);
+    processor.setParameterNotifying (6, 0.0f, false);
+    processor.setNonRealtime (true);
+    processor.prepareToPlay (rate, block);
+    if (processor.getLoadStatusText() != "Success")
+    {
+        state.SkipWithError ("the demo library did not load");
+        return;
+    }
+
+    const auto blocks = wholeRenderWorkload (block, noteOffs);
+    juce::AudioBuffer<float> buffer (2, block);
+    juce::MidiBuffer midi;
+    midi.ensureSize (8192);
+    auto& module = processor.getAudioModule();
+    double wallSeconds = 0.0, audioSeconds = 0.0, voiceSamples = 0.0;
+    ProcessUsage used;
+    int peakVoices = 0;
+
+    for (auto _ : state)
+    {
+        const auto framesStart = module.getRenderedVoiceFrames();
+        const auto wallStart = std::chrono::steady_clock::now();
+        const auto usageStart = ProcessUsage::now();
+       #if VGK_CALLGRIND_MARKS
+        CALLGRIND_ZERO_STATS;
+       #endif
+
+        for (const auto& events : blocks)
+        {
+            midi = events;
+            buffer.clear();
+            processor.processBlock (buffer, midi);
+            peakVoices = std::max (peakVoices, module.getActiveVoiceCount());
+        }
+
+       #if VGK_CALLGRIND_MARKS
+        CALLGRIND_DUMP_STATS_AT ("whole render");
+       #endif
+        used += ProcessUsage::now() - usageStart;
+        wallSeconds += std::chrono::duration<double> (std::chrono::steady_clock::now() - wallStart).count();
+        audioSeconds += (double) blocks.size() * block / rate;
+        voiceSamples += (double) (module.getRenderedVoiceFrames() - framesStart);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0)[0]);
+
+        // Every voice goes, so the next iteration starts as this one did.
+        state.PauseTiming();
+        module.resetVoices();
+        state.ResumeTiming();
+    }
+
+    const double renders = (double) state.iterations();
+    const double engineRate = processor.getEngine().getSampleRate();
+    state.counters["voice_samples"] = voiceSamples / renders;
+    state.counters["mean_voices"] = audioSeconds > 0.0 && engineRate > 0.0 ? voiceSamples / (audioSeconds * engineRate) : 0.0;
+    state.counters["peak_voices"] = peakVoices;
+    state.counters["audio_seconds"] = audioSeconds / renders;
+    state.counters["user_s"] = used.userSeconds / renders;
+    state.counters["system_s"] = used.systemSeconds / renders;
+    state.counters["cpu_ns_per_voice_sample"] = voiceSamples > 0.0 ? (used.userSeconds + used.systemSeconds) * 1.0e9 / voiceSamples : 0.0;
+    state.counters["realtime_factor"] = wallSeconds > 0.0 ? audioSeconds / wallSeconds : 0.0;
+    state.counters["voluntary_switches_per_audio_s"] = audioSeconds > 0.0 ? used.voluntarySwitches / audioSeconds : 0.0;
+}
 } // namespace
 
 // Arguments: host block frames, streaming (1) or memory (0) voices.
 BENCHMARK (BM_OfflineDenseWorkload)
     ->Args ({ 512, 1 })->Args ({ 64, 1 })->Args ({ 512, 0 })->Args ({ 64, 0 })
     ->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (2);
+
+// Arguments: host block frames, note-offs (1) or notes left to ring (0).
+// One render per run (callgrind counts it); --benchmark_repetitions=N repeats it for timings.
+BENCHMARK (BM_WholeRender)
+    ->ArgNames ({ "block", "note_offs" })->Args ({ 512, 1 })->Args ({ 64, 1 })->Args ({ 512, 0 })
+    ->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (1);

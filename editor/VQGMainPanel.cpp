@@ -26,10 +26,9 @@ constexpr ArticulationEntry articulationButtons[VQGMainPanel::numArticulations] 
 };
 
 
-const juce::Font& valueFont()
+juce::Font valueFont()
 {
-    static const juce::Font font = SharedFonts::dinRegular16().createFont().withHeight (14.0f);
-    return font;
+    return SharedFonts::dinRegular16().createFont().withHeight (14.0f);
 }
 } // namespace
 

@@ -40,10 +40,9 @@ constexpr double columnFractions[7] = { 0.1814, 0.12442, 0.107, 0.10116, 0.1174,
 
 constexpr const char* labelKeys[3] = { "String", "Articulation", "Pitch" };
 
-const juce::Font& cellFont()
+juce::Font cellFont()
 {
-    static const juce::Font font = SharedFonts::helveticaRegular14().createFont();
-    return font;
+    return SharedFonts::helveticaRegular14().createFont();
 }
 
 /** The filters' first item, which lets every row through, in the interface language. */

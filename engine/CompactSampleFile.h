@@ -54,8 +54,12 @@ public:
     /** Positional read; returns the bytes read. */
     std::size_t readAt (std::uint64_t offset, void* destination, std::size_t bytes) const noexcept
     {
+        reads.fetch_add (1, std::memory_order_relaxed);
         return file.readAt (offset, destination, bytes);
     }
+
+    /** Reads made through this file so far (each one request to the system; diagnostics). */
+    std::uint64_t getReadCount() const noexcept { return reads.load (std::memory_order_relaxed); }
 
     const std::string& getDbName() const noexcept { return dbName; }
     const std::string& getFileName() const noexcept { return fileName; }
@@ -68,5 +72,6 @@ private:
 
     mutable juce::SpinLock lock;       // opening and closing
     std::atomic<int> holders { 0 };    // above 0 only while the file is open
+    mutable std::atomic<std::uint64_t> reads { 0 };
     bool open = false;                 // under the lock
 };

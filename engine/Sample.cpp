@@ -126,20 +126,23 @@ void Sample::loadAll()
 std::int64_t Sample::readBlock (std::int64_t startFrame, int count, float* out, float* tail, bool allowLoop)
 {
     const int channels = getChannels();
-    std::int64_t delivered = 0;
-    const auto next = stream.readFrames (out, startFrame, count, record.useLoop, record.loopStart,
-                                         record.loopEnd, allowLoop, &delivered);
+    std::int64_t delivered = 0, tailDelivered = 0;
+    std::int64_t next;
+
+    // The block and the frames after it (what interpolation looks ahead to) in one read
+    // where the loop allows.
+    if (tail != nullptr)
+        next = stream.readFramesWithTail (out, startFrame, count, tail, tailFrames, record.useLoop, record.loopStart,
+                                          record.loopEnd, allowLoop, &delivered, &tailDelivered);
+    else
+        next = stream.readFrames (out, startFrame, count, record.useLoop, record.loopStart,
+                                  record.loopEnd, allowLoop, &delivered);
+
     std::fill (out + delivered * channels, out + (std::int64_t) count * channels, 0.0f);
     lastReadFrame.store (next, std::memory_order_relaxed);
 
     if (tail != nullptr)
-    {
-        std::int64_t tailDelivered = 0;
-        if (delivered > 0)
-            stream.readFrames (tail, next, tailFrames, record.useLoop, record.loopStart, record.loopEnd,
-                               allowLoop, &tailDelivered);
         std::fill (tail + tailDelivered * channels, tail + tailFrames * channels, 0.0f);
-    }
 
     return next;
 }
@@ -148,37 +151,45 @@ void Sample::readStreamingBlocks()
 {
     const int blockFrames = streamBufferFrames;
     const bool allowLoop = record.useLoop != 1;
+    const std::int64_t b = blockFrames;
+    const auto floatsPerBlock = (size_t) blockFrames * (size_t) std::max (getChannels(), 1);
 
-    if (data.get() == nullptr)
-    {
-        data = allocateBlock (blockFrames);
-        dataFrames = blockFrames;
-    }
-
-    auto next = readBlock (record.headStartFrame, blockFrames, data.get(), headTail, allowLoop);
-    record.cueBlockCount = 1;
-
+    std::int64_t cues = 0;
     if (record.cueStart != 0)
     {
-        const std::int64_t b = blockFrames;
-        auto h = record.cueStart / b;
-        record.cueBlockIndex = (int) h;
+        cues = record.cueStart / b;
+        record.cueBlockIndex = (int) cues;
 
-        if (record.cueStart - b * h > b / 2 && stream.getFrameCount() - b * h > b)
-            ++h;
-
-        record.cueBlockCount = (int) h + 1;
-
-        for (std::int64_t i = 0; i < h; ++i)
-        {
-            if ((size_t) i >= cueBlocks.size())
-            {
-                cueBlocks.push_back (allocateBlock (blockFrames));
-                cueBlockTails.emplace_back ((size_t) (tailFrames * getChannels()), 0.0f);
-            }
-            next = readBlock (next, blockFrames, cueBlocks[(size_t) i].get(), cueBlockTails[(size_t) i].data(), allowLoop);
-        }
+        if (record.cueStart - b * cues > b / 2 && stream.getFrameCount() - b * cues > b)
+            ++cues;
     }
+
+    // The head and its cue blocks share one block: one request to the system per sample,
+    // not one per block (a library holds thousands of blocks).
+    if (data.get() == nullptr)
+    {
+        data = allocateBlock ((1 + cues) * b);
+        dataFrames = blockFrames;
+        for (std::int64_t i = 0; i < cues; ++i)
+            cueBlocks.push_back (data.get() + (size_t) (1 + i) * floatsPerBlock);
+    }
+    else if ((std::int64_t) cueBlocks.size() < cues)
+    {
+        // A head captured from the disk came alone: the cue blocks get a block of their own.
+        const auto missing = cues - (std::int64_t) cueBlocks.size();
+        cueStorage.push_back (allocateBlock (missing * b));
+        for (std::int64_t i = 0; i < missing; ++i)
+            cueBlocks.push_back (cueStorage.back().get() + (size_t) i * floatsPerBlock);
+    }
+
+    while ((std::int64_t) cueBlockTails.size() < cues)
+        cueBlockTails.emplace_back ((size_t) (tailFrames * getChannels()), 0.0f);
+
+    auto next = readBlock (record.headStartFrame, blockFrames, data.get(), headTail, allowLoop);
+    record.cueBlockCount = (int) cues + 1;
+
+    for (std::int64_t i = 0; i < cues; ++i)
+        next = readBlock (next, blockFrames, cueBlocks[(size_t) i], cueBlockTails[(size_t) i].data(), allowLoop);
 
     headFrames.store (next, std::memory_order_release);
     state.store (0, std::memory_order_release);
@@ -223,7 +234,7 @@ void Sample::readFrameAt (std::int64_t frame, int blockIndex, float& left, float
     }
     else if ((size_t) (blockIndex - 1) < cueBlocks.size())
     {
-        block = cueBlocks[(size_t) (blockIndex - 1)].get();
+        block = cueBlocks[(size_t) (blockIndex - 1)];
         frames = streamBufferFrames;
     }
 

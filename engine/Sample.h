@@ -99,7 +99,7 @@ public:
 
     /** Cue blocks held after the head: the record's cueBlockCount minus 1 (which counts the head). */
     int getCueBlockCount() const noexcept { return static_cast<int> (cueBlocks.size()); }
-    const float* getCueBlock (int index) const noexcept { return cueBlocks[(size_t) index].get(); }
+    const float* getCueBlock (int index) const noexcept { return cueBlocks[(size_t) index]; }
     const float* getCueBlockTail (int index) const noexcept { return cueBlockTails[(size_t) index].data(); }
 
     /** One frame of the head (blockIndex below 1) or of cue block blockIndex - 1; frames
@@ -172,10 +172,11 @@ private:
     int streamBufferFrames = 0;
     bool purgeAtStart = false;
 
-    SampleBlock data;
+    SampleBlock data;                  // streaming: the head, then the cue blocks
     std::int64_t dataFrames = 0;
     float headTail[2 * tailFrames] {};
-    std::vector<SampleBlock> cueBlocks;
+    std::vector<float*> cueBlocks;     // in data, or in cueStorage
+    std::vector<SampleBlock> cueStorage;
     std::vector<std::vector<float>> cueBlockTails;
     std::int64_t heldBytes = 0;
 

@@ -15,6 +15,7 @@ namespace
     struct ReadScratch
     {
         std::vector<unsigned char> staging;
+        std::vector<unsigned char> window;   // what a read near the loop's end reads ahead
         std::vector<float> crossfade;
 
         void ensureAllocated()
@@ -22,6 +23,7 @@ namespace
             if (staging.empty())
             {
                 staging.resize ((size_t) SampleStream::stagingBytes);
+                window.resize ((size_t) SampleStream::stagingBytes);
                 crossfade.resize ((size_t) SampleStream::crossfadeFrames * 2);
             }
         }
@@ -239,28 +241,69 @@ void SampleStream::convert24 (const unsigned char* in, float* out, std::size_t s
 }
 
 std::int64_t SampleStream::readPlain (float* out, std::int64_t startFrame, std::int64_t count,
-                                      unsigned char* staging) const
+                                      const ReadBuffers& buffers) const
+{
+    return readPlainSplit (out, startFrame, count, nullptr, 0, buffers);
+}
+
+std::int64_t SampleStream::readRaw (std::int64_t first, std::int64_t frames, unsigned char* bytes) const
+{
+    const auto offset = baseOffset + dataOffset + (std::uint64_t) first * (std::uint64_t) bytesPerFrame;
+    return (std::int64_t) file->readAt (offset, bytes, (std::size_t) (frames * bytesPerFrame)) / bytesPerFrame;
+}
+
+std::int64_t SampleStream::readPlainSplit (float* out, std::int64_t startFrame, std::int64_t count,
+                                           float* second, std::int64_t secondCount, const ReadBuffers& buffers) const
 {
     if (! open || count <= 0 || startFrame < 0 || startFrame >= (std::int64_t) frameCount)
         return 0;
 
-    count = std::min (count, (std::int64_t) frameCount - startFrame);
+    const auto total = std::min (count + std::max<std::int64_t> (secondCount, 0), (std::int64_t) frameCount - startFrame);
 
     const std::int64_t framesPerChunk = stagingBytes / bytesPerFrame;
     std::int64_t done = 0;
 
-    while (done < count)
+    // Converts frames [from, from + frames) of the whole read, which sit in the staging
+    // bytes, to wherever they belong: out below count, second from there on.
+    const auto convertTo = [&] (const unsigned char* bytes, std::int64_t from, std::int64_t frames)
     {
-        const auto frames = std::min (framesPerChunk, count - done);
-        const auto offset = baseOffset + dataOffset + (std::uint64_t) (startFrame + done) * (std::uint64_t) bytesPerFrame;
-        const auto bytes = file->readAt (offset, staging, (std::size_t) (frames * bytesPerFrame));
-        const auto framesRead = (std::int64_t) bytes / bytesPerFrame;
-        const auto samples = (std::size_t) (framesRead * channels);
+        while (frames > 0)
+        {
+            const bool first = from < count;
+            float* target = first ? out + from * channels : second + (from - count) * channels;
+            const auto n = first ? std::min (frames, count - from) : frames;
+            const auto samples = (std::size_t) (n * channels);
 
-        if (sixteenBit)
-            convert16 (staging, out + done * channels, samples);
-        else
-            convert24 (staging, out + done * channels, samples);
+            if (sixteenBit)
+                convert16 (bytes, target, samples);
+            else
+                convert24 (bytes, target, samples);
+
+            bytes += n * bytesPerFrame;
+            from += n;
+            frames -= n;
+        }
+    };
+
+    // Frames the window read ahead are taken from it.
+    if (buffers.window != nullptr)
+        for (int k = 0; k < buffers.window->count; ++k)
+        {
+            const auto& stretch = buffers.window->stretches[k];
+            if (startFrame >= stretch.first && startFrame + total <= stretch.first + stretch.frames)
+            {
+                convertTo (stretch.bytes + (startFrame - stretch.first) * bytesPerFrame, 0, total);
+                return total;
+            }
+        }
+
+    auto* staging = buffers.staging;
+    while (done < total)
+    {
+        const auto frames = std::min (framesPerChunk, total - done);
+        const auto framesRead = readRaw (startFrame + done, frames, staging);
+
+        convertTo (staging, done, framesRead);
 
         done += framesRead;
         if (framesRead < frames)
@@ -271,9 +314,9 @@ std::int64_t SampleStream::readPlain (float* out, std::int64_t startFrame, std::
 }
 
 void SampleStream::applyCrossfade (float* out, std::int64_t blockStart, std::int64_t blockFrames,
-                                   std::int64_t loopStart, std::int64_t loopEnd,
-                                   float* fade, unsigned char* staging) const
+                                   std::int64_t loopStart, std::int64_t loopEnd, const ReadBuffers& buffers) const
 {
+    float* fade = buffers.fade;
     // Loop points near the start shorten the fade to the frames that exist before them.
     const auto length = std::min<std::int64_t> ({ (std::int64_t) crossfadeFrames, loopStart, loopEnd });
     if (length <= 0 || blockFrames <= 0)
@@ -286,7 +329,7 @@ void SampleStream::applyCrossfade (float* out, std::int64_t blockStart, std::int
         return;
 
     std::fill (fade, fade + (size_t) crossfadeFrames * 2, 0.0f);
-    readPlain (fade, loopStart - length, length, staging);
+    readPlain (fade, loopStart - length, length, buffers);
 
     const auto lengthF = (float) length;
     for (auto frame = first; frame < last; ++frame)
@@ -307,13 +350,24 @@ std::int64_t SampleStream::readFrames (float* out, std::int64_t startFrame, std:
     if (delivered != nullptr)
         *delivered = 0;
 
-    const auto frames = (std::int64_t) frameCount;
-    if (! open || count <= 0 || startFrame < 0 || startFrame >= frames)
+    if (! open || count <= 0 || startFrame < 0 || startFrame >= (std::int64_t) frameCount)
         return startFrame;
 
     ScratchLease lease;
-    auto* staging = lease.get().staging.data();
-    auto* fade = lease.get().crossfade.data();
+    const ReadBuffers buffers { lease.get().staging.data(), lease.get().crossfade.data(), nullptr };
+    return readFramesWith (out, startFrame, count, loopMode, loopStart, loopEnd, allowLoop, delivered, buffers);
+}
+
+std::int64_t SampleStream::readFramesWith (float* out, std::int64_t startFrame, std::int64_t count,
+                                           int loopMode, std::int64_t loopStart, std::int64_t loopEnd,
+                                           bool allowLoop, std::int64_t* delivered, const ReadBuffers& buffers) const
+{
+    if (delivered != nullptr)
+        *delivered = 0;
+
+    const auto frames = (std::int64_t) frameCount;
+    if (! open || count <= 0 || startFrame < 0 || startFrame >= frames)
+        return startFrame;
 
     const bool pastLoopEnd = loopMode == 1 && loopEnd < startFrame;
     const bool loopUsable = loopMode != 0 && loopStart >= 0 && loopStart < loopEnd && loopEnd <= frames;
@@ -321,14 +375,14 @@ std::int64_t SampleStream::readFrames (float* out, std::int64_t startFrame, std:
     if (loopUsable && loopEnd < startFrame + count && (loopMode != 1 || allowLoop) && ! pastLoopEnd)
     {
         const auto first = std::clamp<std::int64_t> (loopEnd - startFrame, 0, count);
-        const auto got = readPlain (out, startFrame, first, staging);
-        applyCrossfade (out, startFrame, got, loopStart, loopEnd, fade, staging);
+        const auto got = readPlain (out, startFrame, first, buffers);
+        applyCrossfade (out, startFrame, got, loopStart, loopEnd, buffers);
 
         if (got < first)
             std::fill (out + got * channels, out + first * channels, 0.0f);
 
         const auto rest = count - first;
-        const auto gotAfterLoop = readPlain (out + first * channels, loopStart, rest, staging);
+        const auto gotAfterLoop = readPlain (out + first * channels, loopStart, rest, buffers);
 
         if (delivered != nullptr)
             *delivered = got < first ? got : first + gotAfterLoop;
@@ -336,7 +390,7 @@ std::int64_t SampleStream::readFrames (float* out, std::int64_t startFrame, std:
         return loopStart + rest;
     }
 
-    const auto got = readPlain (out, startFrame, std::min (count, frames - startFrame), staging);
+    const auto got = readPlain (out, startFrame, std::min (count, frames - startFrame), buffers);
     const auto next = startFrame + got;
 
     if (delivered != nullptr)
@@ -344,10 +398,80 @@ std::int64_t SampleStream::readFrames (float* out, std::int64_t startFrame, std:
 
     if (loopUsable && loopMode == 1 && allowLoop && ! pastLoopEnd && loopEnd - crossfadeFrames < next)
     {
-        applyCrossfade (out, startFrame, got, loopStart, loopEnd, fade, staging);
+        applyCrossfade (out, startFrame, got, loopStart, loopEnd, buffers);
         if (next == loopEnd)
             return loopStart;
     }
 
     return next;
+}
+
+std::int64_t SampleStream::readFramesWithTail (float* out, std::int64_t startFrame, std::int64_t count,
+                                               float* tail, std::int64_t tailCount,
+                                               int loopMode, std::int64_t loopStart, std::int64_t loopEnd,
+                                               bool allowLoop, std::int64_t* delivered, std::int64_t* tailDelivered) const
+{
+    *delivered = 0;
+    *tailDelivered = 0;
+
+    const auto frames = (std::int64_t) frameCount;
+    if (! open || count <= 0 || startFrame < 0 || startFrame >= frames)
+        return startFrame;
+
+    // The loop is out of play for both reads when it is unusable, when a loop that ends at
+    // the release is not followed (or was passed), or when both reads end before its
+    // crossfade begins; then they are one stretch of the file.
+    const bool loopUsable = loopMode != 0 && loopStart >= 0 && loopStart < loopEnd && loopEnd <= frames;
+    const bool loopIgnored = ! loopUsable || (loopMode == 1 && (! allowLoop || loopEnd < startFrame));
+    const bool beforeFade = startFrame + count + std::max<std::int64_t> (tailCount, 0) < loopEnd - crossfadeFrames;
+
+    ScratchLease lease;
+    ReadBuffers buffers { lease.get().staging.data(), lease.get().crossfade.data(), nullptr };
+
+    if (! loopIgnored && ! beforeFade)
+    {
+        // Near the loop's end the reads are the block up to the loop end, the frames before
+        // the loop start (the crossfade), the frames after it and the tail: two stretches
+        // of the file at most, read ahead once each (one, where they meet).
+        ReadWindow window;
+        const auto extra = std::max<std::int64_t> (tailCount, 0);
+        std::int64_t firsts[2] = { startFrame, std::max<std::int64_t> (0, loopStart - crossfadeFrames) };
+        std::int64_t ends[2] = { std::min (frames, startFrame + count + extra), std::min (frames, loopStart + count + extra) };
+        int stretches = 2;
+
+        if (firsts[0] <= ends[1] && firsts[1] <= ends[0])
+        {
+            firsts[0] = std::min (firsts[0], firsts[1]);
+            ends[0] = std::max (ends[0], ends[1]);
+            stretches = 1;
+        }
+
+        std::int64_t needed = 0;
+        for (int k = 0; k < stretches; ++k)
+            needed += std::max<std::int64_t> (0, ends[k] - firsts[k]) * bytesPerFrame;
+
+        if (needed <= (std::int64_t) lease.get().window.size())
+        {
+            auto* bytes = lease.get().window.data();
+            for (int k = 0; k < stretches; ++k)
+            {
+                auto& stretch = window.stretches[window.count++];
+                stretch.first = firsts[k];
+                stretch.bytes = bytes;
+                stretch.frames = ends[k] > firsts[k] ? readRaw (firsts[k], ends[k] - firsts[k], bytes) : 0;
+                bytes += std::max<std::int64_t> (0, ends[k] - firsts[k]) * bytesPerFrame;
+            }
+            buffers.window = &window;
+        }
+
+        const auto next = readFramesWith (out, startFrame, count, loopMode, loopStart, loopEnd, allowLoop, delivered, buffers);
+        if (*delivered > 0 && tailCount > 0)
+            readFramesWith (tail, next, tailCount, loopMode, loopStart, loopEnd, allowLoop, tailDelivered, buffers);
+        return next;
+    }
+
+    const auto got = readPlainSplit (out, startFrame, count, tail, tailCount, buffers);
+    *delivered = std::min (got, count);
+    *tailDelivered = *delivered > 0 ? got - *delivered : 0;
+    return startFrame + *delivered;
 }

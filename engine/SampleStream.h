@@ -57,6 +57,15 @@ public:
                              int loopMode, std::int64_t loopStart, std::int64_t loopEnd,
                              bool allowLoop, std::int64_t* delivered = nullptr) const;
 
+    /** readFrames of `count` frames into out, then of `tailCount` frames from where it
+        continues into tail (when it delivered any), as two calls would; away from the loop's
+        end and its crossfade both come from one positional read. `tailDelivered` receives
+        the frames written to tail. */
+    std::int64_t readFramesWithTail (float* out, std::int64_t startFrame, std::int64_t count,
+                                     float* tail, std::int64_t tailCount,
+                                     int loopMode, std::int64_t loopStart, std::int64_t loopEnd,
+                                     bool allowLoop, std::int64_t* delivered, std::int64_t* tailDelivered) const;
+
     bool isOpen() const noexcept { return open; }
     bool isTruncated() const noexcept { return truncated; }
     bool is16Bit() const noexcept { return sixteenBit; }
@@ -73,11 +82,41 @@ public:
     static void convert24 (const unsigned char* in, float* out, std::size_t samples) noexcept;
 
 private:
-    std::int64_t readPlain (float* out, std::int64_t startFrame, std::int64_t count,
-                            unsigned char* staging) const;
+    /** Raw PCM read ahead for one read: up to two stretches of the file (the block, and what
+        the loop brings back), each from `first` for `frames` frames. */
+    struct ReadWindow
+    {
+        struct Stretch
+        {
+            std::int64_t first = 0, frames = 0;
+            const unsigned char* bytes = nullptr;
+        };
+
+        Stretch stretches[2];
+        int count = 0;
+    };
+
+    /** What one read works with: its staging bytes, the crossfade's frames and the window
+        (null: every read goes to the file). */
+    struct ReadBuffers
+    {
+        unsigned char* staging = nullptr;
+        float* fade = nullptr;
+        const ReadWindow* window = nullptr;
+    };
+
+    std::int64_t readFramesWith (float* out, std::int64_t startFrame, std::int64_t count,
+                                 int loopMode, std::int64_t loopStart, std::int64_t loopEnd,
+                                 bool allowLoop, std::int64_t* delivered, const ReadBuffers& buffers) const;
+    std::int64_t readPlain (float* out, std::int64_t startFrame, std::int64_t count, const ReadBuffers& buffers) const;
+    /** readPlain of count + secondCount frames, the first count into out, the rest into
+        second; returns the frames delivered in all. */
+    std::int64_t readPlainSplit (float* out, std::int64_t startFrame, std::int64_t count,
+                                 float* second, std::int64_t secondCount, const ReadBuffers& buffers) const;
     void applyCrossfade (float* out, std::int64_t blockStart, std::int64_t blockFrames,
-                         std::int64_t loopStart, std::int64_t loopEnd,
-                         float* fade, unsigned char* staging) const;
+                         std::int64_t loopStart, std::int64_t loopEnd, const ReadBuffers& buffers) const;
+    /** Reads frames [first, first + frames) raw into bytes; returns the frames read. */
+    std::int64_t readRaw (std::int64_t first, std::int64_t frames, unsigned char* bytes) const;
 
     CompactSampleFile* file = nullptr;
     std::uint64_t baseOffset = 0;

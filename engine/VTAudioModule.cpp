@@ -65,13 +65,27 @@ VTAudioModule::VTAudioModule (VTSamplerEngine& engine_, VTSamplePool& pool_, Voi
 {
     voices.reserve (maxVoices);
 
+    // One mapping holds the stream buffers of all voices (one system call, not one per
+    // voice). Voice i's buffers start `stride` floats after voice i - 1's: a few cache lines
+    // more than they take, so that voices reading the same column of their buffers (voices
+    // started together at one pitch) fall into different sets of the caches. At a whole
+    // power of two apart, every voice's frame would compete for the same few ways.
+    const bool streamingVoices = ! factory && engine.streaming != 0;
+    const auto perVoice = VTDSVoice::bufferFloats (engine.getStreamBufferFrames());
+    constexpr std::size_t floatsPerLine = 16;
+    const auto stride = perVoice + 5 * floatsPerLine;
+
+    if (streamingVoices)
+        streamBuffers = vgk::platform::ZeroedPages (stride * (size_t) maxVoices);
+
     for (int i = 0; i < maxVoices; ++i)
     {
         if (factory)
             voices.push_back (factory (engine, *this));
-        else if (engine.streaming != 0)
+        else if (streamingVoices)
             voices.push_back (std::make_unique<VTDSVoice> (&engine, this, engine.getStreamBufferFrames(),
-                                                           &pool.getDiskStreamer()));
+                                                           &pool.getDiskStreamer(),
+                                                           streamBuffers.data() + stride * (size_t) i));
         else
             voices.push_back (std::make_unique<VTMemoryVoice> (&engine, this));
     }
@@ -120,6 +134,8 @@ void VTAudioModule::renderFrame (VTMixFrame& dryBus, VTMixFrame& sendBus, bool c
 void VTAudioModule::renderFrames (float* const* dry, float* const* send, int numFrames, bool companionMode) noexcept
 {
     // Voice by voice: nothing outside a voice changes it between two events.
+    renderedVoiceFrames.store (renderedVoiceFrames.load (std::memory_order_relaxed) + (std::uint64_t) activeVoices.size() * (std::uint64_t) std::max (numFrames, 0),
+                               std::memory_order_relaxed);
     for (VTVoice* voice : activeVoices)
         voice->renderBlock (dry, send, numFrames, companionMode);
 }

@@ -2,7 +2,10 @@
 
 #include "engine/VTEngineVoices.h"
 #include "engine/VTVoice.h"
+#include "platform/ZeroedPages.h"
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -96,6 +99,11 @@ public:
     int getVoiceCount() const noexcept { return voiceCount; }
     int& getCycleCounter() noexcept { return cycleCounter; }
 
+    /** Voice frames mixed so far: every active voice's frames of every span rendered (a
+        voice that ends inside a span counts the whole span). What a render's cost is
+        measured per; any thread reads it. */
+    std::uint64_t getRenderedVoiceFrames() const noexcept { return renderedVoiceFrames.load (std::memory_order_relaxed); }
+
     /** The instrument that holds articulation ids 0..74 (the product code and "Cm"). */
     void setCompanionInstrumentName (const std::string& name);
 
@@ -111,11 +119,15 @@ private:
 
     VTSamplerEngine& engine;
     VTSamplePool& pool;
+    /** The stream buffers of every streaming voice, one mapping (declared before the voices,
+        so it outlives them). */
+    vgk::platform::ZeroedPages streamBuffers;
     std::vector<std::unique_ptr<VTVoice>> voices;
     int voiceCount = 0;
     int cycleCounter = 0;
     std::vector<VTVoice*> activeVoices;
     bool voicesFinished = false;
+    std::atomic<std::uint64_t> renderedVoiceFrames { 0 };
     std::string companionName { "VGKCm" };
 
     // Voice resets come from the message thread (voice count), the loader thread (a new

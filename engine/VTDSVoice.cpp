@@ -40,16 +40,30 @@ float VTDSVoice::bufferMegabytes (int frames) noexcept
     return (float) (2.0 * bufferChannels * (double) frames * sizeof (float) / (1024.0 * 1024.0));
 }
 
-VTDSVoice::VTDSVoice (VTSamplerEngine* engine_, Listener* listener_, int frames, VTDiskStreamer* streamer_)
+int VTDSVoice::clampedBufferFrames (int frames) noexcept
+{
+    return frames < 1 ? defaultStreamBufferFrames : std::clamp (frames, minimumStreamBufferFrames, maximumStreamBufferFrames);
+}
+
+std::size_t VTDSVoice::bufferFloats (int frames) noexcept
+{
+    return 2 * (size_t) clampedBufferFrames (frames) * bufferChannels;
+}
+
+VTDSVoice::VTDSVoice (VTSamplerEngine* engine_, Listener* listener_, int frames, VTDiskStreamer* streamer_, float* storage)
     : VTVoice (engine_, listener_), streamer (streamer_)
 {
-    bufferFrames = frames < 1 ? defaultStreamBufferFrames
-                              : std::clamp (frames, minimumStreamBufferFrames, maximumStreamBufferFrames);
+    bufferFrames = clampedBufferFrames (frames);
+
+    if (storage == nullptr)
+    {
+        bufferPages = vgk::platform::ZeroedPages (bufferFloats (bufferFrames));
+        storage = bufferPages.data();
+    }
 
     const auto floatsPerBuffer = (size_t) bufferFrames * bufferChannels;
-    bufferPages = vgk::platform::ZeroedPages (2 * floatsPerBuffer);
-    buffers[0] = bufferPages.data();
-    buffers[1] = bufferPages.data() + floatsPerBuffer;
+    buffers[0] = storage;
+    buffers[1] = storage + floatsPerBuffer;
 
     for (auto& tag : blockTag)
         tag.store (0);
@@ -83,6 +97,9 @@ bool VTDSVoice::start (const SampleSlot& slot, const NoteSettings& newNote, cons
     currentBlock = -1;
     currentReady = false;
     underrunCounted = false;
+    wakeMark = INT64_MAX;
+    readyInnerFrames = 0;
+    headInnerFrames = 0;
     currentData = currentTail = nullptr;
     previousLeft = previousRight = 0.0f;
     head = nullptr;
@@ -154,6 +171,7 @@ bool VTDSVoice::start (const SampleSlot& slot, const NoteSettings& newNote, cons
         stopsAtEnd = ! loops;
     }
 
+    headInnerFrames = head != nullptr && headLength >= 4 ? (std::uint64_t) (headLength - 3) : 0;
     note.streamStart = preloadFrames - sequenceOffset;
     blockStart = 0;
     blockEnd = preloadFrames;   // the stream takes over here
@@ -223,6 +241,7 @@ bool VTDSVoice::pollReady() noexcept
     currentData = buffers[b];
     currentTail = bufferTails[b];
     currentReady = true;
+    readyInnerFrames = bufferFrames >= 4 ? (std::uint64_t) (bufferFrames - 3) : 0;
     return true;
 }
 
@@ -259,6 +278,7 @@ void VTDSVoice::enterBlock (std::int64_t block) noexcept
     blockStart = preloadFrames + block * bufferFrames;
     blockEnd = blockStart + bufferFrames;
     currentReady = false;
+    readyInnerFrames = 0;
     underrunCounted = false;
     currentData = currentTail = nullptr;
     sampleSlot.currentBuffer = (int) (block & 1);
@@ -267,10 +287,33 @@ void VTDSVoice::enterBlock (std::int64_t block) noexcept
     playBlock.store (block, std::memory_order_release);
 
     if (leftBuffer >= 0 && block + 1 < endBlock)
-        requestRefill (leftBuffer);
+        postRefill (leftBuffer);
 
     if (! pollReady())
+    {
+        // Late: the thread is needed now, not at the mark.
+        wakeAtMark (wakeMark);
         waitForBlockIfOffline();
+    }
+}
+
+void VTDSVoice::postRefill (int buffer) noexcept
+{
+    requestedBuffer.store (buffer, std::memory_order_relaxed);
+    pendingRequests.fetch_add (1, std::memory_order_release);
+    wakeMark = blockStart + bufferFrames / 2;
+}
+
+void VTDSVoice::wakeAtMark (std::int64_t q) noexcept
+{
+    if (q < wakeMark)
+        return;
+
+    // A pass that another voice woke may have served the request already: then there is
+    // nothing to wake the thread for.
+    wakeMark = INT64_MAX;
+    if (streamer != nullptr && pendingRequests.load (std::memory_order_relaxed) > 0)
+        streamer->wake();
 }
 
 bool VTDSVoice::rendersOffline() const noexcept
@@ -340,7 +383,7 @@ void VTDSVoice::waitForBlockIfOffline() noexcept
     diskUnresponsive = true;
 }
 
-void VTDSVoice::afterStep() noexcept
+void VTDSVoice::afterStepAtEdge() noexcept
 {
     if (memoryFallback)
     {
@@ -355,6 +398,8 @@ void VTDSVoice::afterStep() noexcept
     const auto q = (std::int64_t) position + sequenceOffset;
     if (q < blockEnd)
     {
+        wakeAtMark (q);
+
         if (currentBlock >= 0 && ! currentReady && ! pollReady())
             waitForBlockIfOffline();
         return;
@@ -392,10 +437,13 @@ bool VTDSVoice::spanAt (VoiceSpan& span) noexcept
         if (currentBlock < 0 || q < blockStart || q >= blockEnd || ! (currentReady || pollReady()))
             return false;
 
+        wakeAtMark (q);
+
+        // A run stops at the mark, so the step out of it wakes the disk thread.
         span.base = currentData;
         span.shift = sequenceOffset - blockStart;
         span.innerFrames = holdFrames (bufferFrames);
-        span.limit = (double) (blockEnd - sequenceOffset);
+        span.limit = (double) (std::min (wakeMark, blockEnd) - sequenceOffset);
         return true;
     }
 
@@ -485,7 +533,7 @@ void VTDSVoice::frameAt (std::int64_t q, float& left, float& right) noexcept
     }
 }
 
-void VTDSVoice::readAt (float& left, float& right) noexcept
+void VTDSVoice::readAtEdge (float& left, float& right) noexcept
 {
     const auto i = (std::int64_t) position;
     const double f = position - (double) i;
@@ -606,7 +654,10 @@ void VTDSVoice::serviceOwnRequest()
     // Every request is served by filling whatever the voice needs now. The requests are
     // taken before the note is read: a note started after this read posts a request of its
     // own, so none is lost.
-    if (pendingRequests.exchange (0, std::memory_order_acq_rel) <= 0)
+    // A voice with nothing pending is only read: every pass looks at every voice, and a
+    // store would take the line from the audio thread for nothing.
+    if (pendingRequests.load (std::memory_order_relaxed) <= 0
+        || pendingRequests.exchange (0, std::memory_order_acq_rel) <= 0)
         return;
 
     const auto word = noteWord.load (std::memory_order_acquire);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/CubicInterpolator.h"
 #include "engine/VTVoice.h"
 #include "platform/ZeroedPages.h"
 
@@ -18,7 +19,11 @@ class VTDiskStreamer;
     from the first frame that was not preloaded (across the loop). Block k lives in buffer
     k mod 2. With B = 1024 and a 1024-frame head, frames 0 .. 1023 come from the head,
     1024 .. 2047 from buffer 0, 2048 .. 3071 from buffer 1, and crossing 2048 asks for
-    buffer 0 to be refilled with frames 3072 .. 4095.
+    buffer 0 to be refilled with frames 3072 .. 4095. The request is counted at once, but
+    the disk thread is woken for it only when the voice passes the block's mark (its middle,
+    here 2560): a pass that runs before then, woken by another voice, serves it too, so the
+    thread wakes far less often than voices cross blocks, whatever the host's block size.
+    A note's first fill, and a block found late, wake it at once.
 
     Every filled buffer carries a tag (note generation, block index) that the disk thread
     publishes after the data: the voice reads a buffer only when the tag names the block it
@@ -58,8 +63,15 @@ public:
 
     /** Message thread: two zeroed buffers of 2 x B floats, counted in the engine's
         streamBufferMB. B below 1 takes the default; B is kept within 64 .. 65536. Their
-        memory becomes resident only when the voice first streams. */
-    VTDSVoice (VTSamplerEngine* engine, Listener* listener, int streamBufferFrames, VTDiskStreamer* streamer);
+        memory becomes resident only when the voice first streams. `storage`, when given,
+        holds bufferFloats (B) zeroed floats the voice uses for them instead of a mapping of
+        its own; it must outlive the voice. */
+    VTDSVoice (VTSamplerEngine* engine, Listener* listener, int streamBufferFrames, VTDiskStreamer* streamer,
+               float* storage = nullptr);
+
+    /** The B actually used for a requested B, and the floats of both buffers of one voice. */
+    static int clampedBufferFrames (int streamBufferFrames) noexcept;
+    static std::size_t bufferFloats (int streamBufferFrames) noexcept;
     ~VTDSVoice() override;
 
     bool start (const SampleSlot& slot, const NoteSettings& note, const EnvelopeSettings& envelope,
@@ -90,15 +102,54 @@ public:
         afterStep();
     }
 
-    /** What follows a step: the next stream block, or the wait for a late one offline. */
-    void afterStep() noexcept;
+    /** What follows a step: the next stream block, the wake-up at the mark, or the wait for
+        a late block offline. A step that stays inside a block that is there, before the
+        mark, does nothing and is decided here without a call. */
+    void afterStep() noexcept
+    {
+        if (! memoryFallback && position >= 0.0)
+        {
+            const auto q = (std::int64_t) position + sequenceOffset;
+            if (q < blockEnd && q < wakeMark && (currentReady || currentBlock < 0))
+                return;
+        }
+        afterStepAtEdge();
+    }
 
     /** The stretch of data in memory at `position`: the head, a cue block, or the stream
         block being played once it has arrived (false while it is late). */
     bool spanAt (VoiceSpan& span) noexcept;
 
-    /** The frame at `position`, read or interpolated (4-point cubic). */
-    void readAt (float& left, float& right) noexcept;
+    /** The frame at `position`, read or interpolated (4-point cubic). Between frames with
+        all four neighbours inside the stream block being played (once it is there) or inside
+        the head, it is interpolated here; every other frame goes to readAtEdge. */
+    void readAt (float& left, float& right) noexcept
+    {
+        const auto i = (std::int64_t) position;
+        const double f = position - (double) i;
+        const auto q = i + sequenceOffset;
+
+        if (f >= 2.220446e-16)
+        {
+            const float* p = nullptr;
+            if ((std::uint64_t) (q - 1 - blockStart) < readyInnerFrames)
+                p = currentData + (q - 1 - blockStart) * sampleChannels;
+            else if ((std::uint64_t) (q - 1) < headInnerFrames)
+                p = head + (q - 1) * sampleChannels;
+
+            if (p != nullptr)
+            {
+                const float z = (float) f - 0.5f;
+                if (sampleChannels == 1)
+                    left = right = CubicInterpolator::cubic (p[0], p[1], p[2], p[3], z);
+                else
+                    CubicInterpolator::stereoFrame (p, z, left, right);
+                return;
+            }
+        }
+
+        readAtEdge (left, right);
+    }
 
     // ---- inspection ---------------------------------------------------------------------
 
@@ -137,9 +188,16 @@ private:
         return ((std::uint64_t) generation << 32) | (std::uint32_t) (block + 1);
     }
 
+    void afterStepAtEdge() noexcept;
+    void readAtEdge (float& left, float& right) noexcept;
     void frameAt (std::int64_t q, float& left, float& right) noexcept;
     void preloadedFrame (std::int64_t q, float& left, float& right) const noexcept;
     void enterBlock (std::int64_t block) noexcept;
+    /** Counts a refill request for `buffer` without waking the disk thread: the wake comes at
+        the mark, halfway through the block being played, so that one pass serves what every
+        voice asked for meanwhile. */
+    void postRefill (int buffer) noexcept;
+    void wakeAtMark (std::int64_t q) noexcept;
     void savePreviousFrame (std::int64_t block) noexcept;
 
     /** Disk thread: reads stream block `block` from fileFrame into `buffer` and publishes
@@ -154,30 +212,18 @@ private:
     void wrapBack() noexcept;
     static std::int64_t frameAfter (const Sample& sample, std::int64_t frame, std::int64_t count) noexcept;
 
+    // Set at construction, read by both threads.
     VTDiskStreamer* streamer = nullptr;
     int bufferFrames = defaultStreamBufferFrames;   // B
-    vgk::platform::ZeroedPages bufferPages;   // both buffers; resident once the voice first streams
+    vgk::platform::ZeroedPages bufferPages;   // both buffers, without shared storage; resident once the voice first streams
     float* buffers[2] {};
-    float bufferTails[2][Sample::tailFrames * bufferChannels] {};
-    std::atomic<std::uint64_t> blockTag[2];
-    std::atomic<std::int64_t> playBlock { 0 };
 
-    // The hand-over. The note word is generation << 1, plus 1 while the note streams; the
-    // audio thread writes the word and the note's fields, the disk thread reads them.
-    std::atomic<std::uint64_t> noteWord { 0 };
-    std::atomic<Sample*> streamSample { nullptr };
-    std::atomic<std::int64_t> streamFirstFrame { 0 };
-    std::atomic<bool> streamCapture { false };
-    std::atomic<int> requestedBuffer { -1 };
-    std::atomic<int> pendingRequests { 0 };
-
-    // Disk thread: the stream's progress for the note it serves.
-    std::uint64_t servedNote = 0;
-    std::int64_t nextBlock = 0;
-    std::int64_t nextFileFrame = 0;
+    // The fields below are grouped by the thread that writes them, each group on cache lines
+    // of its own: the disk thread's stores would otherwise keep taking the audio thread's
+    // lines away from it (and back) on every pass.
 
     // Audio thread.
-    std::uint32_t audioGeneration = 0;
+    alignas (64) std::uint32_t audioGeneration = 0;
     int sampleChannels = 2;
     std::int64_t sequenceOffset = 0;     // sequence frame of position 0
     std::int64_t preloadFrames = 0;      // P
@@ -190,6 +236,11 @@ private:
     std::int64_t endBlock = INT64_MAX;   // first stream block wholly past the data
     std::int64_t currentBlock = -1;
     std::int64_t blockStart = 0, blockEnd = 0;   // sequence frames of the block being played
+    std::int64_t wakeMark = INT64_MAX;   // sequence frame at which a posted refill wakes the disk thread (none: max)
+    // Frames q - 1 of the block being played (from blockStart; 0 until it is there) and of
+    // the head at which all four frames of an interpolation lie inside it.
+    std::uint64_t readyInnerFrames = 0;
+    std::uint64_t headInnerFrames = 0;
     bool currentReady = false;
     bool underrunCounted = false;
     bool diskUnresponsive = false;
@@ -205,4 +256,23 @@ private:
 
     std::atomic<std::uint32_t> underruns { 0 };
     std::atomic<std::uint64_t> underrunFrames { 0 };
+
+    // The hand-over, written by the audio thread (the request count by both). The note word
+    // is generation << 1, plus 1 while the note streams; the audio thread writes the word and
+    // the note's fields, the disk thread reads them.
+    alignas (64) std::atomic<std::uint64_t> noteWord { 0 };
+    std::atomic<Sample*> streamSample { nullptr };
+    std::atomic<std::int64_t> streamFirstFrame { 0 };
+    std::atomic<bool> streamCapture { false };
+    std::atomic<int> requestedBuffer { -1 };
+    std::atomic<int> pendingRequests { 0 };
+    std::atomic<std::int64_t> playBlock { 0 };
+
+    // Disk thread: the tags and tails it publishes with each block, and the stream's progress
+    // for the note it serves.
+    alignas (64) std::atomic<std::uint64_t> blockTag[2];
+    float bufferTails[2][Sample::tailFrames * bufferChannels] {};
+    std::uint64_t servedNote = 0;
+    std::int64_t nextBlock = 0;
+    std::int64_t nextFileFrame = 0;
 };

@@ -200,6 +200,7 @@ void VTDiskStreamer::waitUntilApplied (std::uint64_t ticket)
 
 void VTDiskStreamer::wake() noexcept
 {
+    wakeCalls.fetch_add (1, std::memory_order_relaxed);
     semaphore.release();
 }
 

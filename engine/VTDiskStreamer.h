@@ -79,6 +79,9 @@ public:
     /** One semaphore release (lock-free; the audio thread may call it). */
     void wake() noexcept;
 
+    /** Calls of wake() so far (diagnostics: how often the voices asked for the thread). */
+    std::uint64_t getWakeCalls() const noexcept { return wakeCalls.load (std::memory_order_relaxed); }
+
     /** Pausing waits for a running pass to end. The caller wakes the thread if it wants
         accumulated refill requests served at once after a resume. */
     void setPaused (bool shouldPause);
@@ -140,6 +143,7 @@ private:
     std::atomic<bool> threadAlive { false };
     std::atomic<bool> paused { false };
     std::atomic<std::uint64_t> passes { 0 };
+    std::atomic<std::uint64_t> wakeCalls { 0 };
     vgk::platform::EventCounter wakeUpsHandled;
 
     mutable std::mutex passLock;       // held for a pass and for applying the queue

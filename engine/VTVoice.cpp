@@ -208,6 +208,11 @@ void VTVoice::prepareEnvelope() noexcept
 
 int VTVoice::takeFinishedSamples (Sample** out, int capacity) noexcept
 {
+    // The disk thread asks every voice on every pass: with nothing waiting it leaves the
+    // voice's memory unwritten (no lock, no store), so the audio thread's lines stay its own.
+    if (finishedStopped.load (std::memory_order_acquire) == finishedTaken.load (std::memory_order_acquire))
+        return 0;
+
     const juce::SpinLock::ScopedLockType lock (takeLock);
     const auto taken = finishedTaken.load (std::memory_order_relaxed);
     const auto waiting = finishedStopped.load (std::memory_order_acquire) - taken;
@@ -217,6 +222,7 @@ int VTVoice::takeFinishedSamples (Sample** out, int capacity) noexcept
         out[i] = finishedSamples[(taken + i) % finishedCapacity].load (std::memory_order_relaxed);
 
     // The slots are free for the writer only from here on.
-    finishedTaken.store (taken + n, std::memory_order_release);
+    if (n > 0)
+        finishedTaken.store (taken + n, std::memory_order_release);
     return (int) n;
 }

@@ -273,8 +273,10 @@ private:
 
     // One writer (the thread that stops the voice), takers one at a time under takeLock:
     // entries [taken, stopped) wait, counted modulo the ring's size.
+    // On lines of its own: the disk thread reads it on every pass, while the audio thread
+    // writes the fields above at every run.
     static constexpr std::uint32_t finishedCapacity = 32;
-    std::array<std::atomic<Sample*>, finishedCapacity> finishedSamples {};
+    alignas (64) std::array<std::atomic<Sample*>, finishedCapacity> finishedSamples {};
     std::atomic<std::uint32_t> finishedStopped { 0 };
     std::atomic<std::uint32_t> finishedTaken { 0 };
     juce::SpinLock takeLock;

@@ -2,12 +2,24 @@
 
 #include <sys/mman.h>
 
+#include <atomic>
+
 #include <cstdlib>
 #include <new>
 #include <utility>
 
 namespace vgk::platform
 {
+
+namespace
+{
+    std::atomic<std::size_t> mappings { 0 };
+}
+
+std::size_t ZeroedPages::mappingsMade() noexcept
+{
+    return mappings.load (std::memory_order_relaxed);
+}
 
 ZeroedPages::ZeroedPages (std::size_t n) : count (n)
 {
@@ -20,6 +32,7 @@ ZeroedPages::ZeroedPages (std::size_t n) : count (n)
     {
         floats = static_cast<float*> (pages);
         mappedBytes = bytes;
+        mappings.fetch_add (1, std::memory_order_relaxed);
         return;
     }
 

@@ -28,6 +28,9 @@ public:
     ZeroedPages (const ZeroedPages&) = delete;
     ZeroedPages& operator= (const ZeroedPages&) = delete;
 
+    /** Mappings made by every block of the process so far (each one system call; diagnostics). */
+    static std::size_t mappingsMade() noexcept;
+
     float* data() const noexcept { return floats; }
     std::size_t size() const noexcept { return count; }
     float& operator[] (std::size_t i) const noexcept { return floats[i]; }

@@ -23,12 +23,15 @@ case "$kills" in
     ''|*[!0-9]*) echo "check-killed-saves: KILLS must be a count, not $kills" >&2; echo "$usage" >&2; exit 2 ;;
 esac
 here=$(cd "$(dirname "$0")" && pwd)
+# The writer table is among the GUI-side tests, the user-value store among the model tests.
 tests="$build/tests/vgk_tests"
+model_tests="$build/tests/vgk_model_tests"
 presets="$build/tools/presets/vgk_presets"
-for program in "$tests" "$presets"; do
+for program in "$tests" "$model_tests" "$presets"; do
     [ -x "$program" ] || { echo "check-killed-saves: $program is missing (make build)" >&2; exit 1; }
 done
 tests=$(cd "$(dirname "$tests")" && pwd)/$(basename "$tests")
+model_tests=$(cd "$(dirname "$model_tests")" && pwd)/$(basename "$model_tests")
 presets=$(cd "$(dirname "$presets")" && pwd)/$(basename "$presets")
 
 work=$(mktemp -d /tmp/vgk-killed-saves-XXXXXX)
@@ -36,14 +39,16 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/tmp" "$work/documents"
 
 echo "== $kills kills in the middle of save loops"
-TMPDIR="$work/tmp" KILLS="$kills" TESTS="$tests" "$here/with-xvfb.sh" bash -c '
+TMPDIR="$work/tmp" KILLS="$kills" TESTS="$tests" MODEL_TESTS="$model_tests" "$here/with-xvfb.sh" bash -c '
     for ((i = 0; i < KILLS; i++)); do
-        "$TESTS" --gtest_filter="EveryWriter/*:UserValueStore.AThousandOverwritesKeepTheFileSize" \
+        "$TESTS" --gtest_filter="EveryWriter/*" --gtest_repeat=-1 >/dev/null 2>&1 &
+        writers=$!
+        "$MODEL_TESTS" --gtest_filter="UserValueStore.AThousandOverwritesKeepTheFileSize" \
             --gtest_repeat=-1 >/dev/null 2>&1 &
-        pid=$!
+        values=$!
         sleep "0.$(printf "%03d" $((RANDOM % 900 + 100)))"
-        kill -KILL "$pid" 2>/dev/null
-        wait "$pid" 2>/dev/null
+        kill -KILL "$writers" "$values" 2>/dev/null
+        wait "$writers" "$values" 2>/dev/null
     done'
 
 partial() { find "$1" -name '.*.vgk-partial' -type f; }
@@ -53,6 +58,11 @@ echo "temporary files left by the kills: $left, in $(printf '%s' "$folders" | gr
 
 failed=0
 [ "$left" -gt 0 ] || { echo "FAILED: no kill landed in a save (nothing was checked)"; failed=1; }
+
+# A save sweeps only temporaries that rested past the writer's stale age and whose lock it can
+# take (a fresh one may be another process's, between its creation and its lock): the next
+# save comes later, so the leftovers are aged past that before it.
+partial "$work/tmp" | xargs -r -d '\n' touch -m -d '5 minutes ago'
 
 echo "== one save into each of those folders"
 while IFS= read -r folder; do

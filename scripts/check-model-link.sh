@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The model library links no GUI module: reads the link maps (ld -Map) of the programs that
-# link only vgk_model (tools/linkcheck, which holds every object of it, and the fuzz targets of
-# the readers and models) and fails when any of them has the GUI part of the framework, the
+# link only vgk_model (tools/linkcheck, which holds every object of it, the fuzz targets of the
+# readers and models, and the model tests with the window-free demo content writers) and fails when any of them has the GUI part of the framework, the
 # product's GUI library or a GUI module's object on its link line.
 #   scripts/check-model-link.sh MAP...
 set -eu
@@ -11,7 +11,7 @@ case "${1:-}" in
     -*) echo "check-model-link: unknown option $1" >&2; echo "$usage" >&2; exit 2 ;;
     "") echo "check-model-link: no link map given" >&2; echo "$usage" >&2; exit 2 ;;
 esac
-gui_libraries='(^|/)lib(vgk_framework|vgk_core|vgk_demo_support|vgk_snapshot_subjects)\.a$|(^|/)lib(GL|freetype|X11)\.'
+gui_libraries='(^|/)lib(vgk_framework|vgk_core|vgk_snapshot_subjects)\.a$|(^|/)lib(GL|freetype|X11)\.'
 gui_objects='juce_(gui_basics|gui_extra|graphics|opengl|audio_processors|audio_utils|audio_devices)[a-z_]*\.(cpp|mm)\.o'
 failed=0
 for map in "$@"; do

@@ -25,10 +25,9 @@ constexpr int captionXs[4] = { 168, 265, 964, 1061 };
 constexpr const char* captionNames[4] = { "TabCaptionSwing_png", "TabCaptionVelHum_png", "TabCaptionVelProp_png",
                                           "TabCaptionStrumTime_png" };
 
-const juce::Font& valueFont()
+juce::Font valueFont()
 {
-    static const juce::Font font = SharedFonts::dinRegular16().createFont().withHeight (14.0f);
-    return font;
+    return SharedFonts::dinRegular16().createFont().withHeight (14.0f);
 }
 } // namespace
 

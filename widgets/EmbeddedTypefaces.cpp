@@ -86,14 +86,33 @@ juce::Font loadTypefaceFromData (const void* data, int size)
     return juce::Font (typeface);
 }
 
+namespace
+{
+/** The faces, from their first use until the framework's GUI shuts down (when the program
+    ends its GUI, or a host unloads the module after its last instance): their glyphs must go
+    before the framework's own count of glyphs does, which a function-local static outlives
+    (a debug build then reports every glyph drawn as leaked, and stops there). Built again if
+    anything asks after that. */
+class EmbeddedFaceList final : private juce::DeletedAtShutdown
+{
+public:
+    EmbeddedFaceList()
+    {
+        for (const auto& face : faces)
+            list.push_back (loadTypefaceFromData (face.data, *face.size));
+    }
+
+    ~EmbeddedFaceList() override { clearSingletonInstance(); }
+
+    std::vector<juce::Font> list;
+
+    JUCE_DECLARE_SINGLETON (EmbeddedFaceList, false)
+};
+} // namespace
+
+JUCE_IMPLEMENT_SINGLETON (EmbeddedFaceList)
+
 const std::vector<juce::Font>& createEmbeddedTypefaces()
 {
-    static const std::vector<juce::Font> list = []
-    {
-        std::vector<juce::Font> result;
-        for (const auto& face : faces)
-            result.push_back (loadTypefaceFromData (face.data, *face.size));
-        return result;
-    }();
-    return list;
+    return EmbeddedFaceList::getInstance()->list;
 }

@@ -30,9 +30,11 @@ namespace EmbeddedFace
 const char* embeddedFaceFamily (int index);
 const char* embeddedFaceStyle (int index);
 
-/** The faces, built from the resource table on the first call (thread-safe) and kept for the
-    life of the program. A face whose bytes do not load is an empty typeface: text drawn with
-    it shows nothing, and nothing fails. */
+/** The faces, built from the resource table on the first call (thread-safe) and kept until
+    the framework's GUI shuts down; a call after that builds them again. Copy the fonts you
+    need; keep neither the list nor a font of it in a static, which would hold the faces and
+    their glyphs past that shutdown. A face whose bytes do not load is an empty typeface: text
+    drawn with it shows nothing, and nothing fails. */
 const std::vector<juce::Font>& createEmbeddedTypefaces();
 
 /** Builds a face from font-file bytes; an empty typeface (no glyphs) when they do not load. */

@@ -14,10 +14,9 @@
 
 namespace
 {
-const juce::Font& labelFont()
+juce::Font labelFont()
 {
-    static const juce::Font font = SharedFonts::helveticaRegular14().createFont();
-    return font;
+    return SharedFonts::helveticaRegular14().createFont();
 }
 } // namespace
 

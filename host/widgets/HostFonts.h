@@ -27,7 +27,7 @@ struct HostFontSpec
     int embeddedIndex = -1;   // 0..8, or -1 when the face is not one of the nine
 };
 
-/** The nine faces in index order (built on the first call, kept until exit). */
+/** The nine faces in index order (as createEmbeddedTypefaces: kept until the GUI shuts down). */
 const std::vector<juce::Font>& getHostTypefaces();
 
 /** The index of an embedded face by exact family and style (any style for the tab face),

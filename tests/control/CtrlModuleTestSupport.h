@@ -5,7 +5,7 @@
 #include "engine/VTEngineVoices.h"
 #include "engine/VTSamplerEngine.h"
 #include "instrument/VQGParameterList.h"
-#include "../engine/FakeExtProcessor.h"
+#include "../engine/FakeInstrument.h"
 
 #include <gtest/gtest.h>
 
@@ -18,14 +18,14 @@ namespace vgk::test
 
 /** The processor's set-with-notify operation, applied to a parameter list as the product's
     processor does. */
-class ForwardingProcessor : public FakeExtProcessor
+class ForwardingProcessor : public FakeInstrument
 {
 public:
     VQGParameterList* list = nullptr;
 
     void setParameterNotifying (int index, float value, bool notify) override
     {
-        FakeExtProcessor::setParameterNotifying (index, value, notify);
+        FakeInstrument::setParameterNotifying (index, value, notify);
         if (list != nullptr)
             list->setParameterNotifying (index, value, notify, false);
     }

@@ -1,7 +1,7 @@
 #include "GeneratorTestSupport.h"
 #include "support/AllocationCounter.h"
 
-#include "../engine/FakeExtProcessor.h"
+#include "../engine/FakeInstrument.h"
 #include "control/VTMidiPlayer.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +20,7 @@ namespace
 class GeneratorTestPlayer : public VTMidiPlayerV1
 {
 public:
-    GeneratorTestPlayer (VTSamplerEngine* e, VTPluginExtAPI* o) : VTMidiPlayerV1 (e, o)
+    GeneratorTestPlayer (VTSamplerEngine* e, VTInstrumentAPI* o) : VTMidiPlayerV1 (e, o)
     {
         startNotes.reserve (8);
         startState.reserve (8);
@@ -86,7 +86,7 @@ public:
 struct PlayerFixture : ::testing::Test
 {
     GeneratorRig rig;
-    FakeExtProcessor processor;
+    FakeInstrument processor;
     GeneratorTestPlayer player { &rig.engine, &processor };
 
     PlayerFixture()

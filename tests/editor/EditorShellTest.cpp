@@ -640,8 +640,10 @@ TEST_F (EditorShell, OnASoftwareRendererTheEffectsPagePaintsInSoftwareAndTheSett
     {
         const ScopedSoftwareOpenGL productChoice (false);
         auto& e = open();
-        ASSERT_TRUE (e.isOpenGLEnabled()) << "the setting says on";
         auto* rack = e.getEffectsPage()->getPanel();
+        // On a slow run (a sanitizer build) the context may already have learnt its renderer
+        // and fallen back while the editor opened; either way the editor took the setting.
+        ASSERT_TRUE (e.isOpenGLEnabled() || rack->hasFallenBackToSoftware()) << "the setting says on";
 
         ASSERT_TRUE (pumpUntil ([rack] { return rack->hasFallenBackToSoftware(); }));
         pumpMessages (300);

@@ -5,6 +5,9 @@
 #include "engine/VTSamplerEngine.h"
 #include "support/AllocationCounter.h"
 
+#include "engine/VTDSVoice.h"
+#include "platform/ZeroedPages.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -75,6 +78,20 @@ namespace
         VTAudioModule module { engine, pool };
         VTMixFrame lastFrame;
     };
+}
+
+TEST (VTAudioModule, StreamingVoicesShareOneMappingForTheirBuffers)
+{
+    // 256 voices' stream buffers are one request to the system, not 256 (and as many
+    // returns when the instance closes).
+    VTSamplePool pool;
+    VTSamplerEngine engine { 2, 4096, nullptr, nullptr };
+    engine.streaming = 1;
+    const auto before = vgk::platform::ZeroedPages::mappingsMade();
+    VTAudioModule module { engine, pool };
+    EXPECT_EQ (vgk::platform::ZeroedPages::mappingsMade() - before, 1u);
+    EXPECT_NE (dynamic_cast<VTDSVoice*> (module.getVoice (VTAudioModule::maxVoices - 1)), nullptr);
+    EXPECT_FLOAT_EQ (engine.streamBufferMB.load(), VTAudioModule::maxVoices * VTDSVoice::bufferMegabytes (4096));
 }
 
 TEST (VTAudioModule, FindsTheInstrumentByArticulationId)

@@ -3,7 +3,7 @@
 #include "engine/VTDSVoice.h"
 #include "engine/VTDiskStreamer.h"
 #include "engine/VTSamplerEngine.h"
-#include "FakeExtProcessor.h"
+#include "FakeInstrument.h"
 #include "support/AllocationCounter.h"
 #include "support/HangLimit.h"
 
@@ -118,6 +118,40 @@ TEST (VTDSVoice, PlaysTheHeadThenAlternatesBuffersAndRefillsTheOneItLeft)
     EXPECT_EQ (v.getNextFileFrame(), 4096);
 
     expectFrames (rig.render (v, 8192 - 2048 - 3, 512), at, 2, "to the end");
+    EXPECT_EQ (v.getUnderruns(), 0u);
+}
+
+TEST (VTDSVoice, WakesTheDiskThreadAtTheBlocksMarkAndOnlyForARequestStillWaiting)
+{
+    // B = 1024 after a 1024-frame head: crossing 2048 asks for a refill, and the thread is
+    // woken for it only halfway through the block (2560), unless a pass took it before.
+    StreamRig rig;
+    VTDiskStreamer streamer;   // not started: the test counts the wake-ups and serves by hand
+    VTDSVoice v { &rig.engine, &rig.listener, StreamRig::B, &streamer };
+    StreamedSample sample (16384, 2, StreamRig::B);
+    ASSERT_TRUE (rig.start (v, sample.get()));
+    EXPECT_EQ (streamer.getWakeCalls(), 1u);   // a note's first fill wakes it at once
+    v.serviceOwnRequest();
+
+    rig.render (v, 2048, 0);
+    ASSERT_EQ (v.getCurrentBlock(), 1);
+    EXPECT_EQ (v.getPendingRequests(), 1);
+    EXPECT_EQ (streamer.getWakeCalls(), 1u) << "woken at the crossing";
+
+    rig.render (v, 511, 0);
+    EXPECT_EQ (streamer.getWakeCalls(), 1u) << "woken before the mark";
+    rig.render (v, 1, 0);
+    EXPECT_EQ (streamer.getWakeCalls(), 2u) << "not woken at the mark";
+
+    // A pass between the crossing at 3072 and the mark at 3584 serves the request: passing
+    // the mark then wakes nothing.
+    v.serviceOwnRequest();
+    rig.render (v, 3072 - 2560 + 100, 0);
+    ASSERT_EQ (v.getCurrentBlock(), 2);
+    v.serviceOwnRequest();
+    rig.render (v, 1000, 0);
+    EXPECT_EQ (v.getCurrentBlock(), 3);
+    EXPECT_EQ (streamer.getWakeCalls(), 2u) << "woken for a request already served";
     EXPECT_EQ (v.getUnderruns(), 0u);
 }
 
@@ -334,7 +368,7 @@ TEST (VTDSVoice, CountsItsBuffersInTheEngine)
 namespace
 {
     /** A processor that reports offline (non-realtime) rendering. */
-    struct OfflineProcessor : vgk::test::FakeExtProcessor
+    struct OfflineProcessor : vgk::test::FakeInstrument
     {
         bool getSecondaryFlag() override { return true; }
     };

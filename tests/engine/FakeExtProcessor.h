@@ -1,38 +1,17 @@
 #pragma once
 
 #include "processor/VTPluginExtAPI.h"
-
-#include <vector>
+#include "tests/engine/FakeInstrument.h"
 
 namespace vgk::test
 {
 
-/** A stand-in processor behind the extension interface: records what the engine side asks
-    of it and renders nothing. */
-class FakeExtProcessor : public VTPluginExtAPI
+/** A stand-in processor behind the extension interface, for what needs the framework's
+    processor (the windows and the plug-in side): records what the engine side asks of it and
+    renders nothing. The models' and players' tests use FakeInstrument. */
+class FakeExtProcessor : public RecordingInstrument<VTPluginExtAPI>
 {
 public:
-    struct ParameterCall { int index; float value; bool notify; };
-
-    std::vector<ParameterCall> parameterCalls;
-    int renderBusyCalls = 0;
-    int suspensions = 0;        // suspensions count: every true needs its false
-    bool renderBusy = false;    // suspensions > 0
-
-    void setParameterFromSource (int index, float value, VTAutomationControl*) override { parameterCalls.push_back ({ index, value, false }); }
-    void setParameterNotifying (int index, float value, bool notify) override { parameterCalls.push_back ({ index, value, notify }); }
-    bool setInstrumentDirectory (const juce::String&) override { return false; }
-    void saveStateToFile (const juce::String&) override {}
-    bool loadStateFromFile (const juce::String&) override { return false; }
-    void setRenderBusy (bool busy) override
-    {
-        ++renderBusyCalls;
-        suspensions += busy ? 1 : -1;
-        renderBusy = suspensions > 0;
-    }
-    bool getSecondaryFlag() override { return false; }
-    void renderMidiBuffer (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-
     const juce::String getName() const override { return "fake"; }
     void prepareToPlay (double, int) override {}
     void releaseResources() override {}

@@ -1,5 +1,5 @@
 #include "EngineTestSupport.h"
-#include "FakeExtProcessor.h"
+#include "FakeInstrument.h"
 #include "engine/VGLocalPluginController.h"
 #include "support/AllocationCounter.h"
 
@@ -46,7 +46,7 @@ struct FakeTab : VGLocalPluginController::TabTransport
 
 struct ControllerFixture : ::testing::Test
 {
-    FakeExtProcessor processor;
+    FakeInstrument processor;
     VTSamplerEngine engine { 2, 4096, &processor, nullptr };
     RecordingControlModule module { engine };
     SineVoices voices;

@@ -168,6 +168,50 @@ TEST (SampleStream, StreamingReadCrossesTheLoop)
     EXPECT_EQ (stream.readFrames (out.data(), 4800, 512, 1, 1000, 5000, false), 5312);
 }
 
+TEST (SampleStream, ABlockAndItsTailComeFromOneReadAndTheLoopsEndFromTwo)
+{
+    // What a refill reads: the block and the two frames after it, against what reading them
+    // separately gives, and how many reads of the file it takes.
+    struct Case { const char* what; int loopMode; std::int64_t loopStart, loopEnd, start; std::uint64_t maxReads; };
+    const Case cases[] = {
+        { "no loop", 0, 0, 0, 2000, 1 },
+        { "before the loop's crossfade", 1, 1000, 5000, 2000, 1 },
+        { "into the crossfade", 1, 1000, 5000, 4300, 2 },
+        { "across the loop's end", 1, 1000, 5000, 4800, 2 },
+        { "across a short loop's end", 2, 4700, 5000, 4800, 1 },
+        { "a loop starting near the file's start", 2, 100, 5000, 4800, 2 },
+        { "the file's end", 0, 0, 0, 7800, 1 },
+    };
+
+    TemporaryFolder folder;
+    OpenFile file (folder, streamBytes (ramp (8000, 2), 8000, 2, 2));
+
+    for (const auto& c : cases)
+    {
+        SampleZoneRecord record;
+        record.useLoop = c.loopMode;
+        record.loopStart = c.loopStart;
+        record.loopEnd = c.loopEnd;
+        Sample sample (record, &file.file, 0, { true, 512, false }, nullptr);
+        ASSERT_TRUE (sample.isOk()) << c.what;
+
+        const auto& r = sample.getRecord();
+        std::vector<float> expected (512 * 2, 0.0f), expectedTail (4, 0.0f);
+        std::int64_t delivered = 0;
+        const auto expectedNext = sample.getStream().readFrames (expected.data(), c.start, 512, r.useLoop, r.loopStart,
+                                                                 r.loopEnd, true, &delivered);
+        if (delivered > 0)
+            sample.getStream().readFrames (expectedTail.data(), expectedNext, 2, r.useLoop, r.loopStart, r.loopEnd, true);
+
+        std::vector<float> out (512 * 2, -1.0f), tail (4, -1.0f);
+        const auto readsBefore = file.file.getReadCount();
+        EXPECT_EQ (sample.readBlock (c.start, 512, out.data(), tail.data(), true), expectedNext) << c.what;
+        EXPECT_LE (file.file.getReadCount() - readsBefore, c.maxReads) << c.what;
+        EXPECT_EQ (out, expected) << c.what;
+        EXPECT_EQ (tail, expectedTail) << c.what;
+    }
+}
+
 TEST (SampleStream, ManyThreadsReadingAtOnceEachGetTheLoneReadsFrames)
 {
     // More readers than the stream keeps shared scratch for, each crossing the loop (which
@@ -369,6 +413,26 @@ TEST (SampleStream, ReleasedHeadsGiveTheirMemoryBackToTheSystem)
     // blocks the C library kept for reuse would leave nearly all of it.
     samples.clear();
     EXPECT_LT (residentAnonMiB() - before, 0.25 * (loaded - before)) << "loaded " << loaded - before << " MiB";
+}
+
+TEST (SampleStream, AStreamingSamplesHeadAndCueBlocksTakeOneMapping)
+{
+    // 16 KiB blocks come from the system's pages: the head and its two cue blocks are one
+    // request to it, not one each (a library holds thousands of blocks).
+    TemporaryFolder folder;
+    OpenFile file (folder, streamBytes (ramp (40000, 1), 40000, 1, 2));
+
+    SampleZoneRecord record;
+    record.cueStart = 10000;
+    const auto before = vgk::platform::ZeroedPages::mappingsMade();
+    Sample sample (record, &file.file, 0, { true, 4096, false }, nullptr);
+    ASSERT_TRUE (sample.isOk());
+    ASSERT_EQ (sample.getCueBlockCount(), 2);
+    EXPECT_EQ (vgk::platform::ZeroedPages::mappingsMade() - before, 1u);
+
+    float left = 0, right = 0;
+    sample.readFrameAt (7, 2, left, right);
+    EXPECT_NEAR (left, rampValue (2 * 4096 + 7, 0), 1.0e-6);
 }
 
 TEST (SampleStream, SampleMemoryIsCountedAndReturned)

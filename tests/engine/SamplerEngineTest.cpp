@@ -1,5 +1,5 @@
 #include "EngineTestSupport.h"
-#include "FakeExtProcessor.h"
+#include "FakeInstrument.h"
 #include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
@@ -322,7 +322,7 @@ TEST (SamplerEngineParameters, VelocityGainFollowsSensitivity)
 
 TEST (SamplerEngineParameters, PolyphonyIsClampedAndChangedWithProcessingSuspended)
 {
-    FakeExtProcessor processor;
+    FakeInstrument processor;
     VTSamplerEngine engine (2, 4096, &processor, nullptr);
     SineVoices voices;
     engine.setVoices (&voices);

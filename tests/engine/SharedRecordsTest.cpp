@@ -110,12 +110,12 @@ TEST (VTClock, StoppedClockAndNaNPositionNeverFire)
     EXPECT_EQ (c.firings, 0);
 }
 
-#include "FakeExtProcessor.h"
+#include "FakeInstrument.h"
 
 TEST (VTPluginExtAPI, EngineSideReachesTheProcessorThroughTheInterface)
 {
-    vgk::test::FakeExtProcessor fake;
-    VTPluginExtAPI& api = fake;
+    vgk::test::FakeInstrument fake;
+    VTInstrumentAPI& api = fake;
     api.setParameterNotifying (315, 0.0f, true);
     api.setRenderBusy (true);
     ASSERT_EQ (fake.parameterCalls.size(), 1u);

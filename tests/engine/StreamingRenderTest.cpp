@@ -165,8 +165,11 @@ TEST (DiskStreaming, StressHundredsOfNotesWhileAnotherThreadLoadsAndReleases)
     std::uint32_t seed = 12345;
     auto random = [&seed] (int n) { seed = seed * 1664525u + 1013904223u; return (int) ((seed >> 8) % (std::uint32_t) n); };
 
+    // At least 1500 blocks, and on until the loader has made one load and release while the
+    // voices play (a loaded machine may hold it up past the 1500).
     int started = 0;
-    for (int block = 0; block < 1500; ++block)
+    const auto loadDeadline = std::chrono::steady_clock::now() + std::chrono::milliseconds (vgk::test::hangMilliseconds);
+    for (int block = 0; block < 1500 || (loads.load() == 0 && std::chrono::steady_clock::now() < loadDeadline); ++block)
     {
         for (int k = 0, n = random (4); k < n; ++k, ++started)
             rig.module->handleGuitarEvent (noteEvent (GuitarEvent::noteStart, 40 + random (41), random (13) - 6, 1 + random (127)));

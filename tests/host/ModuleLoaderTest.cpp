@@ -63,15 +63,17 @@ TEST (BoundedChildProcess, IsKilledAtTheTimeLimitOrWhenAskedToStop)
 
 TEST (ModuleProbe, OpensEachFixtureOnTrial)
 {
-    const struct { const char* module; bool ok; const char* errorPart; } cases[] = {
-        { "Veltrane TestSynth.so", true, "" },
-        { "Veltrane NoInfoSynth.so", true, "" },
-        { "Veltrane CrashSynth.so", false, "crashed" },
-        { "Veltrane HangSynth.so", false, "did not open within 1.5 s" },
+    // The hanging module is given the short limit whose message is checked; the others a
+    // limit that only a hang reaches (a loaded sanitizer run opens a module slowly).
+    const struct { const char* module; int limitMs; bool ok; const char* errorPart; } cases[] = {
+        { "Veltrane TestSynth.so", 15000, true, "" },
+        { "Veltrane NoInfoSynth.so", 15000, true, "" },
+        { "Veltrane CrashSynth.so", 15000, false, "crashed" },
+        { "Veltrane HangSynth.so", 1500, false, "did not open within 1.5 s" },
     };
     for (const auto& c : cases)
     {
-        const auto report = tesselon::probeModule (probeProgram(), fixture (c.module), 1500);
+        const auto report = tesselon::probeModule (probeProgram(), fixture (c.module), c.limitMs);
         EXPECT_EQ (report.ok, c.ok) << c.module << ": " << report.error;
         EXPECT_TRUE (report.error.contains (c.errorPart)) << report.error;
         if (c.ok)
@@ -146,7 +148,7 @@ TEST (ModuleLoader, GivesOneVerdictPerJobAndStopsPromptly)
         return job;
     };
 
-    tesselon::ModuleLoader loader (probeProgram(), 1500);
+    tesselon::ModuleLoader loader (probeProgram(), 15000);
     ASSERT_TRUE (loader.start (jobFor ("Veltrane TestSynth.so")));
     EXPECT_FALSE (loader.start (jobFor ("Veltrane TestSynth.so"))); // one at a time
     std::optional<tesselon::ModuleLoader::Verdict> verdict;

@@ -3,7 +3,7 @@
 #include "presets/VTPresetHost.h"
 #include "presets/VTPresetManager.h"
 
-#include "support/GuiTestSupport.h"
+#include "support/MessagePump.h"
 
 #include <juce_events/juce_events.h>
 #include <gtest/gtest.h>

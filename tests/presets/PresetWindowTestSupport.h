@@ -12,6 +12,7 @@
 
 #include "tests/presets/PresetTestSupport.h"
 #include "tests/processor/ScopedDocumentsFolder.h"
+#include "tests/support/GuiTestSupport.h"
 
 #include <vector>
 

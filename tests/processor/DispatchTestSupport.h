@@ -9,9 +9,8 @@
 #include "engine/VTPluginController.h"
 #include "engine/VTSamplerEngine.h"
 #include "instrument/VQGParameterList.h"
-#include "processor/VTPluginExtAPI.h"
 
-#include "../engine/FakeExtProcessor.h"
+#include "../engine/FakeInstrument.h"
 
 #include <array>
 #include <memory>
@@ -92,18 +91,18 @@ public:
 };
 
 /** A processor that forwards parameter operations to its list, as the product's does. */
-class ForwardingProcessor : public FakeExtProcessor
+class ForwardingProcessor : public FakeInstrument
 {
 public:
     void setParameterFromSource (int index, float value, VTAutomationControl* source) override
     {
-        FakeExtProcessor::setParameterFromSource (index, value, source);
+        FakeInstrument::setParameterFromSource (index, value, source);
         if (list != nullptr)
             list->setParameterFromSource (index, value, source);
     }
     void setParameterNotifying (int index, float value, bool notify) override
     {
-        FakeExtProcessor::setParameterNotifying (index, value, notify);
+        FakeInstrument::setParameterNotifying (index, value, notify);
         if (list != nullptr)
             list->setParameterNotifying (index, value, notify, true);
     }

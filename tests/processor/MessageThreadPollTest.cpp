@@ -3,7 +3,9 @@
 
 #include "platform/MessageThreadPoll.h"
 
-#include "tests/support/GuiTestSupport.h"
+#include "tests/support/MessagePump.h"
+
+#include <gtest/gtest.h>
 
 #include <atomic>
 #include <thread>

@@ -3,7 +3,7 @@
 // stays behind; and the same save with room to spare succeeds.
 
 #include "DispatchTestSupport.h"
-#include "engine/FakeExtProcessor.h"
+#include "engine/FakeInstrument.h"
 #include "engine/SampleLibraryTestSupport.h"
 #include "presets/PresetTables.h"
 #include "presets/PresetTestSupport.h"
@@ -326,7 +326,7 @@ const std::vector<WriterRow>& writers()
               {
                   struct Rig
                   {
-                      vgk::test::FakeExtProcessor processor;
+                      vgk::test::FakeInstrument processor;
                       std::unique_ptr<VQGRiffer> riffer;
                   };
                   auto rig = std::make_shared<Rig>();

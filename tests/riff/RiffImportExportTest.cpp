@@ -1,13 +1,13 @@
 #include "RiffTestRiffer.h"
 
-#include "../engine/FakeExtProcessor.h"
+#include "../engine/FakeInstrument.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
 namespace
 {
 /** Renders a constant level, so the written file shows what was rendered, and counts the calls. */
-struct RenderingProcessor : vgk::test::FakeExtProcessor
+struct RenderingProcessor : vgk::test::FakeInstrument
 {
     int calls = 0;
     juce::int64 samples = 0;

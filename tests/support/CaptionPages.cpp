@@ -26,6 +26,20 @@ void append (std::vector<SheetSpot>& to, const std::vector<captions::Spot>& from
         to.push_back ({ s.key, s.area.toFloat().getCentreX(), (float) s.area.getY(), (float) s.area.getWidth(),
                         (float) s.area.getHeight(), captions::nominalHeight, s.justification.getFlags() });
 }
+
+/** Takes the pointer off the rack and waits until no tip shows on it. The rack's tips are
+    its own children, so a snapshot shows them over the page: a tab's appears once the pointer
+    has rested on the tab past the tip's delay, which a slow run's click and page switch
+    outlast. */
+void restWithoutTip (VTFXPanelV1& rack)
+{
+    moveMouseAway (rack);
+    EXPECT_TRUE (pumpUntil ([&rack]
+    {
+        const auto* tip = rack.getTooltipWindow();
+        return tip == nullptr || ! tip->isVisible();
+    })) << "a tip stays on the effects rack with the pointer away";
+}
 } // namespace
 
 juce::Rectangle<int> areaOf (const SheetSpot& s, juce::Point<int> offset)
@@ -95,6 +109,7 @@ std::vector<PageCaptions> collectCaptions (Vgk2AudioProcessorEditor& editor, VQG
     {
         click (*rack->getTab (tab));
         pumpMessages (10);
+        restWithoutTip (*rack);
         std::vector<SheetSpot> spots = fxcaptions::rackCaptions();
         append (spots, fxcaptions::pageCaptions (tab));
         if (tab == VTFXPanelV1::equaliserPage)

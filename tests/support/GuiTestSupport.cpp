@@ -27,30 +27,6 @@ void GuiTest::TearDown()
 }
 
 //==============================================================================
-void pumpMessages (int milliseconds)
-{
-    jassert (juce::MessageManager::getInstance()->isThisTheMessageThread());
-    vgk::snapshot::SnapshotContext::pumpMessages (milliseconds);
-}
-
-bool pumpUntil (const std::function<bool()>& condition, int timeoutMilliseconds)
-{
-#if defined(__SANITIZE_THREAD__)
-    // Under the thread sanitizer everything, the software GL driver above all, runs many
-    // times slower: the limits are for a hang, not for speed (never past twice the hang limit).
-    timeoutMilliseconds = std::min (timeoutMilliseconds * 8, std::max (timeoutMilliseconds, 2 * hangMilliseconds));
-#endif
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMilliseconds;
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return condition();
-        pumpMessages (5);
-    }
-    return true;
-}
-
-//==============================================================================
 juce::Point<int> screenSlot()
 {
     return { 20, 20 };

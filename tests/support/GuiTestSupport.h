@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tests/support/HangLimit.h"
+#include "tests/support/MessagePump.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -41,16 +42,7 @@ protected:
     void TearDown() override;
 };
 
-//==============================================================================
-// Message pump
-
-/** Runs the message loop for about `milliseconds` (0: only what is already queued). */
-void pumpMessages (int milliseconds = 0);
-
-/** Runs the message loop until the condition holds (true) or the time runs out (false).
-    Asserted waits use the default, the hang limit: the condition is polled, so a long limit
-    costs nothing when the awaited thing happens, and a loaded machine cannot fail the test. */
-bool pumpUntil (const std::function<bool()>& condition, int timeoutMilliseconds = hangMilliseconds);
+// The message pump (pumpMessages, pumpUntil): tests/support/MessagePump.h.
 
 //==============================================================================
 // Windows

@@ -1,7 +1,4 @@
-#include "platform/StuckChildren.h"
-
-#include <gtest/gtest.h>
-#include <juce_events/juce_events.h>
+#include "tests/support/TestProcess.h"
 
 #include <X11/Xlib.h>
 
@@ -89,13 +86,5 @@ int main (int argc, char** argv)
     keepOpenGLOnTheSoftwareRenderer();
     XInitThreads();
     XSetErrorHandler (ignoreXErrors);
-
-    ::testing::InitGoogleTest (&argc, argv);
-    int result = 0;
-    {
-        juce::ScopedJuceInitialiser_GUI juceInitialiser;
-        result = RUN_ALL_TESTS();
-    }
-    vgk::platform::endChildrenStuckBeforeTheirExec();
-    return result;
+    return vgk::test::runTestsOnTheMessageThread (argc, argv);
 }

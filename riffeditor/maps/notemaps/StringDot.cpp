@@ -38,7 +38,7 @@ void StringDot::resized()
 
 void StringDot::paint (juce::Graphics& g)
 {
-    static const juce::Font font = FontSpec ("DINPro", "Medium", 16.0f).createFont();
+    const auto font = FontSpec ("DINPro", "Medium", 16.0f).createFont();
     auto text = midiNoteNameWithNumber (riffer.getOpenStringPitch (string));
     if (text.containsChar ('('))
         text = text.upToFirstOccurrenceOf ("(", false, false);

@@ -14,10 +14,9 @@ const juce::Colour barMark (0xffb4b4b4);
 const juce::Colour labelText (0xffd2d2d2);
 constexpr int iconTop = 15;
 
-const juce::Font& rulerFont()
+juce::Font rulerFont()
 {
-    static const juce::Font font = FontSpec ("DINPro", "Medium", 14.0f).createFont();
-    return font;
+    return FontSpec ("DINPro", "Medium", 14.0f).createFont();
 }
 } // namespace
 
