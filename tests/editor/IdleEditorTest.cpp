@@ -1,7 +1,7 @@
-// An open editor at rest wakes nothing of its own: the output meter, the riff progress, the
-// on-screen keyboard and the tooltips stop while nothing moves, and come back, showing what
-// they showed before, when the instrument plays or the mouse returns. Real components over a
-// real processor, with mouse events through the window.
+// An open editor at rest wakes nothing of its own, on whichever page it is left: the output
+// meter, the riff progress, the on-screen keyboard and the tooltips stop while nothing moves,
+// and come back, showing what they showed before, when the instrument plays or the mouse
+// returns. Real components over a real processor, with mouse events through the window.
 
 #include "editor/VQGMainPanel.h"
 #include "editor/VTMidiKeyboardV1.h"
@@ -12,6 +12,7 @@
 #include "tests/editor/MainPageFixture.h"
 #include "tests/support/GuiTestSupport.h"
 #include "tests/support/OwnedEditor.h"
+#include "tests/support/RunningTimers.h"
 
 using namespace vgk::test;
 
@@ -131,3 +132,35 @@ TEST_F (IdleEditor, TipsAreWatchedOnlyWhileTheMouseIsOverTheEditor)
     EXPECT_FALSE (((juce::Timer*) static_cast<juce::TooltipWindow*> (&tips))->isTimerRunning());
     EXPECT_FALSE (tips.isVisible());
 }
+
+namespace
+{
+/** The editor opened on one page in a window of its own, the pointer away from it. */
+class IdleEditorOnEachPage : public GuiTest, public ::testing::WithParamInterface<int>
+{
+protected:
+    ProcessorWithLibrary p;
+};
+} // namespace
+
+TEST_P (IdleEditorOnEachPage, ComesToRestWithNoFrameworkTimerRunning)
+{
+    const char* page = Vgk2AudioProcessorEditor::pageName (GetParam());
+    p->getParameterList().editorPageName = page;
+    OwnedEditor<Vgk2AudioProcessorEditor> editor (dynamic_cast<Vgk2AudioProcessorEditor*> (p->createEditorIfNeeded()));
+    ASSERT_NE (editor, nullptr);
+    ScopedDesktopWindow window (*editor);
+    moveMouseAway (*editor);
+
+    // Whatever the opening started (page builds, first paints, the tips' look at the
+    // pointer) settles; then nothing of the editor keeps the framework's timer thread awake.
+    std::vector<RunningTimer> running;
+    EXPECT_TRUE (pumpUntil ([&]
+    {
+        running = runningTimers (*editor);
+        return running.empty();
+    })) << page << ": still running: " << describe (running);
+}
+
+INSTANTIATE_TEST_SUITE_P (Pages, IdleEditorOnEachPage, ::testing::Range (0, 5),
+                          [] (const auto& info) { return std::string (Vgk2AudioProcessorEditor::pageName (info.param)); });
