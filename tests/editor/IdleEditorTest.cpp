@@ -143,7 +143,7 @@ protected:
 };
 } // namespace
 
-TEST_P (IdleEditorOnEachPage, ComesToRestWithNoFrameworkTimerRunning)
+TEST_P (IdleEditorOnEachPage, ComesToRestWithNoFrameworkTimerRunningAndAgainAfterANote)
 {
     const char* page = Vgk2AudioProcessorEditor::pageName (GetParam());
     p->getParameterList().editorPageName = page;
@@ -160,6 +160,31 @@ TEST_P (IdleEditorOnEachPage, ComesToRestWithNoFrameworkTimerRunning)
         running = runningTimers (*editor);
         return running.empty();
     })) << page << ": still running: " << describe (running);
+
+    // A note played and ended, as the host's audio thread runs it: what it set moving (the
+    // meter, the riff progress) comes to rest again once the voice has died away.
+    juce::AudioBuffer<float> buffer (2, 512);
+    const auto block = [&] (int note)
+    {
+        juce::MidiBuffer midi;
+        if (note > 0)
+            midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 120), 0);
+        else if (note < 0)
+            midi.addEvent (juce::MidiMessage::noteOff (1, -note), 0);
+        buffer.clear();
+        p->processBlock (buffer, midi);
+    };
+    block (52);
+    for (int i = 0; i < 20; ++i)
+        block (0);
+    pumpMessages (50);
+    block (-52);
+    EXPECT_TRUE (pumpUntil ([&]
+    {
+        block (0);
+        running = runningTimers (*editor);
+        return running.empty();
+    })) << page << ": after a note, still running: " << describe (running);
 }
 
 INSTANTIATE_TEST_SUITE_P (Pages, IdleEditorOnEachPage, ::testing::Range (0, 5),
