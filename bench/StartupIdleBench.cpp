@@ -383,6 +383,9 @@ void BM_EffectsPageCpu (benchmark::State& state)
     state.counters["gl_attached"] = effects->getPanel()->getContext().isAttached() ? 1 : 0;
     state.counters["gl_fell_back"] = effects->getPanel()->hasFallenBackToSoftware() ? 1 : 0;
     state.counters["eq_displays_running"] = effects->getPanel()->getEqualiserEditor()->isActive() ? 1 : 0;
+    const auto timers = vgk::test::runningDesktopTimers();
+    state.counters["shortest_timer_ms"] = vgk::test::shortestInterval (timers);
+    std::fprintf (stderr, "BM_EffectsPageCpu: running timers: %s\n", vgk::test::describe (timers).c_str());
     player.reset();
     editor->removeFromDesktop();
     editor.reset();

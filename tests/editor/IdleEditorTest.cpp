@@ -189,3 +189,69 @@ TEST_P (IdleEditorOnEachPage, ComesToRestWithNoFrameworkTimerRunningAndAgainAfte
 
 INSTANTIATE_TEST_SUITE_P (Pages, IdleEditorOnEachPage, ::testing::Range (0, 5),
                           [] (const auto& info) { return std::string (Vgk2AudioProcessorEditor::pageName (info.param)); });
+
+namespace
+{
+/** One effect of the rack: its on row, its tab and whether its display timer runs. */
+struct EffectDisplay
+{
+    const char* name;
+    int onRow, tab;
+    std::function<juce::Timer* (VTFXPanelV1&)> timer;
+    std::function<bool (VTFXPanelV1&)> feedOn;
+};
+
+const EffectDisplay effectDisplays[] = {
+    { "compressor", 47, VTFXPanelV1::compressorPage, [] (VTFXPanelV1& r) { return (juce::Timer*) r.getCompressorEditor(); },
+      [] (VTFXPanelV1& r) { return r.getCompressorEditor()->areDisplaysRunning(); } },
+    { "equaliser", 59, VTFXPanelV1::equaliserPage, [] (VTFXPanelV1& r) { return (juce::Timer*) r.getEqualiserEditor(); },
+      [] (VTFXPanelV1& r) { return r.getEqualiserEditor()->isActive(); } },
+    { "echo", 125, VTFXPanelV1::echoPage, [] (VTFXPanelV1& r) { return (juce::Timer*) r.getEchoEditor(); },
+      [] (VTFXPanelV1& r) { return r.getEchoEditor()->areDisplaysRunning(); } },
+    { "reverb", 191, VTFXPanelV1::reverbPage, [] (VTFXPanelV1& r) { return (juce::Timer*) r.getReverbEditor(); },
+      [] (VTFXPanelV1& r) { return r.getReverbEditor()->isActive(); } },
+};
+
+class IdleEffectDisplay : public IdleEditor, public ::testing::WithParamInterface<int>
+{
+};
+} // namespace
+
+TEST_P (IdleEffectDisplay, RestsInSilenceWakesWithANoteAndRestsAgain)
+{
+    const auto& effect = effectDisplays[GetParam()];
+    for (const int row : { 46, effect.onRow })   // the effects and this effect on
+        p->setParameterFromSource (row, 1.0f, nullptr);
+    click (*editor->getMenuButton (Vgk2AudioProcessorEditor::fxButton));
+    auto* rack = editor->getEffectsPage()->getPanel();
+    ASSERT_NE (rack, nullptr);
+    click (*rack->getTab (effect.tab));
+    auto* timer = effect.timer (*rack);
+    ASSERT_NE (timer, nullptr);
+
+    // Shown and on: its display runs, and with nothing arriving it comes to rest, its
+    // effect's feed still on.
+    EXPECT_TRUE (timer->isTimerRunning());
+    EXPECT_TRUE (pumpUntil ([&] { return ! timer->isTimerRunning(); })) << "rests in silence";
+    EXPECT_TRUE (effect.feedOn (*rack));
+
+    // A note, as the host's audio thread plays it: the processor's poll hears of it and the
+    // display ticks again; the note ended and died away, it rests again.
+    block (52);
+    EXPECT_TRUE (pumpUntil ([&]
+    {
+        block();
+        return timer->isTimerRunning();
+    })) << "a note wakes it";
+    block (-52);
+    EXPECT_TRUE (pumpUntil ([&]
+    {
+        block();
+        return ! timer->isTimerRunning();
+    })) << "silent again: it rests";
+    EXPECT_TRUE (effect.feedOn (*rack));
+
+}
+
+INSTANTIATE_TEST_SUITE_P (Effects, IdleEffectDisplay, ::testing::Range (0, 4),
+                          [] (const auto& info) { return std::string (effectDisplays[info.param].name); });
