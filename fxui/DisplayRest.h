@@ -1,31 +1,42 @@
 #pragma once
 
-/** When an effect editor's display timer may rest: it counts the ticks in a row that showed
-    nothing new from the effect's display queues (no new level, no new curve); after a second
-    of them everything drawn stands still and the editor stops its timer, keeping the effect's
-    feed on. The editor's `wake` (the instrument plays) starts the timer again, so an effects
-    page left open at rest wakes nothing, and the first sound after a silence shows within one
-    tick of the poll that hears it. Message thread. */
+/** How fast an effect editor's display timer ticks: at its own rate while what it draws
+    moves; after a second of ticks that showed nothing new from the effect's display queues
+    (no new level, no new curve, silence fed on included) it rests, looking at the queues only
+    twice a second, its effect's feed still on. News seen at rest, or the editor's `wake` (the
+    instrument plays), brings the fast rate back. So an effects page left open in silence
+    barely wakes the process, and a sound that reaches the effect some other way still shows.
+    Message thread. */
 class DisplayRest
 {
 public:
-    static constexpr int restAfterMs = 1000;
+    static constexpr int restAfterMs = 1000, restingIntervalMs = 500;
 
-    /** One tick of `intervalMs`; `moved`: it showed something new. True when the timer may
-        stop now. */
-    bool tick (bool moved, int intervalMs) noexcept
+    /** After one tick at `fastMs` (`moved`: it showed something new): the interval the timer
+        should tick at from now on. */
+    int next (bool moved, int fastMs) noexcept
     {
         if (moved)
         {
             quietMs = 0;
-            return false;
+            resting = false;
         }
-        quietMs += intervalMs;
-        return quietMs >= restAfterMs;
+        else if (! resting)
+        {
+            quietMs += fastMs;
+            resting = quietMs >= restAfterMs;
+        }
+        return resting ? restingIntervalMs : fastMs;
     }
 
-    void reset() noexcept { quietMs = 0; }
+    bool isResting() const noexcept { return resting; }
+    void reset() noexcept
+    {
+        quietMs = 0;
+        resting = false;
+    }
 
 private:
     int quietMs = 0;
+    bool resting = false;
 };

@@ -88,7 +88,7 @@ void VTCompUIV1::resetDisplays()
 
 void VTCompUIV1::wake()
 {
-    if (running && ! isTimerRunning())
+    if (running && (! isTimerRunning() || rest.isResting()))
     {
         rest.reset();
         startTimer (timerMs);
@@ -123,9 +123,10 @@ void VTCompUIV1::timerCallback()
             requestFrame();
     }
 
-    if (rest.tick (moved, timerMs))
-        stopTimer();   // the meters show the last values read first, below
-    else if (ticks < ticksPerMeterUpdate)
+    const int interval = rest.next (moved, timerMs);
+    if (interval != getTimerInterval())
+        startTimer (interval);
+    if (ticks < ticksPerMeterUpdate && ! rest.isResting())
         return;
     ticks = 0;
     getInputMeter()->showLevels (lastInput[0], lastInput[1]);

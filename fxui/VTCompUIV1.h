@@ -41,7 +41,7 @@ public:
 
     void updateDisplays() override;
     bool areDisplaysRunning() const noexcept { return running; }
-    /** The instrument plays: a display at rest (a second without news) ticks again. */
+    /** The instrument plays: a display at rest (a second without news) ticks fast again. */
     void wake();
 
     void timerCallback() override;

@@ -85,7 +85,7 @@ void VTDelayUIV1::resetDisplays()
 
 void VTDelayUIV1::wake()
 {
-    if (displaysOn && ! isTimerRunning())
+    if (displaysOn && (! isTimerRunning() || rest.isResting()))
     {
         rest.reset();
         startTimer (displayPeriodMs);
@@ -99,8 +99,9 @@ void VTDelayUIV1::timerCallback()
     bool moved = false;
     if (echo.getInputHistory (0).numReady() > 0)
         moved = showNextReading();
-    if (rest.tick (moved, displayPeriodMs))
-        stopTimer();
+    const int interval = rest.next (moved, displayPeriodMs);
+    if (interval != getTimerInterval())
+        startTimer (interval);
 }
 
 bool VTDelayUIV1::showNextReading()

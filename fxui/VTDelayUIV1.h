@@ -39,7 +39,7 @@ public:
     /** Whether the displays should run: shown (with every parent), echo on, effects in. */
     bool shouldRunDisplays() const;
     bool areDisplaysRunning() const noexcept { return displaysOn; }
-    /** The instrument plays: a display at rest (a second without news) ticks again. */
+    /** The instrument plays: a display at rest (a second without news) ticks fast again. */
     void wake();
     /** Meters to -60 dB, half-circles collapsed and idle, the echo's histories emptied. */
     void resetDisplays();

@@ -153,7 +153,7 @@ void VTEQUIV1::clearDisplays()
 
 void VTEQUIV1::wake()
 {
-    if (active && ! isTimerRunning())
+    if (active && (! isTimerRunning() || rest.isResting()))
     {
         rest.reset();
         startTimer (displayPeriodMs());
@@ -180,8 +180,9 @@ void VTEQUIV1::timerCallback()
         const float right = rightLevel.readNext();
         moved = meter->showLevels (leftLevel.readNext(), right) || moved;
     }
-    if (rest.tick (moved, getTimerInterval()))
-        stopTimer();
+    const int interval = rest.next (moved, displayPeriodMs());
+    if (interval != getTimerInterval())
+        startTimer (interval);
 }
 
 void VTEQUIV1::changeListenerCallback (juce::ChangeBroadcaster* broadcaster)

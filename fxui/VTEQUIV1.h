@@ -73,7 +73,7 @@ public:
 
     void updateActivity() override;
     bool isActive() const noexcept { return active; }
-    /** The instrument plays: a display at rest (a second without news) ticks again. */
+    /** The instrument plays: a display at rest (a second without news) ticks fast again. */
     void wake();
 
     void timerCallback() override;

@@ -250,7 +250,7 @@ void VTReverbUIV1::resetDisplays()
 
 void VTReverbUIV1::wake()
 {
-    if (active && ! isTimerRunning())
+    if (active && (! isTimerRunning() || rest.isResting()))
     {
         rest.reset();
         startTimer (timerMs);
@@ -267,8 +267,9 @@ void VTReverbUIV1::timerCallback()
         // Bitwise or: both meters take their levels.
         moved = inputMeter->showLevels (lastLevels[0], lastLevels[1]) | outputMeter->showLevels (lastLevels[2], lastLevels[3]);
     }
-    if (rest.tick (moved, timerMs))
-        stopTimer();
+    const int interval = rest.next (moved, timerMs);
+    if (interval != getTimerInterval())
+        startTimer (interval);
 }
 
 void VTReverbUIV1::visibilityChanged()

@@ -68,7 +68,7 @@ public:
     /** Applies the rule of when the displays run (the rack calls it when it is shown or hidden). */
     void updateActivity();
     bool isActive() const noexcept { return active; }
-    /** The instrument plays: a display at rest (a second without news) ticks again. */
+    /** The instrument plays: a display at rest (a second without news) ticks fast again. */
     void wake();
 
     /** The pre-delay zone of a pre-delay in milliseconds: 0 below 125, 1 below 250, 2 below

@@ -14,6 +14,8 @@
 #include "tests/support/OwnedEditor.h"
 #include "tests/support/RunningTimers.h"
 
+#include "fxui/DisplayRest.h"
+
 using namespace vgk::test;
 
 namespace
@@ -229,10 +231,12 @@ TEST_P (IdleEffectDisplay, RestsInSilenceWakesWithANoteAndRestsAgain)
     auto* timer = effect.timer (*rack);
     ASSERT_NE (timer, nullptr);
 
-    // Shown and on: its display runs, and with nothing arriving it comes to rest, its
-    // effect's feed still on.
+    // Shown and on: its display runs at its own rate, and with nothing arriving it comes to
+    // rest, looking twice a second, its effect's feed still on.
+    const auto resting = [timer] { return timer->getTimerInterval() == DisplayRest::restingIntervalMs; };
     EXPECT_TRUE (timer->isTimerRunning());
-    EXPECT_TRUE (pumpUntil ([&] { return ! timer->isTimerRunning(); })) << "rests in silence";
+    EXPECT_FALSE (resting());
+    EXPECT_TRUE (pumpUntil (resting)) << "rests in silence";
     EXPECT_TRUE (effect.feedOn (*rack));
 
     // A note, as the host's audio thread plays it: the processor's poll hears of it and the
@@ -241,13 +245,13 @@ TEST_P (IdleEffectDisplay, RestsInSilenceWakesWithANoteAndRestsAgain)
     EXPECT_TRUE (pumpUntil ([&]
     {
         block();
-        return timer->isTimerRunning();
+        return timer->isTimerRunning() && ! resting();
     })) << "a note wakes it";
     block (-52);
     EXPECT_TRUE (pumpUntil ([&]
     {
         block();
-        return ! timer->isTimerRunning();
+        return resting();
     })) << "silent again: it rests";
     EXPECT_TRUE (effect.feedOn (*rack));
 
