@@ -8,7 +8,8 @@
 // - BM_EditorFirstOpen: the first editor opening of the process (the one that decodes the
 //   images) and a second one right after: time and resident growth of each.
 // - BM_IdleInstanceWakeups / BM_IdleEditorWakeups: one instance, prepared, nothing playing,
-//   with no editor or with its editor shown on the main page; for a few seconds the message
+//   with no editor or with its editor shown on one of the pages a user leaves open ("page":
+//   0 main, 1 Riffer, 2 strummer, 3 tab, 4 effects); for a few seconds the message
 //   loop runs and every thread's voluntary context switches (/proc/self/task/*/status) are
 //   counted: "wakeups_per_s" for the whole process, "message_thread_per_s" for this thread
 //   (the message thread), one "per_s:<thread name>" counter per thread that woke, and
@@ -19,7 +20,11 @@
 //   virtual display): that many message-thread wake-ups a second are the framework's.
 //   "empty_window_per_s" counts the message thread with only an empty window of the
 //   editor's size on screen (the framework's floor), "editor_own_per_s" the rest: the
-//   editor's own wake-ups.
+//   editor's own wake-ups; "empty_window_wakeups_per_s" and "empty_window_cpu_ms_per_s" are
+//   that empty window's whole-process figures (its refresh timer also wakes the framework's
+//   timer thread, several times a tick). "component_timers" and "shortest_timer_ms" count the
+//   framework timers that components on the desktop still run at the end (the log names
+//   them): an editor at rest runs none.
 // - BM_EditorOpenCloseResident: 100 openings and closings of the editor in one process, each
 //   opening on the page the last one closed on and clicking through every page's menu button
 //   (the effects page's OpenGL view attached each time), as a user goes over the instrument:
@@ -54,6 +59,7 @@
 #include "engine/Sample.h"
 #include "platform/FreedMemory.h"
 #include "tests/support/OwnedEditor.h"
+#include "tests/support/RunningTimers.h"
 
 #include <benchmark/benchmark.h>
 
@@ -179,10 +185,15 @@ void countWakeups (benchmark::State& state, double seconds)
         state.counters["per_s:" + name] = (double) woke / seconds;
 }
 
-/** The message thread's wake-ups per second with nothing of the product on screen, only an
-    empty window of the given bounds: the framework's own cost of a window (its refresh
-    timer), which the editor's count includes. */
-double emptyWindowWakeupsPerSecond (juce::Rectangle<int> bounds, double seconds)
+/** What the process costs with nothing of the product on screen, only an empty window of the
+    given bounds: the framework's own cost of a window (its refresh timer, at the display's
+    rate, which also wakes the framework's timer thread), which the editor's count includes. */
+struct EmptyWindowCost
+{
+    double messageThreadPerSecond = 0.0, wakeupsPerSecond = 0.0, cpuMsPerSecond = 0.0;
+};
+
+EmptyWindowCost emptyWindowCost (juce::Rectangle<int> bounds, double seconds)
 {
     juce::Component empty;
     empty.setOpaque (true);
@@ -192,13 +203,23 @@ double emptyWindowWakeupsPerSecond (juce::Rectangle<int> bounds, double seconds)
     vgk::bench::pumpMessages (1500);
 
     const int self = (int) ::gettid();
+    const auto cpuBefore = processCpuMs();
     const auto before = threadSwitches();
     runMessageLoopAsleep (seconds);
     const auto after = threadSwitches();
+    EmptyWindowCost cost;
+    cost.cpuMsPerSecond = (processCpuMs() - cpuBefore) / seconds;
     empty.removeFromDesktop();
 
-    const auto was = before.find (self), is = after.find (self);
-    return was != before.end() && is != after.end() ? (double) (is->second.second - was->second.second) / seconds : 0.0;
+    for (const auto& [tid, entry] : after)
+    {
+        const auto found = before.find (tid);
+        const double woke = (double) (entry.second - (found != before.end() ? found->second.second : 0)) / seconds;
+        cost.wakeupsPerSecond += woke;
+        if (tid == self)
+            cost.messageThreadPerSecond = woke;
+    }
+    return cost;
 }
 
 void BM_SecondInstanceStartup (benchmark::State& state)
@@ -259,19 +280,29 @@ void BM_IdleEditorWakeups (benchmark::State& state)
     vgk::bench::ensureGuiRunning();
     useStartupDocuments();
     auto processor = startHostedInstance();
-    auto editor = openEditor (*processor);
+    const int page = (int) state.range (0);
+    auto editor = openEditor (*processor, Vgk2AudioProcessorEditor::pageName (page));
     editor->addToDesktop (0);
     editor->setVisible (true);
     for (auto _ : state)
         countWakeups (state, 4.0);
+
+    // Which of the editor's timers still run at rest, the shortest first in the log.
+    const auto timers = vgk::test::runningDesktopTimers();
+    state.counters["component_timers"] = (double) timers.size();
+    state.counters["shortest_timer_ms"] = vgk::test::shortestInterval (timers);
+    std::fprintf (stderr, "BM_IdleEditorWakeups page %s: running timers: %s\n",
+                  Vgk2AudioProcessorEditor::pageName (page), vgk::test::describe (timers).c_str());
     if (auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (editor->getScreenBounds()))
         state.counters["vblank_hz"] = juce::roundToInt (display->verticalFrequencyHz.value_or (0.0)) != 0
                                           ? juce::roundToInt (*display->verticalFrequencyHz) : 100;
     const auto bounds = editor->getScreenBounds();
     editor->removeFromDesktop();
-    const double floor = emptyWindowWakeupsPerSecond (bounds, 4.0);
-    state.counters["empty_window_per_s"] = floor;
-    state.counters["editor_own_per_s"] = state.counters["message_thread_per_s"].value - floor;
+    const auto floor = emptyWindowCost (bounds, 4.0);
+    state.counters["empty_window_per_s"] = floor.messageThreadPerSecond;
+    state.counters["empty_window_wakeups_per_s"] = floor.wakeupsPerSecond;
+    state.counters["empty_window_cpu_ms_per_s"] = floor.cpuMsPerSecond;
+    state.counters["editor_own_per_s"] = state.counters["message_thread_per_s"].value - floor.messageThreadPerSecond;
 }
 
 /** Plays the instrument in real time from a thread of its own, as a host's audio thread:
@@ -352,6 +383,9 @@ void BM_EffectsPageCpu (benchmark::State& state)
     state.counters["gl_attached"] = effects->getPanel()->getContext().isAttached() ? 1 : 0;
     state.counters["gl_fell_back"] = effects->getPanel()->hasFallenBackToSoftware() ? 1 : 0;
     state.counters["eq_displays_running"] = effects->getPanel()->getEqualiserEditor()->isActive() ? 1 : 0;
+    const auto timers = vgk::test::runningDesktopTimers();
+    state.counters["shortest_timer_ms"] = vgk::test::shortestInterval (timers);
+    std::fprintf (stderr, "BM_EffectsPageCpu: running timers: %s\n", vgk::test::describe (timers).c_str());
     player.reset();
     editor->removeFromDesktop();
     editor.reset();
@@ -442,6 +476,6 @@ void BM_EditorOpenCloseResident (benchmark::State& state)
 BENCHMARK (BM_SecondInstanceStartup)->Arg (0)->Arg (1)->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();
 BENCHMARK (BM_EditorFirstOpen)->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();
 BENCHMARK (BM_IdleInstanceWakeups)->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();
-BENCHMARK (BM_IdleEditorWakeups)->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();
+BENCHMARK (BM_IdleEditorWakeups)->DenseRange (0, 4)->ArgName ("page")->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();
 BENCHMARK (BM_EffectsPageCpu)->ArgsProduct ({ { 0, 1, 2 }, { 0, 1 } })->ArgNames ({ "gl", "playing" })->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();
 BENCHMARK (BM_EditorOpenCloseResident)->Arg (0)->Arg (1)->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();

@@ -125,6 +125,9 @@ void Vgk2AudioProcessorEditor::instrumentActive()
     if (auto* page = mainPage.get(); page != nullptr && currentPage == page)
         if (auto* meter = page->getMeter())
             meter->wake();
+    if (auto* page = effectsPage.get(); page != nullptr && currentPage == page)
+        if (auto* rack = page->getPanel())
+            rack->wakeDisplays();
 }
 
 Vgk2AudioProcessorEditor::~Vgk2AudioProcessorEditor()

@@ -77,8 +77,9 @@ public:
 
     explicit Vgk2AudioProcessorEditor (Vgk2AudioProcessor& processor);
 
-    /** The instrument plays (message thread, from the processor's poll): the output meter
-        and the riff progress, which stop while nothing moves, look again. */
+    /** The instrument plays (message thread, from the processor's poll): the output meter,
+        the riff progress and the effects page's displays, which stop while nothing moves,
+        look again. */
     void instrumentActive() override;
     ~Vgk2AudioProcessorEditor() override;
 

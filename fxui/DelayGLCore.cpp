@@ -125,6 +125,15 @@ void DelayGLCore::pushLevel (int arc, float peakDb, float sendGainDb)
     publish();
 }
 
+bool DelayGLCore::isStill() const noexcept
+{
+    for (const auto& arc : arcs)
+        for (int i = 0; i + 1 < ArcVertexList::numPoints; ++i)
+            if (arc.historyRadius (i) != arc.historyRadius (ArcVertexList::numPoints - 1))
+                return false;
+    return true;
+}
+
 void DelayGLCore::startDrawing()
 {
     if (! idleForWriter)

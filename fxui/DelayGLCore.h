@@ -77,6 +77,9 @@ public:
     /** A history radius of an arc in pixels of the panel (tests). */
     float radiusInPixels (int arc, int i) const noexcept;
     const ArcVertexList& getArc (int arc) const noexcept { return arcs[(size_t) (arc == rightArc ? 1 : 0)]; }
+    /** Whether both outlines are even (every history radius the newest): another push of
+        the same level changes nothing drawn. Message thread. */
+    bool isStill() const noexcept;
 
     /** The software fallback: the same two bands, in panel coordinates. */
     void paintSoftware (juce::Graphics& g) const;

@@ -79,7 +79,7 @@ EQGLCore::EQGLCore (juce::Rectangle<int> viewBounds, juce::Point<int> parent, in
     : view (viewBounds), parentSize (parent), analysisLength (juce::jmax (1, length)),
       points (juce::jlimit (2, 16384, numPoints)), floorAmplitude (std::pow (10.0f, floorDb / 20.0f))
 {
-    for (auto* set : { &curves, &shared, &drawn })
+    for (auto* set : { &curves, &shared, &drawn, &previous })
         for (auto& curve : *set)
         {
             curve.resize ((size_t) (2 * points));

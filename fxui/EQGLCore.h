@@ -48,8 +48,16 @@ public:
         if (! read (curves[0].data(), curves[1].data(), points))
             return false;
         publish (false);
+        // Same-sized copies: no allocation.
+        lastBlockChanged = curves != previous;
+        if (lastBlockChanged)
+            previous = curves;
         return true;
     }
+
+    /** Whether the last block `feedFromFifo` read differed from the one before (silence fed
+        on brings the same curves again and again). */
+    bool didLastBlockChange() const noexcept { return lastBlockChanged; }
 
     /** Sets both curves' magnitudes directly (n values each; tests and snapshots). */
     void setCurves (const float* input, const float* output);
@@ -115,6 +123,8 @@ private:
     // Writer's curves (message thread), the shared pair (under the lock) and the render
     // thread's copy; each 2n vertices.
     std::array<std::vector<Vertex>, 2> curves, shared, drawn;
+    std::array<std::vector<Vertex>, 2> previous;   // the last block read (message thread)
+    bool lastBlockChanged = false;
     std::vector<juce::uint16> indices;
     bool flatForWriter = true;
     bool sharedFlat = true, drawnFlat = true;

@@ -4,6 +4,8 @@
 #include "instrument/VQGParameterList.h"
 #include "widgets/VTLookAndFeelV1.h"
 
+#include <algorithm>
+
 namespace
 {
 const juce::Rectangle<int> waveView (341, 45, 666, 209);
@@ -53,7 +55,10 @@ void VTCompUIV1::updateDisplays()
     if (run)
     {
         if (! isTimerRunning())
+        {
+            rest.reset();
             startTimer (timerMs);
+        }
         compressor.setMetersEnabled (true);
         return;
     }
@@ -81,13 +86,26 @@ void VTCompUIV1::resetDisplays()
     repaint (getWaveBounds());
 }
 
+void VTCompUIV1::wake()
+{
+    if (running && (! isTimerRunning() || rest.isResting()))
+    {
+        rest.reset();
+        startTimer (timerMs);
+    }
+}
+
 void VTCompUIV1::timerCallback()
 {
     ++ticks;
     float input[2] = { lastInput[0], lastInput[1] }, output[2] = { lastOutput[0], lastOutput[1] };
     float reduction = lastGainReduction;
+    bool moved = false;
     if (compressor.readMeters (input, output, reduction))
     {
+        // Values read again unchanged (silence fed on) are no news.
+        moved = ! std::equal (input, input + 2, lastInput) || ! std::equal (output, output + 2, lastOutput)
+                || reduction != lastGainReduction;
         // In mono only the left values arrive; the right ones keep what they had.
         std::copy (input, input + 2, lastInput);
         std::copy (output, output + 2, lastOutput);
@@ -98,13 +116,17 @@ void VTCompUIV1::timerCallback()
     // (nothing playing) it stands, and so does the frame.
     if (push (lastGainReduction, lastInput[0], lastOutput[0]))
     {
+        moved = true;
         if (paintsWave())
             repaint (getWaveBounds());
         else
             requestFrame();
     }
 
-    if (ticks < ticksPerMeterUpdate)
+    const int interval = rest.next (moved, timerMs);
+    if (interval != getTimerInterval())
+        startTimer (interval);
+    if (ticks < ticksPerMeterUpdate && ! rest.isResting())
         return;
     ticks = 0;
     getInputMeter()->showLevels (lastInput[0], lastInput[1]);

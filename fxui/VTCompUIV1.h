@@ -1,5 +1,7 @@
 #pragma once
 
+#include "fxui/DisplayRest.h"
+
 #include "fxui/CompUICore.h"
 #include "fxui/WaveUIGL.h"
 #include "widgets/GLSubComponent.h"
@@ -39,6 +41,8 @@ public:
 
     void updateDisplays() override;
     bool areDisplaysRunning() const noexcept { return running; }
+    /** The instrument plays: a display at rest (a second without news) ticks fast again. */
+    void wake();
 
     void timerCallback() override;
     void visibilityChanged() override;
@@ -64,4 +68,5 @@ private:
     float lastGainReduction = 0.0f;
     int ticks = 0;
     bool running = false;
+    DisplayRest rest;
 };

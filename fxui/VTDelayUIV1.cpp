@@ -56,8 +56,10 @@ bool VTDelayUIV1::shouldRunDisplays() const
 
 void VTDelayUIV1::applyDisplayRule()
 {
-    if (shouldRunDisplays())
+    displaysOn = shouldRunDisplays();
+    if (displaysOn)
     {
+        rest.reset();
         startTimer (displayPeriodMs);
         echo.setMetersEnabled (true);
         return;
@@ -81,10 +83,29 @@ void VTDelayUIV1::resetDisplays()
         repaint (getDrawnArea());
 }
 
+void VTDelayUIV1::wake()
+{
+    if (displaysOn && (! isTimerRunning() || rest.isResting()))
+    {
+        rest.reset();
+        startTimer (displayPeriodMs);
+    }
+}
+
 void VTDelayUIV1::timerCallback()
 {
-    if (echo.getInputHistory (0).numReady() == 0)
-        return;
+    // News: a meter that moves, or a half-circle whose outline still scrolls. Silence fed on
+    // fills both outlines with the floor; a second after that, the view rests.
+    bool moved = false;
+    if (echo.getInputHistory (0).numReady() > 0)
+        moved = showNextReading();
+    const int interval = rest.next (moved, displayPeriodMs);
+    if (interval != getTimerInterval())
+        startTimer (interval);
+}
+
+bool VTDelayUIV1::showNextReading()
+{
 
     const float inputLeft = echo.getInputHistory (0).readNext();
     const float inputRight = echo.getInputHistory (1).readNext();
@@ -102,13 +123,15 @@ void VTDelayUIV1::timerCallback()
 
     const std::pair<float, float> levels[] = { { inputLeft, inputRight }, { sendLeft[0], sendRight[0] }, { reverbLeft, reverbRight } };
     FXMeter* meters[] = { getInputMeter(), getSendMeter(), getReverbSendMeter() };
+    bool moved = ! isStill();
     for (size_t i = 0; i < 3; ++i)
-        meters[i]->showLevels (levels[i].first, levels[i].second);
+        moved = meters[i]->showLevels (levels[i].first, levels[i].second) || moved;
 
     if (isGLDrawn())
         requestFrame();
     else
         repaint (getDrawnArea());
+    return moved;
 }
 
 void VTDelayUIV1::visibilityChanged()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "fxui/DisplayRest.h"
+
 #include "fxui/DelayGLCore.h"
 #include "fxui/DelayUICore.h"
 #include "widgets/GLSubComponent.h"
@@ -36,7 +38,9 @@ public:
 
     /** Whether the displays should run: shown (with every parent), echo on, effects in. */
     bool shouldRunDisplays() const;
-    bool areDisplaysRunning() const noexcept { return isTimerRunning(); }
+    bool areDisplaysRunning() const noexcept { return displaysOn; }
+    /** The instrument plays: a display at rest (a second without news) ticks fast again. */
+    void wake();
     /** Meters to -60 dB, half-circles collapsed and idle, the echo's histories emptied. */
     void resetDisplays();
     void applyDisplayRule() override;
@@ -49,4 +53,11 @@ public:
     void renderGL (float renderScale) override;
     void glContextCreated() override;
     void glContextClosing() override;
+
+private:
+    /** Reads one reading into the meters and half-circles; true when anything drawn moved. */
+    bool showNextReading();
+
+    bool displaysOn = false;
+    DisplayRest rest;
 };

@@ -116,6 +116,14 @@ VTEQUIV1::~VTEQUIV1()
     eq.clearFromReader();
 }
 
+namespace
+{
+int displayPeriodMs() noexcept
+{
+    return juce::roundToInt (1000.0f / VTEQHistory::levelRate);
+}
+} // namespace
+
 void VTEQUIV1::updateActivity()
 {
     const bool on = isShownInRack (*this) && parameters.getParameterValue (equaliserRow) > 0.5f
@@ -123,7 +131,8 @@ void VTEQUIV1::updateActivity()
     active = on;
     if (on)
     {
-        startTimer (juce::roundToInt (1000.0f / VTEQHistory::levelRate));
+        rest.reset();
+        startTimer (displayPeriodMs());
         eq.analysisEnabled = true;
         return;
     }
@@ -142,13 +151,24 @@ void VTEQUIV1::clearDisplays()
     repaint (getViewBounds());
 }
 
+void VTEQUIV1::wake()
+{
+    if (active && (! isTimerRunning() || rest.isResting()))
+    {
+        rest.reset();
+        startTimer (displayPeriodMs());
+    }
+}
+
 void VTEQUIV1::timerCallback()
 {
+    bool moved = false;
     if (eq.spectrumEnabled.load())
     {
         // A frame only for new spectra: an empty queue leaves the view as it is.
         if (feedFromFifo ([this] (EQGLCore::Vertex* input, EQGLCore::Vertex* output, int n) { return eq.readSpectra (input, output, n); }))
         {
+            moved = didLastBlockChange();
             if (isGLDrawn())
                 requestFrame();
             else
@@ -158,8 +178,11 @@ void VTEQUIV1::timerCallback()
     if (leftLevel.numReady() > 0)
     {
         const float right = rightLevel.readNext();
-        meter->showLevels (leftLevel.readNext(), right);
+        moved = meter->showLevels (leftLevel.readNext(), right) || moved;
     }
+    const int interval = rest.next (moved, displayPeriodMs());
+    if (interval != getTimerInterval())
+        startTimer (interval);
 }
 
 void VTEQUIV1::changeListenerCallback (juce::ChangeBroadcaster* broadcaster)

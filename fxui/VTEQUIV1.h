@@ -1,5 +1,7 @@
 #pragma once
 
+#include "fxui/DisplayRest.h"
+
 #include "fxui/EQUICore.h"
 #include "presetui/PresetComponent.h"
 #include "widgets/FXMeter.h"
@@ -71,6 +73,8 @@ public:
 
     void updateActivity() override;
     bool isActive() const noexcept { return active; }
+    /** The instrument plays: a display at rest (a second without news) ticks fast again. */
+    void wake();
 
     void timerCallback() override;
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
@@ -89,4 +93,5 @@ private:
     VTWaveHistory& leftLevel;
     VTWaveHistory& rightLevel;
     bool active = false;
+    DisplayRest rest;
 };

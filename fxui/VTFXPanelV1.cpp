@@ -182,6 +182,18 @@ void VTFXPanelV1::updateEditorsActivity()
         delay->applyDisplayRule();
 }
 
+void VTFXPanelV1::wakeDisplays()
+{
+    if (auto* eq = equaliser.get())
+        eq->wake();
+    if (auto* page = reverb.get())
+        page->wake();
+    if (auto* comp = compressor.get())
+        comp->wake();
+    if (auto* delay = echo.get())
+        delay->wake();
+}
+
 void VTFXPanelV1::updateTempoDisplay()
 {
     if (auto* delay = echo.get())

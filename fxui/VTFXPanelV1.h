@@ -78,6 +78,9 @@ public:
 
     /** The displays of every page follow whether the rack is shown (the editor hides it). */
     void updateEditorsActivity();
+    /** The instrument plays (message thread): the displays that rest after a second without
+        news tick again (each only while its own rule lets it run). */
+    void wakeDisplays();
     /** The host tempo changed (the controller's tempo update): the echo's tempo value follows. */
     void updateTempoDisplay();
 

@@ -226,6 +226,7 @@ void VTReverbUIV1::updateActivity()
         refreshSpectrum();
     if (on)
     {
+        rest.reset();
         startTimer (timerMs);
         reverb.setMetersEnabled (true);
         return;
@@ -247,14 +248,28 @@ void VTReverbUIV1::resetDisplays()
     reverb.resetMeters();
 }
 
+void VTReverbUIV1::wake()
+{
+    if (active && (! isTimerRunning() || rest.isResting()))
+    {
+        rest.reset();
+        startTimer (timerMs);
+    }
+}
+
 void VTReverbUIV1::timerCallback()
 {
-    if (levels[0]->numReady() <= 0)
-        return;
-    for (size_t i = 0; i < levels.size(); ++i)
-        lastLevels[i] = levels[i]->readNext();
-    inputMeter->showLevels (lastLevels[0], lastLevels[1]);
-    outputMeter->showLevels (lastLevels[2], lastLevels[3]);
+    bool moved = false;
+    if (levels[0]->numReady() > 0)
+    {
+        for (size_t i = 0; i < levels.size(); ++i)
+            lastLevels[i] = levels[i]->readNext();
+        // Bitwise or: both meters take their levels.
+        moved = inputMeter->showLevels (lastLevels[0], lastLevels[1]) | outputMeter->showLevels (lastLevels[2], lastLevels[3]);
+    }
+    const int interval = rest.next (moved, timerMs);
+    if (interval != getTimerInterval())
+        startTimer (interval);
 }
 
 void VTReverbUIV1::visibilityChanged()

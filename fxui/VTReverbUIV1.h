@@ -1,5 +1,7 @@
 #pragma once
 
+#include "fxui/DisplayRest.h"
+
 #include "fxui/ImpulseWaterfallUI.h"
 #include "presetui/PresetComponent.h"
 #include "parameters/VTAutomationControl.h"
@@ -66,6 +68,8 @@ public:
     /** Applies the rule of when the displays run (the rack calls it when it is shown or hidden). */
     void updateActivity();
     bool isActive() const noexcept { return active; }
+    /** The instrument plays: a display at rest (a second without news) ticks fast again. */
+    void wake();
 
     /** The pre-delay zone of a pre-delay in milliseconds: 0 below 125, 1 below 250, 2 below
         375, 3 from there. */
@@ -147,6 +151,7 @@ private:
     std::array<float, 4> lastLevels {};
     std::set<juce::Slider*> dragging;
     bool active = false;
+    DisplayRest rest;
     bool spectrumStale = true;
     int spectrumUpdates = 0;
     juce::AudioBuffer<float> impulseCopy;

@@ -3,6 +3,7 @@
 #include "riffeditor/frame/BlockThumbnail.h"
 #include "riffeditor/frame/RiffScrollBar.h"
 
+#include <atomic>
 #include <deque>
 #include <memory>
 #include <vector>
@@ -28,7 +29,8 @@ public:
 
     /** Serialises thumbnail refreshes: a spin-locked first-in-first-out queue of requests
         {kind, block} (kind 1 a block, kind 0 a rebuild of every thumbnail), taken one at a
-        time; the thread sleeps 10 ms while the queue is empty. It starts in its constructor.
+        time; while the queue is empty the thread sleeps until a push rings it, so a Riffer
+        page at rest wakes nothing. It starts in its constructor.
 
         Stopping: the destructor signals the exit and waits for the thread to end however
         long that takes, so the callbacks and the queue outlive every use. The callbacks wait
@@ -51,6 +53,9 @@ public:
         /** Queues the request unless the same one is already queued (any thread). */
         void push (Request request);
         int getNumQueued() const;
+        /** How many times the thread looked at its queue so far (any thread): it stays put
+            while nothing is pushed. */
+        int getNumPasses() const noexcept { return passes.load(); }
 
         void run() override;
 
@@ -59,6 +64,7 @@ public:
         std::deque<Request> queue;
         std::function<void (int)> renderBlock;
         std::function<void()> rebuildAll;
+        std::atomic<int> passes { 0 };
     };
 
     RiffThumbnailScrollBar (VTRiffer& riffer, const bool* isPlaying, RiffAutoScrollSwitch* autoScrollLink,

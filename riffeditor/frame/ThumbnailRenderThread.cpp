@@ -21,9 +21,15 @@ RenderThread::~ThumbnailRenderThread()
 
 void RenderThread::push (Request request)
 {
-    const juce::SpinLock::ScopedLockType lock (queueLock);
-    if (std::find (queue.begin(), queue.end(), request) == queue.end())
+    {
+        const juce::SpinLock::ScopedLockType lock (queueLock);
+        if (std::find (queue.begin(), queue.end(), request) != queue.end())
+            return;
         queue.push_back (request);
+    }
+    // The thread sleeps without a limit while the queue is empty: ring it. A ring before it
+    // waits is kept by the thread's event, so none is lost.
+    notify();
 }
 
 int RenderThread::getNumQueued() const
@@ -48,8 +54,9 @@ void RenderThread::run()
             }
         }
 
+        ++passes;
         if (request.kind < 0)
-            wait (10);
+            wait (-1);   // until a request or the exit rings
         else if (request.kind == 1)
             renderBlock (request.block);
         else

@@ -1,7 +1,7 @@
-// An open editor at rest wakes nothing of its own: the output meter, the riff progress, the
-// on-screen keyboard and the tooltips stop while nothing moves, and come back, showing what
-// they showed before, when the instrument plays or the mouse returns. Real components over a
-// real processor, with mouse events through the window.
+// An open editor at rest wakes nothing of its own, on whichever page it is left: the output
+// meter, the riff progress, the on-screen keyboard and the tooltips stop while nothing moves,
+// and come back, showing what they showed before, when the instrument plays or the mouse
+// returns. Real components over a real processor, with mouse events through the window.
 
 #include "editor/VQGMainPanel.h"
 #include "editor/VTMidiKeyboardV1.h"
@@ -12,6 +12,9 @@
 #include "tests/editor/MainPageFixture.h"
 #include "tests/support/GuiTestSupport.h"
 #include "tests/support/OwnedEditor.h"
+#include "tests/support/RunningTimers.h"
+
+#include "fxui/DisplayRest.h"
 
 using namespace vgk::test;
 
@@ -131,3 +134,128 @@ TEST_F (IdleEditor, TipsAreWatchedOnlyWhileTheMouseIsOverTheEditor)
     EXPECT_FALSE (((juce::Timer*) static_cast<juce::TooltipWindow*> (&tips))->isTimerRunning());
     EXPECT_FALSE (tips.isVisible());
 }
+
+namespace
+{
+/** The editor opened on one page in a window of its own, the pointer away from it. */
+class IdleEditorOnEachPage : public GuiTest, public ::testing::WithParamInterface<int>
+{
+protected:
+    ProcessorWithLibrary p;
+};
+} // namespace
+
+TEST_P (IdleEditorOnEachPage, ComesToRestWithNoFrameworkTimerRunningAndAgainAfterANote)
+{
+    const char* page = Vgk2AudioProcessorEditor::pageName (GetParam());
+    p->getParameterList().editorPageName = page;
+    OwnedEditor<Vgk2AudioProcessorEditor> editor (dynamic_cast<Vgk2AudioProcessorEditor*> (p->createEditorIfNeeded()));
+    ASSERT_NE (editor, nullptr);
+    ScopedDesktopWindow window (*editor);
+    moveMouseAway (*editor);
+
+    // Whatever the opening started (page builds, first paints, the tips' look at the
+    // pointer) settles; then nothing of the editor keeps the framework's timer thread awake.
+    std::vector<RunningTimer> running;
+    EXPECT_TRUE (pumpUntil ([&]
+    {
+        running = runningTimers (*editor);
+        return running.empty();
+    })) << page << ": still running: " << describe (running);
+
+    // A note played and ended, as the host's audio thread runs it: what it set moving (the
+    // meter, the riff progress) comes to rest again once the voice has died away.
+    juce::AudioBuffer<float> buffer (2, 512);
+    const auto block = [&] (int note)
+    {
+        juce::MidiBuffer midi;
+        if (note > 0)
+            midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 120), 0);
+        else if (note < 0)
+            midi.addEvent (juce::MidiMessage::noteOff (1, -note), 0);
+        buffer.clear();
+        p->processBlock (buffer, midi);
+    };
+    block (52);
+    for (int i = 0; i < 20; ++i)
+        block (0);
+    pumpMessages (50);
+    block (-52);
+    EXPECT_TRUE (pumpUntil ([&]
+    {
+        block (0);
+        running = runningTimers (*editor);
+        return running.empty();
+    })) << page << ": after a note, still running: " << describe (running);
+}
+
+INSTANTIATE_TEST_SUITE_P (Pages, IdleEditorOnEachPage, ::testing::Range (0, 5),
+                          [] (const auto& info) { return std::string (Vgk2AudioProcessorEditor::pageName (info.param)); });
+
+namespace
+{
+/** One effect of the rack: its on row, its tab and whether its display timer runs. */
+struct EffectDisplay
+{
+    const char* name;
+    int onRow, tab;
+    std::function<juce::Timer* (VTFXPanelV1&)> timer;
+    std::function<bool (VTFXPanelV1&)> feedOn;
+};
+
+const EffectDisplay effectDisplays[] = {
+    { "compressor", 47, VTFXPanelV1::compressorPage, [] (VTFXPanelV1& r) { return (juce::Timer*) r.getCompressorEditor(); },
+      [] (VTFXPanelV1& r) { return r.getCompressorEditor()->areDisplaysRunning(); } },
+    { "equaliser", 59, VTFXPanelV1::equaliserPage, [] (VTFXPanelV1& r) { return (juce::Timer*) r.getEqualiserEditor(); },
+      [] (VTFXPanelV1& r) { return r.getEqualiserEditor()->isActive(); } },
+    { "echo", 125, VTFXPanelV1::echoPage, [] (VTFXPanelV1& r) { return (juce::Timer*) r.getEchoEditor(); },
+      [] (VTFXPanelV1& r) { return r.getEchoEditor()->areDisplaysRunning(); } },
+    { "reverb", 191, VTFXPanelV1::reverbPage, [] (VTFXPanelV1& r) { return (juce::Timer*) r.getReverbEditor(); },
+      [] (VTFXPanelV1& r) { return r.getReverbEditor()->isActive(); } },
+};
+
+class IdleEffectDisplay : public IdleEditor, public ::testing::WithParamInterface<int>
+{
+};
+} // namespace
+
+TEST_P (IdleEffectDisplay, RestsInSilenceWakesWithANoteAndRestsAgain)
+{
+    const auto& effect = effectDisplays[GetParam()];
+    for (const int row : { 46, effect.onRow })   // the effects and this effect on
+        p->setParameterFromSource (row, 1.0f, nullptr);
+    click (*editor->getMenuButton (Vgk2AudioProcessorEditor::fxButton));
+    auto* rack = editor->getEffectsPage()->getPanel();
+    ASSERT_NE (rack, nullptr);
+    click (*rack->getTab (effect.tab));
+    auto* timer = effect.timer (*rack);
+    ASSERT_NE (timer, nullptr);
+
+    // Shown and on: its display runs at its own rate, and with nothing arriving it comes to
+    // rest, looking twice a second, its effect's feed still on.
+    const auto resting = [timer] { return timer->getTimerInterval() == DisplayRest::restingIntervalMs; };
+    EXPECT_TRUE (timer->isTimerRunning());
+    EXPECT_FALSE (resting());
+    EXPECT_TRUE (pumpUntil (resting)) << "rests in silence";
+    EXPECT_TRUE (effect.feedOn (*rack));
+
+    // A note, as the host's audio thread plays it: the processor's poll hears of it and the
+    // display ticks again; the note ended and died away, it rests again.
+    block (52);
+    EXPECT_TRUE (pumpUntil ([&]
+    {
+        block();
+        return timer->isTimerRunning() && ! resting();
+    })) << "a note wakes it";
+    block (-52);
+    EXPECT_TRUE (pumpUntil ([&]
+    {
+        block();
+        return resting();
+    })) << "silent again: it rests";
+    EXPECT_TRUE (effect.feedOn (*rack));
+
+}
+
+INSTANTIATE_TEST_SUITE_P (Effects, IdleEffectDisplay, ::testing::Range (0, 4),
+                          [] (const auto& info) { return std::string (effectDisplays[info.param].name); });

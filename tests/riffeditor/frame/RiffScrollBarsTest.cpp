@@ -250,6 +250,22 @@ TEST_F (RiffScrollBars, ARepeatedRequestQueuesOnceAndRequestsRunInOrder)
     EXPECT_EQ ((std::vector<int> { 0, 5, 6 }), done);
 }
 
+TEST_F (RiffScrollBars, TheRenderThreadSleepsWhileNothingIsAskedAndAPushWakesIt)
+{
+    std::atomic<int> rendered { -1 };
+    RiffThumbnailScrollBar::ThumbnailRenderThread thread ([&] (int block) { rendered = block; }, [] {});
+    ASSERT_TRUE (pumpUntil ([&] { return thread.getNumPasses() > 0; })) << "it looked at its empty queue";
+
+    // At rest it looks no more: a page left open wakes nothing (it looked every 10 ms).
+    const int passes = thread.getNumPasses();
+    pumpMessages (300);
+    EXPECT_EQ (passes, thread.getNumPasses()) << "asleep while the queue is empty";
+
+    thread.push ({ 1, 3 });
+    EXPECT_TRUE (pumpUntil ([&] { return rendered.load() == 3; })) << "a request wakes it";
+    EXPECT_TRUE (pumpUntil ([&] { return thread.getNumQueued() == 0; }));
+}
+
 TEST_F (RiffScrollBars, TickRangesAskForEveryBlockTheyTouch)
 {
     riffer.setNumMeasures (8);
