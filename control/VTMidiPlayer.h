@@ -3,6 +3,7 @@
 #include "control/MidiGeneratorBase.h"
 #include "control/TimedMessage.h"
 #include "control/VTClock.h"
+#include "processor/ParameterIds.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -97,7 +98,7 @@ protected:
 class VTMidiPlayerV1 : public VTMidiPlayerClock
 {
 public:
-    static constexpr int playToggleParameter = 316;   ///< "R-Play Toggle"
+    static constexpr int playToggleParameter = params::riffPlay;   ///< "R-Play Toggle"
 
     VTMidiPlayerV1 (VTSamplerEngine* engine, VTInstrumentAPI* owner);
 

@@ -1,6 +1,7 @@
 #include "engine/VGLocalPluginController.h"
 
 #include "engine/VTSamplerEngine.h"
+#include "processor/ParameterIds.h"
 #include "processor/VTMidiKeyboardState.h"
 #include "processor/VTInstrumentAPI.h"
 
@@ -87,7 +88,7 @@ void VGLocalPluginController::handleQueuedEvent (GuitarEvent& event)
         case 6:
         case 7:
             if (processor != nullptr)
-                processor->setParameterNotifying (315, event.type == 6 ? 1.0f : 0.0f, true);
+                processor->setParameterNotifying (params::sequencerPlay, event.type == 6 ? 1.0f : 0.0f, true);
             break;
 
         default:
@@ -111,7 +112,7 @@ void VGLocalPluginController::handleTabCommand (const GuitarEvent& event)
         case 18:
         case 19:
             if (processor != nullptr)
-                processor->setParameterNotifying (318, event.type == 18 ? 1.0f : 0.0f, true);
+                processor->setParameterNotifying (params::tabPlay, event.type == 18 ? 1.0f : 0.0f, true);
             break;
 
         case 20:

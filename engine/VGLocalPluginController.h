@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/UpdateFlags.h"
 #include "engine/VTPluginController.h"
 
 #include <array>
@@ -23,7 +24,7 @@ class VTSamplerEngine;
 class VGLocalPluginController : public VTPluginController
 {
 public:
-    static constexpr int numUpdateFlags = 22;
+    static constexpr int numUpdateFlags = updates::count;
 
     /** The tab player as the controller's transport commands need it (audio thread, from
         the pump): commands 22 and 25 step to the previous and next bar with a marker. */

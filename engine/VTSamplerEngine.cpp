@@ -2,6 +2,7 @@
 
 #include "control/VTClock.h"
 #include "control/VTControlModule.h"
+#include "engine/UpdateFlags.h"
 #include "engine/VTConfigurator.h"
 #include "processor/VTInstrumentAPI.h"
 
@@ -662,7 +663,7 @@ void VTSamplerEngine::setLastSpecialZone (const Sample* sample)
     lastSpecialZone.store (sample, std::memory_order_relaxed);
 
     if (controlModule != nullptr)
-        controlModule->requestUpdate (13);
+        controlModule->requestUpdate (updates::sampleZone);
 }
 
 void VTSamplerEngine::setVelocitySensitivity (float s) noexcept

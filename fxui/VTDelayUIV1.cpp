@@ -2,11 +2,12 @@
 
 #include "fx/VTDelayV1.h"
 #include "fx/VTFxModuleV1.h"
+#include "processor/ParameterIds.h"
 #include "processor/VQGParameterList.h"
 
 namespace
 {
-constexpr int bypassRow = 46, echoRow = 125;
+constexpr int bypassRow = params::fxBypassed, echoRow = params::delayToggle;
 
 VTDelayV1& echoOf (VQGParameterList& list)
 {

@@ -5,6 +5,7 @@
 
 #include "fx/VTEQV1.h"
 #include "fx/VTFxModuleV1.h"
+#include "processor/ParameterIds.h"
 #include "processor/VQGParameterList.h"
 #include "processor/VTPluginExtAPI.h"
 #include "resources/VGKResources.h"
@@ -12,7 +13,7 @@
 
 namespace
 {
-constexpr int bypassRow = 46, equaliserRow = 59, makeupRow = 60;
+constexpr int bypassRow = params::fxBypassed, equaliserRow = params::eqToggle, makeupRow = params::eqMakeupGain;
 
 VTEQV1& equaliserOf (VQGParameterList& list)
 {

@@ -13,7 +13,7 @@
 namespace
 {
 constexpr int firstIndex = 0;
-constexpr int lastIndex = 331;
+constexpr int lastIndex = productParameterCount - 1;
 constexpr juce::int64 maximumStateFileBytes = vgk::state::maximumTextBytes;
 
 } // namespace

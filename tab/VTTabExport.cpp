@@ -3,6 +3,7 @@
 
 #include "tab/VTTabPlayer.h"
 
+#include "processor/ParameterIds.h"
 #include "processor/VTParameterList.h"
 #include "vocabulary/GuitarStrings.h"
 #include "vocabulary/MusicHelpers.h"
@@ -12,9 +13,9 @@
 
 namespace
 {
-    constexpr int strumToggleParam = 17;
-    constexpr int swingParam = 43;
-    constexpr int bendRangeParam = 214;
+    constexpr int strumToggleParam = params::strumToggle;
+    constexpr int swingParam = params::tabSwing;
+    constexpr int bendRangeParam = params::bendRange;
     constexpr int noValue = -1;
 
     bool hasStroke (const TabBeat* b) noexcept { return b != nullptr && b->effects.strokeDirection != 0; }

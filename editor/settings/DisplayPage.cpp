@@ -3,6 +3,7 @@
 #include "editor/settings/SettingsPageKit.h"
 #include "engine/VGLocalPluginController.h"
 #include "processor/LocalAppInfo.h"
+#include "processor/ParameterIds.h"
 #include "processor/VQGParameterList.h"
 #include "widgets/VTLookAndFeelWhite.h"
 
@@ -107,13 +108,13 @@ void DisplayPage::buttonClicked (juce::Button* button)
         settingsui::storeOption ("DlgAlwaysOnTop", trueOrFalse (on));
         if (auto* panel = getParentComponent())
             panel->setAlwaysOnTop (on);
-        requestUpdate (11);
+        requestUpdate (updates::dialogsOnTop);
     }
     else if (button == switchByIndex[tooltipSwitch])
     {
         parameterList->tooltipsDisabled = on;
         settingsui::storeOption ("TooltipEnabled", trueOrFalse (! on));
-        requestUpdate (12);
+        requestUpdate (updates::tooltips);
     }
 }
 
@@ -135,7 +136,7 @@ void DisplayPage::comboBoxChanged (juce::ComboBox* box)
         parameterList->kbSkin = skin;
         // The untranslated name: the next start compares the stored text with it.
         settingsui::storeOption ("KBSkin", skinNames[skin]);
-        requestUpdate (1);
+        requestUpdate (updates::keyboardSkin);
     }
     else if (box == scaleBox.get())
     {

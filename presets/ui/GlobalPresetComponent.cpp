@@ -4,6 +4,7 @@
 #include "presets/VTPresetManager.h"
 #include "presets/ui/PresetWindowSupport.h"
 #include "processor/AtomicFileWriter.h"
+#include "processor/ParameterIds.h"
 #include "processor/VQGParameterList.h"
 #include "processor/VTPluginExtAPI.h"
 #include "resources/VGKResources.h"
@@ -11,7 +12,7 @@
 
 namespace
 {
-constexpr int riffPlayParameter = 316;
+constexpr int riffPlayParameter = params::riffPlay;
 }
 
 GlobalPresetComponent::GlobalPresetComponent (VQGParameterList& list, VTSamplerEngine* engine, VTPluginExtAPI* ext)

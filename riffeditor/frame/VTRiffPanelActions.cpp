@@ -4,6 +4,7 @@
 #include "riffeditor/frame/VTRiffPanel.h"
 
 #include "presets/ui/PresetWindowSupport.h"
+#include "processor/ParameterIds.h"
 #include "processor/VQGParameterList.h"
 #include "processor/VTPluginExtAPI.h"
 #include "riff/RiffEditModel.h"
@@ -23,7 +24,7 @@ void VTRiffPanelBase::buttonClicked (juce::Button* b)
     else if (b == hostSyncBtn.get())
     {
         const bool on = hostSyncBtn->getToggleState();
-        setParameter (317, on ? 1.0f : 0.0f, hostSyncBtn.get());
+        setParameter (params::riffFollowsHost, on ? 1.0f : 0.0f, hostSyncBtn.get());
         syncBtn->setEnabled (! on);
         riffViewer->setFollowHostPlayback (on);
         updateTempoControls();
@@ -64,7 +65,7 @@ void VTRiffPanelBase::playClicked()
         autoScrollChanged();
         riffViewer->setPlaying (true);
     }
-    setParameter (316, playing ? 1.0f : 0.0f, playBtn.get());
+    setParameter (params::riffPlay, playing ? 1.0f : 0.0f, playBtn.get());
 }
 
 void VTRiffPanelBase::loopClicked()
@@ -123,7 +124,7 @@ void VTRiffPanelBase::sliderValueChanged (juce::Slider* s)
     auto& model = riffer.getEditModel();
     if (s == insertVelSlider.get())
     {
-        setParameter (35, (float) s->getValue(), insertVelSlider.get());
+        setParameter (params::riffInsertVelocity, (float) s->getValue(), insertVelSlider.get());
     }
     else if (s == tempoSlider.get())
     {
