@@ -2,6 +2,7 @@
 
 #include "engine/VTPluginController.h"
 #include "engine/VTSamplerEngine.h"
+#include "platform/ThreadRole.h"
 #include "processor/ParameterIds.h"
 #include "processor/VQGParameterList.h"
 #include "processor/VQGParameterTable.h"
@@ -375,6 +376,7 @@ void VQGLocalCtrlModule::handleGuitarEvent (GuitarEvent& event)
 
 void VQGLocalCtrlModule::onBlockStart()
 {
+    VGK_EXPECT_THREAD (audio);
     bool expected = true;
     if (resetRequested.compare_exchange_strong (expected, false))
         resetHeldNotes();

@@ -5,6 +5,7 @@
 #include "control/VQGLocalCtrlModule.h"
 
 #include "engine/VTSamplerEngine.h"
+#include "platform/ThreadRole.h"
 #include "processor/ParameterIds.h"
 #include "processor/VQGParameterList.h"
 #include "processor/VTInstrumentAPI.h"
@@ -22,6 +23,7 @@ bool isSharp (int note) noexcept
 
 GuitarEvent VQGLocalCtrlModule::handleMidiMessage (const ControlMessage& message, GuitarEvent event)
 {
+    VGK_EXPECT_THREAD (audio);
     // Outside input: data bytes above 127 are not MIDI, and system messages mean nothing to
     // the guitar. Neither may reach the note logic.
     if (message.data1 > 127 || message.data2 > 127 || message.status < 0x80 || message.status >= 0xF0)

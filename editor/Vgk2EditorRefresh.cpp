@@ -4,11 +4,13 @@
 
 #include "editor/Vgk2AudioProcessorEditor.h"
 
+#include "platform/ThreadRole.h"
 #include "processor/ParameterIds.h"
 #include "processor/Vgk2AudioProcessor.h"
 
 void Vgk2AudioProcessorEditor::handleUpdateFlag (int flag)
 {
+    VGK_EXPECT_MESSAGE_THREAD();
     switch (flag)
     {
         case updates::strokeDown: showStroke (true); break;

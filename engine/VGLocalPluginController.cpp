@@ -1,6 +1,7 @@
 #include "engine/VGLocalPluginController.h"
 
 #include "engine/VTSamplerEngine.h"
+#include "platform/ThreadRole.h"
 #include "processor/ParameterIds.h"
 #include "processor/VTMidiKeyboardState.h"
 #include "processor/VTInstrumentAPI.h"
@@ -35,6 +36,7 @@ bool VGLocalPluginController::isUpdatePending (int flag) const noexcept
 
 void VGLocalPluginController::deliverPendingUpdates()
 {
+    VGK_EXPECT_MESSAGE_THREAD();
     for (int i = 0; i < numUpdateFlags; ++i)
     {
         std::uint8_t expected = 1;
@@ -62,6 +64,7 @@ void VGLocalPluginController::dispatchUpdate (int flag)
 
 void VGLocalPluginController::pumpEvents()
 {
+    VGK_EXPECT_THREAD (audio);
     // Only the records present when the pump reaches a queue: one posted meanwhile waits
     // for the next block, so a handler that posts can never keep the pump going.
     if (engine != nullptr)

@@ -4,6 +4,7 @@
 #include "control/VTControlModule.h"
 #include "engine/UpdateFlags.h"
 #include "engine/VTConfigurator.h"
+#include "platform/ThreadRole.h"
 #include "processor/VTInstrumentAPI.h"
 
 #include <algorithm>
@@ -35,6 +36,7 @@ VTSamplerEngine::~VTSamplerEngine() = default;
 
 void VTSamplerEngine::render (float* const* channels, int numChannels, int sampleCount)
 {
+    VGK_EXPECT_THREAD (audio);
     executeCommands();
 
     if ((numChannels != 1 && numChannels != 2) || channels == nullptr || sampleCount <= 0)

@@ -2,6 +2,7 @@
 
 #include "fx/RBJFilter.h"
 #include "fx/VTFxParameterAccess.h"
+#include "platform/ThreadRole.h"
 #include "processor/ParameterIds.h"
 
 #include <algorithm>
@@ -160,6 +161,7 @@ int VTFxModuleV1::getTailFrames() noexcept
 
 void VTFxModuleV1::processBlock (const juce::dsp::ProcessContextReplacing<float>& context) noexcept
 {
+    VGK_EXPECT_THREAD (audio);
     auto& block = context.getOutputBlock();
     const int numChannels = (int) juce::jmin<size_t> (2, block.getNumChannels());
     float* channels[2] = { nullptr, nullptr };
@@ -193,6 +195,7 @@ void VTFxModuleV1::processSliced (float* const* channels, int numChannels, int n
 
 void VTFxModuleV1::processBlock (float* const* channels, int numChannels, int numFrames) noexcept
 {
+    VGK_EXPECT_THREAD (audio);
     if (channels == nullptr || numChannels <= 0 || numFrames <= 0)
         return;
 

@@ -1,5 +1,6 @@
 #include "host/UpdateCheck.h"
 
+#include "platform/ThreadRole.h"
 #include "processor/VTPropertyV3.h"
 
 #include <juce_events/juce_events.h>
@@ -364,6 +365,7 @@ AsyncUpdateCheck::AsyncUpdateCheck (std::function<void (UpdateCheckResult)> onRe
 {
     worker = std::thread ([shared = shared, onResult = std::move (onResult), endpoints, limits]
     {
+        vgk::platform::setCurrentThreadRole (vgk::platform::ThreadRole::worker);
         const auto result = checkForUpdate (endpoints, tesselonVersion, limits, &shared->cancel);
         if (shared->cancel.load())
             return;

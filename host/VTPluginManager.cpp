@@ -1,6 +1,7 @@
 #include "host/VTPluginManager.h"
 
 #include "host/SettingsFileGuard.h"
+#include "platform/ThreadRole.h"
 #include "processor/VTPropertyV3.h"
 #include "processor/AtomicFileWriter.h"
 #include "vocabulary/SafeXml.h"
@@ -320,6 +321,7 @@ bool VTPluginManager::isScanning() const
 
 void VTPluginManager::runScans()
 {
+    vgk::platform::setCurrentThreadRole (vgk::platform::ThreadRole::worker);
     for (;;)
     {
         juce::String path;

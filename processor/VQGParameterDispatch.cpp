@@ -23,6 +23,7 @@
 #include "engine/VTPluginController.h"
 #include "fx/VTFxModuleV1.h"
 #include "engine/VTSamplerEngine.h"
+#include "platform/ThreadRole.h"
 #include "processor/ParameterIds.h"
 #include "processor/VTInstrumentAPI.h"
 #include "processor/VibratoController.h"
@@ -692,6 +693,7 @@ void VQGParameterList::showEditedPattern()
 
 void VQGParameterList::applyPendingMessageThreadChanges()
 {
+    VGK_EXPECT_MESSAGE_THREAD();
     // Message thread (the processor's poll): what host changes on other threads left.
     if (transposePending.exchange (false))
         moveChordBankTo ((int) getParameter (params::chordBankTranspose)->getValueAsFloat());

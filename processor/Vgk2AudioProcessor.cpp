@@ -1,4 +1,5 @@
 #include "processor/Vgk2AudioProcessor.h"
+#include "platform/ThreadRole.h"
 #include "processor/ParameterIds.h"
 #include "processor/VGKRiffLink.h"
 #include "processor/VGKTabLink.h"
@@ -679,6 +680,7 @@ juce::String Vgk2AudioProcessor::getHeldCompanion() const
 
 void Vgk2AudioProcessor::run()
 {
+    vgk::platform::setCurrentThreadRole (vgk::platform::ThreadRole::sampleLoader);
     auto& info = LocalAppInfo::getInstance();
 
     ++loadRuns;

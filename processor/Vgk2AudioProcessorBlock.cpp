@@ -2,6 +2,7 @@
 // rendered audio and MIDI output. Audio thread: no allocation, no I/O, no long lock.
 
 #include "processor/Vgk2AudioProcessor.h"
+#include "platform/ThreadRole.h"
 #include "processor/ParameterIds.h"
 
 #include <cmath>
@@ -58,6 +59,8 @@ bool Vgk2AudioProcessor::enterBlock (juce::AudioBuffer<float>& buffer, juce::Mid
 
 void Vgk2AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
+    // The host's thread is the audio thread for the block (a test's or a tool's thread too).
+    const vgk::platform::ScopedThreadRole audioThread (vgk::platform::ThreadRole::audio);
     // MIDI-learned and generator-driven parameter moves reach the host through the poll.
     const VTParameterList::ScopedRenderingThread rendering (parameterList);
     noteBlockArrived();

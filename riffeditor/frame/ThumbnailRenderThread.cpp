@@ -1,4 +1,5 @@
 #include "riffeditor/frame/RiffThumbnailScrollBar.h"
+#include "platform/ThreadRole.h"
 
 #include <algorithm>
 
@@ -34,6 +35,7 @@ int RenderThread::getNumQueued() const
 
 void RenderThread::run()
 {
+    vgk::platform::setCurrentThreadRole (vgk::platform::ThreadRole::worker);
     while (! threadShouldExit())
     {
         Request request;
