@@ -1,4 +1,5 @@
 #include "control/MidiGeneratorBase.h"
+#include "platform/ThreadRole.h"
 
 #include <algorithm>
 
@@ -26,6 +27,7 @@ bool MidiGeneratorBase::setDirtyFlag (int kind, int id)
 
 void MidiGeneratorBase::waitForDirt (std::uint32_t mark) noexcept
 {
+    VGK_EXPECT_THREAD (riffGenerator);
     if (! threadShouldExit())
         dirtBell.waitForChange (mark, std::chrono::microseconds (-1));
 }
@@ -65,6 +67,7 @@ bool MidiGeneratorBase::markDirtyFlag (int kind, int id)
 
 bool MidiGeneratorBase::takeDirtyItem (int& kind, int& id)
 {
+    VGK_EXPECT_THREAD (riffGenerator);
     for (int k = 0; k < numDirtyFlags; ++k)
     {
         bool expected = true;

@@ -5,6 +5,10 @@
 #include "parameters/VTParameterList.h"
 #include "parameters/VQGParameterTable.h"
 #include "engine/VTInstrumentAPI.h"
+#include "platform/ThreadRole.h"
+#include "parameters/ParameterIds.h"
+#include "parameters/VQGParameterTable.h"
+#include "engine/VTInstrumentAPI.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,14 +44,14 @@ VQGLocalCtrlModule::VQGLocalCtrlModule (VTInstrumentAPI* owner, VTSamplerEngine*
 
     openStringNotes = { 40, 45, 50, 55, 59, 64 };
     playModeCode = sustain;
-    requestUpdate (15);
+    requestUpdate (updates::articulations);
 
-    setParam (capoParam, 0.0f, false);
+    setParam (params::capo, 0.0f, false);
     setCapo (0);
     lastAppliedCapo = 0;
     forceString (-1);
     capoByKeyArmed = false;
-    requestUpdate (18);
+    requestUpdate (updates::keyColours);
 
     resetSlideShapeRange();
 
@@ -114,7 +118,7 @@ int VQGLocalCtrlModule::paramInt (int index) const noexcept
 
 int VQGLocalCtrlModule::tuner (int string) const noexcept
 {
-    return (string >= 0 && string < 6) ? paramInt (firstTunerParam + string) : 0;
+    return (string >= 0 && string < 6) ? paramInt (params::stringTuner6 + string) : 0;
 }
 
 bool VQGLocalCtrlModule::midiGuitarMode() const noexcept
@@ -245,7 +249,7 @@ ControlMessage VQGLocalCtrlModule::transformControlMessage (const ControlMessage
     ControlMessage result = message;
     result.valid = 0;
 
-    const int playMode = paramInt (playModeParam);
+    const int playMode = paramInt (params::playMode);
     const bool doubling = (playMode == 3 || playMode == 4) && playModeCode != naturalHarmonics && ! isStrumMode();
     const int note = message.data1;
 
@@ -340,7 +344,7 @@ void VQGLocalCtrlModule::handleGuitarEvent (GuitarEvent& event)
             }
 
             // A generator's fret is relative to the capo.
-            event.fret += paramInt (capoParam);
+            event.fret += paramInt (params::capo);
 
             if (playModeCode == naturalHarmonics)
                 playGeneratorHarmonic (event);
@@ -369,11 +373,12 @@ void VQGLocalCtrlModule::handleGuitarEvent (GuitarEvent& event)
             break;
     }
 
-    requestUpdate (14);
+    requestUpdate (updates::soundingStrings);
 }
 
 void VQGLocalCtrlModule::onBlockStart()
 {
+    VGK_EXPECT_THREAD (audio);
     bool expected = true;
     if (resetRequested.compare_exchange_strong (expected, false))
         resetHeldNotes();
@@ -404,8 +409,8 @@ void VQGLocalCtrlModule::requestUpdate (int flag)
 
 void VQGLocalCtrlModule::setCapo (int capo)
 {
-    const int capoParameter = paramInt (capoParam);
-    const bool logic = paramInt (capoLogicParam) != 0;
+    const int capoParameter = paramInt (params::capo);
+    const bool logic = paramInt (params::capoLogic) != 0;
 
     // The hand never goes below the capo itself: a capo above the limit keeps the limit from
     // taking the hand beneath it.
@@ -419,7 +424,7 @@ void VQGLocalCtrlModule::setCapo (int capo)
     const int span = 4 + (logic ? 0 : 8);
     positionHighNote = openStringNotes[5] + capo + span;
     positionHighFret = capo + span;
-    requestUpdate (16);
+    requestUpdate (updates::instrumentBody);
 }
 
 void VQGLocalCtrlModule::setPlayModeCode (int code)
@@ -443,7 +448,7 @@ void VQGLocalCtrlModule::setPlayModeCode (int code)
     }
 
     playModeCode = code;
-    requestUpdate (15);
+    requestUpdate (updates::articulations);
 }
 
 void VQGLocalCtrlModule::forceString (int string)
@@ -456,10 +461,10 @@ void VQGLocalCtrlModule::forceString (int string)
     if (string != -1)
     {
         capoByKeyArmed = false;
-        requestUpdate (18);
+        requestUpdate (updates::keyColours);
     }
 
-    requestUpdate (17);
+    requestUpdate (updates::stringMarkers);
 }
 
 void VQGLocalCtrlModule::armCapoByKey (bool armed)
@@ -467,7 +472,7 @@ void VQGLocalCtrlModule::armCapoByKey (bool armed)
     capoByKeyArmed = armed;
     if (armed)
         forceString (-1);
-    requestUpdate (18);
+    requestUpdate (updates::keyColours);
 }
 
 void VQGLocalCtrlModule::setOpenStringNote (int string, int note)

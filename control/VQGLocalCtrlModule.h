@@ -3,6 +3,8 @@
 #include "control/GuitarNoteList.h"
 #include "control/VTControlClocks.h"
 #include "engine/VTControlModule.h"
+#include "engine/VTControlModule.h"
+#include "parameters/ParameterIds.h"
 #include "vocabulary/RelaxedAtomic.h"
 
 #include <array>
@@ -69,27 +71,6 @@ public:
         legatoSlide = 110,
         hammerOn = 111,
         slideGuitar = 112
-    };
-
-    /** Parameter numbers the module reads or writes. */
-    enum Parameter
-    {
-        fretSoundParam = 12,
-        capoParam = 14,
-        pitchBendParam = 15,
-        strumToggleParam = 17,
-        firstTunerParam = 203,          ///< 203..208: tuners of strings 6..1
-        openStringFirstParam = 209,
-        holdPedalParam = 210,
-        playModeParam = 211,
-        autoLegatoParam = 212,
-        strokeNoiseParam = 213,
-        polyBenderParam = 215,
-        cyclePlusParam = 221,
-        capoLogicParam = 222,
-        maxVoicesParam = 322,
-        autoOffVelocityParam = 325,
-        firstOpenStringParam = 326      ///< 326..331: strings 6..1 take part in open-string-first
     };
 
     struct DoublingPair
@@ -195,7 +176,7 @@ public:
     VTSlideSmoother& getSlideSmoother (int string) noexcept { return slideSmoothers[(size_t) (string < 0 ? 0 : (string > 5 ? 5 : string))]; }
     VTStateToggle& getStateToggle() noexcept { return stateToggle; }
     VTAutoModWheel& getAutoModWheel() noexcept { return autoModWheel; }
-    bool isStrumMode() const noexcept { return getParam (strumToggleParam) > 0.5f; }
+    bool isStrumMode() const noexcept { return getParam (params::strumToggle) > 0.5f; }
 
     /** Sends a choke-all event through the whole path (control module, MIDI out, voices). */
     void sendChokeAll();

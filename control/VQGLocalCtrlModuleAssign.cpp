@@ -7,6 +7,7 @@
 
 #include "engine/VTSamplerEngine.h"
 #include "parameters/VTParameterList.h"
+#include "parameters/ParameterIds.h"
 #include "vocabulary/MusicHelpers.h"
 
 #include <algorithm>
@@ -74,7 +75,7 @@ void VQGLocalCtrlModule::hostNoteOn (const ControlMessage& message, GuitarEvent&
                 break;
             }
 
-    const int k = n + paramInt (capoParam);
+    const int k = n + paramInt (params::capo);
     event.key = k;
     event.velocity = v;
 
@@ -88,12 +89,12 @@ void VQGLocalCtrlModule::hostNoteOn (const ControlMessage& message, GuitarEvent&
             placeHostNote (k, event);
     }
 
-    requestUpdate (14);
+    requestUpdate (updates::soundingStrings);
 }
 
 void VQGLocalCtrlModule::playHarmonicHostNote (int k, GuitarEvent& event)
 {
-    const int capo = paramInt (capoParam);
+    const int capo = paramInt (params::capo);
     const int b = tuner (0) + capo;
 
     if (k < b + 40 || k > b + 72 || k > 84)
@@ -123,7 +124,7 @@ void VQGLocalCtrlModule::playHarmonicHostNote (int k, GuitarEvent& event)
 void VQGLocalCtrlModule::placeHostNote (int k, GuitarEvent& event)
 {
     lastAppliedCapo = effectiveCapo;
-    const int capo = paramInt (capoParam);
+    const int capo = paramInt (params::capo);
 
     if (forcedString >= 0)
     {
@@ -159,9 +160,9 @@ void VQGLocalCtrlModule::placeHostNote (int k, GuitarEvent& event)
 
     int string = -1;
 
-    if (paramOn (openStringFirstParam))
+    if (paramOn (params::openStringFirst))
         for (int i = 0; i < 6 && string < 0; ++i)
-            if (openStringNotes[(size_t) i] + capo == k && paramOn (firstOpenStringParam + i))
+            if (openStringNotes[(size_t) i] + capo == k && paramOn (params::openString6 + i))
             {
                 string = i;
                 event.fret = capo;
@@ -175,7 +176,7 @@ void VQGLocalCtrlModule::placeHostNote (int k, GuitarEvent& event)
             setCapo (effectiveCapo + k - positionHighNote);
 
         static constexpr int lowestFretOffset[6] = { 0, 0, 2, 2, 5, 5 };
-        const bool logic = paramInt (capoLogicParam) != 0;
+        const bool logic = paramInt (params::capoLogic) != 0;
 
         for (int i = 5; i >= 0; --i)
         {
@@ -209,7 +210,7 @@ void VQGLocalCtrlModule::placeHostNote (int k, GuitarEvent& event)
 
 void VQGLocalCtrlModule::playLegatoShape (int k, int v, GuitarEvent& event)
 {
-    const int capo = paramInt (capoParam);
+    const int capo = paramInt (params::capo);
     bool joins = false;
     int shapeIndexOnString = -1;
 
@@ -345,7 +346,7 @@ void VQGLocalCtrlModule::playLegatoShape (int k, int v, GuitarEvent& event)
 
 void VQGLocalCtrlModule::startSlide (int string, int fromShownFret, int toShownFret, int velocity, int stepVelocity, int requested)
 {
-    const int capo = paramInt (capoParam);
+    const int capo = paramInt (params::capo);
     const int first = fromShownFret + (toShownFret > fromShownFret ? 1 : -1);
 
     auto& smoother = slideSmoothers[(size_t) string];
@@ -359,7 +360,7 @@ void VQGLocalCtrlModule::startSlide (int string, int fromShownFret, int toShownF
 
 void VQGLocalCtrlModule::playGeneratorHarmonic (GuitarEvent& event)
 {
-    const int capo = paramInt (capoParam);
+    const int capo = paramInt (params::capo);
     const int s = event.string;
     const int position = event.fret - capo;
 

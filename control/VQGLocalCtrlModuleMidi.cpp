@@ -7,6 +7,9 @@
 #include "engine/VTSamplerEngine.h"
 #include "parameters/VTParameterList.h"
 #include "engine/VTInstrumentAPI.h"
+#include "platform/ThreadRole.h"
+#include "parameters/ParameterIds.h"
+#include "engine/VTInstrumentAPI.h"
 
 namespace
 {
@@ -21,6 +24,7 @@ bool isSharp (int note) noexcept
 
 GuitarEvent VQGLocalCtrlModule::handleMidiMessage (const ControlMessage& message, GuitarEvent event)
 {
+    VGK_EXPECT_THREAD (audio);
     // Outside input: data bytes above 127 are not MIDI, and system messages mean nothing to
     // the guitar. Neither may reach the note logic.
     if (message.data1 > 127 || message.data2 > 127 || message.status < 0x80 || message.status >= 0xF0)
@@ -37,11 +41,11 @@ GuitarEvent VQGLocalCtrlModule::handleMidiMessage (const ControlMessage& message
         else if (isNoiseKey (n))
             handleNoiseKey (n, v, event);
         else if (n == 97)
-            setParam (strumToggleParam, v >= 64 ? 1.0f : 0.0f);
+            setParam (params::strumToggle, v >= 64 ? 1.0f : 0.0f);
         else if (n == 99)
-            setParam (autoLegatoParam, v >= 64 ? 2.0f : 1.0f);
+            setParam (params::autoLegato, v >= 64 ? 2.0f : 1.0f);
         else if (n == 104)
-            setParam (openStringFirstParam, v >= 64 ? 1.0f : 0.0f);
+            setParam (params::openStringFirst, v >= 64 ? 1.0f : 0.0f);
         else if (n == 98)
             handleRepeatKey (v);
         else if (strumMode)
@@ -71,7 +75,7 @@ GuitarEvent VQGLocalCtrlModule::handleMidiMessage (const ControlMessage& message
         else if (n == 98 || n == 100)
         {
             releaseRepeatNotes();
-            requestUpdate (14);
+            requestUpdate (updates::soundingStrings);
         }
         else if (n == capoKeyNote)
             capoKeyNote = -1;
@@ -157,7 +161,7 @@ void VQGLocalCtrlModule::handlePlayModeKey (int n, int v)
             break;
 
         case 107:
-            setParam (capoLogicParam, v >= 64 ? 1.0f : 0.0f);
+            setParam (params::capoLogic, v >= 64 ? 1.0f : 0.0f);
             break;
 
         default:
@@ -219,7 +223,7 @@ void VQGLocalCtrlModule::slideOutOrSlideIn (int v)
     for (auto& stack : stringStacks)
         stack.clear();
 
-    requestUpdate (14);
+    requestUpdate (updates::soundingStrings);
     setPlayModeCode (sustain);
 }
 
@@ -273,17 +277,17 @@ void VQGLocalCtrlModule::handleRepeatKey (int v)
         sendDirect (e);
     }
 
-    requestUpdate (14);
+    requestUpdate (updates::soundingStrings);
 }
 
 void VQGLocalCtrlModule::handleCapoKey (int n, int v, GuitarEvent& event)
 {
-    const int highest = paramInt (capoLogicParam) != 0 ? 56 : 48;
+    const int highest = paramInt (params::capoLogic) != 0 ? 56 : 48;
     if (n < 40 || n > highest)
         return;
 
     armCapoByKey (false);
-    setCapo (n - 40 + paramInt (capoParam));
+    setCapo (n - 40 + paramInt (params::capo));
     capoKeyNote = n;
 
     event.type = GuitarEvent::noteStart;

@@ -6,6 +6,7 @@
 
 #include "engine/VTSamplerEngine.h"
 #include "parameters/VTParameterList.h"
+#include "parameters/ParameterIds.h"
 
 #include <algorithm>
 #include <cmath>
@@ -69,9 +70,9 @@ GuitarEvent companionOf (const GuitarEvent& note)
 
 bool VQGLocalCtrlModule::playOnString (GuitarNote& note)
 {
-    const int capo = paramInt (capoParam);
-    const int playMode = paramInt (playModeParam);
-    const bool holdPedal = paramOn (holdPedalParam);
+    const int capo = paramInt (params::capo);
+    const int playMode = paramInt (params::playMode);
+    const bool holdPedal = paramOn (params::holdPedal);
     const bool strumMode = isStrumMode();
     auto* voices = engine != nullptr ? engine->getVoices() : nullptr;
 
@@ -80,13 +81,13 @@ bool VQGLocalCtrlModule::playOnString (GuitarNote& note)
     note.followsBend = regular;
     note.followsModulation = regular;
 
-    if (! paramOn (polyBenderParam))
+    if (! paramOn (params::polyBender))
     {
         if (note.fret <= capo)
             note.followsBend = false;
         else
         {
-            const bool benderAtRest = std::abs (getParam (pitchBendParam)) <= 0.01f;
+            const bool benderAtRest = std::abs (getParam (params::pitchBend)) <= 0.01f;
             for (auto& p : soundingNotes)
             {
                 if (! p.followsBend)
@@ -132,7 +133,7 @@ bool VQGLocalCtrlModule::playOnString (GuitarNote& note)
         voices->chokeStringVoices (note.string, note.key);
 
     // 6. Cycle Plus.
-    if (paramOn (cyclePlusParam))
+    if (paramOn (params::cyclePlus))
         applyCyclePlus (note);
 
     // 7. Pending release noises on this string stop.
@@ -149,7 +150,7 @@ bool VQGLocalCtrlModule::playOnString (GuitarNote& note)
         if (idx >= 0)
         {
             const GuitarNote old = soundingNotes[idx];
-            const int autoLegato = paramInt (autoLegatoParam);
+            const int autoLegato = paramInt (params::autoLegato);
             const int s = note.string;
 
             if (old.shownFret != note.shownFret && ! note.strummed && (playMode == 0 || playMode == 3 || playMode == 4)
@@ -194,7 +195,7 @@ bool VQGLocalCtrlModule::playOnString (GuitarNote& note)
 
     // 9. String resonance, while voices are left.
     const int activeVoices = voices != nullptr ? voices->getActiveVoiceCount() : 0;
-    if (takesResonance (note.articulation) && activeVoices < paramInt (maxVoicesParam) - 1)
+    if (takesResonance (note.articulation) && activeVoices < paramInt (params::maxVoices) - 1)
     {
         GuitarEvent c = companionOf (note);
         c.type = GuitarEvent::noteStart;
@@ -203,7 +204,7 @@ bool VQGLocalCtrlModule::playOnString (GuitarNote& note)
     }
 
     // 10. Fret sound (the finger landing on the fret), not for a repeated key.
-    if (hasFretSound (note.articulation) && note.fret > 0 && ! note.strummed && paramOn (fretSoundParam)
+    if (hasFretSound (note.articulation) && note.fret > 0 && ! note.strummed && paramOn (params::fretSound)
         && note.key != previousStoppedKey && note.key != stoppedKey)
     {
         GuitarEvent fs = fretSoundOf (note);
@@ -220,7 +221,7 @@ bool VQGLocalCtrlModule::playOnString (GuitarNote& note)
     // 12. Two notes struck together by hand get one stroke noise.
     if (playModeCode != legatoSlide && playModeCode != hammerOn && ! strumMode && playMode != 1
         && soundingNotes.size() == 2 && msSinceLastNoteStart() < 9.0 && makesStrokeNoise (note.articulation)
-        && paramOn (strokeNoiseParam))
+        && paramOn (params::strokeNoise))
     {
         const int key = 93 + strokeNoiseCount;
         strokeNoiseCount = (strokeNoiseCount + 1) % 4;
@@ -243,12 +244,12 @@ void VQGLocalCtrlModule::appendSounding (const GuitarNote& note)
 
 void VQGLocalCtrlModule::playHarmonic (GuitarNote& note)
 {
-    const int capo = paramInt (capoParam);
+    const int capo = paramInt (params::capo);
     const bool regular = isRegularArticulation (note.articulation);
     note.followsBend = regular;
     note.followsModulation = regular;
 
-    if (! paramOn (polyBenderParam))
+    if (! paramOn (params::polyBender))
     {
         if (note.fret <= capo)
             note.followsBend = false;
@@ -288,7 +289,7 @@ void VQGLocalCtrlModule::playHarmonic (GuitarNote& note)
 
 int VQGLocalCtrlModule::releaseVelocityFor (const GuitarNote& note, int noteOffVelocity) const noexcept
 {
-    if (paramOn (autoOffVelocityParam))
+    if (paramOn (params::autoOffVelocity))
         return note.velocity;
     return std::min (noteOffVelocity, note.velocity);
 }
@@ -308,7 +309,7 @@ void VQGLocalCtrlModule::stopNote (const GuitarNote& note, int type, int velocit
     if (note.hasCompanion)
         sendDirect (companionOf (e));
 
-    if (withFretSound && hasFretSound (note.articulation) && note.fret > 0 && ! note.strummed && paramOn (fretSoundParam))
+    if (withFretSound && hasFretSound (note.articulation) && note.fret > 0 && ! note.strummed && paramOn (params::fretSound))
         sendDirect (fretSoundOf (e));
 }
 
@@ -370,7 +371,7 @@ void VQGLocalCtrlModule::startFretReleaseNoise (const GuitarNote& note, int velo
 
 void VQGLocalCtrlModule::hostNoteOff (int n, int r, int channel)
 {
-    const int target = n + paramInt (capoParam);
+    const int target = n + paramInt (params::capo);
 
     // 1. A harmonic.
     const int h = harmonicNotes.findFirst ([target] (const GuitarNote& q) { return q.soundingNote() == target; });
@@ -379,7 +380,7 @@ void VQGLocalCtrlModule::hostNoteOff (int n, int r, int channel)
         const GuitarNote note = harmonicNotes[h];
         stopNote (note, GuitarEvent::release, releaseVelocityFor (note, r), false);
         harmonicNotes.erase (h);
-        requestUpdate (14);
+        requestUpdate (updates::soundingStrings);
         return;
     }
 
@@ -447,14 +448,14 @@ void VQGLocalCtrlModule::hostNoteOff (int n, int r, int channel)
     if (shapeChanged && ! slideShape.empty())
         recomputeShapeRange();
 
-    requestUpdate (14);
+    requestUpdate (updates::soundingStrings);
 }
 
 void VQGLocalCtrlModule::updateStacksOnNoteOff (int target, int r)
 {
     // The noises follow the note's release velocity (its own velocity under Auto Off
     // Velocity), so a keyboard's velocity-0 note-off still lets the string ring off audibly.
-    const bool holdPedal = paramOn (holdPedalParam);
+    const bool holdPedal = paramOn (params::holdPedal);
     const bool legatoCode = playModeCode == legatoSlide || playModeCode == hammerOn;
     bool released = false;
     GuitarNote lastReleased;
@@ -556,7 +557,7 @@ void VQGLocalCtrlModule::updateStacksOnNoteOff (int target, int r)
 
     returnMode();
 
-    if (released && ! holdPedal && paramOn (fretSoundParam) && lastReleasedVelocity > 0 && ! lastReleased.strummed
+    if (released && ! holdPedal && paramOn (params::fretSound) && lastReleasedVelocity > 0 && ! lastReleased.strummed
         && ! inRange (lastReleased.articulation, 54, 59))
         startFretReleaseNoise (lastReleased, lastReleasedVelocity);
 }
@@ -578,7 +579,7 @@ void VQGLocalCtrlModule::generatorStop (GuitarEvent& event)
         removeClock (smoother);
     }
 
-    const int absolute = f + paramInt (capoParam);
+    const int absolute = f + paramInt (params::capo);
     const int type = event.type == GuitarEvent::choke ? GuitarEvent::choke : GuitarEvent::release;
 
     const int h = harmonicNotes.findFirst ([s, absolute] (const GuitarNote& q) { return q.shownString == s && q.shownFret == absolute; });
@@ -606,11 +607,11 @@ void VQGLocalCtrlModule::generatorStop (GuitarEvent& event)
     if (note.strummed)
         return;
 
-    const bool holdPedal = paramOn (holdPedalParam);
+    const bool holdPedal = paramOn (params::holdPedal);
     if (! (holdPedal || rv < 1 || note.shownFret < 1 || note.strumOpen || quietOnRelease (note.articulation)))
         startReleaseNoise (note, rv);
 
-    if (noneLeft && ! holdPedal && paramOn (fretSoundParam) && rv > 0 && ! inRange (note.articulation, 54, 59))
+    if (noneLeft && ! holdPedal && paramOn (params::fretSound) && rv > 0 && ! inRange (note.articulation, 54, 59))
         startFretReleaseNoise (note, rv);
 }
 

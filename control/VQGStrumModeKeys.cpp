@@ -5,13 +5,15 @@
 #include "engine/VTSamplerEngine.h"
 #include "parameters/VTParam.h"
 #include "parameters/VTParameterList.h"
+#include "parameters/ParameterIds.h"
+#include "parameters/VTParam.h"
+#include "parameters/VTParameterList.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace
 {
-constexpr int capoParam = 14;
 constexpr int lowestTrebleKey = 48;
 constexpr int noPitchClass = 12;
 } // namespace
@@ -108,16 +110,16 @@ void VQGStrumModeKeys::syncStrummerChord (VQGLocalCtrlModule& module) noexcept
     if (chordSlots == nullptr)
         return;
 
-    if (module.getParam (chordModeParam) > 0.5f)
+    if (module.getParam (params::chordMode) > 0.5f)
         strummer.setCurrentChord (&(*chordSlots)[detectedSlot]);
     else
-        strummer.setCurrentChord (&(*chordSlots)[(size_t) std::clamp ((int) module.getParam (chordIndexParam), 0, 23)]);
+        strummer.setCurrentChord (&(*chordSlots)[(size_t) std::clamp ((int) module.getParam (params::chordIndex), 0, 23)]);
 }
 
 float VQGStrumModeKeys::strumTimeFromNormalised (float normalised) const noexcept
 {
     if (parameterList != nullptr)
-        if (auto* p = parameterList->getParameter (strumTimeParam))
+        if (auto* p = parameterList->getParameter (params::strumTime))
             return p->normalisedToValue (normalised);
 
     // The row's own range: 1..1000 ms in whole milliseconds.
@@ -147,10 +149,10 @@ void VQGStrumModeKeys::strumKeyOn (VQGLocalCtrlModule& module, const ControlMess
     else if (const int p = patternOf (n); p >= 0)
         patternKeyOn (module, n, p);
     else if (n == 85)
-        module.setParam (strumTimeParam, strumTimeFromNormalised (1.0f - (float) v / 127.0f));
+        module.setParam (params::strumTime, strumTimeFromNormalised (1.0f - (float) v / 127.0f));
     else if (n == 86)
     {
-        module.setParam (chordModeParam, v >= 64 ? 1.0f : 0.0f);
+        module.setParam (params::chordMode, v >= 64 ? 1.0f : 0.0f);
         syncStrummerChord (module);
     }
 }
@@ -199,18 +201,18 @@ void VQGStrumModeKeys::strumKeyOff (VQGLocalCtrlModule& module, const ControlMes
     }
 
     if (n == held.sequencerKey)
-        module.setParam (sequencerPlayParam, 0.0f);
+        module.setParam (params::sequencerPlay, 0.0f);
 }
 
 //==============================================================================
 void VQGStrumModeKeys::chordKeyOn (VQGLocalCtrlModule& module, int key, int velocity)
 {
-    const bool detectMode = module.getParam (chordModeParam) > 0.5f;
+    const bool detectMode = module.getParam (params::chordMode) > 0.5f;
 
     if (! detectMode)
     {
         const GuitarChord oldChord = currentChord();
-        module.setParam (chordIndexParam, (float) (key - 36));
+        module.setParam (params::chordIndex, (float) (key - 36));
         syncStrummerChord (module);
         chordChange (module, oldChord, currentChord(), velocity);
         return;
@@ -265,18 +267,18 @@ void VQGStrumModeKeys::detectChord (VQGLocalCtrlModule& module, int key, GuitarC
     }
 
     storeDetected (detected);
-    module.setParam (detectedBassParam, (float) noPitchClass);
-    module.setParam (detectedTrebleParam, (float) noPitchClass);
+    module.setParam (params::detectedChordBass, (float) noPitchClass);
+    module.setParam (params::detectedChordTreble, (float) noPitchClass);
 
     if (revoice)
     {
-        module.setParam (lowest < lowestTrebleKey ? detectedBassParam : detectedTrebleParam, (float) (key % 12));
+        module.setParam (lowest < lowestTrebleKey ? params::detectedChordBass : params::detectedChordTreble, (float) (key % 12));
     }
     else if (recognise)
     {
-        module.setParam (detectedPosParam, (float) detected.voicingMode);
-        module.setParam (detectedRootParam, (float) detected.root);
-        module.setParam (detectedTypeParam, (float) detected.type);
+        module.setParam (params::detectedChordPosition, (float) detected.voicingMode);
+        module.setParam (params::detectedChordRoot, (float) detected.root);
+        module.setParam (params::detectedChordType, (float) detected.type);
     }
 }
 
@@ -290,7 +292,7 @@ void VQGStrumModeKeys::chordChange (VQGLocalCtrlModule& module, const GuitarChor
         return;
     }
 
-    const bool detectMode = module.getParam (chordModeParam) > 0.5f;
+    const bool detectMode = module.getParam (params::chordMode) > 0.5f;
     const bool newIsShape = newChord.type == userChordType;
 
     if (velocity < 64)
@@ -334,7 +336,7 @@ void VQGStrumModeKeys::chordChange (VQGLocalCtrlModule& module, const GuitarChor
 void VQGStrumModeKeys::legatoChordChange (VQGLocalCtrlModule& module, const GuitarChord& oldChord,
                                           const GuitarChord& newChord, int velocity)
 {
-    const int capo = (int) module.getParam (capoParam);
+    const int capo = (int) module.getParam (params::capo);
     numPendingEvents = 0;
 
     const auto add = [this] (const GuitarEvent& e)
@@ -421,20 +423,20 @@ void VQGStrumModeKeys::singleStringOn (VQGLocalCtrlModule& module, int string, i
 
     if (engine != nullptr)
         engine->sendGuitarEvent (e);
-    module.requestUpdate (4);
+    module.requestUpdate (updates::pickFollowsNote);
 }
 
 void VQGStrumModeKeys::strumActionOn (VQGLocalCtrlModule& module, int key, int action, int velocity)
 {
     module.getHeldStrumKeys().strumActionKey = key;
 
-    const int t = VTStrummer::drawStrumTime ((int) module.getParam (strumTimeParam),
-                                             (int) module.getParam (humaniseAllParam),
-                                             (int) module.getParam (strumTimeModeParam) == 1);
+    const int t = VTStrummer::drawStrumTime ((int) module.getParam (params::strumTime),
+                                             (int) module.getParam (params::humaniseStrumAll),
+                                             (int) module.getParam (params::strumTimeMode) == 1);
 
     if (action == 3)
     {
-        module.requestUpdate (2 + strokeNoiseCount % 2);
+        module.requestUpdate (strokeNoiseCount % 2 == 0 ? updates::strokeDown : updates::strokeUp);
         module.sendChokeAll();
         module.handleNoteOnAsMessage (93 + strokeNoiseCount, velocity);
         strokeNoiseCount = (strokeNoiseCount + 1) % 4;
@@ -444,7 +446,7 @@ void VQGStrumModeKeys::strumActionOn (VQGLocalCtrlModule& module, int key, int a
     if (action == 4)
     {
         module.handleNoteOnAsMessage (92, velocity);
-        module.requestUpdate (2);
+        module.requestUpdate (updates::strokeDown);
         return;
     }
 
@@ -453,10 +455,10 @@ void VQGStrumModeKeys::strumActionOn (VQGLocalCtrlModule& module, int key, int a
                                                        : VTStrummer::up;
     const bool muted = action >= 5;
 
-    strummer.setVelocityHumanise ((int) module.getParam (humaniseVelocityParam));
-    strummer.setGapHumanise ((int) module.getParam (humaniseEachParam));
+    strummer.setVelocityHumanise ((int) module.getParam (params::humaniseStrumVelocity));
+    strummer.setGapHumanise ((int) module.getParam (params::humaniseStrumEach));
     strummer.startStrum (direction, muted, velocity, t < 300, true, false);
-    module.requestUpdate (direction == VTStrummer::up ? 3 : 2);
+    module.requestUpdate (direction == VTStrummer::up ? updates::strokeUp : updates::strokeDown);
 
     if (engine == nullptr)
         return;
@@ -470,8 +472,8 @@ void VQGStrumModeKeys::strumActionOn (VQGLocalCtrlModule& module, int key, int a
 
 void VQGStrumModeKeys::patternKeyOn (VQGLocalCtrlModule& module, int key, int pattern)
 {
-    if ((int) module.getParam (patternIndexParam) != pattern)
-        module.setParam (patternIndexParam, (float) pattern);
-    module.setParam (sequencerPlayParam, 1.0f);
+    if ((int) module.getParam (params::patternIndex) != pattern)
+        module.setParam (params::patternIndex, (float) pattern);
+    module.setParam (params::sequencerPlay, 1.0f);
     module.getHeldStrumKeys().sequencerKey = key;
 }

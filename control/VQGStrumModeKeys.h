@@ -31,25 +31,6 @@ public:
     static constexpr int numChordSlots = 25;   ///< 24 bank chords, then the detected chord
     static constexpr int detectedSlot = 24;
 
-    /** Parameter numbers the keys read or write. */
-    enum Parameter
-    {
-        strumTimeModeParam = 18,
-        strumTimeParam = 19,
-        humaniseAllParam = 24,
-        humaniseEachParam = 25,
-        humaniseVelocityParam = 26,
-        chordModeParam = 27,
-        detectedRootParam = 258,
-        detectedTypeParam = 283,
-        detectedPosParam = 308,
-        detectedBassParam = 309,
-        detectedTrebleParam = 310,
-        chordIndexParam = 311,
-        patternIndexParam = 313,
-        sequencerPlayParam = 315
-    };
-
     VQGStrumModeKeys (VTStrummer& strummer, VTSamplerEngine* engine, VTParameterList* parameterList = nullptr);
 
     /** The parameter list's chord slots (null: the strummer's own chord pointer is used). */

@@ -3,6 +3,8 @@
 #include "control/MidiGeneratorBase.h"
 #include "control/TimedMessage.h"
 #include "engine/VTClock.h"
+#include "engine/VTClock.h"
+#include "parameters/ParameterIds.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -97,7 +99,7 @@ protected:
 class VTMidiPlayerV1 : public VTMidiPlayerClock
 {
 public:
-    static constexpr int playToggleParameter = 316;   ///< "R-Play Toggle"
+    static constexpr int playToggleParameter = params::riffPlay;   ///< "R-Play Toggle"
 
     VTMidiPlayerV1 (VTSamplerEngine* engine, VTInstrumentAPI* owner);
 

@@ -4,6 +4,7 @@
 #include "control/VTGeneratorOutput.h"
 #include "engine/VTPluginController.h"
 #include "engine/VTSamplerEngine.h"
+#include "parameters/ParameterIds.h"
 #include "vocabulary/SharedRandom.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -14,7 +15,6 @@
 
 namespace
 {
-constexpr int patternGridUpdateFlag = 5;
 
 /** (draw mod (2 range + 1)) - range. */
 int drawJitter (int range) noexcept
@@ -83,7 +83,7 @@ void VTSequencer::stop()
     active = false;
     playingNow = false;
     if (controller != nullptr)
-        controller->requestUpdate (patternGridUpdateFlag);
+        controller->requestUpdate (updates::patternGrid);
 }
 
 void VTSequencer::sendNote (std::uint8_t status, const VTSEQPattern::Note& note)
@@ -158,7 +158,7 @@ bool VTSequencer::onTick()
             sendNote (0x90, n);
 
     if (controller != nullptr)
-        controller->requestUpdate (patternGridUpdateFlag);
+        controller->requestUpdate (updates::patternGrid);
 
     count = (double) drawJitter (jitter) / (double) std::max (1, (int) stepTicks);
     fireOffset += 1.0;

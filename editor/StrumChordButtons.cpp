@@ -1,5 +1,6 @@
 #include "editor/StrumChordButtons.h"
 
+#include "parameters/ParameterIds.h"
 #include "widgets/PageCaption.h"
 
 #include "parameters/LocalAppInfo.h"
@@ -59,7 +60,7 @@ void ChordPopupIndexButton::paintButton (juce::Graphics& g, bool highlighted, bo
 //==============================================================================
 ChordSelectButton::ChordSelectButton (juce::Button::Listener* listener, VTRadioGroup* radioGroup, int slot,
                                       VTParameterList* parameterList)
-    : VTRadioButton (listener, radioGroup, slot, nullptr, 0, parameterList, 311, juce::String (slot + 1))
+    : VTRadioButton (listener, radioGroup, slot, nullptr, 0, parameterList, params::chordIndex, juce::String (slot + 1))
 {
     setButtonText (juce::String (slot + 1));
 }

@@ -7,6 +7,9 @@
 #include "presetui/PresetWindowSupport.h"
 #include "instrument/VQGParameterList.h"
 #include "parameters/VTParam.h"
+#include "parameters/ParameterIds.h"
+#include "instrument/VQGParameterList.h"
+#include "parameters/VTParam.h"
 #include "resources/VGKResources.h"
 #include "vocabulary/ChordTables.h"
 #include "vocabulary/VocabularyTables.h"
@@ -15,7 +18,7 @@
 
 namespace
 {
-constexpr int rootRow = 234, typeRow = 259, positionRow = 284;
+constexpr int rootRow = params::chordRoot1, typeRow = params::chordType1, positionRow = params::chordPosition1;
 constexpr int detectedSlot = 24;
 
 template <size_t N>
@@ -102,7 +105,7 @@ void VGStrumPanelV2::buildChordSection()
 {
     for (int k = 0; k <= numChordSlots; ++k)
         buildChordSlot (k);
-    chordGroup.setValue ((int) parameterList.getParameterValue (311));
+    chordGroup.setValue ((int) parameterList.getParameterValue (params::chordIndex));
 
     for (auto* slot : { &bassButton, &trebleButton })
     {
@@ -122,21 +125,21 @@ void VGStrumPanelV2::buildChordSection()
     addChildComponent (detectBackground.emplace());
     detectBackground->toBack();
 
-    addSwitch (chordMode, "StrummerButtonDetect_png", 27, "ChordModeC");
+    addSwitch (chordMode, "StrummerButtonDetect_png", params::chordMode, "ChordModeC");
 
     int size = 0;
     const char* arrow = vgk::res::getNamedResource ("IconSelection_png", size);
-    auto* transpose = transposeBox.emplace (this, arrow, size, &parameterList, 28);
+    auto* transpose = transposeBox.emplace (this, arrow, size, &parameterList, params::chordBankTranspose);
     for (int i = 0; i < (int) semitoneOffsetNames.size(); ++i)
         transpose->addItem (semitoneOffsetNames[(size_t) i], i + 1);
-    transpose->setSelectedId ((int) parameterList.getParameterValue (28) + 1, juce::dontSendNotification);
+    transpose->setSelectedId ((int) parameterList.getParameterValue (params::chordBankTranspose) + 1, juce::dontSendNotification);
     transpose->setTooltip (juce::translate ("TransposeC"));
     addChildComponent (transpose);
 
     addClickButton (chordLoad, "TabButtonLoad_png", "ChordLoadC");
     addClickButton (chordSave, "StrummerButtonSave_png", "ChordSaveC");
 
-    auto* page = chordPage.emplace (this, &parameterList, 312, juce::StringArray { "1 - 12", "13 - 24" });
+    auto* page = chordPage.emplace (this, &parameterList, params::chordPage, juce::StringArray { "1 - 12", "13 - 24" });
     page->setFont (SharedFonts::dinRegular16().createFont());
     page->setTextColour (juce::Colour (0xff00b0ec));
     page->setTooltip (juce::translate ("ChordPageC"));
@@ -189,17 +192,17 @@ void VGStrumPanelV2::layoutChordSection()
 //==============================================================================
 int VGStrumPanelV2::shownChordSlot() const
 {
-    if (parameterList.getParameterValue (27) > 0.5f)
+    if (parameterList.getParameterValue (params::chordMode) > 0.5f)
         return detectedSlot;
-    return juce::jlimit (0, numChordSlots - 1, (int) parameterList.getParameterValue (311));
+    return juce::jlimit (0, numChordSlots - 1, (int) parameterList.getParameterValue (params::chordIndex));
 }
 
 void VGStrumPanelV2::updateChordMode()
 {
-    const bool detect = parameterList.getParameterValue (27) > 0.5f;
+    const bool detect = parameterList.getParameterValue (params::chordMode) > 0.5f;
     chordMap->setEnabled (! detect);
 
-    const int page = (int) parameterList.getParameterValue (312);
+    const int page = (int) parameterList.getParameterValue (params::chordPage);
     for (int k = 0; k < numChordSlots; ++k)
     {
         const bool shown = ! detect && k / 12 == page;
@@ -226,7 +229,7 @@ void VGStrumPanelV2::updateChordMode()
 
 void VGStrumPanelV2::updateChordPage()
 {
-    if (parameterList.getParameterValue (27) > 0.5f)
+    if (parameterList.getParameterValue (params::chordMode) > 0.5f)
         return;
     const int page = chordPage->getIndex();
     for (int k = 0; k < numChordSlots; ++k)
@@ -308,7 +311,7 @@ void VGStrumPanelV2::saveChordBank()
 void VGStrumPanelV2::chordBankSaved()
 {
     const int key = juce::jlimit (0, 11, (int) parameterList.chordBank.keyIndex);
-    if (auto* transpose = dynamic_cast<VTParamInt*> (parameterList.getParameter (28)))
+    if (auto* transpose = dynamic_cast<VTParamInt*> (parameterList.getParameter (params::chordBankTranspose)))
         transpose->setValue (key);
     transposeBox->setSelectedId (key + 1, juce::sendNotificationAsync);
 }
@@ -319,15 +322,15 @@ bool VGStrumPanelV2::chordButtonClicked (juce::Button* button)
     {
         if (button != selectButtons.element (k))
             continue;
-        setParameter (311, (float) k, selectButtons.element (k));
-        if (parameterList.getParameterValue (27) <= 0.5f)
+        setParameter (params::chordIndex, (float) k, selectButtons.element (k));
+        if (parameterList.getParameterValue (params::chordMode) <= 0.5f)
             chordMap->layoutFingerDots();
         return true;
     }
 
     if (button == chordPage.get())
     {
-        setParameter (312, (float) chordPage->getIndex(), chordPage.get());
+        setParameter (params::chordPage, (float) chordPage->getIndex(), chordPage.get());
         updateChordPage();
         return true;
     }

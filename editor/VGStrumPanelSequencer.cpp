@@ -6,6 +6,7 @@
 
 #include "editor/PatternToRiffConverter.h"
 #include "editor/Vgk2AudioProcessorEditor.h"
+#include "parameters/ParameterIds.h"
 #include "riff/RiffEditModel.h"
 #include "riff/VTRiffer.h"
 
@@ -22,7 +23,7 @@
 
 namespace
 {
-constexpr int sequencerPlayParam = 315;
+constexpr int sequencerPlayParam = params::sequencerPlay;
 constexpr int sequencerStartEvent = 6, sequencerStopEvent = 7;
 constexpr juce::uint32 syncedTempoColour = 0xffffffff, ownTempoColour = 0xffeb9b0f;
 
@@ -83,7 +84,7 @@ void VGStrumPanelV2::buildSequencerSection()
         int size = 0;
         const juce::String image = "StrumSEQ0" + juce::String (k + 1) + "_png";
         const char* data = vgk::res::getNamedResource (image.toRawUTF8(), size);
-        auto* button = patternButtons.emplaceBack (this, &patternGroup, k, data, size, &parameterList, 313, juce::String (k + 1));
+        auto* button = patternButtons.emplaceBack (this, &patternGroup, k, data, size, &parameterList, params::patternIndex, juce::String (k + 1));
         button->setButtonText (juce::String (k + 1));
         button->setFont (infoFont);
         button->setTooltip (juce::translate ("PatternSwitchC" + juce::String (k + 1)));
@@ -122,7 +123,7 @@ void VGStrumPanelV2::buildSequencerButtons()
 
     addClickButton (loadPattern, "TabButtonLoad_png", "LoadPatternC");
     addClickButton (savePattern, "StrummerButtonSave_png", "SavePatternC");
-    addSwitch (syncButton, "RiffButtonTempo_png", 29, "SeqSyncC");
+    addSwitch (syncButton, "RiffButtonTempo_png", params::sequencerSync, "SeqSyncC");
     addClickButton (toRiff, "TabButtonRiffer_png", "Seq2RiffC");
 
     auto* bpmIcon = tempoIcon.emplace();
@@ -164,7 +165,7 @@ void VGStrumPanelV2::buildSequencerKnobs()
     insert->setInterceptsMouseClicks (false, false);
     addAndMakeVisible (insert);
 
-    auto* swing = swingValue.emplace (this, 1.0, nullptr, 0, &parameterList, 30, "SEQ Swing", false);
+    auto* swing = swingValue.emplace (this, 1.0, nullptr, 0, &parameterList, params::sequencerSwing, "SEQ Swing", false);
     swing->setFont (valueFont);
     swing->setSuffix ("ticks");
     swing->setTooltip (juce::translate ("SeqSwingC"));
@@ -177,13 +178,13 @@ void VGStrumPanelV2::buildSequencerKnobs()
         auto* box = slot.emplace (this, arrow, size, &parameterList, index);
         box->setName (name);
         for (int i = 0; i < itemCount; ++i)
-            box->addItem (index == 31 ? syncRateNames[(size_t) i] : timeSignatureNames[(size_t) i], i + 1);
+            box->addItem (index == params::sequencerQuantize ? syncRateNames[(size_t) i] : timeSignatureNames[(size_t) i], i + 1);
         box->setSelectedId ((int) parameterList.getParameterValue (index) + 1, juce::dontSendNotification);
         box->setTooltip (juce::translate (tooltip));
         addAndMakeVisible (box);
     };
-    makeBox (quantizeBox, 31, "seqQuantizeBox", "SeqQuanC", (int) syncRateNames.size());
-    makeBox (timeSignatureBox, 32, "seqTimeSignatureBox", "SeqTimeSignC", 6);
+    makeBox (quantizeBox, params::sequencerQuantize, "seqQuantizeBox", "SeqQuanC", (int) syncRateNames.size());
+    makeBox (timeSignatureBox, params::sequencerTimeSignature, "seqTimeSignatureBox", "SeqTimeSignC", 6);
 }
 
 void VGStrumPanelV2::layoutSequencerSection()
@@ -223,12 +224,12 @@ double VGStrumPanelV2::hostTempo() const
 
 bool VGStrumPanelV2::syncedToHost() const
 {
-    return parameterList.getParameterValue (29) > 0.5f;
+    return parameterList.getParameterValue (params::sequencerSync) > 0.5f;
 }
 
 void VGStrumPanelV2::updateStrumIcons()
 {
-    const bool on = parameterList.getParameterValue (17) > 0.5f;
+    const bool on = parameterList.getParameterValue (params::strumToggle) > 0.5f;
     for (int k = 0; k < numNoteIcons; ++k)
         noteIcons.element (k)->setEnabled (on);
 }
@@ -264,8 +265,8 @@ void VGStrumPanelV2::updatePatternInfo()
     grid->repaint();
     infoLines.element (2)->setText ((slot.saved ? juce::String() : juce::String ("*")) + slot.name, juce::dontSendNotification);
 
-    const int signature = juce::jlimit (0, (int) timeSignatureNames.size() - 1, (int) parameterList.getParameterValue (32));
-    const int quantize = juce::jlimit (0, (int) syncRateNames.size() - 1, (int) parameterList.getParameterValue (31));
+    const int signature = juce::jlimit (0, (int) timeSignatureNames.size() - 1, (int) parameterList.getParameterValue (params::sequencerTimeSignature));
+    const int quantize = juce::jlimit (0, (int) syncRateNames.size() - 1, (int) parameterList.getParameterValue (params::sequencerQuantize));
     infoLines.element (3)->setText (juce::String (timeSignatureNames[(size_t) signature]) + " | " + syncRateNames[(size_t) quantize]
                                         + " | " + juce::String (slot.tempo),
                                     juce::dontSendNotification);
@@ -320,10 +321,10 @@ void VGStrumPanelV2::copyPatternChosen (int id)
     }
     sequencer.commitPattern();
     // The grid follows the copied pattern's metre.
-    if ((int) parameterList.getParameterValue (32) != pattern->timeSignature)
-        parameterList.setNotifying (32, (float) pattern->timeSignature);
-    if ((int) parameterList.getParameterValue (31) != pattern->quantize)
-        parameterList.setNotifying (31, (float) pattern->quantize);
+    if ((int) parameterList.getParameterValue (params::sequencerTimeSignature) != pattern->timeSignature)
+        parameterList.setNotifying (params::sequencerTimeSignature, (float) pattern->timeSignature);
+    if ((int) parameterList.getParameterValue (params::sequencerQuantize) != pattern->quantize)
+        parameterList.setNotifying (params::sequencerQuantize, (float) pattern->quantize);
     updatePatternInfo();
 }
 
@@ -343,8 +344,8 @@ void VGStrumPanelV2::openPatternSaveWindow()
         return;
     patternSaveWindow.reset();
     const int tempo = (int) std::round (syncedToHost() ? hostTempo() : (double) pattern->tempo);
-    auto* window = patternSaveWindow.emplace (parameterList, *pattern, (int) parameterList.getParameterValue (32),
-                                              (int) parameterList.getParameterValue (31), tempo);
+    auto* window = patternSaveWindow.emplace (parameterList, *pattern, (int) parameterList.getParameterValue (params::sequencerTimeSignature),
+                                              (int) parameterList.getParameterValue (params::sequencerQuantize), tempo);
     window->addChangeListener (this);
     vgk::presetui::showCentred (*window, parameterList, true);
 }
@@ -357,10 +358,10 @@ void VGStrumPanelV2::patternSaved()
         return;
     // The sequencer takes the saved metre and tempo through the list (the clock is the
     // audio thread's).
-    if ((int) parameterList.getParameterValue (32) != pattern->timeSignature)
-        parameterList.setNotifying (32, (float) pattern->timeSignature);
-    if ((int) parameterList.getParameterValue (31) != pattern->quantize)
-        parameterList.setNotifying (31, (float) pattern->quantize);
+    if ((int) parameterList.getParameterValue (params::sequencerTimeSignature) != pattern->timeSignature)
+        parameterList.setNotifying (params::sequencerTimeSignature, (float) pattern->timeSignature);
+    if ((int) parameterList.getParameterValue (params::sequencerQuantize) != pattern->quantize)
+        parameterList.setNotifying (params::sequencerQuantize, (float) pattern->quantize);
     parameterList.patternTempo = juce::jmax (1, (int) pattern->tempo);
     parameterList.retimeSequencerClock();
     updatePatternInfo();
@@ -391,8 +392,8 @@ int VGStrumPanelV2::appendPatternToRiff()
     if (riffer == nullptr || pattern == nullptr)
         return -1;
 
-    const int signature = juce::jlimit (0, (int) timeSignatureNames.size() - 1, (int) parameterList.getParameterValue (32));
-    const int quantize = juce::jlimit (0, (int) syncRateNames.size() - 1, (int) parameterList.getParameterValue (31));
+    const int signature = juce::jlimit (0, (int) timeSignatureNames.size() - 1, (int) parameterList.getParameterValue (params::sequencerTimeSignature));
+    const int quantize = juce::jlimit (0, (int) syncRateNames.size() - 1, (int) parameterList.getParameterValue (params::sequencerQuantize));
     const LegacyRiffGrid patternGrid (timeSignatureNames[(size_t) signature], syncRateNames[(size_t) quantize], 1);
     if (patternGrid.numerator != riffer->getNumerator() || patternGrid.denominator != riffer->getDenominator())
     {
@@ -400,15 +401,15 @@ int VGStrumPanelV2::appendPatternToRiff()
         return -1;
     }
 
-    if (parameterList.getParameterValue (316) > 0.5f)
-        setParameter (316, -1.0f, nullptr);
+    if (parameterList.getParameterValue (params::riffPlay) > 0.5f)
+        setParameter (params::riffPlay, -1.0f, nullptr);
 
     const int bar = PatternToRiffConverter::firstFreeBar (riffer->getRiff(), riffer->getTicksPerMeasure());
     PatternToRiffConverter::Settings settings;
-    settings.strumTimeMs = (int) parameterList.getParameterValue (19);
-    settings.eachMode = (int) parameterList.getParameterValue (18) == 1;
-    settings.adsrRelease = parameterList.getParameterValue (20) > 0.5f;
-    settings.chord = parameterList.chordSlotCopy (juce::jlimit (0, numChordSlots - 1, (int) parameterList.getParameterValue (311)));
+    settings.strumTimeMs = (int) parameterList.getParameterValue (params::strumTime);
+    settings.eachMode = (int) parameterList.getParameterValue (params::strumTimeMode) == 1;
+    settings.adsrRelease = parameterList.getParameterValue (params::strumAdsrSwitch) > 0.5f;
+    settings.chord = parameterList.chordSlotCopy (juce::jlimit (0, numChordSlots - 1, (int) parameterList.getParameterValue (params::chordIndex)));
     PatternToRiffConverter converter (*riffer, *pattern, sequencer.getStepsPerPattern(), patternGrid, settings);
 
     // Nothing added is said, and nothing else changes (no new bars, no page switch).
@@ -438,7 +439,7 @@ bool VGStrumPanelV2::sequencerButtonClicked (juce::Button* button)
         {
             if (button->getToggleState())
             {
-                setParameter (313, (float) k, patternButtons.element (k));
+                setParameter (params::patternIndex, (float) k, patternButtons.element (k));
                 updatePatternInfo();
             }
             return true;

@@ -5,6 +5,9 @@
 
 #include "parameters/LocalAppInfo.h"
 #include "instrument/VQGParameterList.h"
+#include "parameters/LocalAppInfo.h"
+#include "parameters/ParameterIds.h"
+#include "instrument/VQGParameterList.h"
 #include "processor/VTPluginExtAPI.h"
 #include "resources/VGKResources.h"
 #include "widgets/ImageLoading.h"
@@ -26,13 +29,13 @@ struct StrumControl
 // The knobs and their value texts, in the order they are built; body resonance and mute
 // depth share one place and one of the two pairs is shown at a time.
 const StrumControl strumControls[] = {
-    { 19, 1.0, "Strum Time", "ms", "StrumTimeC", { 55, 62, 54, 58 } },
-    { 21, 0.1, "Body Resonance", "s", "BodyResC", { 151, 62, 54, 58 } },
-    { 22, 1.0, "Mute Depth", "ms", "MuteDepthC", { 151, 62, 54, 58 } },
-    { 23, 0.1, "Strum Noise Volume", "", "StrokeVolC", { 247, 62, 54, 58 } },
-    { 24, 1.0, "Strum Time Hum All", "ms", "HumStrumTimeAllC", { 55, 171, 54, 58 } },
-    { 25, 1.0, "Strum Time Hum Each", "%", "HumStrumTimeEachC", { 151, 171, 54, 58 } },
-    { 26, 1.0, "Strum Vel Hum", "", "HumStrumVelC", { 247, 171, 54, 58 } },
+    { params::strumTime, 1.0, "Strum Time", "ms", "StrumTimeC", { 55, 62, 54, 58 } },
+    { params::bodyResonance, 0.1, "Body Resonance", "s", "BodyResC", { 151, 62, 54, 58 } },
+    { params::muteDepth, 1.0, "Mute Depth", "ms", "MuteDepthC", { 151, 62, 54, 58 } },
+    { params::strokeVolume, 0.1, "Strum Noise Volume", "", "StrokeVolC", { 247, 62, 54, 58 } },
+    { params::humaniseStrumAll, 1.0, "Strum Time Hum All", "ms", "HumStrumTimeAllC", { 55, 171, 54, 58 } },
+    { params::humaniseStrumEach, 1.0, "Strum Time Hum Each", "%", "HumStrumTimeEachC", { 151, 171, 54, 58 } },
+    { params::humaniseStrumVelocity, 1.0, "Strum Vel Hum", "", "HumStrumVelC", { 247, 171, 54, 58 } },
 };
 
 int controlSlot (int parameterIndex) noexcept
@@ -135,16 +138,16 @@ VTTextSlider* VGStrumPanelV2::addValue (double interval, int index, const juce::
 
 void VGStrumPanelV2::buildStrumSection()
 {
-    addSwitch (strumMode, "FXSwitch01_png", 17, "StrumModeToggleC");
-    addSwitch (strumTimeMode, "StrummerButtonAll_png", 18, "StrumTimeModeC");
+    addSwitch (strumMode, "FXSwitch01_png", params::strumToggle, "StrumModeToggleC");
+    addSwitch (strumTimeMode, "StrummerButtonAll_png", params::strumTimeMode, "StrumTimeModeC");
 
     for (const auto& c : strumControls)
     {
-        if (c.index == 21)
-            addSwitch (adsrSwitch, "StrummerButtonMute_png", 20, "StrumADSRModeC");
+        if (c.index == params::bodyResonance)
+            addSwitch (adsrSwitch, "StrummerButtonMute_png", params::strumAdsrSwitch, "StrumADSRModeC");
         auto* knob = addKnob (c.interval, c.index, c.tooltip);
         auto* value = addValue (c.interval, c.index, c.name, c.tooltip, c.suffix);
-        const bool paired = c.index == 21 || c.index == 22;
+        const bool paired = c.index == params::bodyResonance || c.index == params::muteDepth;
         if (paired)
         {
             addChildComponent (knob);
@@ -182,7 +185,7 @@ void VGStrumPanelV2::paint (juce::Graphics& g)
         vgk::captions::drawSheet (g, *this, vgk::captions::sequencerTitleSheet().spots);
     }
     vgk::captions::drawAll (g, *this, drawnCaptions());
-    if (parameterList.getParameterValue (27) <= 0.5f)   // select mode
+    if (parameterList.getParameterValue (params::chordMode) <= 0.5f)   // select mode
         vgk::captions::drawSheet (g, *this, chordColumnCaptions());
     vgk::captions::drawSheet (g, *this, sequencerBarCaptions());
 }
@@ -250,7 +253,7 @@ VTTextSlider* VGStrumPanelV2::getValueSlider (int parameterIndex) const noexcept
 {
     if (const int i = controlSlot (parameterIndex); i >= 0)
         return values.element (i);
-    return parameterIndex == 30 ? swingValue.get() : nullptr;
+    return parameterIndex == params::sequencerSwing ? swingValue.get() : nullptr;
 }
 
 void VGStrumPanelV2::setParameter (int index, float value, VTAutomationControl* source)
@@ -266,7 +269,7 @@ void VGStrumPanelV2::updateAdsrControls()
     const bool muteDepth = adsrSwitch->getToggleState();
     for (int index : { 21, 22 })
     {
-        const bool shown = (index == 22) == muteDepth;
+        const bool shown = (index == params::muteDepth) == muteDepth;
         knobs.element (controlSlot (index))->setVisible (shown);
         values.element (controlSlot (index))->setVisible (shown);
     }

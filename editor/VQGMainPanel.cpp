@@ -4,6 +4,9 @@
 #include "engine/VTSamplerEngine.h"
 #include "parameters/LocalAppInfo.h"
 #include "instrument/VQGParameterList.h"
+#include "parameters/LocalAppInfo.h"
+#include "parameters/ParameterIds.h"
+#include "instrument/VQGParameterList.h"
 #include "processor/Vgk2AudioProcessor.h"
 #include "widgets/ImageLoading.h"
 #include "widgets/UiFonts.h"
@@ -123,19 +126,19 @@ void VQGMainPanel::buildFaders()
         addAndMakeVisible (value);
     }
 
-    addKnob (pan, 1.0, "Knob01_png", 3, "PAN");
-    addValue (panValue, 1.0, 3, "Pan", "PAN");
-    addKnob (doublingWidth, 1.0, "Knob01_png", 5, "DoublingWidth")->setChangeNotificationOnlyOnRelease (true);
-    addValue (doublingValue, 1.0, 5, "Double Width", "DoublingWidth");
-    addSwitch (doublingSwitch, "FXSwitch01_png", 6, "DoublingToggle");
+    addKnob (pan, 1.0, "Knob01_png", params::pan, "PAN");
+    addValue (panValue, 1.0, params::pan, "Pan", "PAN");
+    addKnob (doublingWidth, 1.0, "Knob01_png", params::doublingWidth, "DoublingWidth")->setChangeNotificationOnlyOnRelease (true);
+    addValue (doublingValue, 1.0, params::doublingWidth, "Double Width", "DoublingWidth");
+    addSwitch (doublingSwitch, "FXSwitch01_png", params::doublingToggle, "DoublingToggle");
 
     const char* layerTips[5] = { "REL", "FXG", "RES", "FSA", "FSR" };
     for (int i = 0; i < 5; ++i)
     {
-        auto* fader = layerFaders.emplaceBack (this, 0.01, slider.data, slider.size, parameterList, 7 + i, juce::String(), juce::String());
+        auto* fader = layerFaders.emplaceBack (this, 0.01, slider.data, slider.size, parameterList, params::releaseGain + i, juce::String(), juce::String());
         fader->setTooltip (juce::translate (layerTips[i]));
         addAndMakeVisible (fader);
-        auto* value = layerValues.emplaceBack (this, 0.01, nullptr, 0, parameterList, 7 + i, "Gain" + juce::String (i), false);
+        auto* value = layerValues.emplaceBack (this, 0.01, nullptr, 0, parameterList, params::releaseGain + i, "Gain" + juce::String (i), false);
         value->setFont (valueFont());
         value->setTooltip (juce::translate (layerTips[i]));
         addAndMakeVisible (value);
@@ -144,17 +147,17 @@ void VQGMainPanel::buildFaders()
 
 void VQGMainPanel::buildKnobsAndSwitches()
 {
-    addSwitch (fingeringSound, "FXSwitch01_png", 12, "FingeringSoundC");
-    addKnob (release, 0.1, "Knob01_png", 13, "ResTime");
-    addValue (releaseValue, 0.1, 13, "Res Release", "ResTime")->setSuffix ("s");
-    addKnob (capo, 1.0, "Knob01_png", 14, "Capo");
-    addValue (capoValue, 1.0, 14, "Capo", "Capo");
+    addSwitch (fingeringSound, "FXSwitch01_png", params::fretSound, "FingeringSoundC");
+    addKnob (release, 0.1, "Knob01_png", params::resonanceRelease, "ResTime");
+    addValue (releaseValue, 0.1, params::resonanceRelease, "Res Release", "ResTime")->setSuffix ("s");
+    addKnob (capo, 1.0, "Knob01_png", params::capo, "Capo");
+    addValue (capoValue, 1.0, params::capo, "Capo", "Capo");
 
     const auto wheel = namedResource ("Wheel01_png");
-    auto* bend = pitchBend.emplace (this, 0.01, wheel.data, wheel.size, parameterList, 15, juce::String(), juce::String());
+    auto* bend = pitchBend.emplace (this, 0.01, wheel.data, wheel.size, parameterList, params::pitchBend, juce::String(), juce::String());
     bend->setTooltip (juce::translate ("PitchBend"));
     addAndMakeVisible (bend);
-    auto* wheelKnob = vibrato.emplace (this, 0.01, wheel.data, wheel.size, parameterList, 16, juce::String(), juce::String());
+    auto* wheelKnob = vibrato.emplace (this, 0.01, wheel.data, wheel.size, parameterList, params::vibratoWheel, juce::String(), juce::String());
     wheelKnob->setTooltip (juce::translate ("ManualVibratoWheel"));
     addAndMakeVisible (wheelKnob);
 }
@@ -179,9 +182,9 @@ void VQGMainPanel::buildKeyboardAndMeter()
 
 void VQGMainPanel::buildSelectors()
 {
-    addSwitch (sustainPedal, "ButtonHoldpedal_png", 210, "HoldPedalC");
+    addSwitch (sustainPedal, "ButtonHoldpedal_png", params::holdPedal, "HoldPedalC");
 
-    auto* modes = playMode.emplace (this, nullptr, 0, parameterList, 211);
+    auto* modes = playMode.emplace (this, nullptr, 0, parameterList, params::playMode);
     modes->setName ("PlayMode");
     modes->setTooltip (juce::translate ("PlayingModeSwitchC"));
     const auto strip = namedResource ("ButtonModesGt_png");
@@ -193,17 +196,17 @@ void VQGMainPanel::buildSelectors()
         if (stripImage.isValid())
             modes->addItemImage (stripImage.getClippedImage ({ 0, 68 * k, 104, 68 }));
     }
-    modes->setSelectedId ((int) parameterList->getParameterValue (211) + 1, juce::dontSendNotification);
+    modes->setSelectedId ((int) parameterList->getParameterValue (params::playMode) + 1, juce::dontSendNotification);
     addAndMakeVisible (modes);
 
     const auto legato = namedResource ("ButtonLegato_png");
-    auto* legatoButton = autoLegato.emplace (this, legato.data, legato.size, parameterList, 212, juce::StringArray());
+    auto* legatoButton = autoLegato.emplace (this, legato.data, legato.size, parameterList, params::autoLegato, juce::StringArray());
     legatoButton->setTooltip (juce::translate ("AutoLegatoModeSwitchC"));
     addAndMakeVisible (legatoButton);
-    addSwitch (openStringFirst, "ButtonOSF_png", 209, "OpenStringFirstC");
-    addSwitch (strokeNoise, "ButtonStroke_png", 213, "StrokeNoiseC");
+    addSwitch (openStringFirst, "ButtonOSF_png", params::openStringFirst, "OpenStringFirstC");
+    addSwitch (strokeNoise, "ButtonStroke_png", params::strokeNoise, "StrokeNoiseC");
 
-    auto* mics = micMode.emplace (this, nullptr, 0, parameterList, 202);
+    auto* mics = micMode.emplace (this, nullptr, 0, parameterList, params::soundMode);
     mics->setTooltip (juce::translate ("MicModeC_Acoustic"));
     const char* micKeys[4] = { "monoMode", "ms1Mode", "ms2Mode", "abMode" };
     const char* micImages[4] = { "MicModeMono1_png", "MicModeMS_png", "MicModeMS2_png", "MicModeAB_png" };
@@ -213,11 +216,11 @@ void VQGMainPanel::buildSelectors()
         const auto art = namedResource (micImages[k]);
         mics->addItemImage (loadEmbeddedImage (art.data, art.size));
     }
-    mics->setSelectedId ((int) parameterList->getParameterValue (202) + 1, juce::dontSendNotification);
+    mics->setSelectedId ((int) parameterList->getParameterValue (params::soundMode) + 1, juce::dontSendNotification);
     addAndMakeVisible (mics);
 
     const auto scale = namedResource ("Scale01_png");
-    auto* logic = capoLogic.emplace (this, scale.data, scale.size, parameterList, 222, juce::StringArray());
+    auto* logic = capoLogic.emplace (this, scale.data, scale.size, parameterList, params::capoLogic, juce::StringArray());
     logic->setTooltip (juce::translate ("CapoLogicModeC"));
     addAndMakeVisible (logic);
 }
@@ -316,7 +319,7 @@ void VQGMainPanel::buttonClicked (juce::Button* button)
         if (button != articulations.element (i))
             continue;
         // Sent like host MIDI: the control module switches the articulation on the audio
-        // thread and the buttons follow through update flag 15.
+        // thread and the buttons follow through `updates::articulations`.
         if (auto* owner = dynamic_cast<Vgk2AudioProcessor*> (processor))
         {
             for (const std::uint8_t status : { (std::uint8_t) 0x90, (std::uint8_t) 0x80 })
@@ -397,7 +400,7 @@ void VQGMainPanel::updateArticulationButtons()
 
 void VQGMainPanel::updatePlayControls()
 {
-    const bool rifferPlays = parameterList->getParameterValue (316) > 0.5f;
+    const bool rifferPlays = parameterList->getParameterValue (params::riffPlay) > 0.5f;
     if (auto* modes = playMode.get())
         modes->setEnabled (! rifferPlays);
     if (auto* legato = autoLegato.get())

@@ -2,6 +2,8 @@
 
 #include "platform/FreedMemory.h"
 #include "parameters/LocalAppInfo.h"
+#include "parameters/LocalAppInfo.h"
+#include "parameters/ParameterIds.h"
 #include "processor/Vgk2AudioProcessor.h"
 #include "resources/VGKResources.h"
 #include "widgets/ImageLoading.h"
@@ -56,7 +58,7 @@ const char* Vgk2AudioProcessorEditor::pageName (int menuIndex)
 //==============================================================================
 Vgk2AudioProcessorEditor::Vgk2AudioProcessorEditor (Vgk2AudioProcessor& p)
     : juce::AudioProcessorEditor (p),
-      MultiParametersAutomationControl (p.getParameterList(), std::set<int> { 14, 17 }),
+      MultiParametersAutomationControl (p.getParameterList(), std::set<int> { params::capo, params::strumToggle }),
       processor (&p),
       parameterList (&p.getParameterList())
 {
@@ -429,16 +431,16 @@ void Vgk2AudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster* 
 
 void Vgk2AudioProcessorEditor::parameterChanged (int index)
 {
-    if (index == 17)
+    if (index == params::strumToggle)
     {
-        const bool strumOn = parameterList->getParameterValue (17) > 0.5f;
+        const bool strumOn = parameterList->getParameterValue (params::strumToggle) > 0.5f;
         if (auto* page = mainPage.get())
             page->updateArticulationButtons();
         if (auto* view = instrumentView.get())
             view->setPickVisible (strumOn);
     }
-    else if (index == 14)
+    else if (index == params::capo)
     {
-        setCapoDisplay ((int) parameterList->getParameterValue (14));
+        setCapoDisplay ((int) parameterList->getParameterValue (params::capo));
     }
 }

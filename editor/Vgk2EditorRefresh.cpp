@@ -4,16 +4,19 @@
 
 #include "editor/Vgk2AudioProcessorEditor.h"
 
+#include "platform/ThreadRole.h"
+#include "parameters/ParameterIds.h"
 #include "processor/Vgk2AudioProcessor.h"
 
 void Vgk2AudioProcessorEditor::handleUpdateFlag (int flag)
 {
+    VGK_EXPECT_MESSAGE_THREAD();
     switch (flag)
     {
-        case 2:  showStroke (true); break;
-        case 3:  showStroke (false); break;
-        case 4:  followLastNoteWithPick(); break;
-        case 0:
+        case updates::strokeDown: showStroke (true); break;
+        case updates::strokeUp: showStroke (false); break;
+        case updates::pickFollowsNote: followLastNoteWithPick(); break;
+        case updates::hostTempo:
             if (auto* page = strumPage.get())
                 page->followHostTempo();
             if (auto* page = riffPage.get())
@@ -21,37 +24,37 @@ void Vgk2AudioProcessorEditor::handleUpdateFlag (int flag)
             if (auto* fx = effectsPage.get())
                 fx->getPanel()->updateTempoDisplay();
             break;
-        case 5:  if (auto* page = strumPage.get()) page->repaintGrid(); break;
-        case 19: if (auto* page = strumPage.get()) page->updatePatternInfo(); break;
-        case 7:  if (auto* page = riffPage.get()) page->updateFromRiff(); break;
-        case 21: if (auto* page = riffPage.get()) page->repaint(); break;
-        case 11: setDialogsAlwaysOnTop (parameterList->dlgAlwaysOnTop); break;
-        case 12: setTooltipsEnabled (! parameterList->tooltipsDisabled); break;
-        case 13:
+        case updates::patternGrid: if (auto* page = strumPage.get()) page->repaintGrid(); break;
+        case updates::patternInfo: if (auto* page = strumPage.get()) page->updatePatternInfo(); break;
+        case updates::riffChanged: if (auto* page = riffPage.get()) page->updateFromRiff(); break;
+        case updates::riffRepaint: if (auto* page = riffPage.get()) page->repaint(); break;
+        case updates::dialogsOnTop: setDialogsAlwaysOnTop (parameterList->dlgAlwaysOnTop); break;
+        case updates::tooltips: setTooltipsEnabled (! parameterList->tooltipsDisabled); break;
+        case updates::sampleZone:
             if (auto* window = sampleEditorWindow.get())
                 window->getEditor().showSample (processor->getEngine().getLastSpecialZone());
             break;
-        case 14: refreshSoundingStrings(); break;
-        case 1:
+        case updates::soundingStrings: refreshSoundingStrings(); break;
+        case updates::keyboardSkin:
             if (auto* page = mainPage.get())
                 if (auto* keys = page->getKeyboardViewport())
                     keys->reloadSkin();
             break;
-        case 8:  if (auto* page = mainPage.get()) page->updatePlayControls(); break;
-        case 15:
+        case updates::playControls: if (auto* page = mainPage.get()) page->updatePlayControls(); break;
+        case updates::articulations:
             processor->getController().updateKeyboardColourMode();
             if (auto* page = mainPage.get())
                 page->updateArticulationButtons();
             repaintInstrumentBody();
             break;
-        case 18:
+        case updates::keyColours:
             processor->getController().updateKeyboardColourMode();
             if (auto* page = mainPage.get())
                 page->repaintKeyboard();
             break;
-        case 16: repaintInstrumentBody(); break;
-        case 17: updateStringMarkers(); break;
-        case 20:
+        case updates::instrumentBody: repaintInstrumentBody(); break;
+        case updates::stringMarkers: updateStringMarkers(); break;
+        case updates::partChanged:
             if (auto* window = settingsWindow.get())
                 window->repaint();
             // The part has changed: the sample editor's rows belong to the old one.
@@ -59,9 +62,9 @@ void Vgk2AudioProcessorEditor::handleUpdateFlag (int flag)
             showLoadedLibrary();
             repaint();
             break;
-        case 9:  if (auto* page = tabPage.get()) page->followPlayPosition(); break;
-        case 10: if (auto* page = tabPage.get()) page->refreshAfterLoad(); break;
-        default: break;   // 6: nothing
+        case updates::tabPlayPosition: if (auto* page = tabPage.get()) page->followPlayPosition(); break;
+        case updates::tabLoaded: if (auto* page = tabPage.get()) page->refreshAfterLoad(); break;
+        default: break;   // 6 refreshes nothing
     }
 }
 
@@ -107,8 +110,8 @@ void Vgk2AudioProcessorEditor::showStroke (bool down)
     auto* pick = getVisiblePick();
     if (pick == nullptr)
         return;
-    const int duration = VTPick::strokeDuration ((int) parameterList->getParameterValue (19),
-                                                 (int) parameterList->getParameterValue (18));
+    const int duration = VTPick::strokeDuration ((int) parameterList->getParameterValue (params::strumTime),
+                                                 (int) parameterList->getParameterValue (params::strumTimeMode));
     if (down)
         pick->animateToTop (duration);
     else

@@ -4,6 +4,7 @@
 #include "editor/Vgk2AudioProcessorEditor.h"
 
 #include "presetui/PresetWindowSupport.h"
+#include "parameters/ParameterIds.h"
 #include "processor/Vgk2AudioProcessor.h"
 #include "resources/VGKResources.h"
 #include "widgets/ImageLoading.h"
@@ -46,5 +47,5 @@ void Vgk2AudioProcessorEditor::loadRiffWithUnsavedCheck (const juce::MidiFile& m
 
 void Vgk2AudioProcessorEditor::refreshStrumPage()
 {
-    handleUpdateFlag (19);
+    handleUpdateFlag (updates::patternInfo);
 }

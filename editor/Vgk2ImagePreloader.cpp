@@ -1,5 +1,6 @@
 #include "editor/Vgk2ImagePreloader.h"
 
+#include "platform/ThreadRole.h"
 #include "resources/VGKResources.h"
 #include "widgets/ImageLoading.h"
 
@@ -76,7 +77,7 @@ void decodeInParallel (std::vector<PreloadEntry>& entries)
     const auto helpers = (size_t) juce::jlimit (0, 2, juce::SystemStats::getNumCpus() - 1);
     std::vector<std::thread> threads;
     for (size_t t = 0; t < helpers && t + 1 < entries.size(); ++t)
-        threads.emplace_back (work);
+        threads.emplace_back ([&work] { vgk::platform::setCurrentThreadRole (vgk::platform::ThreadRole::worker); work(); });
     work();
     for (auto& t : threads)
         t.join();

@@ -3,6 +3,9 @@
 #include "engine/VTSamplerEngine.h"
 #include "engine/VTMidiKeyboardState.h"
 #include "engine/VTInstrumentAPI.h"
+#include "platform/ThreadRole.h"
+#include "engine/VTMidiKeyboardState.h"
+#include "engine/VTInstrumentAPI.h"
 
 VGLocalPluginController::VGLocalPluginController (VTInstrumentAPI* owner, VTSamplerEngine* e)
     : VTPluginController (owner), engine (e)
@@ -34,6 +37,7 @@ bool VGLocalPluginController::isUpdatePending (int flag) const noexcept
 
 void VGLocalPluginController::deliverPendingUpdates()
 {
+    VGK_EXPECT_MESSAGE_THREAD();
     for (int i = 0; i < numUpdateFlags; ++i)
     {
         std::uint8_t expected = 1;
@@ -61,6 +65,7 @@ void VGLocalPluginController::dispatchUpdate (int flag)
 
 void VGLocalPluginController::pumpEvents()
 {
+    VGK_EXPECT_THREAD (audio);
     // Only the records present when the pump reaches a queue: one posted meanwhile waits
     // for the next block, so a handler that posts can never keep the pump going.
     if (engine != nullptr)
@@ -86,8 +91,8 @@ void VGLocalPluginController::handleQueuedEvent (GuitarEvent& event)
 
         case 6:
         case 7:
-            if (processor != nullptr)
-                processor->setParameterNotifying (315, event.type == 6 ? 1.0f : 0.0f, true);
+            if (processor != nullptr && sequencerPlayParameter >= 0)
+                processor->setParameterNotifying (sequencerPlayParameter, event.type == 6 ? 1.0f : 0.0f, true);
             break;
 
         default:
@@ -110,8 +115,8 @@ void VGLocalPluginController::handleTabCommand (const GuitarEvent& event)
     {
         case 18:
         case 19:
-            if (processor != nullptr)
-                processor->setParameterNotifying (318, event.type == 18 ? 1.0f : 0.0f, true);
+            if (processor != nullptr && tabPlayParameter >= 0)
+                processor->setParameterNotifying (tabPlayParameter, event.type == 18 ? 1.0f : 0.0f, true);
             break;
 
         case 20:

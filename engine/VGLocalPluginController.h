@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/UpdateFlags.h"
 #include "engine/VTPluginController.h"
 
 #include <array>
@@ -23,7 +24,7 @@ class VTSamplerEngine;
 class VGLocalPluginController : public VTPluginController
 {
 public:
-    static constexpr int numUpdateFlags = 22;
+    static constexpr int numUpdateFlags = updates::count;
 
     /** The tab player as the controller's transport commands need it (audio thread, from
         the pump): commands 22 and 25 step to the previous and next bar with a marker. */
@@ -54,6 +55,16 @@ public:
 
     void setTabTransport (TabTransport* transport) noexcept { tabTransport = transport; }
 
+    /** The parameters that start and stop the sequencer and the tab player, which the
+        generator's play and stop commands set (the owner names them, as the controller knows
+        no parameter table). Set once before any thread uses the controller; -1 leaves a
+        command without effect. */
+    void setTransportParameters (int sequencerPlay, int tabPlay) noexcept
+    {
+        sequencerPlayParameter = sequencerPlay;
+        tabPlayParameter = tabPlay;
+    }
+
     /** The editor's refresh for one update flag, called on the message thread only while the
         processor has an editor. */
     void setEditorRefresh (std::function<void (int)> refresh) { editorRefresh = std::move (refresh); }
@@ -77,6 +88,8 @@ protected:
     virtual void dispatchUpdate (int flag);
 
 private:
+    int sequencerPlayParameter = -1;
+    int tabPlayParameter = -1;
     void handleQueuedEvent (GuitarEvent& event);
     void handleTabCommand (const GuitarEvent& event);
 

@@ -2,6 +2,7 @@
 
 #include "engine/VTSamplerEngine.h"
 #include "platform/ThreadPriority.h"
+#include "platform/ThreadRole.h"
 
 #include <algorithm>
 
@@ -58,6 +59,7 @@ void VTDiskStreamer::run()
 {
     vgk::platform::setCurrentThreadPriority (vgk::platform::ThreadPriority::highest);
     vgk::platform::setCurrentThreadName ("VGK Disk Stream");
+    vgk::platform::setCurrentThreadRole (vgk::platform::ThreadRole::disk);
 
     diskThreadId.store (std::this_thread::get_id());
     state.store (stateRunning);
@@ -114,6 +116,7 @@ void VTDiskStreamer::runOnce()
 
 void VTDiskStreamer::refillPassLocked()
 {
+    VGK_EXPECT_THREAD (disk);
     for (VTSamplerEngine* engine : engines)
         engine->refillStreams();
 

@@ -31,7 +31,8 @@ class VTSamplerEngine;
     - stop() returns only once the thread has ended; the destructor stops.
 
     Threads: wake() on any thread, the audio thread included (lock-free). queueRegister and
-    queueUnregister on the message thread (unregister blocks for up to one pass); setPaused
+    queueUnregister on the thread that makes or destroys an instance: the message thread, or
+    in a hosted module the host's thread (unregister blocks for up to one pass); setPaused
     on the loader thread or wherever voices are rebuilt. The engine list is touched only
     under the pass lock, by the disk thread or by runOnce.
 */

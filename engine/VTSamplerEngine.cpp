@@ -4,6 +4,11 @@
 #include "engine/VTControlModule.h"
 #include "engine/VTConfigurator.h"
 #include "engine/VTInstrumentAPI.h"
+#include "engine/VTClock.h"
+#include "engine/VTControlModule.h"
+#include "engine/UpdateFlags.h"
+#include "platform/ThreadRole.h"
+#include "engine/VTInstrumentAPI.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,6 +39,7 @@ VTSamplerEngine::~VTSamplerEngine() = default;
 
 void VTSamplerEngine::render (float* const* channels, int numChannels, int sampleCount)
 {
+    VGK_EXPECT_THREAD (audio);
     executeCommands();
 
     if ((numChannels != 1 && numChannels != 2) || channels == nullptr || sampleCount <= 0)
@@ -662,7 +668,7 @@ void VTSamplerEngine::setLastSpecialZone (const Sample* sample)
     lastSpecialZone.store (sample, std::memory_order_relaxed);
 
     if (controlModule != nullptr)
-        controlModule->requestUpdate (13);
+        controlModule->requestUpdate (updates::sampleZone);
 }
 
 void VTSamplerEngine::setVelocitySensitivity (float s) noexcept

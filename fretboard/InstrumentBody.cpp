@@ -3,6 +3,8 @@
 #include "control/VQGLocalCtrlModule.h"
 #include "engine/VGLocalPluginController.h"
 #include "instrument/VQGParameterList.h"
+#include "parameters/ParameterIds.h"
+#include "instrument/VQGParameterList.h"
 #include "processor/VTPluginExtAPI.h"
 #include "resources/VGKResources.h"
 #include "widgets/FontChoice.h"
@@ -150,10 +152,10 @@ InstrumentBody::InstrumentBody (VQGParameterList& list, VTPluginExtAPI* ext, VGL
         }
     }
     auto* module = list.controlModule;
-    addAndMakeVisible (fretboard.emplace (boardGround, controller, module, (int) list.getParameterValue (14),
-                                          [&list] { return (int) list.getParameterValue (222); }, noteLabel.get()));
+    addAndMakeVisible (fretboard.emplace (boardGround, controller, module, (int) list.getParameterValue (params::capo),
+                                          [&list] { return (int) list.getParameterValue (params::capoLogic); }, noteLabel.get()));
     addChildComponent (pick.emplace());
-    pick->setVisible (list.getParameterValue (17) > 0.5f);
+    pick->setVisible (list.getParameterValue (params::strumToggle) > 0.5f);
     noteLabel->toFront (false);
 
     setOpaque (ownedByEditor);
@@ -167,7 +169,7 @@ void InstrumentBody::buildTunersAndImages()
     {
         int size = 0;
         const char* data = vgk::res::getNamedResource (tunerPlaces[k].image, size);
-        auto* tuner = tuners.emplaceBack (this, 1.0, data, size, parameterList, 203 + k);
+        auto* tuner = tuners.emplaceBack (this, 1.0, data, size, parameterList, params::stringTuner6 + k);
         tuner->setTooltip (juce::translate ("tuner") + juce::String (6 - k));
         tuner->addChangeListener (this);
         addAndMakeVisible (tuner);
@@ -219,7 +221,7 @@ void InstrumentBody::updateStringMarker()
     if (marker == nullptr)
         return;
     const int s = parameterList->controlModule != nullptr ? (int) parameterList->controlModule->getForcedString() : -1;
-    const bool rifferPlays = parameterList->getParameterValue (316) > 0.5f;
+    const bool rifferPlays = parameterList->getParameterValue (params::riffPlay) > 0.5f;
     if (rifferPlays || s < 0 || s > 5)
     {
         marker->setVisible (false);
@@ -317,7 +319,7 @@ void InstrumentBody::changeListenerCallback (juce::ChangeBroadcaster* source)
 
 void InstrumentBody::tunerChanged (int k)
 {
-    const int index = 203 + k;
+    const int index = params::stringTuner6 + k;
     const int oldValue = (int) parameterList->getParameterValue (index);
     const int newValue = (int) tuners.element (k)->getValue();
     if (oldValue == newValue)
@@ -330,7 +332,7 @@ void InstrumentBody::tunerChanged (int k)
         if (ext != nullptr)
             ext->setParameterFromSource (index, (float) value, nullptr);
         if (pluginController != nullptr)
-            pluginController->requestUpdate (7);
+            pluginController->requestUpdate (updates::riffChanged);
     };
     if (const auto& change = tunerChangeHandler())
         change (k, oldValue, newValue, setter);
@@ -342,5 +344,5 @@ void InstrumentBody::tunerChanged (int k)
 void InstrumentBody::refreshTuner (int k)
 {
     if (k >= 0 && k < 6)
-        noteLabel->setText (tunerText (k, (int) parameterList->getParameterValue (203 + k)));
+        noteLabel->setText (tunerText (k, (int) parameterList->getParameterValue (params::stringTuner6 + k)));
 }

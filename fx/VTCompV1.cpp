@@ -2,6 +2,7 @@
 
 #include "fx/Denormals.h"
 #include "platform/EventCounter.h"
+#include "platform/ThreadRole.h"
 
 #include <algorithm>
 #include <cmath>
@@ -92,6 +93,7 @@ public:
 private:
     void run() override
     {
+        vgk::platform::setCurrentThreadRole (vgk::platform::ThreadRole::worker);
         while (! threadShouldExit())
         {
             // Read before the pass: a ring during the pass is not slept through.

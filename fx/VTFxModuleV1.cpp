@@ -2,6 +2,8 @@
 
 #include "fx/RBJFilter.h"
 #include "fx/VTFxParameterAccess.h"
+#include "platform/ThreadRole.h"
+#include "parameters/ParameterIds.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,8 +12,13 @@
 namespace
 {
 // Parameter rows the module acts on itself.
-constexpr int effectsSwitchRow = 46, compressorSwitchRow = 47, equaliserSwitchRow = 59, echoSwitchRow = 125,
-              delayBpmRow = 127, delaySyncRow = 128, reverbSwitchRow = 191;
+constexpr int effectsSwitchRow = params::fxBypassed;
+constexpr int compressorSwitchRow = params::compressorToggle;
+constexpr int equaliserSwitchRow = params::eqToggle;
+constexpr int echoSwitchRow = params::delayToggle;
+constexpr int delayBpmRow = params::delayTempo;
+constexpr int delaySyncRow = params::delayTempoSync;
+constexpr int reverbSwitchRow = params::reverbToggle;
 
 // The stereo-imaging delays: storage for the longest delay at the highest rate we prepare for.
 constexpr float imagingDelayCapacitySeconds = 0.005f;
@@ -29,19 +36,28 @@ int truncated (float x, int lo, int hi) noexcept
 // Echo tap rows: first index of each run of six and the tap kind it sets.
 struct TapRun { int first; int kind; };
 constexpr TapRun tapRuns[] = {
-    { 131, VTDelayV1::activatedKind },       { 143, VTDelayV1::multiplierKind },
-    { 149, VTDelayV1::feedbackKind },        { 155, VTDelayV1::panKind },
-    { 161, VTDelayV1::volumeKind },          { 167, VTDelayV1::highCutOnKind },
-    { 173, VTDelayV1::lowCutOnKind },        { 179, VTDelayV1::highCutFrequencyKind },
-    { 185, VTDelayV1::lowCutFrequencyKind },
+    { params::delayActivated1, VTDelayV1::activatedKind },
+    { params::delayTime1, VTDelayV1::multiplierKind },
+    { params::delayFeedback1, VTDelayV1::feedbackKind },
+    { params::delayPan1, VTDelayV1::panKind },
+    { params::delayVolume1, VTDelayV1::volumeKind },
+    { params::delayHighCutOn1, VTDelayV1::highCutOnKind },
+    { params::delayLowCutOn1, VTDelayV1::lowCutOnKind },
+    { params::delayHighCut1, VTDelayV1::highCutFrequencyKind },
+    { params::delayLowCut1, VTDelayV1::lowCutFrequencyKind },
 };
 
 // Equaliser band rows: first index of each run of eight and the band kind it sets.
 struct BandRun { int first; int kind; };
 constexpr BandRun bandRuns[] = {
-    { 61, VTEQV1::kindType },       { 69, VTEQV1::kindFrequency }, { 77, VTEQV1::kindQ },
-    { 85, VTEQV1::kindGain },       { 93, VTEQV1::kindOrder },     { 101, VTEQV1::kindActivated },
-    { 109, VTEQV1::kindEnabled },   { 117, VTEQV1::kindUpperFrequency },
+    { params::eqFilterType1, VTEQV1::kindType },
+    { params::eqFrequency1, VTEQV1::kindFrequency },
+    { params::eqQ1, VTEQV1::kindQ },
+    { params::eqGain1, VTEQV1::kindGain },
+    { params::eqOrder1, VTEQV1::kindOrder },
+    { params::eqActivated1, VTEQV1::kindActivated },
+    { params::eqEnabled1, VTEQV1::kindEnabled },
+    { params::eqUpperFrequency1, VTEQV1::kindUpperFrequency },
 };
 } // namespace
 
@@ -145,6 +161,7 @@ int VTFxModuleV1::getTailFrames() noexcept
 
 void VTFxModuleV1::processBlock (const juce::dsp::ProcessContextReplacing<float>& context) noexcept
 {
+    VGK_EXPECT_THREAD (audio);
     auto& block = context.getOutputBlock();
     const int numChannels = (int) juce::jmin<size_t> (2, block.getNumChannels());
     float* channels[2] = { nullptr, nullptr };
@@ -178,6 +195,7 @@ void VTFxModuleV1::processSliced (float* const* channels, int numChannels, int n
 
 void VTFxModuleV1::processBlock (float* const* channels, int numChannels, int numFrames) noexcept
 {
+    VGK_EXPECT_THREAD (audio);
     if (channels == nullptr || numChannels <= 0 || numFrames <= 0)
         return;
 
@@ -384,18 +402,18 @@ void VTFxModuleV1::applyParameter (int index, float x) noexcept
     const bool on = isOn (x);
 
     // Equaliser bands.
-    if (index >= 61 && index <= 124)
+    if (index >= params::eqFilterType1 && index < params::eqUpperFrequency1 + params::eqBands)
     {
-        const int run = (index - 61) / VTEQV1::numBands;
-        equaliser.setBandParameter ((index - 61) % VTEQV1::numBands, bandRuns[run].kind, x);
+        const int run = (index - params::eqFilterType1) / VTEQV1::numBands;
+        equaliser.setBandParameter ((index - params::eqFilterType1) % VTEQV1::numBands, bandRuns[run].kind, x);
         return;
     }
 
     // Echo taps.
-    if (index >= 131 && index <= 190)
+    if (index >= params::delayActivated1 && index < params::delayLowCut1 + params::delayTaps)
     {
-        const int tap = (index - 131) % VTDelayV1::numTaps;
-        if (index >= 137 && index <= 142)
+        const int tap = (index - params::delayActivated1) % VTDelayV1::numTaps;
+        if (index >= params::delayEnabled1 && index < params::delayEnabled1 + params::delayTaps)
         {
             echo.setTapEnabled (tap, on);
             return;
@@ -410,23 +428,23 @@ void VTFxModuleV1::applyParameter (int index, float x) noexcept
     {
         case effectsSwitchRow:    setMasterOn (on); break;
         case compressorSwitchRow: compressorOn.store (on); break;
-        case 48: compressor.setAttackTime (x); break;
-        case 49: compressor.setReleaseTime (x); break;
-        case 50: compressor.setSoftKnee (on); break;
-        case 51: compressor.setThreshold (x); break;
-        case 52: compressor.setRatio (x); break;
-        case 53: compressor.setRmsDetection (on); break;
-        case 54: compressor.setAutoGain (on); break;
-        case 55: compressor.setAutoRelease (on); break;
-        case 56: compressor.setMakeupGain (x); break;
-        case 57: compressor.setLevelAttackTime (x); break;
-        case 58: compressor.setLevelReleaseTime (x); break;
+        case params::compressorAttack: compressor.setAttackTime (x); break;
+        case params::compressorRelease: compressor.setReleaseTime (x); break;
+        case params::compressorSoftKnee: compressor.setSoftKnee (on); break;
+        case params::compressorThreshold: compressor.setThreshold (x); break;
+        case params::compressorRatio: compressor.setRatio (x); break;
+        case params::compressorRms: compressor.setRmsDetection (on); break;
+        case params::compressorAutoGain: compressor.setAutoGain (on); break;
+        case params::compressorAutoRelease: compressor.setAutoRelease (on); break;
+        case params::compressorMakeup: compressor.setMakeupGain (x); break;
+        case params::compressorDetectAttack: compressor.setLevelAttackTime (x); break;
+        case params::compressorDetectRelease: compressor.setLevelReleaseTime (x); break;
 
         case equaliserSwitchRow: setEqualiserOn (on); break;
-        case 60: equaliser.setMakeupGain (x); break;
+        case params::eqMakeupGain: equaliser.setMakeupGain (x); break;
 
         case echoSwitchRow: echoOn.store (on); break;
-        case 126: echo.setGrid (truncated (x, 0, 17)); break;
+        case params::delayGrid: echo.setGrid (truncated (x, 0, 17)); break;
         case delayBpmRow:
             delayBpm.store ((float) truncated (x, 1, 300));
             if (! delaySync.load())
@@ -436,20 +454,20 @@ void VTFxModuleV1::applyParameter (int index, float x) noexcept
             delaySync.store (on);
             echo.setTempo (on ? hostBpm.load() : (double) delayBpm.load(), hostBeatUnit.load());
             break;
-        case 129: echo.setSendLevel (x); break;
-        case 130: echo.setReverbSendLevel (x); break;
+        case params::delaySend: echo.setSendLevel (x); break;
+        case params::delayReverbSend: echo.setReverbSendLevel (x); break;
 
         case reverbSwitchRow: setReverbOn (on); break;
-        case 192: reverb.setBassOn (on); break;
-        case 193: reverb.setTrebleOn (on); break;
+        case params::reverbBassOn: reverb.setBassOn (on); break;
+        case params::reverbTrebleOn: reverb.setTrebleOn (on); break;
         // Below 0 or beyond the table: clamped; 4 (the user file) stays reachable.
-        case 194: reverb.setIRType (truncated (x, 0, VTReverbV1::userSlot)); break;
-        case 195: reverb.setSize (truncated (x, 1, 150)); break;
-        case 196: reverb.setPreDelay (truncated (x, 0, 500)); break;
-        case 197: reverb.setBassGain (x); break;
-        case 198: reverb.setTrebleGain (x); break;
-        case 199: reverb.setVolume (x); break;
-        case 200: reverb.setSend (x); break;
+        case params::reverbImpulse: reverb.setIRType (truncated (x, 0, VTReverbV1::userSlot)); break;
+        case params::reverbSize: reverb.setSize (truncated (x, 1, 150)); break;
+        case params::reverbPreDelay: reverb.setPreDelay (truncated (x, 0, 500)); break;
+        case params::reverbBass: reverb.setBassGain (x); break;
+        case params::reverbTreble: reverb.setTrebleGain (x); break;
+        case params::reverbVolume: reverb.setVolume (x); break;
+        case params::reverbSend: reverb.setSend (x); break;
         default: break;
     }
 }

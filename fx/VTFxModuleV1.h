@@ -7,6 +7,7 @@
 #include "fx/VTDelayV1.h"
 #include "fx/VTEQV1.h"
 #include "fx/VTReverbV1.h"
+#include "parameters/ParameterIds.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
@@ -60,8 +61,8 @@ class VTFxModuleV1
 public:
     static constexpr int maxBlockSize = 512;
     static constexpr double masterFadeSeconds = 0.1;
-    static constexpr int firstParameter = 46;
-    static constexpr int lastParameter = 200;
+    static constexpr int firstParameter = params::firstEffectRow;
+    static constexpr int lastParameter = params::lastEffectRow;
 
     /** The preset kinds of the effects preset files. */
     enum PresetKind : int { compressorPreset = 1, delayPreset = 2, eqPreset = 3, reverbPreset = 4, allEffectsPreset = 5 };

@@ -6,6 +6,8 @@
 
 #include "fx/VTFxParameterAccess.h"
 #include "platform/XmlContentFile.h"
+#include "parameters/ParameterIds.h"
+#include "platform/XmlContentFile.h"
 #include "vocabulary/SafeXml.h"
 
 #include <cmath>
@@ -51,11 +53,11 @@ std::pair<int, int> VTFxModuleV1::presetSectionRange (int kind) noexcept
 {
     switch (kind)
     {
-        case compressorPreset: return { 47, 58 };
-        case delayPreset:      return { 125, 190 };
-        // The band's upper frequencies (117..124) are not part of the preset.
-        case eqPreset:         return { 59, 116 };
-        case reverbPreset:     return { 191, 200 };
+        case compressorPreset: return { params::compressorToggle, params::compressorDetectRelease };
+        case delayPreset:      return { params::delayToggle, params::delayLowCut1 + params::delayTaps - 1 };
+        // The bands' upper frequencies are not part of the preset.
+        case eqPreset:         return { params::eqToggle, params::eqUpperFrequency1 - 1 };
+        case reverbPreset:     return { params::reverbToggle, params::reverbSend };
         default:               return { 0, -1 };
     }
 }

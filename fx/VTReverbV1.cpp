@@ -1,6 +1,7 @@
 #include "fx/VTReverbV1.h"
 
 #include "platform/CountingSemaphore.h"
+#include "platform/ThreadRole.h"
 #include "resources/ReverbImpulseData.h"
 
 #include <chrono>
@@ -36,6 +37,7 @@ public:
 
     void run() override
     {
+        vgk::platform::setCurrentThreadRole (vgk::platform::ThreadRole::worker);
         while (! threadShouldExit())
         {
             owner.renderPending();

@@ -3,6 +3,8 @@
 #include "fx/VTCompV1.h"
 #include "fx/VTFxModuleV1.h"
 #include "instrument/VQGParameterList.h"
+#include "parameters/ParameterIds.h"
+#include "instrument/VQGParameterList.h"
 #include "processor/VTPluginExtAPI.h"
 #include "resources/VGKResources.h"
 
@@ -10,7 +12,7 @@
 
 namespace
 {
-constexpr int thresholdRow = 51, ratioRow = 52;
+constexpr int thresholdRow = params::compressorThreshold, ratioRow = params::compressorRatio;
 
 // The curve's range (the compressor's) and the side of its square in pixels.
 constexpr double rangeLow = VTCompV1::curveMinDb;

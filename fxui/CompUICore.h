@@ -2,6 +2,7 @@
 
 #include "fxui/CPointPanel.h"
 #include "presetui/PresetComponent.h"
+#include "parameters/ParameterIds.h"
 #include "widgets/ComponentSlot.h"
 #include "widgets/FXMeter.h"
 #include "widgets/FXSlider.h"
@@ -37,9 +38,17 @@ class CompUICore : public juce::Slider::Listener,
                    public juce::ChangeListener
 {
 public:
-    static constexpr int bypassRow = 46, compressorRow = 47, attackRow = 48, releaseRow = 49, kneeRow = 50,
-                         thresholdRow = 51, ratioRow = 52, rmsRow = 53, autoGainRow = 54, autoReleaseRow = 55,
-                         makeupRow = 56;
+    static constexpr int bypassRow = params::fxBypassed;
+    static constexpr int compressorRow = params::compressorToggle;
+    static constexpr int attackRow = params::compressorAttack;
+    static constexpr int releaseRow = params::compressorRelease;
+    static constexpr int kneeRow = params::compressorSoftKnee;
+    static constexpr int thresholdRow = params::compressorThreshold;
+    static constexpr int ratioRow = params::compressorRatio;
+    static constexpr int rmsRow = params::compressorRms;
+    static constexpr int autoGainRow = params::compressorAutoGain;
+    static constexpr int autoReleaseRow = params::compressorAutoRelease;
+    static constexpr int makeupRow = params::compressorMakeup;
 
     CompUICore (VTPluginExtAPI& processor, VQGParameterList& parameterList);
     ~CompUICore() override;

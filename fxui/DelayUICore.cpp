@@ -5,6 +5,8 @@
 #include "fx/VTDelayV1.h"
 #include "fx/VTFxModuleV1.h"
 #include "instrument/VQGParameterList.h"
+#include "parameters/ParameterIds.h"
+#include "instrument/VQGParameterList.h"
 #include "processor/VTPluginExtAPI.h"
 #include "resources/VGKResources.h"
 #include "widgets/ImageLoading.h"
@@ -14,9 +16,23 @@
 
 namespace
 {
-constexpr int bypassRow = 46, echoRow = 125, gridRow = 126, tempoRow = 127, syncRow = 128, sendRow = 129,
-              reverbSendRow = 130, activatedRow = 131, enabledRow = 137, timeRow = 143, feedbackRow = 149,
-              panRow = 155, volumeRow = 161, highCutOnRow = 167, lowCutOnRow = 173, highCutRow = 179, lowCutRow = 185;
+constexpr int bypassRow = params::fxBypassed;
+constexpr int echoRow = params::delayToggle;
+constexpr int gridRow = params::delayGrid;
+constexpr int tempoRow = params::delayTempo;
+constexpr int syncRow = params::delayTempoSync;
+constexpr int sendRow = params::delaySend;
+constexpr int reverbSendRow = params::delayReverbSend;
+constexpr int activatedRow = params::delayActivated1;
+constexpr int enabledRow = params::delayEnabled1;
+constexpr int timeRow = params::delayTime1;
+constexpr int feedbackRow = params::delayFeedback1;
+constexpr int panRow = params::delayPan1;
+constexpr int volumeRow = params::delayVolume1;
+constexpr int highCutOnRow = params::delayHighCutOn1;
+constexpr int lowCutOnRow = params::delayLowCutOn1;
+constexpr int highCutRow = params::delayHighCut1;
+constexpr int lowCutRow = params::delayLowCut1;
 
 int boundIndex (const juce::Component* c)
 {

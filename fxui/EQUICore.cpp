@@ -4,6 +4,8 @@
 #include "fx/VTEQV1.h"
 #include "fxui/EQBandRows.h"
 #include "instrument/VQGParameterList.h"
+#include "parameters/ParameterIds.h"
+#include "instrument/VQGParameterList.h"
 #include "processor/VTPluginExtAPI.h"
 #include "resources/VGKResources.h"
 #include "widgets/UiFonts.h"
@@ -43,7 +45,7 @@ std::vector<VTImageIndexButton::Entry> chooserEntries()
 } // namespace
 
 EQUICore::EQUICore (VTPluginExtAPI& ext, VQGParameterList& parameterList, VTEQV1& equaliser)
-    : MultiParametersAutomationControl (parameterList, 61, 124),
+    : MultiParametersAutomationControl (parameterList, params::eqFilterType1, params::eqUpperFrequency1 + params::eqBands - 1),
       processor (ext), parameters (parameterList), eq (equaliser)
 {
     namespace res = vgk::res;
@@ -399,7 +401,7 @@ void EQUICore::changeListenerCallback (juce::ChangeBroadcaster* broadcaster)
 //==============================================================================
 void EQUICore::parameterChanged (int index)
 {
-    if (index >= 61 && index <= 124)
+    if (index >= params::eqFilterType1 && index <= params::eqUpperFrequency1 + params::eqBands - 1)
         bandsChanged = true;
 }
 

@@ -3,6 +3,8 @@
 #include "fx/VTDelayV1.h"
 #include "fx/VTFxModuleV1.h"
 #include "instrument/VQGParameterList.h"
+#include "parameters/ParameterIds.h"
+#include "instrument/VQGParameterList.h"
 #include "processor/VTPluginExtAPI.h"
 #include "widgets/FxPointSkin.h"
 
@@ -10,7 +12,10 @@
 
 namespace
 {
-constexpr int activatedRow = 131, enabledRow = 137, timeRow = 143, panRow = 155;
+constexpr int activatedRow = params::delayActivated1;
+constexpr int enabledRow = params::delayEnabled1;
+constexpr int timeRow = params::delayTime1;
+constexpr int panRow = params::delayPan1;
 constexpr float pi = juce::MathConstants<float>::pi;
 
 VTDelayV1& echoOf (VQGParameterList& list)

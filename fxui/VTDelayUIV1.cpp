@@ -3,10 +3,12 @@
 #include "fx/VTDelayV1.h"
 #include "fx/VTFxModuleV1.h"
 #include "instrument/VQGParameterList.h"
+#include "parameters/ParameterIds.h"
+#include "instrument/VQGParameterList.h"
 
 namespace
 {
-constexpr int bypassRow = 46, echoRow = 125;
+constexpr int bypassRow = params::fxBypassed, echoRow = params::delayToggle;
 
 VTDelayV1& echoOf (VQGParameterList& list)
 {

@@ -6,13 +6,15 @@
 #include "fx/VTEQV1.h"
 #include "fx/VTFxModuleV1.h"
 #include "instrument/VQGParameterList.h"
+#include "parameters/ParameterIds.h"
+#include "instrument/VQGParameterList.h"
 #include "processor/VTPluginExtAPI.h"
 #include "resources/VGKResources.h"
 #include "widgets/ImageLoading.h"
 
 namespace
 {
-constexpr int bypassRow = 46, equaliserRow = 59, makeupRow = 60;
+constexpr int bypassRow = params::fxBypassed, equaliserRow = params::eqToggle, makeupRow = params::eqMakeupGain;
 
 VTEQV1& equaliserOf (VQGParameterList& list)
 {

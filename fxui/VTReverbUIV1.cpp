@@ -6,6 +6,8 @@
 #include "fx/VTFxModuleV1.h"
 #include "fx/VTReverbV1.h"
 #include "instrument/VQGParameterList.h"
+#include "parameters/ParameterIds.h"
+#include "instrument/VQGParameterList.h"
 #include "processor/VTPluginExtAPI.h"
 #include "resources/VGKResources.h"
 #include "widgets/ImageLoading.h"
@@ -17,8 +19,17 @@
 
 namespace
 {
-constexpr int bypassRow = 46, reverbRow = 191, bassOnRow = 192, trebleOnRow = 193, typeRow = 194, sizeRow = 195,
-              preDelayRow = 196, bassRow = 197, trebleRow = 198, volumeRow = 199, sendRow = 200;
+constexpr int bypassRow = params::fxBypassed;
+constexpr int reverbRow = params::reverbToggle;
+constexpr int bassOnRow = params::reverbBassOn;
+constexpr int trebleOnRow = params::reverbTrebleOn;
+constexpr int typeRow = params::reverbImpulse;
+constexpr int sizeRow = params::reverbSize;
+constexpr int preDelayRow = params::reverbPreDelay;
+constexpr int bassRow = params::reverbBass;
+constexpr int trebleRow = params::reverbTreble;
+constexpr int volumeRow = params::reverbVolume;
+constexpr int sendRow = params::reverbSend;
 constexpr int numImpulseTabs = 4;
 constexpr int impulseNameWidth = 80;
 constexpr juce::uint32 nameColour = 0xff00b0ec;

@@ -1,6 +1,7 @@
 #include "host/ModuleLoader.h"
 
 #include "platform/BoundedChildProcess.h"
+#include "platform/ThreadRole.h"
 
 #include <csignal>
 #include <cstring>
@@ -83,6 +84,7 @@ juce::File ModuleLoader::defaultProbeProgram()
 
 bool ModuleLoader::start (Job newJob)
 {
+    VGK_EXPECT_MESSAGE_THREAD();
     std::lock_guard<std::mutex> lock (mutex);
     if (job || verdict || isThreadRunning())
         return false;
@@ -99,6 +101,7 @@ bool ModuleLoader::isBusy() const
 
 std::optional<ModuleLoader::Verdict> ModuleLoader::takeVerdict()
 {
+    VGK_EXPECT_MESSAGE_THREAD();
     std::optional<Verdict> taken;
     {
         std::lock_guard<std::mutex> lock (mutex);
@@ -112,6 +115,7 @@ std::optional<ModuleLoader::Verdict> ModuleLoader::takeVerdict()
 
 void ModuleLoader::cancel()
 {
+    VGK_EXPECT_MESSAGE_THREAD();
     signalThreadShouldExit();
     stopThread (5000); // the probe is polled every 50 ms and killed at once
     std::lock_guard<std::mutex> lock (mutex);
@@ -121,6 +125,7 @@ void ModuleLoader::cancel()
 
 void ModuleLoader::run()
 {
+    vgk::platform::setCurrentThreadRole (vgk::platform::ThreadRole::worker);
     Job current;
     {
         std::lock_guard<std::mutex> lock (mutex);

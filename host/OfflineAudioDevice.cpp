@@ -1,4 +1,5 @@
 #include "host/OfflineAudioDevice.h"
+#include "platform/ThreadRole.h"
 
 #include <cmath>
 
@@ -100,6 +101,7 @@ public:
 private:
     void run() override
     {
+        vgk::platform::setCurrentThreadRole (vgk::platform::ThreadRole::audio);   // it calls the audio callback
         const double blockMilliseconds = 1000.0 * blockSize / rate;
         double due = juce::Time::getMillisecondCounterHiRes();
         const int numOutputs = activeOutputs.countNumberOfSetBits();

@@ -1,6 +1,8 @@
 #include "host/UpdateCheck.h"
 
 #include "parameters/VTPropertyV3.h"
+#include "platform/ThreadRole.h"
+#include "parameters/VTPropertyV3.h"
 
 #include <juce_events/juce_events.h>
 
@@ -364,6 +366,7 @@ AsyncUpdateCheck::AsyncUpdateCheck (std::function<void (UpdateCheckResult)> onRe
 {
     worker = std::thread ([shared = shared, onResult = std::move (onResult), endpoints, limits]
     {
+        vgk::platform::setCurrentThreadRole (vgk::platform::ThreadRole::worker);
         const auto result = checkForUpdate (endpoints, tesselonVersion, limits, &shared->cancel);
         if (shared->cancel.load())
             return;

@@ -1,6 +1,8 @@
 #include "host/VTOutputRecorder.h"
 
 #include "platform/AtomicFileWriter.h"
+#include "platform/ThreadRole.h"
+#include "platform/AtomicFileWriter.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -73,6 +75,7 @@ void VTOutputRecorder::stop()
 
 void VTOutputRecorder::push (const float* const* channels, int numChannels, int numSamples) noexcept
 {
+    VGK_EXPECT_THREAD (audio);
     pushing.store (true);
     if (recording.load() && channels != nullptr && numChannels > 0 && numSamples > 0)
     {

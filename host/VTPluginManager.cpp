@@ -3,6 +3,9 @@
 #include "host/SettingsFileGuard.h"
 #include "parameters/VTPropertyV3.h"
 #include "platform/AtomicFileWriter.h"
+#include "platform/ThreadRole.h"
+#include "parameters/VTPropertyV3.h"
+#include "platform/AtomicFileWriter.h"
 #include "vocabulary/SafeXml.h"
 
 #include <algorithm>
@@ -320,6 +323,7 @@ bool VTPluginManager::isScanning() const
 
 void VTPluginManager::runScans()
 {
+    vgk::platform::setCurrentThreadRole (vgk::platform::ThreadRole::worker);
     for (;;)
     {
         juce::String path;

@@ -1,4 +1,5 @@
 #include "host/VTPluginProcessorPlayer.h"
+#include "platform/ThreadRole.h"
 
 #include <cmath>
 
@@ -47,6 +48,7 @@ void VTPluginProcessorPlayer::audioDeviceIOCallbackWithContext (const float* con
                                                                 float* const* outputs, int numOutputs, int numSamples,
                                                                 const juce::AudioIODeviceCallbackContext& context)
 {
+    vgk::platform::setCurrentThreadRole (vgk::platform::ThreadRole::audio);
     insideModule.store (true);
     if (gateOpen.load())
         juce::AudioProcessorPlayer::audioDeviceIOCallbackWithContext (inputs, numInputs, outputs, numOutputs, numSamples,

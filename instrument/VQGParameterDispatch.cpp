@@ -25,6 +25,10 @@
 #include "engine/VTSamplerEngine.h"
 #include "engine/VTInstrumentAPI.h"
 #include "instrument/VibratoController.h"
+#include "platform/ThreadRole.h"
+#include "parameters/ParameterIds.h"
+#include "engine/VTInstrumentAPI.h"
+#include "instrument/VibratoController.h"
 #include "riff/VTRiffer.h"
 #include "tab/VTTabPlayer.h"
 #include "vocabulary/GuitarStrings.h"
@@ -33,24 +37,17 @@
 
 namespace
 {
-constexpr int firstEffectRow = 46;
-constexpr int lastEffectRow = 200;
-
-constexpr int firstRootRow = 234;
-constexpr int firstTypeRow = 259;
-constexpr int firstPosRow = 284;
-
 /** x truncated toward zero, safe for any float (NaN excluded by the caller). */
 int truncated (float x) noexcept
 {
     return (int) juce::jlimit (-1.0e9f, 1.0e9f, x);
 }
 
-/** The open-string notes the string tuner rows (203..208, lowest string first) give. */
+/** The open-string notes the string tuner rows (lowest string first) give. */
 void tunedOpenStrings (VTParameterList& list, std::array<int, 6>& notes)
 {
     for (int s = 0; s < 6; ++s)
-        notes[(size_t) s] = juce::jlimit (0, 127, standardTuning[(size_t) s] + (int) list.getParameter (203 + s)->getValueAsFloat());
+        notes[(size_t) s] = juce::jlimit (0, 127, standardTuning[(size_t) s] + (int) list.getParameter (params::stringTuner6 + s)->getValueAsFloat());
 }
 
 GuitarEvent bendNoiseEvent (int articulation) noexcept
@@ -70,15 +67,15 @@ GuitarEvent bendNoiseEvent (int articulation) noexcept
 // consumer and makes one call on it.
 namespace dispatchseam
 {
-/** Riffer (riff player): metronome switch (34) and the insert velocity of new notes (35).
+/** Riffer (riff player): its metronome switch and the insert velocity of new notes.
     Any thread: both are atomics of the player. */
 inline void rifferSetting (VTMidiPlayerV1* player, int row, float value) noexcept
 {
     if (auto* riffer = dynamic_cast<VTRiffer*> (player))
     {
-        if (row == 34)
+        if (row == params::riffMetronome)
             riffer->setMetronomeEnabled (value > 0.5f);
-        else if (row == 35)
+        else if (row == params::riffInsertVelocity)
             riffer->defaultNoteVelocity.store (juce::jlimit (1, 127, (int) value));
     }
 }
@@ -90,11 +87,11 @@ inline void rifferMetre (VTMidiPlayerV1* player, int numerator, int denominator,
         riffer->applyHostTiming ((double) riffer->getTempo(), numerator, denominator, raiseSyncDirty);
 }
 /** Plug-in controller: the keyboard's colours follow a strum-mode change. Any thread: the
-    controller recomputes them on the message thread (update flag 18 recolours and repaints). */
+    controller recomputes them on the message thread (`updates::keyColours` recolours and repaints). */
 inline void updateKeyboardColourMode (VTPluginController* controller) noexcept
 {
     if (controller != nullptr)
-        controller->requestUpdate (18);
+        controller->requestUpdate (updates::keyColours);
 }
 /** Tab player: selects a track it can play (a track it cannot play keeps the current one);
     returns the track it plays afterwards, or `requested` without a tab player. */
@@ -146,7 +143,7 @@ double VQGParameterList::tempoFactor (int mode) noexcept
 //==============================================================================
 void VQGParameterList::parameterChanged (int index, float value)
 {
-    if (index == 233 || std::isnan (value))
+    if (index == params::hostParameterCount || std::isnan (value))
         return;
 
     auto* p = getParameter (index);
@@ -161,7 +158,7 @@ void VQGParameterList::parameterChanged (int index, float value)
     const bool on = x > 0.5f;
     const int n = truncated (x);
 
-    if (index >= firstEffectRow && index <= lastEffectRow)
+    if (index >= params::firstEffectRow && index <= params::lastEffectRow)
     {
         // The effects get the value the parameter kept (held to its range), never a raw one
         // from a file or the host; a switch passes as it came, within -1..1 (its side of 0.5
@@ -172,11 +169,11 @@ void VQGParameterList::parameterChanged (int index, float value)
         return;
     }
 
-    if (index >= firstRootRow && index <= 308)
+    if (index >= params::chordRoot1 && index <= params::detectedChordPosition)
     {
         // A position row holds the table variants 0..2 and 3 for a hand-made shape, one more
         // than its range shows, so a shape survives a bank or state round trip.
-        if (index >= firstPosRow)
+        if (index >= params::chordPosition1)
             static_cast<VTParamInt*> (p)->setValue (juce::jlimit (0, 3, n));
         else
             store (x);
@@ -186,157 +183,158 @@ void VQGParameterList::parameterChanged (int index, float value)
 
     switch (index)
     {
-        case 3:
+        case params::pan:
         {
             store (x);
-            const float pan = current (3);
+            const float pan = current (params::pan);
             panGainLeft.setValue (pan <= 0.0f ? 1.0f : std::abs (1.0f - pan / 100.0f));
             panGainRight.setValue (pan <= 0.0f ? std::abs (pan / 100.0f + 1.0f) : 1.0f);
             break;
         }
 
-        case 5:
+        case params::doublingWidth:
             if (engine != nullptr)
                 engine->releaseAllVoices();
             store (x);
             if (fxModule != nullptr)
-                fxModule->doublingDelay().setDelaySeconds (current (5) / 1000.0f);
+                fxModule->doublingDelay().setDelaySeconds (current (params::doublingWidth) / 1000.0f);
             break;
 
-        case 6:
+        case params::doublingToggle:
             if (prepared == 1)
             {
-                const bool wasOn = isOn (6);
+                const bool wasOn = isOn (params::doublingToggle);
                 if (wasOn && ! on && engine != nullptr)
                     engine->releaseAllVoices();
                 else if (! wasOn && on && engine != nullptr && engine->getActiveVoiceCount() == 0)
-                    setNotifying (322, 256.0f);
+                    setNotifying (params::maxVoices, 256.0f);
             }
             store (x); // the configurator reads the doubling switch itself
             break;
 
-        case 13:
+        case params::resonanceRelease:
             store (x);
             if (prepared == 1 && engine != nullptr) // no voice sounds before the first prepare
                 engine->forEachActiveVoice (0, -1.0f, -1, -1, -1.0f);
             break;
 
-        case 14: applyCapo (n); break;
-        case 15: applyPitchBend (x); break;
-        case 16: applyVibratoWheel (x); break;
+        case params::capo: applyCapo (n); break;
+        case params::pitchBend: applyPitchBend (x); break;
+        case params::vibratoWheel: applyVibratoWheel (x); break;
 
-        case 17:
-            if (on != isOn (17))
+        case params::strumToggle:
+            if (on != isOn (params::strumToggle))
                 setStrumMode (on);
             break;
 
-        case 25:
-        case 26:
+        case params::humaniseStrumEach:
+        case params::humaniseStrumVelocity:
             store (x);
             if (strummer != nullptr)
             {
-                if (index == 25)
-                    strummer->setGapHumanise ((int) current (25));
+                if (index == params::humaniseStrumEach)
+                    strummer->setGapHumanise ((int) current (params::humaniseStrumEach));
                 else
-                    strummer->setVelocityHumanise ((int) current (26));
+                    strummer->setVelocityHumanise ((int) current (params::humaniseStrumVelocity));
             }
             break;
 
-        case 27:
+        case params::chordMode:
             store (x);
             if (prepared == 1)
                 pointStrummerAtCurrentChord();
             break;
 
-        case 28: transposeChordBank (n); break;
+        case params::chordBankTranspose: transposeChordBank (n); break;
 
-        case 29:
+        case params::sequencerSync:
             store (x);
             if (prepared == 1)
                 retimeSequencerClock();
             sequencerBeatsPerSample = beatsPerSample;
             break;
 
-        case 30:
-        case 31:
-        case 32:
+        case params::sequencerSwing:
+        case params::sequencerQuantize:
+        case params::sequencerTimeSignature:
             store (x);
             if (sequencer != nullptr)
             {
-                if (index == 30)
-                    sequencer->setJitter ((int) current (30));
-                else if (index == 31)
-                    sequencer->setQuantize ((int) current (31));
+                if (index == params::sequencerSwing)
+                    sequencer->setJitter ((int) current (params::sequencerSwing));
+                else if (index == params::sequencerQuantize)
+                    sequencer->setQuantize ((int) current (params::sequencerQuantize));
                 else
-                    sequencer->setTimeSignature ((int) current (32));
+                    sequencer->setTimeSignature ((int) current (params::sequencerTimeSignature));
             }
             break;
 
-        case 34:
-        case 35:
+        case params::riffMetronome:
+        case params::riffInsertVelocity:
             store (x);
             dispatchseam::rifferSetting (riffer, index, current (index));
             break;
 
-        case 36: applyRiffSync (x); break;
+        case params::riffSync: applyRiffSync (x); break;
 
-        case 39:
+        case params::tabSync:
             store (x);
             retimeTabClock();
             tabBeatsPerSample = beatsPerSample;
             break;
 
-        case 203: case 204: case 205: case 206: case 207: case 208:
+        case params::stringTuner6:     case params::stringTuner6 + 1: case params::stringTuner6 + 2:
+        case params::stringTuner6 + 3: case params::stringTuner6 + 4: case params::stringTuner6 + 5:
             store (x);
             if (controlModule != nullptr)
-                controlModule->setOpenStringNote (index - 203, standardTuning[(size_t) (index - 203)] + (int) current (index));
+                controlModule->setOpenStringNote (index - params::stringTuner6, standardTuning[(size_t) (index - params::stringTuner6)] + (int) current (index));
             refreshOpenStringNotesForEditors();
             break;
 
-        case 210:
+        case params::holdPedal:
             store (x);
             if (prepared == 1 && engine != nullptr)
                 engine->forEachActiveVoice (2, -1.0f, -1, -1, -1.0f);
             break;
 
-        case 211:
+        case params::playMode:
             store (x);
             break;
 
-        case 216:
-        case 217:
+        case params::modPitchRange:
+        case params::modVolumeRange:
             store (x);
             if (vibratoController != nullptr)
             {
-                if (index == 216)
+                if (index == params::modPitchRange)
                     vibratoController->markPitchDepthChanged();
                 else
                     vibratoController->markVolumeDepthChanged();
             }
             break;
 
-        case 218:
+        case params::modTime:
             store ((float) n); // whole milliseconds
             if (vibratoController != nullptr)
                 vibratoController->markRateChanged();
             break;
 
-        case 220:
+        case params::cycleMode:
             store (x);
             if (engine != nullptr)
-                engine->setCycleMode ((std::int32_t) current (220));
+                engine->setCycleMode ((std::int32_t) current (params::cycleMode));
             if (isLive() && engine != nullptr && engine->getVoices() != nullptr)
                 engine->getVoices()->resetRoundRobin();
             break;
 
-        case 222: applyCapoLogic (n); break;
+        case params::capoLogic: applyCapoLogic (n); break;
 
-        case 311:
+        case params::chordIndex:
             store (x);
-            selectChord ((int) current (311));
+            selectChord ((int) current (params::chordIndex));
             break;
 
-        case 313:
+        case params::patternIndex:
         {
             store (x);
             if (sequencer != nullptr)
@@ -349,22 +347,22 @@ void VQGParameterList::parameterChanged (int index, float value)
             // The grid and tempo follow the selected slot's own.
             const auto& slot = strumPatternSlots[(size_t) currentPatternSlot()];
             patternTempo = slot.tempo;
-            if ((int) current (32) != slot.timeSignature)
-                setNotifying (32, (float) slot.timeSignature);
-            if ((int) current (31) != slot.quantize)
-                setNotifying (31, (float) slot.quantize);
+            if ((int) current (params::sequencerTimeSignature) != slot.timeSignature)
+                setNotifying (params::sequencerTimeSignature, (float) slot.timeSignature);
+            if ((int) current (params::sequencerQuantize) != slot.quantize)
+                setNotifying (params::sequencerQuantize, (float) slot.quantize);
             if (isLive() && sequencer != nullptr && sequencer->isActive())
                 setSequencerPlaying (true); // starts again with the new slot's tempo and grid
             break;
         }
 
-        case 314:
+        case params::sequencerTempoMode:
             store (x);
             retimeSequencerClock();
             break;
 
-        case 315:
-            if (on != isOn (315))
+        case params::sequencerPlay:
+            if (on != isOn (params::sequencerPlay))
             {
                 if (isLive())
                     setSequencerPlaying (on);
@@ -373,49 +371,49 @@ void VQGParameterList::parameterChanged (int index, float value)
             }
             break;
 
-        case 316:
-            if (on != isOn (316))
+        case params::riffPlay:
+            if (on != isOn (params::riffPlay))
                 setRifferPlaying (on);
             break;
 
-        case 317:
+        case params::riffFollowsHost:
             lastHostPosition = -1.0;
             store (x);
-            if (on != isOn (36))
-                setNotifying (36, on ? 1.0f : -1.0f);
+            if (on != isOn (params::riffSync))
+                setNotifying (params::riffSync, on ? 1.0f : -1.0f);
             break;
 
-        case 318:
+        case params::tabPlay:
             if (isLive())
                 setTabPlaying (on);
             else
                 store (x);
             break;
 
-        case 319:
+        case params::tabFollowsHost:
             store (x);
             if (isLive() && on)
-                setNotifying (39, 1.0f);
+                setNotifying (params::tabSync, 1.0f);
             break;
 
-        case 320:
+        case params::tabTrack:
             // A track that cannot be played (missing, not six strings) is refused: the
             // parameter, and with it the page and the saved state, names the track that plays.
             store (dispatchseam::selectTabTrack (tabPlayer, n, x));
             break;
 
-        case 321:
+        case params::masterTune:
             store (x);
             if (engine != nullptr)
-                engine->a4Frequency = (int) current (321);
+                engine->a4Frequency = (int) current (params::masterTune);
             break;
 
-        case 322: applyVoiceCount (n); break;
+        case params::maxVoices: applyVoiceCount (n); break;
 
-        case 323:
+        case params::velocitySensitivity:
             store (x);
             if (engine != nullptr)
-                engine->setVelocitySensitivity (current (323) * 0.01f);
+                engine->setVelocitySensitivity (current (params::velocitySensitivity) * 0.01f);
             break;
 
         default:
@@ -427,7 +425,7 @@ void VQGParameterList::parameterChanged (int index, float value)
 //==============================================================================
 void VQGParameterList::applyCapo (int newCapo)
 {
-    auto* p = getParameter (14);
+    auto* p = getParameter (params::capo);
     const int oldCapo = (int) p->getValueAsFloat();
     p->storeFromFloat ((float) newCapo);
     const int capo = (int) p->getValueAsFloat();
@@ -445,7 +443,7 @@ void VQGParameterList::applyCapo (int newCapo)
 
 void VQGParameterList::applyCapoLogic (int n)
 {
-    auto* p = getParameter (222);
+    auto* p = getParameter (params::capoLogic);
     p->storeFromFloat ((float) n);
     const int logic = (int) p->getValueAsFloat();
 
@@ -458,14 +456,14 @@ void VQGParameterList::applyCapoLogic (int n)
     }
 
     if (controller != nullptr)
-        controller->requestUpdate (18);
+        controller->requestUpdate (updates::keyColours);
 
     keyWindowWidth.store (logic != 0 ? 16 : 8);
 }
 
 void VQGParameterList::applyPitchBend (float value)
 {
-    auto* p = getParameter (15);
+    auto* p = getParameter (params::pitchBend);
     const float oldValue = p->getValueAsFloat();
     const float x = p->clampToRange (value);
 
@@ -482,7 +480,7 @@ void VQGParameterList::applyPitchBend (float value)
         p->storeFromFloat (x);
         if (engine != nullptr)
         {
-            const float semitones = getParameter (214)->getValueAsFloat() * p->getValueAsFloat();
+            const float semitones = getParameter (params::bendRange)->getValueAsFloat() * p->getValueAsFloat();
             engine->pitchBendFactor = std::exp2 (semitones / 12.0f);
         }
     }
@@ -490,7 +488,7 @@ void VQGParameterList::applyPitchBend (float value)
 
 void VQGParameterList::applyVibratoWheel (float value)
 {
-    auto* p = getParameter (16);
+    auto* p = getParameter (params::vibratoWheel);
     const float oldValue = p->getValueAsFloat();
     const float x = p->clampToRange (value);
 
@@ -514,15 +512,15 @@ void VQGParameterList::postBendNoise (int articulation)
 //==============================================================================
 void VQGParameterList::applyChordSlotRow (int index)
 {
-    const int slot = index < firstTypeRow ? index - firstRootRow
-                   : index < firstPosRow  ? index - firstTypeRow
-                                          : index - firstPosRow;
+    const int slot = index < params::chordType1     ? index - params::chordRoot1
+                   : index < params::chordPosition1 ? index - params::chordType1
+                                                    : index - params::chordPosition1;
 
     if (! isLive() || slot < 0 || slot > numChordSlots)
         return;
 
     auto value = [this] (int row) { return (int) getParameter (row)->getValueAsFloat(); };
-    const int root = value (firstRootRow + slot), type = value (firstTypeRow + slot), position = value (firstPosRow + slot);
+    const int root = value (params::chordRoot1 + slot), type = value (params::chordType1 + slot), position = value (params::chordPosition1 + slot);
 
     // A chord edited on the chord map keeps its frets while its rows still describe it.
     auto& kept = keptChords[(size_t) slot];
@@ -543,7 +541,7 @@ void VQGParameterList::applyChordSlotRow (int index)
 
 void VQGParameterList::transposeChordBank (int newValue)
 {
-    auto* p = getParameter (28);
+    auto* p = getParameter (params::chordBankTranspose);
     p->storeFromFloat (p->clampToRange ((float) newValue));
     const int target = (int) p->getValueAsFloat();
 
@@ -560,7 +558,7 @@ void VQGParameterList::transposeChordBank (int newValue)
         return;
 
     transposePending.exchange (false);
-    moveChordBankTo ((int) getParameter (28)->getValueAsFloat());
+    moveChordBankTo ((int) getParameter (params::chordBankTranspose)->getValueAsFloat());
 }
 
 void VQGParameterList::moveChordBankTo (int target)
@@ -576,7 +574,7 @@ void VQGParameterList::moveChordBankTo (int target)
         {
             moved[(size_t) slot] = chordSlotCopy (slot);
             // A hand-made shape (type 41, or frets edited on the chord map) moves fret by fret.
-            shapes[(size_t) slot] = (int) getParameter (firstTypeRow + slot)->getValueAsFloat() == userChordType
+            shapes[(size_t) slot] = (int) getParameter (params::chordType1 + slot)->getValueAsFloat() == userChordType
                                     || moved[(size_t) slot].voicingMode == 3;
         }
 
@@ -584,7 +582,7 @@ void VQGParameterList::moveChordBankTo (int target)
         {
             for (int slot = 0; slot < numChordSlots; ++slot)
             {
-                auto* root = getParameter (firstRootRow + slot);
+                auto* root = getParameter (params::chordRoot1 + slot);
                 const int r = (int) root->getValueAsFloat();
                 root->storeFromFloat ((float) ((r + direction + 12) % 12));
 
@@ -610,10 +608,10 @@ void VQGParameterList::moveChordBankTo (int target)
             // Shapes keep their (moved) frets: setAll re-voices only table chords.
             auto& chord = moved[(size_t) slot];
             const bool edited = chord.voicingMode == 3;
-            chord.setAll (value (firstRootRow + slot), value (firstTypeRow + slot),
-                          edited ? 3 : value (firstPosRow + slot), -1);
-            keptChords[(size_t) slot] = { edited, value (firstRootRow + slot), value (firstTypeRow + slot),
-                                          value (firstPosRow + slot) };
+            chord.setAll (value (params::chordRoot1 + slot), value (params::chordType1 + slot),
+                          edited ? 3 : value (params::chordPosition1 + slot), -1);
+            keptChords[(size_t) slot] = { edited, value (params::chordRoot1 + slot), value (params::chordType1 + slot),
+                                          value (params::chordPosition1 + slot) };
         }
 
         {
@@ -623,7 +621,7 @@ void VQGParameterList::moveChordBankTo (int target)
         }
         chordBankUnchanged = false;
 
-        for (int row = firstRootRow; row < firstRootRow + numChordSlots; ++row)
+        for (int row = params::chordRoot1; row < params::chordRoot1 + numChordSlots; ++row)
             getParameter (row)->notifyAttachedControls (nullptr);
     }
 
@@ -633,7 +631,7 @@ void VQGParameterList::moveChordBankTo (int target)
 
 void VQGParameterList::selectChord (int n)
 {
-    if (prepared != 1 || (int) getParameter (27)->getValueAsFloat() != 0)
+    if (prepared != 1 || (int) getParameter (params::chordMode)->getValueAsFloat() != 0)
         return;
 
     const int slot = juce::jlimit (0, numChordSlots - 1, n);
@@ -641,15 +639,15 @@ void VQGParameterList::selectChord (int n)
         strummer->setCurrentChord (&chordSlots[(size_t) slot]);
     refreshSequencerChordNotes();
 
-    if (slot / 12 != (int) getParameter (312)->getValueAsFloat())
-        setNotifying (312, (float) (slot / 12));
+    if (slot / 12 != (int) getParameter (params::chordPage)->getValueAsFloat())
+        setNotifying (params::chordPage, (float) (slot / 12));
 }
 
 void VQGParameterList::pointStrummerAtCurrentChord()
 {
-    const bool detect = (int) getParameter (27)->getValueAsFloat() == 1;
+    const bool detect = (int) getParameter (params::chordMode)->getValueAsFloat() == 1;
     const int slot = detect ? numChordSlots
-                            : juce::jlimit (0, numChordSlots - 1, (int) getParameter (311)->getValueAsFloat());
+                            : juce::jlimit (0, numChordSlots - 1, (int) getParameter (params::chordIndex)->getValueAsFloat());
 
     if (strummer != nullptr)
         strummer->setCurrentChord (&chordSlots[(size_t) slot]);
@@ -697,9 +695,10 @@ void VQGParameterList::showEditedPattern()
 
 void VQGParameterList::applyPendingMessageThreadChanges()
 {
+    VGK_EXPECT_MESSAGE_THREAD();
     // Message thread (the processor's poll): what host changes on other threads left.
     if (transposePending.exchange (false))
-        moveChordBankTo ((int) getParameter (28)->getValueAsFloat());
+        moveChordBankTo ((int) getParameter (params::chordBankTranspose)->getValueAsFloat());
 
     if (editedPatternPending.exchange (false) && sequencer != nullptr)
         sequencer->setEditedPattern (&strumPatternSlots[(size_t) currentPatternSlot()]);
@@ -723,7 +722,7 @@ void VQGParameterList::buildSequencerChordNotes()
 
     sequencerChordNotesPending = false;
 
-    if ((int) getParameter (27)->getValueAsFloat() == 1)
+    if ((int) getParameter (params::chordMode)->getValueAsFloat() == 1)
     {
         // The audio thread replaces the detected chord as keys arrive (under the chord lock):
         // read a copy taken under that lock, never the record itself.
@@ -732,7 +731,7 @@ void VQGParameterList::buildSequencerChordNotes()
     else
     {
         chordNotesScratch.clear();
-        chordNotesScratch.push_back (juce::jlimit (0, numChordSlots - 1, (int) getParameter (311)->getValueAsFloat()) + 36);
+        chordNotesScratch.push_back (juce::jlimit (0, numChordSlots - 1, (int) getParameter (params::chordIndex)->getValueAsFloat()) + 36);
     }
 
     sequencer->setChordNotes (chordNotesScratch);
@@ -741,7 +740,7 @@ void VQGParameterList::buildSequencerChordNotes()
 //==============================================================================
 void VQGParameterList::applyVoiceCount (int requested)
 {
-    getParameter (322)->storeFromFloat ((float) requested);
+    getParameter (params::maxVoices)->storeFromFloat ((float) requested);
     const int voices = juce::jlimit (2, 256, requested);
     appliedVoiceCount = voices;
 
@@ -773,8 +772,8 @@ void VQGParameterList::retimeSequencerClock()
 
     // The clock's fields are the audio thread's: the new tempo is handed over, and the clock
     // restarts its count at its next sample.
-    const double f = getParameter (29)->getValueAsFloat() > 0.5f ? 1.0 : hostTempo / juce::jmax (1.0, patternTempo);
-    sequencer->requestRetime (f / tempoFactor ((int) getParameter (314)->getValueAsFloat()));
+    const double f = getParameter (params::sequencerSync)->getValueAsFloat() > 0.5f ? 1.0 : hostTempo / juce::jmax (1.0, patternTempo);
+    sequencer->requestRetime (f / tempoFactor ((int) getParameter (params::sequencerTempoMode)->getValueAsFloat()));
 }
 
 void VQGParameterList::retimeTabClock()
@@ -782,7 +781,7 @@ void VQGParameterList::retimeTabClock()
     if (tabPlayer == nullptr)
         return;
 
-    dispatchseam::retimeTab (tabPlayer, getParameter (39)->getValueAsFloat() > 0.5f ? 1.0 : hostTempo / juce::jmax (1.0, tabSongTempo.load()));
+    dispatchseam::retimeTab (tabPlayer, getParameter (params::tabSync)->getValueAsFloat() > 0.5f ? 1.0 : hostTempo / juce::jmax (1.0, tabSongTempo.load()));
 }
 
 void VQGParameterList::applyRiffSync (float value)
@@ -792,7 +791,7 @@ void VQGParameterList::applyRiffSync (float value)
         riffer->setTempo ((float) hostTempo);
     // Without sync the riffer keeps its own tempo and metre.
     dispatchseam::rifferMetre (riffer, on ? timeSigNumerator : -1, on ? timeSigDenominator : -1, true);
-    getParameter (36)->storeFromFloat (value);
+    getParameter (params::riffSync)->storeFromFloat (value);
 }
 
 //==============================================================================
@@ -800,7 +799,7 @@ void VQGParameterList::applyRiffSync (float value)
 
 void VQGParameterList::setStrumMode (bool on)
 {
-    auto* p = getParameter (17);
+    auto* p = getParameter (params::strumToggle);
     p->storeFromFloat (on ? 1.0f : 0.0f);
     dispatchseam::updateKeyboardColourMode (controller);
 
@@ -821,39 +820,39 @@ void VQGParameterList::setStrumMode (bool on)
 
 void VQGParameterList::setSequencerPlaying (bool on)
 {
-    auto* p = getParameter (315);
+    auto* p = getParameter (params::sequencerPlay);
     p->storeFromFloat (on ? 1.0f : 0.0f);
 
     if (on)
     {
-        if (getParameter (316)->getValueAsFloat() > 0.5f)
+        if (getParameter (params::riffPlay)->getValueAsFloat() > 0.5f)
         {
-            getParameter (316)->storeFromFloat (0.0f);
+            getParameter (params::riffPlay)->storeFromFloat (0.0f);
             if (riffer != nullptr)
                 riffer->requestPlay (false);   // also a start the audio thread has not made yet
-            setParameterNotifying (211, (float) savedPlayMode, false, true);
-            setParameterNotifying (212, (float) savedAutoLegato, false, true);
-            getParameter (316)->notifyAttachedControls (nullptr);
+            setParameterNotifying (params::playMode, (float) savedPlayMode, false, true);
+            setParameterNotifying (params::autoLegato, (float) savedAutoLegato, false, true);
+            getParameter (params::riffPlay)->notifyAttachedControls (nullptr);
         }
 
-        if (getParameter (318)->getValueAsFloat() > 0.5f)
+        if (getParameter (params::tabPlay)->getValueAsFloat() > 0.5f)
         {
-            getParameter (318)->storeFromFloat (0.0f);
+            getParameter (params::tabPlay)->storeFromFloat (0.0f);
             if (tabPlayer != nullptr && engine != nullptr)
                 engine->postRemoveGenerator (tabPlayer);
-            getParameter (318)->notifyAttachedControls (nullptr);
+            getParameter (params::tabPlay)->notifyAttachedControls (nullptr);
         }
 
-        if (getParameter (17)->getValueAsFloat() <= 0.5f)
+        if (getParameter (params::strumToggle)->getValueAsFloat() <= 0.5f)
             setStrumMode (true);
 
         sequencerBeatsPerSample = beatsPerSample;
 
         if (engine != nullptr && sequencer != nullptr)
         {
-            const double f = getParameter (29)->getValueAsFloat() > 0.5f ? 1.0 : hostTempo / juce::jmax (1.0, patternTempo);
+            const double f = getParameter (params::sequencerSync)->getValueAsFloat() > 0.5f ? 1.0 : hostTempo / juce::jmax (1.0, patternTempo);
             const int stepTicks = sequencer->getStepTicks();
-            engine->postAddGenerator (sequencer, f / tempoFactor ((int) getParameter (314)->getValueAsFloat()),
+            engine->postAddGenerator (sequencer, f / tempoFactor ((int) getParameter (params::sequencerTempoMode)->getValueAsFloat()),
                                       stepTicks / 480.0, &sequencerBeatsPerSample, clockStartPosition);
         }
     }
@@ -870,28 +869,28 @@ void VQGParameterList::setSequencerPlaying (bool on)
 
 void VQGParameterList::setRifferPlaying (bool on)
 {
-    auto* p = getParameter (316);
+    auto* p = getParameter (params::riffPlay);
     p->storeFromFloat (on ? 1.0f : 0.0f);
 
     if (on)
     {
-        savedPlayMode = (std::int32_t) getParameter (211)->getValueAsFloat();
-        setParameterNotifying (211, 0.0f, false, true);
-        savedAutoLegato = (std::int32_t) getParameter (212)->getValueAsFloat();
-        setParameterNotifying (212, 0.0f, false, true);
+        savedPlayMode = (std::int32_t) getParameter (params::playMode)->getValueAsFloat();
+        setParameterNotifying (params::playMode, 0.0f, false, true);
+        savedAutoLegato = (std::int32_t) getParameter (params::autoLegato)->getValueAsFloat();
+        setParameterNotifying (params::autoLegato, 0.0f, false, true);
 
-        if (getParameter (315)->getValueAsFloat() > 0.5f)
+        if (getParameter (params::sequencerPlay)->getValueAsFloat() > 0.5f)
             setSequencerPlaying (false);
 
-        if (getParameter (17)->getValueAsFloat() > 0.5f)
+        if (getParameter (params::strumToggle)->getValueAsFloat() > 0.5f)
             setStrumMode (false);
 
-        if (getParameter (318)->getValueAsFloat() > 0.5f)
+        if (getParameter (params::tabPlay)->getValueAsFloat() > 0.5f)
         {
-            getParameter (318)->storeFromFloat (0.0f);
+            getParameter (params::tabPlay)->storeFromFloat (0.0f);
             if (tabPlayer != nullptr && engine != nullptr)
                 engine->postRemoveGenerator (tabPlayer);
-            getParameter (318)->notifyAttachedControls (nullptr);
+            getParameter (params::tabPlay)->notifyAttachedControls (nullptr);
         }
 
         if (riffer != nullptr)
@@ -902,8 +901,8 @@ void VQGParameterList::setRifferPlaying (bool on)
         // Cleared even before the audio thread started the player, or the start would follow.
         if (riffer != nullptr)
             riffer->requestPlay (false);
-        setParameterNotifying (211, (float) savedPlayMode, false, true);
-        setParameterNotifying (212, (float) savedAutoLegato, false, true);
+        setParameterNotifying (params::playMode, (float) savedPlayMode, false, true);
+        setParameterNotifying (params::autoLegato, (float) savedAutoLegato, false, true);
     }
 
     p->notifyAttachedControls (nullptr);
@@ -911,22 +910,22 @@ void VQGParameterList::setRifferPlaying (bool on)
 
 void VQGParameterList::setTabPlaying (bool on)
 {
-    auto* p = getParameter (318);
+    auto* p = getParameter (params::tabPlay);
     p->storeFromFloat (on ? 1.0f : 0.0f);
 
     if (on)
     {
         if (tabPlayer != nullptr && ! dispatchseam::tabPlays (tabPlayer) && tabHasSong.load())
         {
-            if (getParameter (315)->getValueAsFloat() > 0.5f)
+            if (getParameter (params::sequencerPlay)->getValueAsFloat() > 0.5f)
                 setSequencerPlaying (false);
-            if (getParameter (316)->getValueAsFloat() > 0.5f)
+            if (getParameter (params::riffPlay)->getValueAsFloat() > 0.5f)
                 setRifferPlaying (false);
 
             tabBeatsPerSample = beatsPerSample;
             if (engine != nullptr)
             {
-                const double interval = getParameter (39)->getValueAsFloat() > 0.5f ? 1.0 : hostTempo / juce::jmax (1.0, tabSongTempo.load());
+                const double interval = getParameter (params::tabSync)->getValueAsFloat() > 0.5f ? 1.0 : hostTempo / juce::jmax (1.0, tabSongTempo.load());
                 engine->postAddGenerator (tabPlayer, interval, 1.0, &tabBeatsPerSample, clockStartPosition);
             }
         }
@@ -983,7 +982,7 @@ double VQGParameterList::setHostTempo (double bpm, int numerator, int denominato
     if (fxModule != nullptr)
         fxModule->setHostTempo (bpm, denominator);
 
-    if (getParameter (36)->getValueAsFloat() > 0.5f)
+    if (getParameter (params::riffSync)->getValueAsFloat() > 0.5f)
     {
         rifferBeatsPerSample = beatsPerSample;
         if (riffer != nullptr)
@@ -991,10 +990,10 @@ double VQGParameterList::setHostTempo (double bpm, int numerator, int denominato
         dispatchseam::rifferMetre (riffer, numerator, denominator, false);
     }
 
-    if (getParameter (39)->getValueAsFloat() > 0.5f)
+    if (getParameter (params::tabSync)->getValueAsFloat() > 0.5f)
         tabBeatsPerSample = beatsPerSample;
 
-    if (getParameter (29)->getValueAsFloat() > 0.5f)
+    if (getParameter (params::sequencerSync)->getValueAsFloat() > 0.5f)
         sequencerBeatsPerSample = beatsPerSample;
 
     return beatsPerMs;

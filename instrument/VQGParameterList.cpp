@@ -3,6 +3,9 @@
 #include "engine/VTSamplerEngine.h"
 #include "parameters/LocalAppInfo.h"
 #include "parameters/VTPropertyV3.h"
+#include "parameters/LocalAppInfo.h"
+#include "parameters/ParameterIds.h"
+#include "parameters/VTPropertyV3.h"
 #include "presets/VTPresetManagerSet.h"
 #include "vocabulary/VocabularyTables.h"
 
@@ -17,9 +20,12 @@ const char* const keyboardSkins[] = { "Control Keys", "Seaboard Keys", "Dark Key
 // Bool rows that report -1 rather than 0 when off (the effects' switches).
 bool offReadsMinusOne (int index)
 {
-    return index == 46 || index == 47 || index == 59 || (index >= 101 && index <= 116) || index == 125
-        || index == 128 || (index >= 131 && index <= 142) || (index >= 167 && index <= 178)
-        || index == 191 || index == 192 || index == 193;
+    using namespace params;
+    auto inRun = [index] (int first, int length) { return index >= first && index < first + length; };
+    return index == fxBypassed || index == compressorToggle || index == eqToggle || inRun (eqActivated1, eqBands)
+        || inRun (eqEnabled1, eqBands) || index == delayToggle || index == delayTempoSync
+        || inRun (delayActivated1, delayTaps) || inRun (delayEnabled1, delayTaps) || inRun (delayHighCutOn1, delayTaps)
+        || inRun (delayLowCutOn1, delayTaps) || index == reverbToggle || index == reverbBassOn || index == reverbTrebleOn;
 }
 
 const juce::String section ("info");
@@ -225,7 +231,7 @@ void VQGParameterList::setMidiExportMode (int index)
 //==============================================================================
 float VQGParameterList::getParameterValue (int index)
 {
-    if (index == 233)
+    if (index == params::hostParameterCount)
         return 0.0f;
 
     auto* p = getParameter (index);
@@ -252,7 +258,7 @@ const juce::StringArray& VQGParameterList::getSoundModeNames()
 
 juce::String VQGParameterList::formatStateValue (int index, float value) const
 {
-    if (index == 202)
+    if (index == params::soundMode)
     {
         const int position = juce::jlimit (0, 3, (int) (std::isnan (value) ? 0.0f : value));
         return getSoundModeNames()[position];
@@ -268,7 +274,7 @@ float VQGParameterList::parseStateValue (const juce::XmlElement& element, int in
 {
     const auto text = element.getStringAttribute ("Value");
 
-    if (index == 202)
+    if (index == params::soundMode)
     {
         if (text.containsAnyOf ("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"))
             return (float) juce::jmax (0, getSoundModeNames().indexOf (text));

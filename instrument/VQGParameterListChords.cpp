@@ -4,16 +4,18 @@
 #include "instrument/VQGParameterList.h"
 
 #include "platform/XmlContentFile.h"
+#include "parameters/ParameterIds.h"
+#include "platform/XmlContentFile.h"
 #include "vocabulary/VocabularyTables.h"
 
 #include <algorithm>
 
 namespace
 {
-constexpr int transposeIndex = 28;
-constexpr int firstRootIndex = 234;  // 233 + slot number
-constexpr int firstTypeIndex = 259;  // 258 + slot number
-constexpr int firstPosIndex = 284;   // 283 + slot number
+constexpr int transposeIndex = params::chordBankTranspose;
+constexpr int firstRootIndex = params::chordRoot1;
+constexpr int firstTypeIndex = params::chordType1;
+constexpr int firstPosIndex = params::chordPosition1;
 
 /** Position of `text` in a table, or `fallback` when it is not there. */
 template <size_t N>
@@ -166,9 +168,9 @@ void VQGParameterList::storeEditedChord (int slot, const GuitarChord& chord)
     const int position = juce::jlimit (0, 3, (int) chord.voicingMode);
     const int type = juce::jlimit (0, userChordType, (int) chord.type);
     const int root = ((int) chord.root % 12 + 12) % 12;
-    const int posRow = slot < numChordSlots ? firstPosIndex + slot : 308;
-    const int rootRow = slot < numChordSlots ? firstRootIndex + slot : 258;
-    const int typeRow = slot < numChordSlots ? firstTypeIndex + slot : 283;
+    const int posRow = slot < numChordSlots ? firstPosIndex + slot : params::detectedChordPosition;
+    const int rootRow = slot < numChordSlots ? firstRootIndex + slot : params::detectedChordRoot;
+    const int typeRow = slot < numChordSlots ? firstTypeIndex + slot : params::detectedChordType;
 
     chordBeingStored = slot;
     setNotifying (posRow, (float) position);

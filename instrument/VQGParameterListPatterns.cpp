@@ -8,11 +8,13 @@
 #include "presets/PresetTables.h"
 #include "presets/VTPresetManager.h"
 #include "platform/XmlContentFile.h"
+#include "parameters/ParameterIds.h"
+#include "platform/XmlContentFile.h"
 #include "vocabulary/VocabularyTables.h"
 
 namespace
 {
-constexpr int patternIndexRow = 313;
+constexpr int patternIndexRow = params::patternIndex;
 
 /** Only the first six metres are the sequencer's; any other text reads as "3/4Tri". */
 int readTimeSignature (const juce::String& text)
@@ -118,7 +120,7 @@ void VQGParameterList::applyStrumPatternElement (const juce::XmlElement& element
         patternTempo = slot.tempo;
 
     // The sequencer's step timing depends on the slot's tempo.
-    parameterChanged (29, getParameter (29)->getValueAsFloat());
+    parameterChanged (params::sequencerSync, getParameter (params::sequencerSync)->getValueAsFloat());
     slot.saved = true;
 
     // Every slot keeps a prepared copy in the sequencer, so that selecting it never copies.
@@ -145,10 +147,10 @@ bool VQGParameterList::loadStrumPattern (const VTSEQPattern& location)
     applyStrumPatternElement (*element, slotIndex);
 
     if (controller != nullptr)
-        controller->requestUpdate (19);
+        controller->requestUpdate (updates::patternInfo);
 
-    setNotifying (32, (float) slot.timeSignature);
-    setNotifying (31, (float) slot.quantize);
+    setNotifying (params::sequencerTimeSignature, (float) slot.timeSignature);
+    setNotifying (params::sequencerQuantize, (float) slot.quantize);
 
     if (isLive() && sequencer != nullptr && sequencer->isActive())
         setSequencerPlaying (true); // starts again from its first step with the new tempo and grid

@@ -9,16 +9,21 @@
 #include "instrument/VQGParameterList.h"
 #include "engine/VTInstrumentAPI.h"
 #include "platform/XmlContentFile.h"
+#include "parameters/LocalAppInfo.h"
+#include "parameters/ParameterIds.h"
+#include "instrument/VQGParameterList.h"
+#include "engine/VTInstrumentAPI.h"
+#include "platform/XmlContentFile.h"
 
 namespace
 {
-constexpr int bpmSyncRow = 128;
-constexpr int pitchBendRow = 15;
-constexpr int transposeRow = 28;
-constexpr int patternIndexRow = 313;
-constexpr int rifferPlayRow = 316;
-constexpr int holdPedalRow = 210;
-constexpr int autoLegatoRow = 212;
+constexpr int bpmSyncRow = params::delayTempoSync;
+constexpr int pitchBendRow = params::pitchBend;
+constexpr int transposeRow = params::chordBankTranspose;
+constexpr int patternIndexRow = params::patternIndex;
+constexpr int rifferPlayRow = params::riffPlay;
+constexpr int holdPedalRow = params::holdPedal;
+constexpr int autoLegatoRow = params::autoLegato;
 
 const juce::XmlElement* firstChildIgnoringCase (const juce::XmlElement& root, const char* tag)
 {
@@ -269,7 +274,7 @@ void VQGStateDocument::beginRestore (const juce::XmlElement& root, const juce::S
         list.controlModule->setPlayModeCode (VQGLocalCtrlModule::sustain);
     }
     if (list.controller != nullptr)
-        list.controller->requestUpdate (15);
+        list.controller->requestUpdate (updates::articulations);
 
 }
 
@@ -332,7 +337,7 @@ void VQGStateDocument::restoreTabPath (const juce::XmlElement& child)
     {
         list.tabFilePath = path;
         if (list.controller != nullptr)
-            list.controller->requestUpdate (10);
+            list.controller->requestUpdate (updates::tabLoaded);
     }
 }
 
@@ -410,7 +415,7 @@ void VQGStateDocument::endRestore (const juce::XmlElement* riffElement)
     // Everything restored is now the saved state.
     list.markAllUnmodified();
     if (list.controller != nullptr)
-        list.controller->requestUpdate (20);
+        list.controller->requestUpdate (updates::partChanged);
 
     list.restoring = false;
 

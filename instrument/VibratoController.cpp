@@ -4,6 +4,8 @@
 #include "engine/VTSamplerEngine.h"
 #include "engine/VTVoice.h"
 #include "instrument/VQGParameterList.h"
+#include "parameters/ParameterIds.h"
+#include "instrument/VQGParameterList.h"
 
 #include <algorithm>
 
@@ -28,12 +30,14 @@ void VibratoController::bindParameter (int parameterIndex, int slot)
 
 void VibratoController::bindProductParameters()
 {
-    static constexpr int indices[slotCount] = { 216, 217, 218, 228, 229, 230, 231, 232, 16 };
+    static constexpr int indices[slotCount] = { params::modPitchRange, params::modVolumeRange, params::modTime,
+                                                params::modStartTime, params::modAttackTime, params::modHoldTime,
+                                                params::modDecayTime, params::modSustain, params::vibratoWheel };
 
     for (int slot = 0; slot < slotCount; ++slot)
         bindParameter (indices[slot], slot);
 
-    bindParameter (219, slotCount);
+    bindParameter (params::autoMod, slotCount);
 }
 
 float VibratoController::slotValue (int slot) const noexcept

@@ -1,4 +1,6 @@
 #include "platform/BackgroundJobs.h"
+#include "platform/BackgroundJobs.h"
+#include "platform/ThreadRole.h"
 
 BackgroundJobs::BackgroundJobs() : juce::Thread ("Instrument jobs")
 {
@@ -15,6 +17,7 @@ BackgroundJobs::~BackgroundJobs()
 
 void BackgroundJobs::add (std::function<void()> job)
 {
+    VGK_EXPECT_NOT_THREAD (audio);
     {
         const juce::ScopedLock sl (lock);
         queue.push_back (std::move (job));
@@ -30,6 +33,7 @@ bool BackgroundJobs::isIdle() const
 
 void BackgroundJobs::cancelPending()
 {
+    VGK_EXPECT_NOT_THREAD (audio);
     {
         const juce::ScopedLock sl (lock);
         queue.clear();
@@ -40,6 +44,7 @@ void BackgroundJobs::cancelPending()
 
 bool BackgroundJobs::waitUntilIdle (int timeoutMs) const
 {
+    VGK_EXPECT_NOT_THREAD (audio);
     const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) juce::jmax (0, timeoutMs);
     while (! isIdle())
     {
@@ -52,6 +57,7 @@ bool BackgroundJobs::waitUntilIdle (int timeoutMs) const
 
 void BackgroundJobs::run()
 {
+    vgk::platform::setCurrentThreadRole (vgk::platform::ThreadRole::backgroundJobs);
     while (! threadShouldExit())
     {
         std::function<void()> job;

@@ -1,6 +1,7 @@
 #include "platform/MessageThreadPoll.h"
 
 #include "platform/EventCounter.h"
+#include "platform/ThreadRole.h"
 
 #include <algorithm>
 #include <vector>
@@ -53,6 +54,7 @@ public:
 private:
     void run() override
     {
+        vgk::platform::setCurrentThreadRole (vgk::platform::ThreadRole::messageClock);
         while (! threadShouldExit())
         {
             const auto seen = bell.current();

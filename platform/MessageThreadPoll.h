@@ -21,8 +21,10 @@
     flag and, only while the poll idles, rings the clock thread (an atomic add and a kernel
     wake-up), which posts the restart to the message thread.
 
-    Threads: construction, `start`, `stop`, the tick and destruction on the message thread;
-    `wake`, `isIdling` and `isRunning` on any thread.
+    Threads: the tick on the message thread; construction, `start`, `stop` and destruction on
+    the thread that makes or destroys the owner: the message thread, or in a hosted module the
+    host's thread (the module's message thread runs beside it); `wake`, `isIdling` and
+    `isRunning` on any thread.
 */
 class WakeablePoll : private juce::AsyncUpdater
 {

@@ -5,13 +5,16 @@
 #include "presetui/PresetWindowSupport.h"
 #include "platform/AtomicFileWriter.h"
 #include "instrument/VQGParameterList.h"
+#include "platform/AtomicFileWriter.h"
+#include "parameters/ParameterIds.h"
+#include "instrument/VQGParameterList.h"
 #include "processor/VTPluginExtAPI.h"
 #include "resources/VGKResources.h"
 #include "widgets/VTLookAndFeelV1.h"
 
 namespace
 {
-constexpr int riffPlayParameter = 316;
+constexpr int riffPlayParameter = params::riffPlay;
 }
 
 GlobalPresetComponent::GlobalPresetComponent (VQGParameterList& list, VTSamplerEngine* engine, VTPluginExtAPI* ext)

@@ -6,6 +6,9 @@
 #include "fx/CircularBuffer.h"
 #include "instrument/VQGParameterList.h"
 #include "instrument/VibratoController.h"
+#include "parameters/ParameterIds.h"
+#include "instrument/VQGParameterList.h"
+#include "instrument/VibratoController.h"
 
 #include <algorithm>
 #include <cmath>
@@ -221,7 +224,7 @@ void VGKConfigurator::skipSilentFrames (int numChannels, int numFrames) noexcept
 
     // The microphone stage reads the first gain once per frame (twice in the wide mode) and
     // the side gain in the modes that use it; the last stage pan and master once per frame.
-    const int mode = isOn (6) ? -1 : intValue (202);
+    const int mode = isOn (params::doublingToggle) ? -1 : intValue (params::soundMode);
     stepSmoother (floats[0], mode == 3 ? skipDecayTwice : skipDecay);
     if (mode >= 1 && mode <= 3)
         stepSmoother (floats[1], skipDecay);
@@ -280,15 +283,15 @@ void VGKConfigurator::setupVoice (NoteSettings& note, const Sample* sample, Enve
     // the start time into frames (a 44.1 kHz recording played by a 48 kHz engine still
     // starts 35 ms in, not 38).
     const double r = sample->getSampleRate() > 0 ? (double) sample->getSampleRate() : (double) engine.getSampleRate();
-    const float startTime = value (223);   // ms
+    const float startTime = value (params::sampleStartTime);   // ms
 
-    const auto globalDecay = [this] { return std::max (value (225) / 1000.0f, 0.02f); };
-    const auto globalRelease = [this] { return std::max (value (227) / 1000.0f, 0.001f); };
+    const auto globalDecay = [this] { return std::max (value (params::sampleDecayTime) / 1000.0f, 0.02f); };
+    const auto globalRelease = [this] { return std::max (value (params::sampleReleaseTime) / 1000.0f, 0.001f); };
     const auto setGlobal = [&]
     {
-        envelope.attackTime = std::max (value (224) / 1000.0f, 0.001f);
+        envelope.attackTime = std::max (value (params::sampleAttackTime) / 1000.0f, 0.001f);
         envelope.decayTime = globalDecay();
-        envelope.sustainLevel = value (226);
+        envelope.sustainLevel = value (params::sampleSustain);
         envelope.releaseTime = globalRelease();
     };
 
@@ -314,11 +317,11 @@ void VGKConfigurator::setupVoice (NoteSettings& note, const Sample* sample, Enve
 
         envelope.curveType = 4;
         envelope.delayTime = startTime < 35.0f ? (35.0f - startTime) / 1000.0f : 0.0f;
-        envelope.attackTime = std::max ((event.attackTime >= 0.0f ? event.attackTime : value (224)) / 1000.0f, 0.001f);
+        envelope.attackTime = std::max ((event.attackTime >= 0.0f ? event.attackTime : value (params::sampleAttackTime)) / 1000.0f, 0.001f);
         envelope.quickReleaseTime = 0.05f;
         envelope.longRelease = false;
         envelope.decayTime = globalDecay();
-        envelope.sustainLevel = value (226);
+        envelope.sustainLevel = value (params::sampleSustain);
         envelope.releaseTime = globalRelease();
         presetDone = true;
     }
@@ -339,13 +342,13 @@ void VGKConfigurator::setupVoice (NoteSettings& note, const Sample* sample, Enve
         else if (in (id, 40, 45))
         {
             envelope.attackTime = 0.2f; envelope.decayTime = 0.5f; envelope.sustainLevel = 0.0f;
-            envelope.releaseTime = std::max (value (13), 0.001f);
+            envelope.releaseTime = std::max (value (params::resonanceRelease), 0.001f);
         }
         else if (in (id, 48, 53) || in (id, 61, 72))
         {
             envelope.attackTime = 0.005f;
             envelope.decayTime = globalDecay();
-            envelope.sustainLevel = value (226);
+            envelope.sustainLevel = value (params::sampleSustain);
             envelope.releaseTime = globalRelease();
         }
         else
@@ -373,7 +376,7 @@ void VGKConfigurator::setupVoice (NoteSettings& note, const Sample* sample, Enve
     }
 
     // 4. Hold pedal.
-    if (! ignoresHoldPedal (id) && isOn (210))
+    if (! ignoresHoldPedal (id) && isOn (params::holdPedal))
         envelope.longRelease = true;
 
     // 5.
@@ -384,16 +387,16 @@ void VGKConfigurator::setupVoice (NoteSettings& note, const Sample* sample, Enve
     {
         if (strumState.load (std::memory_order_relaxed) != 2)
         {
-            if (intValue (20) == 1)
+            if (intValue (params::strumAdsrSwitch) == 1)
             {
                 envelope.attackTime = std::max (envelope.attackTime, 0.001f);
                 envelope.sustainLevel = -40.0f;
                 envelope.releaseTime = 0.25f;
                 envelope.longRelease = false;
-                envelope.decayTime = std::max (value (22) * 0.001f, 0.02f);
+                envelope.decayTime = std::max (value (params::muteDepth) * 0.001f, 0.02f);
             }
             else
-                envelope.releaseTime = std::max (value (21), 0.001f);
+                envelope.releaseTime = std::max (value (params::bodyResonance), 0.001f);
         }
 
         envelope.quickReleaseTime = 0.25f;
@@ -421,7 +424,7 @@ void VGKConfigurator::onVoiceEvent (VTVoice* voice, int kind, float v, int a, in
         s.quickReleaseTime = 0.05f;
         s.longRelease = false;
         s.attackTime = std::max (s.attackTime, 0.001f);
-        s.releaseTime = std::max (value (13), 0.001f);
+        s.releaseTime = std::max (value (params::resonanceRelease), 0.001f);
         s.decayTime = std::max (s.decayTime, 0.02f);
         voice->prepareEnvelope();
     }
@@ -439,7 +442,7 @@ void VGKConfigurator::onVoiceEvent (VTVoice* voice, int kind, float v, int a, in
         {
             if (b == 6)
             {
-                const float startTime = value (223);
+                const float startTime = value (params::sampleStartTime);
                 s.delayTime = startTime < 35.0f ? std::max ((35.0f - startTime) / 1000.0f, 0.0f) : 0.0f;
                 s.curveType = 1;
             }
@@ -451,7 +454,7 @@ void VGKConfigurator::onVoiceEvent (VTVoice* voice, int kind, float v, int a, in
     }
     else if (kind == 2)
     {
-        const bool pedal = isOn (210);
+        const bool pedal = isOn (params::holdPedal);
         if (in (id, 0, 14) || id == 33 || id == 46 || id == 47 || id == 60 || id == 73 || id == 74 || in (id, 93, 97))
             return;
         if (pedal && voice->isReleasing())
@@ -472,7 +475,7 @@ void VGKConfigurator::processMixBlock (float* const* staging, int n, VTFxModuleV
     float* c0 = staging[0];
     float* c1 = staging[1];
 
-    if (isOn (6))
+    if (isOn (params::doublingToggle))
     {
         for (int i = 0; i < n; ++i)
         {
@@ -483,7 +486,7 @@ void VGKConfigurator::processMixBlock (float* const* staging, int n, VTFxModuleV
         return;
     }
 
-    switch (intValue (202))
+    switch (intValue (params::soundMode))
     {
         case 0:
             for (int i = 0; i < n; ++i)
@@ -555,7 +558,7 @@ void VGKConfigurator::processOutputBlock (float* const* channels, int numChannel
     if (outputEffects == nullptr)
         return;   // no effects module yet: nothing to delay or process
 
-    if (isOn (6) && numChannels > 1)
+    if (isOn (params::doublingToggle) && numChannels > 1)
     {
         auto& line = outputEffects->doublingDelay();
         line.beginBlock();

@@ -1,4 +1,6 @@
 #include "processor/Vgk2AudioProcessor.h"
+#include "platform/ThreadRole.h"
+#include "parameters/ParameterIds.h"
 #include "processor/VGKRiffLink.h"
 #include "processor/VGKTabLink.h"
 
@@ -230,12 +232,13 @@ void Vgk2AudioProcessor::construct()
         parameterList.tabPlayer = tabPlayer.get();
         controller.setTabTransport (tabPlayer.get());
     }
+    controller.setTransportParameters (params::sequencerPlay, params::tabPlay);
     controller.setKeyColourModeSource ([this]
     {
         // The window width follows the capo logic (the parameter list keeps it).
         if (auto* state = getKeyboardState(); state != nullptr && state->getKeyWindowWidth() != parameterList.keyWindowWidth.load())
             state->setKeyWindowWidth (parameterList.keyWindowWidth.load());
-        if (parameterList.getParameterValue (VQGLocalCtrlModule::strumToggleParam) > 0.5f)
+        if (parameterList.getParameterValue (params::strumToggle) > 0.5f)
             return 1;
         if (controlModule.isCapoByKeyArmed())
             return 3;
@@ -286,7 +289,7 @@ void Vgk2AudioProcessor::construct()
     sequencer.setTempoSource ([this]
     {
         // Synchronised ("S-SEQ Sync Tog"): the host's tempo; else the selected pattern's.
-        return parameterList.getParameterValue (29) > 0.5f ? parameterList.hostTempo : parameterList.patternTempo;
+        return parameterList.getParameterValue (params::sequencerSync) > 0.5f ? parameterList.hostTempo : parameterList.patternTempo;
     });
     parameterList.vibratoController = &vibrato;
     if (auto* fx = dynamic_cast<VGKFxModuleLink*> (links.effects.get()))
@@ -355,7 +358,7 @@ void Vgk2AudioProcessor::construct()
     links.strummer->loadChordBank (parameterList.chordBankFolder);
     links.chordPresets->selectPresetByPath (VQGParameterList::chordBankFile (parameterList.chordBank).getFullPathName(), false);
 
-    auto* patternIndex = dynamic_cast<VTParamInt*> (parameterList.getParameter (313));
+    auto* patternIndex = dynamic_cast<VTParamInt*> (parameterList.getParameter (params::patternIndex));
     for (int slot = 0; slot < 8; ++slot)
     {
         if (patternIndex != nullptr)
@@ -678,6 +681,7 @@ juce::String Vgk2AudioProcessor::getHeldCompanion() const
 
 void Vgk2AudioProcessor::run()
 {
+    vgk::platform::setCurrentThreadRole (vgk::platform::ThreadRole::sampleLoader);
     auto& info = LocalAppInfo::getInstance();
 
     ++loadRuns;

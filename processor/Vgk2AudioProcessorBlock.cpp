@@ -2,16 +2,18 @@
 // rendered audio and MIDI output. Audio thread: no allocation, no I/O, no long lock.
 
 #include "processor/Vgk2AudioProcessor.h"
+#include "platform/ThreadRole.h"
+#include "parameters/ParameterIds.h"
 
 #include <cmath>
 
 namespace
 {
-constexpr int seqPlayToggle = 315;
-constexpr int riffPlayToggle = 316;
-constexpr int riffSyncHostToggle = 317;
-constexpr int tabPlayToggle = 318;
-constexpr int tabPlaybackToggle = 319;
+constexpr int seqPlayToggle = params::sequencerPlay;
+constexpr int riffPlayToggle = params::riffPlay;
+constexpr int riffSyncHostToggle = params::riffFollowsHost;
+constexpr int tabPlayToggle = params::tabPlay;
+constexpr int tabPlaybackToggle = params::tabFollowsHost;
 } // namespace
 
 bool Vgk2AudioProcessor::isOn (int index) noexcept
@@ -57,6 +59,8 @@ bool Vgk2AudioProcessor::enterBlock (juce::AudioBuffer<float>& buffer, juce::Mid
 
 void Vgk2AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
+    // The host's thread is the audio thread for the block (a test's or a tool's thread too).
+    const vgk::platform::ScopedThreadRole audioThread (vgk::platform::ThreadRole::audio);
     // MIDI-learned and generator-driven parameter moves reach the host through the poll.
     const VTParameterList::ScopedRenderingThread rendering (parameterList);
     noteBlockArrived();
@@ -162,7 +166,7 @@ void Vgk2AudioProcessor::handleTransport (bool hasPosition,
             || denominator != parameterList.timeSigDenominator))
     {
         parameterList.setHostTempo (tempo, numerator, denominator);
-        controller.requestUpdate (0);
+        controller.requestUpdate (updates::hostTempo);
 
         // The echo keeps the host tempo even while its sync ("FX-Delay-BPMSync") is off, so
         // switching sync on later finds the current tempo; it follows it only while on.

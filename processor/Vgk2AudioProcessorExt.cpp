@@ -4,6 +4,7 @@
 #include "processor/Vgk2AudioProcessor.h"
 
 #include "editor/Vgk2EditorFactory.h"
+#include "platform/ThreadRole.h"
 #include "vocabulary/SafeXml.h"
 #include "parameters/LocalAppInfo.h"
 #include "processor/VGKStateChunk.h"
@@ -13,7 +14,7 @@
 namespace
 {
 constexpr int firstIndex = 0;
-constexpr int lastIndex = 331;
+constexpr int lastIndex = productParameterCount - 1;
 constexpr juce::int64 maximumStateFileBytes = vgk::state::maximumTextBytes;
 
 } // namespace
@@ -231,6 +232,8 @@ void Vgk2AudioProcessor::renderMidiBuffer (juce::AudioBuffer<float>& audio, juce
         return;
     }
 
+    // The exporter's thread is the audio thread while the render lasts.
+    const vgk::platform::ScopedThreadRole audioThread (vgk::platform::ThreadRole::audio);
     engine.clearControlMessages();
     fillControlMessages (engine, midi, ControlMessage::fromHost);
 

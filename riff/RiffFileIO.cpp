@@ -2,6 +2,8 @@
 // riff player.
 
 #include "platform/XmlContentFile.h"
+#include "platform/XmlContentFile.h"
+#include "parameters/ParameterIds.h"
 #include "riff/RiffEditModel.h"
 #include "riff/RiffXmlReader.h"
 #include "riff/RiffXmlWriter.h"
@@ -44,7 +46,7 @@ void VTRiffer::loadRiffXml (const juce::XmlElement* element, const juce::String&
     if (isActive())
     {
         if (links.processor != nullptr)
-            links.processor->setParameterFromSource (316, -1.0f, nullptr);
+            links.processor->setParameterFromSource (params::riffPlay, -1.0f, nullptr);
         else
             requestPlay (false);
     }

@@ -5,6 +5,7 @@
 #include "riff/RiffMidiImport.h"
 
 #include "engine/VTPluginController.h"
+#include "parameters/ParameterIds.h"
 #include "riff/RiffEditModel.h"
 #include "riff/VTRiffer.h"
 #include "riff/edits/RiffWideActions.h"
@@ -20,7 +21,10 @@
 
 namespace
 {
-constexpr int parameterCapoLogic = 222, parameterAutoLegato = 212, parameterRiffSync = 36, parameterOpenStringFirst = 209;
+constexpr int parameterCapoLogic = params::capoLogic;
+constexpr int parameterAutoLegato = params::autoLegato;
+constexpr int parameterRiffSync = params::riffSync;
+constexpr int parameterOpenStringFirst = params::openStringFirst;
 constexpr int palmMuteVelocityLimit = 64;
 constexpr std::array<int, 6> windowOffsets { 0, 0, 2, 2, 5, 5 };
 constexpr std::array<int, 33> harmonicStrings { 0, 0, 0, 1, 1, 1, 0, 0, 0, 2, 2, 2, 1, 1, 3, 3, 0,
@@ -780,6 +784,6 @@ bool VTRiffer::importMidiFile (const juce::String& path, const juce::MidiFile* g
     placeAtTick (0);
     setLoopRange (0, 0);
     if (links.pluginController != nullptr)
-        links.pluginController->requestUpdate (7);   // the riff page refreshes
+        links.pluginController->requestUpdate (updates::riffChanged);   // the riff page refreshes
     return true;
 }

@@ -7,6 +7,7 @@
 #include "control/VTStrumClocks.h"
 #include "engine/VTPluginController.h"
 #include "engine/VTSamplerEngine.h"
+#include "platform/ThreadRole.h"
 #include "riff/RiffMidiRenderer.h"
 
 #include <algorithm>
@@ -17,6 +18,8 @@
 
 void VTRiffer::run()
 {
+    vgk::platform::setCurrentThreadRole (vgk::platform::ThreadRole::riffGenerator);
+
     while (! threadShouldExit())
     {
         // Marked before the look: dirt that comes during it is not slept through.

@@ -4,6 +4,8 @@
 #include "tab/VTTabPlayer.h"
 
 #include "parameters/VTParameterList.h"
+#include "parameters/ParameterIds.h"
+#include "parameters/VTParameterList.h"
 #include "vocabulary/GuitarStrings.h"
 #include "vocabulary/MusicHelpers.h"
 #include "vocabulary/SharedRandom.h"
@@ -12,9 +14,9 @@
 
 namespace
 {
-    constexpr int strumToggleParam = 17;
-    constexpr int swingParam = 43;
-    constexpr int bendRangeParam = 214;
+    constexpr int strumToggleParam = params::strumToggle;
+    constexpr int swingParam = params::tabSwing;
+    constexpr int bendRangeParam = params::bendRange;
     constexpr int noValue = -1;
 
     bool hasStroke (const TabBeat* b) noexcept { return b != nullptr && b->effects.strokeDirection != 0; }

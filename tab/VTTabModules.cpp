@@ -1,5 +1,6 @@
 #include "tab/VTTabModules.h"
 
+#include "parameters/ParameterIds.h"
 #include "tab/VTTabPlayer.h"
 
 #include <cmath>
@@ -119,7 +120,7 @@ bool VTTabBendModule::onTick()
     float value = 0.0f;
     bool finished = true;
     if (valueAt (*note.bendPoints, eventCount(), bendScale, value, finished))
-        player->setParameter (15, value);
+        player->setParameter (params::pitchBend, value);
 
     return advance (finished);
 }

@@ -7,6 +7,10 @@
 #include "parameters/VTParam.h"
 #include "parameters/VTParameterList.h"
 #include "engine/VTInstrumentAPI.h"
+#include "parameters/ParameterIds.h"
+#include "parameters/VTParam.h"
+#include "parameters/VTParameterList.h"
+#include "engine/VTInstrumentAPI.h"
 #include "vocabulary/GuitarStrings.h"
 #include "vocabulary/MusicHelpers.h"
 #include "vocabulary/SharedRandom.h"
@@ -15,24 +19,24 @@
 
 namespace
 {
-    constexpr int pitchBendParam = 15;
-    constexpr int vibratoParam = 16;
-    constexpr int strumToggleParam = 17;
-    constexpr int chordModeParam = 27;
-    constexpr int syncParam = 39;
-    constexpr int loopParam = 40;
-    constexpr int velocityProportionParam = 41;
-    constexpr int velocityHumaniseParam = 42;
-    constexpr int swingParam = 43;
-    constexpr int playModeParam = 211;
-    constexpr int autoLegatoParam = 212;
-    constexpr int bendRangeParam = 214;
-    constexpr int sequencerPlayParam = 315;
-    constexpr int tabPlayParam = 318;
-    constexpr int trackParam = 320;
+    constexpr int pitchBendParam = params::pitchBend;
+    constexpr int vibratoParam = params::vibratoWheel;
+    constexpr int strumToggleParam = params::strumToggle;
+    constexpr int chordModeParam = params::chordMode;
+    constexpr int syncParam = params::tabSync;
+    constexpr int loopParam = params::tabLoop;
+    constexpr int velocityProportionParam = params::tabVelocityProportion;
+    constexpr int velocityHumaniseParam = params::tabVelocityHumanise;
+    constexpr int swingParam = params::tabSwing;
+    constexpr int playModeParam = params::playMode;
+    constexpr int autoLegatoParam = params::autoLegato;
+    constexpr int bendRangeParam = params::bendRange;
+    constexpr int sequencerPlayParam = params::sequencerPlay;
+    constexpr int tabPlayParam = params::tabPlay;
+    constexpr int trackParam = params::tabTrack;
 
-    /** The tuner parameter of tab string n (1 = highest): 209 - n. */
-    int tunerParam (int tabString) noexcept { return 209 - tabString; }
+    /** The tuner parameter of tab string n (1 = highest, 6 = the first tuner row). */
+    int tunerParam (int tabString) noexcept { return params::stringTuner6 + 6 - tabString; }
 
     std::int64_t packPlace (int measure, int beat) noexcept
     {
@@ -444,7 +448,7 @@ bool VTTabPlayer::onTick()
             setParameter (tabPlayParam, 0.0f);
             publishPlace();
             if (links.controller != nullptr)
-                links.controller->requestUpdate (9);
+                links.controller->requestUpdate (updates::tabPlayPosition);
             return true;
         }
 
@@ -461,7 +465,7 @@ bool VTTabPlayer::onTick()
     advance();
     publishPlace();
     if (links.controller != nullptr)
-        links.controller->requestUpdate (9);
+        links.controller->requestUpdate (updates::tabPlayPosition);
     return false;
 }
 
@@ -669,7 +673,7 @@ bool VTTabPlayer::jumpToLocked (int measure, int beatToPlay)
 
     publishPlace();
     if (links.controller != nullptr)
-        links.controller->requestUpdate (9);
+        links.controller->requestUpdate (updates::tabPlayPosition);
     return true;
 }
 
@@ -834,7 +838,7 @@ bool VTTabPlayer::installSong (TabLoadResult loaded)
     old.reset();   // on this thread, with the lock released
     // An open Tab page shows the new song (whoever loaded it: the page, a drop, a restore).
     if (links.controller != nullptr)
-        links.controller->requestUpdate (10);
+        links.controller->requestUpdate (updates::tabLoaded);
     return true;
 }
 

@@ -9,18 +9,21 @@
 #include "engine/VTSamplerEngine.h"
 #include "parameters/VTParam.h"
 #include "parameters/VTParameterList.h"
+#include "parameters/ParameterIds.h"
+#include "parameters/VTParam.h"
+#include "parameters/VTParameterList.h"
 #include "vocabulary/ChordTables.h"
 
 namespace
 {
-    constexpr int pitchBendParam = 15;
-    constexpr int vibratoParam = 16;
-    constexpr int strumToggleParam = 17;
-    constexpr int strumTimeParam = 19;
-    constexpr int strumTimeProportionParam = 44;
-    constexpr int strumTimeFixedParam = 45;
-    constexpr int bendRangeParam = 214;
-    constexpr int detectedChordTypeParam = 283;
+    constexpr int pitchBendParam = params::pitchBend;
+    constexpr int vibratoParam = params::vibratoWheel;
+    constexpr int strumToggleParam = params::strumToggle;
+    constexpr int strumTimeParam = params::strumTime;
+    constexpr int strumTimeProportionParam = params::tabStrumTimeProportion;
+    constexpr int strumTimeFixedParam = params::tabFixedByStrum;
+    constexpr int bendRangeParam = params::bendRange;
+    constexpr int detectedChordTypeParam = params::detectedChordType;
 
     bool hasStroke (const TabBeat* b) noexcept { return b != nullptr && b->effects.strokeDirection != 0; }
 
@@ -285,7 +288,7 @@ void VTTabPlayer::playStrum (const TabBeat& b)
         }
     }
     if (links.controller != nullptr)
-        links.controller->requestUpdate (down ? 2 : 3);
+        links.controller->requestUpdate (down ? updates::strokeDown : updates::strokeUp);
 }
 
 void VTTabPlayer::playPlainNotes (const TabBeat& b)

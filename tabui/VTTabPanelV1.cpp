@@ -5,6 +5,9 @@
 #include "presetui/PresetWindowSupport.h"
 #include "parameters/LocalAppInfo.h"
 #include "instrument/VQGParameterList.h"
+#include "parameters/LocalAppInfo.h"
+#include "parameters/ParameterIds.h"
+#include "instrument/VQGParameterList.h"
 #include "processor/VTPluginExtAPI.h"
 #include "parameters/VTPropertyV3.h"
 #include "tab/VTTabPlayer.h"
@@ -120,8 +123,8 @@ FXStateButton* VTTabPanelV1::addToggle (ComponentSlot<FXStateButton>& slot, cons
 
 void VTTabPanelV1::buildSliders()
 {
-    addSlider (swing, 43, "Tab Swing", "TabSwing", "ticks");
-    addSlider (humanise, 42, "Tab Vel Hum", "TabVelHum", {});
+    addSlider (swing, params::tabSwing, "Tab Swing", "TabSwing", "ticks");
+    addSlider (humanise, params::tabVelocityHumanise, "Tab Vel Hum", "TabVelHum", {});
 
     const auto arrow = namedResource ("IconSelection_png");
     auto* box = trackList.emplace (this, arrow.data, arrow.size, &list, 320);
@@ -142,14 +145,14 @@ void VTTabPanelV1::buildButtons()
     addClickButton (reload, "TabButtonReload_png", "TabReload");
     addClickButton (firstBar, "TabButtonFirst_png", "Tab1stBar");
     addClickButton (previousMarker, "TabButtonPrevMarker_png", "TabPrevMarker");
-    addToggle (play, "TabButtonPlay_png", 318, "TabPlayToggle");
+    addToggle (play, "TabButtonPlay_png", params::tabPlay, "TabPlayToggle");
     addClickButton (nextMarker, "TabButtonNextMarker_png", "TabNextMarker");
     addClickButton (lastBar, "TabButtonLast_png", "TabLastBar");
-    addToggle (loop, "TabButtonLoop_png", 40, "TabLoop");
-    addToggle (hostSync, "TabButtonHost_png", 319, "TabSyncHostPlayback");
-    addToggle (sync, "TabButtonSync_png", 39, "TabSync");
+    addToggle (loop, "TabButtonLoop_png", params::tabLoop, "TabLoop");
+    addToggle (hostSync, "TabButtonHost_png", params::tabFollowsHost, "TabSyncHostPlayback");
+    addToggle (sync, "TabButtonSync_png", params::tabSync, "TabSync");
     addClickButton (toRiff, "TabButtonRiffer_png", "TabConvert2Riff");
-    addSlider (velocityProportion, 41, "Tab Vel Proportion", "TabVelProp", "%");
+    addSlider (velocityProportion, params::tabVelocityProportion, "Tab Vel Proportion", "TabVelProp", "%");
 
     const auto strum = namedResource ("TabButtonStrum_png");
     auto* menu = toStrum.emplace (this, strum.data, strum.size, patternTexts.data(), 8);
@@ -162,8 +165,8 @@ void VTTabPanelV1::buildButtons()
     };
     addAndMakeVisible (menu);
 
-    addSlider (strumTimeProportion, 44, "Tab Strum Time Proportion", "TabStrumTimeProp", "%");
-    addToggle (strumTimeFixed, "TabButtonStrumFixed_png", 45, "TabStrumTimeFixed");
+    addSlider (strumTimeProportion, params::tabStrumTimeProportion, "Tab Strum Time Proportion", "TabStrumTimeProp", "%");
+    addToggle (strumTimeFixed, "TabButtonStrumFixed_png", params::tabFixedByStrum, "TabStrumTimeFixed");
 }
 
 juce::Button* VTTabPanelV1::getButton (Control c) const noexcept
@@ -282,9 +285,9 @@ void VTTabPanelV1::refreshTrackList()
     auto* box = trackList.get();
     if (player.hasSong())
     {
-        const auto* range = list.getParameter (320);
+        const auto* range = list.getParameter (params::tabTrack);
         const int count = range != nullptr ? juce::jmax (1, (int) range->maxValue + 1) : 1;
-        const int id = (int) list.getParameterValue (320) + 1;
+        const int id = (int) list.getParameterValue (params::tabTrack) + 1;
         box->clear (juce::dontSendNotification);
         for (int i = 1; i <= count; ++i)
         {
@@ -383,7 +386,7 @@ void VTTabPanelV1::comboBoxChanged (juce::ComboBox* box)
     const int id = box->getSelectedId();
     if (id == 0)
         return;
-    setParameter (320, (float) (id - 1), trackList.get());
+    setParameter (params::tabTrack, (float) (id - 1), trackList.get());
     // A track the player refused leaves the box on the track that plays.
     refreshTrackList();
 }
@@ -483,7 +486,7 @@ void VTTabPanelV1::convertToStrumSlot (int slot)
     // The sequencer plays prepared copies: the slot's copy is rebuilt before it is selected.
     if (sequencer != nullptr)
         sequencer->preparePattern (slot, pattern);
-    setParameter (313, (float) slot, nullptr);
+    setParameter (params::patternIndex, (float) slot, nullptr);
     if (host != nullptr)
         host->refreshStrumPage();
 }

@@ -4,6 +4,9 @@
 #include "engine/VGLocalPluginController.h"
 #include "parameters/LocalAppInfo.h"
 #include "instrument/VQGParameterList.h"
+#include "parameters/LocalAppInfo.h"
+#include "parameters/ParameterIds.h"
+#include "instrument/VQGParameterList.h"
 #include "widgets/VTLookAndFeelWhite.h"
 
 namespace
@@ -107,13 +110,13 @@ void DisplayPage::buttonClicked (juce::Button* button)
         settingsui::storeOption ("DlgAlwaysOnTop", trueOrFalse (on));
         if (auto* panel = getParentComponent())
             panel->setAlwaysOnTop (on);
-        requestUpdate (11);
+        requestUpdate (updates::dialogsOnTop);
     }
     else if (button == switchByIndex[tooltipSwitch])
     {
         parameterList->tooltipsDisabled = on;
         settingsui::storeOption ("TooltipEnabled", trueOrFalse (! on));
-        requestUpdate (12);
+        requestUpdate (updates::tooltips);
     }
 }
 
@@ -135,7 +138,7 @@ void DisplayPage::comboBoxChanged (juce::ComboBox* box)
         parameterList->kbSkin = skin;
         // The untranslated name: the next start compares the stored text with it.
         settingsui::storeOption ("KBSkin", skinNames[skin]);
-        requestUpdate (1);
+        requestUpdate (updates::keyboardSkin);
     }
     else if (box == scaleBox.get())
     {

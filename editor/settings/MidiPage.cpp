@@ -3,6 +3,8 @@
 #include "editor/settings/SettingsPageKit.h"
 #include "engine/VTSamplerEngine.h"
 #include "instrument/VQGParameterList.h"
+#include "parameters/ParameterIds.h"
+#include "instrument/VQGParameterList.h"
 #include "widgets/VTLookAndFeelWhite.h"
 
 namespace
@@ -51,7 +53,7 @@ MidiPage::MidiPage (juce::Component* dragTarget, VTPluginExtAPI* ext, VQGParamet
     }
 
     const auto box = settingsui::art ("WhiteControlCheckbox_png");
-    auto* off = autoOff.emplace (this, box.data, box.size, parameterList, 325);
+    auto* off = autoOff.emplace (this, box.data, box.size, parameterList, params::autoOffVelocity);
     off->setTooltip (juce::translate ("AutoOffVelC"));
     addAndMakeVisible (off);
 
@@ -62,11 +64,11 @@ MidiPage::MidiPage (juce::Component* dragTarget, VTPluginExtAPI* ext, VQGParamet
         addAndMakeVisible (editor);
     }
 
-    auto* slider = sensitivitySlider.emplace (forwarder.get(), 1.0, parameterList, 323);
+    auto* slider = sensitivitySlider.emplace (forwarder.get(), 1.0, parameterList, params::velocitySensitivity);
     slider->setMouseDragSensitivity (290);
     slider->setTooltip (juce::translate ("VelSensC"));
     addAndMakeVisible (slider);
-    auto* value = sensitivityValue.emplace (forwarder.get(), 1.0, nullptr, 0, parameterList, 323, "Velocity Sensitivity", false);
+    auto* value = sensitivityValue.emplace (forwarder.get(), 1.0, nullptr, 0, parameterList, params::velocitySensitivity, "Velocity Sensitivity", false);
     value->setTooltip (juce::translate ("VelSensC"));
     addAndMakeVisible (value);
 }

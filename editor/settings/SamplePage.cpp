@@ -4,6 +4,8 @@
 #include "engine/VTEngineVoices.h"
 #include "engine/VTSamplerEngine.h"
 #include "instrument/VQGParameterList.h"
+#include "parameters/ParameterIds.h"
+#include "instrument/VQGParameterList.h"
 #include "widgets/VTLookAndFeelWhite.h"
 
 namespace
@@ -24,7 +26,7 @@ SamplePage::SamplePage (juce::Component* dragTarget, VTPluginExtAPI* ext, VQGPar
     : DraggableComponent (dragTarget), processor (ext), parameterList (list), engine (samplerEngine)
 {
     const auto box = settingsui::art ("WhiteControlCheckbox_png");
-    auto* plus = cyclePlus.emplace (this, box.data, box.size, parameterList, 221);
+    auto* plus = cyclePlus.emplace (this, box.data, box.size, parameterList, params::cyclePlus);
     plus->setTooltip (juce::translate ("CycleX3C"));
     addAndMakeVisible (plus);
 
@@ -36,14 +38,14 @@ SamplePage::SamplePage (juce::Component* dragTarget, VTPluginExtAPI* ext, VQGPar
     const auto radio = settingsui::art ("WhiteControlRatio_png");
     for (int i = 0; i < 3; ++i)
     {
-        auto* mode = cycleModes.emplaceBack (this, &cycleGroup, i, radio.data, radio.size, parameterList, 220, juce::String());
+        auto* mode = cycleModes.emplaceBack (this, &cycleGroup, i, radio.data, radio.size, parameterList, params::cycleMode, juce::String());
         mode->setTooltip (juce::translate (cycleModeButtons[i].tooltip));
         mode->setTitle (juce::translate (cycleModeButtons[i].title));
         addAndMakeVisible (mode);
     }
 
     if (parameterList != nullptr)
-        addAndMakeVisible (envelope.emplace (processor, *parameterList, 223, 227));
+        addAndMakeVisible (envelope.emplace (processor, *parameterList, params::sampleStartTime, params::sampleReleaseTime));
 }
 
 SamplePage::~SamplePage()

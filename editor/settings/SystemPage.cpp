@@ -6,6 +6,8 @@
 #include "platform/UserValueStore.h"
 #include "presetui/PresetWindowSupport.h"
 #include "instrument/VQGParameterList.h"
+#include "parameters/ParameterIds.h"
+#include "instrument/VQGParameterList.h"
 #include "processor/VTPluginExtAPI.h"
 #include "parameters/VTPropertyV3.h"
 #include "parameters/LocalAppInfo.h"
@@ -35,21 +37,21 @@ SystemPage::SystemPage (juce::Component* dragTarget, VTPluginExtAPI* ext, VQGPar
     const auto folder = VTPropertyV3::getValue ("inst", LocalAppInfo::getInstance().getProductCode(), "InstDir").toString();
     addLabel (folderLabel, "__libPath", VTPropertyV3::isAbsent (folder) ? juce::String() : folder);
 
-    addSlider (masterTuneSlider, 321, "__masterTune");
-    addValue (masterTuneValue, 321, "Master Tune", "__masterTune");
-    addSlider (maxVoicesSlider, 322, "__maxVoices");
-    addValue (maxVoicesValue, 322, "Max Voices", "__maxVoices");
+    addSlider (masterTuneSlider, params::masterTune, "__masterTune");
+    addValue (masterTuneValue, params::masterTune, "Master Tune", "__masterTune");
+    addSlider (maxVoicesSlider, params::maxVoices, "__maxVoices");
+    addValue (maxVoicesValue, params::maxVoices, "Max Voices", "__maxVoices");
     addLabel (voicesLabel, "__curVoices", "0");
     addLabel (memoryLabel, "__curMem", memoryText (0.0f));
-    addSlider (bendRangeSlider, 214, "__bendRng");
-    addValue (bendRangeValue, 214, "Bend Range", "__bendRng");
-    addSwitch (polyBend, 215, "PolyBendC");
+    addSlider (bendRangeSlider, params::bendRange, "__bendRng");
+    addValue (bendRangeValue, params::bendRange, "Bend Range", "__bendRng");
+    addSwitch (polyBend, params::polyBender, "PolyBendC");
     if (parameterList != nullptr)
-        addAndMakeVisible (modEnvelope.emplace (processor, *parameterList, 228, 232));
-    addValue (modTime, 218, "Mod Time", "__modTime")->setSuffix ("ms");
-    addValue (modPitchRange, 216, {}, "__modPitchRng")->setSuffix ("cents");
-    addValue (modVolumeRange, 217, {}, "__modVolRng")->setSuffix ("dB");
-    addSwitch (autoMod, 219, "AutoModC");
+        addAndMakeVisible (modEnvelope.emplace (processor, *parameterList, params::modStartTime, params::modSustain));
+    addValue (modTime, params::modTime, "Mod Time", "__modTime")->setSuffix ("ms");
+    addValue (modPitchRange, params::modPitchRange, {}, "__modPitchRng")->setSuffix ("cents");
+    addValue (modVolumeRange, params::modVolumeRange, {}, "__modVolRng")->setSuffix ("dB");
+    addSwitch (autoMod, params::autoMod, "AutoModC");
 
     timerCallback();
     startTimer (500);

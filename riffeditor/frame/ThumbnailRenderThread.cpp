@@ -1,4 +1,5 @@
 #include "riffeditor/frame/RiffThumbnailScrollBar.h"
+#include "platform/ThreadRole.h"
 
 #include <algorithm>
 
@@ -40,6 +41,7 @@ int RenderThread::getNumQueued() const
 
 void RenderThread::run()
 {
+    vgk::platform::setCurrentThreadRole (vgk::platform::ThreadRole::worker);
     while (! threadShouldExit())
     {
         Request request;

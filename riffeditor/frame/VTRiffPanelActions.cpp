@@ -5,6 +5,8 @@
 
 #include "presetui/PresetWindowSupport.h"
 #include "instrument/VQGParameterList.h"
+#include "parameters/ParameterIds.h"
+#include "instrument/VQGParameterList.h"
 #include "processor/VTPluginExtAPI.h"
 #include "riff/RiffEditModel.h"
 #include "riff/VQGRiffer.h"
@@ -23,7 +25,7 @@ void VTRiffPanelBase::buttonClicked (juce::Button* b)
     else if (b == hostSyncBtn.get())
     {
         const bool on = hostSyncBtn->getToggleState();
-        setParameter (317, on ? 1.0f : 0.0f, hostSyncBtn.get());
+        setParameter (params::riffFollowsHost, on ? 1.0f : 0.0f, hostSyncBtn.get());
         syncBtn->setEnabled (! on);
         riffViewer->setFollowHostPlayback (on);
         updateTempoControls();
@@ -64,7 +66,7 @@ void VTRiffPanelBase::playClicked()
         autoScrollChanged();
         riffViewer->setPlaying (true);
     }
-    setParameter (316, playing ? 1.0f : 0.0f, playBtn.get());
+    setParameter (params::riffPlay, playing ? 1.0f : 0.0f, playBtn.get());
 }
 
 void VTRiffPanelBase::loopClicked()
@@ -123,7 +125,7 @@ void VTRiffPanelBase::sliderValueChanged (juce::Slider* s)
     auto& model = riffer.getEditModel();
     if (s == insertVelSlider.get())
     {
-        setParameter (35, (float) s->getValue(), insertVelSlider.get());
+        setParameter (params::riffInsertVelocity, (float) s->getValue(), insertVelSlider.get());
     }
     else if (s == tempoSlider.get())
     {

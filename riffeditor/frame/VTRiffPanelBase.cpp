@@ -8,6 +8,9 @@
 #include "engine/VGLocalPluginController.h"
 #include "parameters/LocalAppInfo.h"
 #include "instrument/VQGParameterList.h"
+#include "parameters/LocalAppInfo.h"
+#include "parameters/ParameterIds.h"
+#include "instrument/VQGParameterList.h"
 #include "processor/VTPluginExtAPI.h"
 #include "resources/VGKResources.h"
 #include "riff/MidiController.h"
@@ -50,7 +53,7 @@ VTRiffPanelBase::VTRiffPanelBase (VQGRiffer& r, VTPluginExtAPI* ext, VQGParamete
                                   VGLocalPluginController* controller)
     : riffer (r), processor (ext), parameterList (list), pluginController (controller)
 {
-    playing = parameterValue (316) > 0.5f;
+    playing = parameterValue (params::riffPlay) > 0.5f;
     autoScrollLink.flag = &autoScroll;
     autoScrollLink.refresh = [this] { autoScrollChanged(); };
     setLookAndFeel (&VTLookAndFeelV1::getInstance());
@@ -85,7 +88,7 @@ VTRiffPanelBase::VTRiffPanelBase (VQGRiffer& r, VTPluginExtAPI* ext, VQGParamete
     // The note maps audition by the feedback button (its parameter) alone, read at each
     // audition so that the host's changes count too; the info-bar option governs only the
     // property row's auditions (feedbackOn and the velocity slider).
-    s.auditionEnabled = [this] { return parameterValue (33) > 0.5f; };
+    s.auditionEnabled = [this] { return parameterValue (params::riffFeedback) > 0.5f; };
     s.options = { &parameterList.riffInfoBarFeedbackEnabled, &parameterList.riffExportMode, &parameterList.riffNoteDisp,
                   &parameterList.riffMetronomeSound, &parameterList.riffMetronomeVel, &parameterList.riffStayAtStop };
     riffViewer = std::make_unique<RiffViewer> (
@@ -290,14 +293,14 @@ void VTRiffPanelBase::buildBottomBar()
         b->setRadioGroupId (toolRadioGroup, juce::dontSendNotification);
         toolExists[(size_t) i] = true;
     }
-    addButton (feedbackBtn, "RiffButtonAcoustic", "RiffFeedback", 33);
-    addButton (metronomeBtn, "RiffButtonMetro", "RiffMetro", 34);
+    addButton (feedbackBtn, "RiffButtonAcoustic", "RiffFeedback", params::riffFeedback);
+    addButton (metronomeBtn, "RiffButtonMetro", "RiffMetro", params::riffMetronome);
     addButton (snapBtn, "RiffButtonGrid", "snap2grid", -1);
     snapBtn->setClickingTogglesState (true);
     snapBtn->setToggleState (riffer.snapToGrid, juce::dontSendNotification);
     snapBtn->onClick = [this] { riffer.snapToGrid = snapBtn->getToggleState(); };
     addIcon (insertVelIcon, "RiffIconInsert", true);
-    insertVelSlider = std::make_unique<VTTextSlider> (this, 1.0, nullptr, 0, &parameterList, 35, "R-Insert Vel", false);
+    insertVelSlider = std::make_unique<VTTextSlider> (this, 1.0, nullptr, 0, &parameterList, params::riffInsertVelocity, "R-Insert Vel", false);
     insertVelSlider->setWheelStep (1.0f);
     insertVelSlider->setTooltip (juce::translate ("RiffInsVel"));
     addAndMakeVisible (*insertVelSlider);
@@ -308,9 +311,9 @@ void VTRiffPanelBase::buildTransport()
 {
     addClick (firstBarBtn, "TabButtonFirst", "Go2FirstBarWin")->onClick = [this] { riffViewer->goToStart(); };
     firstBarBtn->removeListener (this);
-    addButton (playBtn, "RiffButtonPlay", "RiffPlay", 316);
-    addButton (syncBtn, "RiffButtonTempo", "RiffSync", 36);
-    addButton (hostSyncBtn, "TabButtonHost", "RiffSyncHostPlayback", 317);
+    addButton (playBtn, "RiffButtonPlay", "RiffPlay", params::riffPlay);
+    addButton (syncBtn, "RiffButtonTempo", "RiffSync", params::riffSync);
+    addButton (hostSyncBtn, "TabButtonHost", "RiffSyncHostPlayback", params::riffFollowsHost);
     syncBtn->setEnabled (! hostSyncBtn->getToggleState());
     riffViewer->setFollowHostPlayback (hostSyncBtn->getToggleState());
 
@@ -411,5 +414,5 @@ bool VTRiffPanelBase::infoBarFeedbackOption() const
 
 bool VTRiffPanelBase::feedbackOn() const
 {
-    return infoBarFeedbackOption() && parameterValue (33) > 0.5f;
+    return infoBarFeedbackOption() && parameterValue (params::riffFeedback) > 0.5f;
 }

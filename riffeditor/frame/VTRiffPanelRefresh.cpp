@@ -5,6 +5,7 @@
 
 #include "riffeditor/frame/VTRiffPanel.h"
 
+#include "parameters/ParameterIds.h"
 #include "processor/VTPluginExtAPI.h"
 #include "riff/RiffEditModel.h"
 #include "riff/RiffTime.h"
@@ -87,7 +88,7 @@ std::function<void (bool)> VTRiffPanelBase::makeSyncApply() const
     return [ext] (bool state)
     {
         if (ext != nullptr)
-            ext->setParameterFromSource (36, state ? 1.0f : 0.0f, nullptr);
+            ext->setParameterFromSource (params::riffSync, state ? 1.0f : 0.0f, nullptr);
         if (auto* page = findOpenPage (ext))
             page->updateTempoControls();
     };

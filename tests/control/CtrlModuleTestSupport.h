@@ -5,6 +5,7 @@
 #include "engine/VTEngineVoices.h"
 #include "engine/VTSamplerEngine.h"
 #include "instrument/VQGParameterList.h"
+#include "parameters/ParameterIds.h"
 #include "../engine/FakeInstrument.h"
 
 #include <gtest/gtest.h>
@@ -125,6 +126,7 @@ struct CtrlModuleFixture : ::testing::Test
     {
         processor.list = &params;
         engine.setVoices (&voices);
+        controller.setTransportParameters (::params::sequencerPlay, ::params::tabPlay);   // as the processor does
         for (int i = 0; i < params.getParameterCount(); ++i)
             if (auto* p = params.getParameter (i))
                 params.parameterChanged (i, p->defaultValue);

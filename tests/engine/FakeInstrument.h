@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/VTInstrumentAPI.h"
+#include "engine/VTInstrumentAPI.h"
 
 #include <vector>
 

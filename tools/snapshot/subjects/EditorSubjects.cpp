@@ -8,6 +8,9 @@
 #include "platform/UserDocumentsFolder.h"
 #include "parameters/LocalAppInfo.h"
 #include "engine/VTMidiKeyboardState.h"
+#include "parameters/LocalAppInfo.h"
+#include "parameters/ParameterIds.h"
+#include "engine/VTMidiKeyboardState.h"
 #include "processor/Vgk2AudioProcessor.h"
 
 #include <cstdlib>
@@ -25,8 +28,8 @@ std::unique_ptr<juce::Component> openEditor (SnapshotContext& context, const cha
     if (! keepPlayState)
     {
         // Whatever an earlier subject played: no capo, no strum mode.
-        processor.setParameterNotifying (14, 3.0f, true);
-        processor.setParameterNotifying (17, 0.0f, true);
+        processor.setParameterNotifying (params::capo, 3.0f, true);
+        processor.setParameterNotifying (params::strumToggle, 0.0f, true);
     }
     auto& list = processor.getParameterList();
     list.editorPageName = page;
@@ -57,8 +60,8 @@ std::unique_ptr<juce::Component> openAfterChord (SnapshotContext& context)
     // The chord only sounds once the library is in and the processor has a rate to play at.
     processor.waitForLoader();
     processor.prepareToPlay (48000.0, 512);
-    processor.setParameterNotifying (14, 3.0f, true);
-    processor.setParameterNotifying (17, 1.0f, true);
+    processor.setParameterNotifying (params::capo, 3.0f, true);
+    processor.setParameterNotifying (params::strumToggle, 1.0f, true);
     juce::AudioBuffer<float> buffer (2, 512);
     juce::MidiBuffer midi;
     // A capo or mode change stops whatever sounds, so they settle in blocks of their own,
@@ -80,8 +83,8 @@ std::unique_ptr<juce::Component> openAfterChord (SnapshotContext& context)
         midi.clear();
     }
     auto editor = openEditor (context, "main", 1280, 748, true);
-    processor.getController().requestUpdate (14);
-    processor.getController().requestUpdate (17);
+    processor.getController().requestUpdate (updates::soundingStrings);
+    processor.getController().requestUpdate (updates::stringMarkers);
     processor.getController().deliverPendingUpdates();
     SnapshotContext::pumpMessages (60);
     return editor;

@@ -3,6 +3,7 @@
 // and playing that song, and of the editor on its Tab page.
 
 #include "tools/snapshot/SnapshotSubject.h"
+#include "parameters/ParameterIds.h"
 #include "tools/snapshot/subjects/TabSongBuilder.h"
 
 #include "editor/Vgk2AudioProcessorEditor.h"
@@ -155,8 +156,8 @@ public:
             loaded.song->tabAuthor = "tVeltrane Sound";
             player.installSong (std::move (loaded));
             player.jumpTo (1, 2);
-            list.setParameterFromSource (40, 1.0f, nullptr);
-            list.setParameterFromSource (318, 1.0f, nullptr);
+            list.setParameterFromSource (params::tabLoop, 1.0f, nullptr);
+            list.setParameterFromSource (params::tabPlay, 1.0f, nullptr);
         }
         const auto ground = loadNamedImage ("TabBG01_png");
         page = std::make_unique<VTTabPanelV1> (ground, player, nullptr, list, nullptr, nullptr, nullptr);
