@@ -1,6 +1,7 @@
 #include "EngineTestSupport.h"
 #include "FakeInstrument.h"
 #include "engine/VGLocalPluginController.h"
+#include "parameters/ParameterIds.h"
 #include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
@@ -57,6 +58,7 @@ struct ControllerFixture : ::testing::Test
     {
         engine.setVoices (&voices);
         controller.setTabTransport (&tab);
+        controller.setTransportParameters (params::sequencerPlay, params::tabPlay);   // as the processor does
     }
 
     static GuitarEvent eventOfType (int type)
@@ -150,6 +152,14 @@ TEST_F (ControllerFixture, EventTypesReachTheirTargets)
     EXPECT_EQ (processor.parameterCalls[1].value, 0.0f);
     EXPECT_EQ (processor.parameterCalls[2].index, 318);
     EXPECT_TRUE (processor.parameterCalls[2].notify);
+}
+
+TEST_F (ControllerFixture, PlayCommandsDoNothingUntilTheOwnerNamesTheirParameters)
+{
+    RecordingController unwired { &processor, &engine };
+    unwired.postGuitarEvent (eventOfType (6));
+    unwired.pumpEvents();
+    EXPECT_TRUE (processor.parameterCalls.empty());
 }
 
 TEST_F (ControllerFixture, TabTransportCommands)

@@ -2,6 +2,7 @@
 // and the step sequencer plays its pattern in time with the host.
 
 #include "ProcessorLibraryFixture.h"
+#include "parameters/ParameterIds.h"
 #include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
@@ -83,6 +84,18 @@ TEST (Vgk2ProcessorGenerators, AreWiredToTheParameterListAndTheControlModule)
     EXPECT_EQ (p->getParameterList().sequencer, &p->getSequencer());
     // The sequencer edits the current slot's pattern (the first prepare committed it).
     EXPECT_EQ (p->getSequencer().getEditedPattern(), &p->getParameterList().strumPatternSlots[0]);
+
+    // The generator's play and stop commands reach the sequencer's switch through the
+    // controller, which the processor tells which parameter that is.
+    GuitarEvent play;
+    play.type = 6;
+    p->getController().postGuitarEvent (play);
+    p->getController().pumpEvents();
+    EXPECT_GT (p->getParameterList().getParameterValue (params::sequencerPlay), 0.5f);
+    play.type = 7;
+    p->getController().postGuitarEvent (play);
+    p->getController().pumpEvents();
+    EXPECT_LT (p->getParameterList().getParameterValue (params::sequencerPlay), 0.5f);
 }
 
 TEST (Vgk2ProcessorGenerators, AStrumKeyStrumsTheHeldChordAcrossTheStrings)
