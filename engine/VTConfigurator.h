@@ -86,6 +86,18 @@ public:
         return true;
     }
 
+    /** For a voice whose gains `fixedArticulationGain` called changing: true when they hold
+        still now (no smoothed parameter behind them is moving, so reading them frame by frame
+        would give the same value every frame and leave the smoothers as they are); g and h
+        receive what `voiceGainForArticulation` would apply, and the voice may render a run
+        of frames with them without calling it. False: the voice reads them frame by frame.
+        Audio thread; no allocation. */
+    virtual bool steadyArticulationGain (const Sample* /*sample*/, float& g, float& h) noexcept
+    {
+        g = h = 1.0f;
+        return false;
+    }
+
     /** Release-time and hold-pedal changes passed to every sounding voice. */
     virtual void onVoiceEvent (VTVoice* /*voice*/, int /*kind*/, float /*value*/, int /*a*/, int /*b*/,
                                float /*c*/, std::int64_t /*d*/) noexcept {}

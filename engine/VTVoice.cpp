@@ -33,6 +33,7 @@ bool VTVoice::start (const SampleSlot& slot, const NoteSettings& newNote, const 
     pitchRatio = semitonesToPitchRatio ((float) sample->getTune() / 100.0f);
     increment = 1.0;
 
+    ++notesStarted;
     note = newNote;
     envelope.begin (newEnvelope, engineRate);
 

@@ -232,11 +232,13 @@ protected:
     template <class Self>
     bool renderSampleWith (Self& self, float& outLeft, float& outRight) noexcept;
 
-    /** The block path: runs of frames in a steady state (an exponential envelope stage, no
-        vibrato, no per-sample articulation gain, the position inside a stretch of data the
-        voice holds in memory) take a loop that keeps the voice's state in registers and
+    /** The block path: runs of frames in a steady state (an exponential envelope stage, a
+        delay or hold, no vibrato, articulation gains at rest, the position inside a stretch
+        of data the voice holds in memory) take a loop that keeps the voice's state in registers and
         reads the data directly; every other frame goes through the per-sample path. Both
-        compute the same values in the same order. Besides the per-sample operations, Self
+        compute the same values in the same order (articulation gains at rest are folded
+        into the voice's gains, which rounds differently by at most a few parts in 10^7).
+        Besides the per-sample operations, Self
         supplies spanAt (VoiceSpan&), the stretch at `position` (false: none), and
         afterStep(), what advance() does after moving the position. */
     template <class Self>
@@ -246,8 +248,18 @@ protected:
     template <class Self>
     int renderRunWith (Self& self, float* const* dry, float* const* send, int k, int n, bool companionMode) noexcept;
 
+    /** What a run steps its envelope toward, and the articulation gains it applies. */
+    struct RunGains
+    {
+        float target, coefficient;
+        float articulationLeft, articulationRight;
+    };
+
+    /** One run of frames k..n-1 in envelope stage 0 (exponential attack: ends above 1), 1
+        (decay, or a level that stays: ends at 0), 2 (release: ends at 0) or 3 (curved attack,
+        the level from the stage position: ends at 1 or the attack's length). */
     template <class Self, int stage, int numChannels, bool bothSides>
-    int runStage (Self& self, const VoiceSpan& span, float* outLeft, float* outRight, int k, int n) noexcept;
+    int runStage (Self& self, const VoiceSpan& span, const RunGains& run, float* outLeft, float* outRight, int k, int n) noexcept;
 
     /** Called first thing in stop(), on the thread that stops the voice. */
     virtual void onStop() noexcept {}
@@ -270,6 +282,7 @@ protected:
 private:
     VoiceVibrato vibrato;
     std::uint64_t blockPathFrames = 0;
+    std::uint32_t notesStarted = 0;   // counts starts, so a run can tell its note ended and another began
 
     // One writer (the thread that stops the voice), takers one at a time under takeLock:
     // entries [taken, stopped) wait, counted modulo the ring's size.

@@ -67,28 +67,80 @@ void VTVoice::renderBlockWith (Self& self, float* const* dry, float* const* send
 template <class Self>
 int VTVoice::renderRunWith (Self& self, float* const* dry, float* const* send, int k, int n, bool companionMode) noexcept
 {
-    if (position < 0.0 || perSampleArticulationGain || vibrato.active)
+    if (position < 0.0 || vibrato.active)
         return 0;
 
     VoiceSpan span;
     if (! self.spanAt (span))
         return 0;
 
-    const auto& s = envelope.settings;
+    // The stage the envelope is in, and how the kernel steps it: an exponential approach to
+    // a target, or (the delay before an attack or a release, the hold) a level that stays
+    // for a counted number of frames, or (a curved attack) a level worked out from the stage
+    // position frame by frame. Curved releases go through the frame path.
+    auto& s = envelope.settings;
     const bool exponentialAttack = s.curveType != 1 && s.curveType != 3 && s.curveType != 4;
     const bool exponentialRelease = s.curveType < 1 || s.curveType > 5 || s.curveType == 4;
     const double delay = s.delaySamples;
 
-    int stage;
-    if (envelope.releasing)
-        stage = exponentialRelease && envelope.stagePosition > delay ? 2 : -1;
+    enum class Steady { none, waiting, holding };
+    Steady steady = Steady::none;
+    int stage = -1;
+    int end = n;
+    float target = 0.0f, coefficient = 0.0f;
+
+    const auto staysFor = [&] (double frames)
+    {
+        end = (int) std::min ((double) (n - k), frames) + k;
+        stage = 1;
+    };
+
+    if (envelope.stagePosition <= delay && (envelope.releasing || envelope.attacking))
+    {
+        steady = Steady::waiting;
+        staysFor (std::floor (delay - envelope.stagePosition) + 1.0);
+    }
+    else if (envelope.releasing)
+    {
+        if (exponentialRelease)
+        {
+            stage = 2;
+            target = VoiceEnvelope::releaseTarget;
+            coefficient = s.releaseCoefficient;
+        }
+    }
     else if (envelope.attacking)
-        stage = exponentialAttack && envelope.stagePosition > delay ? 0 : -1;
+    {
+        stage = exponentialAttack ? 0 : 3;
+        target = VoiceEnvelope::attackTarget;
+        coefficient = s.attackCoefficient;
+    }
+    else if (s.holdCounter < (std::uint32_t) s.holdSamples)
+    {
+        steady = Steady::holding;
+        staysFor ((double) ((std::uint32_t) s.holdSamples - s.holdCounter));
+    }
     else
-        stage = s.holdCounter >= (std::uint32_t) s.holdSamples ? 1 : -1;
+    {
+        stage = 1;
+        target = s.sustainGain;
+        coefficient = s.decayCoefficient;
+    }
 
     if (stage < 0)
         return 0;
+
+    // Articulation gains that follow a smoothed parameter are read once for the run, while
+    // that parameter rests (each frame would read the same value).
+    float articulationLeft = 1.0f, articulationRight = 1.0f;
+    if (perSampleArticulationGain)
+    {
+        float g, h;
+        if (! configurator->steadyArticulationGain (sampleSlot.sample, g, h))
+            return 0;
+        articulationLeft = g;
+        articulationRight = h * g;
+    }
 
     // The pitch factors of the engine do not change inside a run. When they changed just
     // before it (an event between two runs), the frame path still steps this one frame with
@@ -101,35 +153,57 @@ int VTVoice::renderRunWith (Self& self, float* const* dry, float* const* send, i
         return 0;
     }
 
+    if (steady != Steady::none)
+    {
+        // A level that stays: the approach to itself with a coefficient of 0 keeps it exactly.
+        // The delay before an attack holds the level its first frame sets.
+        if (envelope.attacking && steady == Steady::waiting)
+            envelope.level = 0.0001f;
+        target = envelope.level;
+        coefficient = 0.0f;
+    }
+
     float* const* bus = note.sendFlag ? send : dry;
     float* left = companionMode ? bus[companion == 0 ? 0 : 1] : bus[0];
     float* right = bus[1];
+    const RunGains gains { target, coefficient, articulationLeft, articulationRight };
+    const std::uint32_t note0 = notesStarted;
 
     #define VGK_RUN(st, ch) \
-        (companionMode ? runStage<Self, st, ch, false> (self, span, left, right, k, n) \
-                       : runStage<Self, st, ch, true> (self, span, left, right, k, n))
+        (companionMode ? runStage<Self, st, ch, false> (self, span, gains, left, right, k, end) \
+                       : runStage<Self, st, ch, true> (self, span, gains, left, right, k, end))
 
     int done;
     if (span.channels == 2)
-        done = stage == 0 ? VGK_RUN (0, 2) : (stage == 1 ? VGK_RUN (1, 2) : VGK_RUN (2, 2));
+        done = stage == 0 ? VGK_RUN (0, 2) : (stage == 1 ? VGK_RUN (1, 2) : (stage == 2 ? VGK_RUN (2, 2) : VGK_RUN (3, 2)));
     else
-        done = stage == 0 ? VGK_RUN (0, 1) : (stage == 1 ? VGK_RUN (1, 1) : VGK_RUN (2, 1));
+        done = stage == 0 ? VGK_RUN (0, 1) : (stage == 1 ? VGK_RUN (1, 1) : (stage == 2 ? VGK_RUN (2, 1) : VGK_RUN (3, 1)));
     #undef VGK_RUN
+
+    // The frames counted off the delay or the hold, unless the run ended the note (a stolen
+    // voice may have started its next one).
+    if (playing && notesStarted == note0)
+    {
+        if (steady == Steady::waiting)
+            envelope.stagePosition += (double) done;
+        else if (steady == Steady::holding)
+            s.holdCounter += (std::uint32_t) done;
+    }
 
     blockPathFrames += (std::uint64_t) done;
     return done;
 }
 
 template <class Self, int stage, int numChannels, bool bothSides>
-int VTVoice::runStage (Self& self, const VoiceSpan& span, float* outLeft, float* outRight, int k, int n) noexcept
+int VTVoice::runStage (Self& self, const VoiceSpan& span, const RunGains& run, float* outLeft, float* outRight, int k, int n) noexcept
 {
     using namespace VoiceRunDetail;
 
-    const auto& s = envelope.settings;
-    const float target = stage == 0 ? VoiceEnvelope::attackTarget : (stage == 1 ? s.sustainGain : VoiceEnvelope::releaseTarget);
-    const float coefficient = stage == 0 ? s.attackCoefficient : (stage == 1 ? s.decayCoefficient : s.releaseCoefficient);
+    const float target = run.target;
+    const float coefficient = run.coefficient;
     const float sampleGain = sampleSlot.sample->getEffectiveGain();
-    const float gainLeft = noteGainLeft * sampleGain, gainRight = noteGainRight * sampleGain;
+    const float gainLeft = noteGainLeft * sampleGain * run.articulationLeft;
+    const float gainRight = noteGainRight * sampleGain * run.articulationRight;
     const double step = increment;
     const double end = stopsAtEnd ? (double) note.endPosition : HUGE_VAL;
     const double limit = std::min (end, span.limit);
@@ -146,6 +220,26 @@ int VTVoice::runStage (Self& self, const VoiceSpan& span, float* outLeft, float*
     float level = envelope.level;
     const int first = k;
 
+    // A curved attack (stage 3) computes each level from the stage position, as the envelope
+    // does frame by frame.
+    auto& s = envelope.settings;
+    double stagePos = envelope.stagePosition;
+    float progress = envelope.curveProgress;
+    const int curve = s.curveType;
+    const float shape = s.curveShape;
+    const double delay = s.delaySamples;
+    const double attackLength = (double) s.attackLength;
+    const double attackEnd = attackLength + delay;
+    const auto keepEnvelope = [&]
+    {
+        envelope.level = level;
+        if constexpr (stage == 3)
+        {
+            envelope.stagePosition = stagePos;
+            envelope.curveProgress = progress;
+        }
+    };
+
    #if defined(__SSE2__)
     // Where two frames at once may be read: from the first position whose left neighbour
     // lies in the span, while the step after the pair stays below both the span's last
@@ -160,7 +254,7 @@ int VTVoice::runStage (Self& self, const VoiceSpan& span, float* outLeft, float*
     for (; k < n; ++k)
     {
        #if defined(__SSE2__)
-        if constexpr (numChannels == 1)
+        if constexpr (numChannels == 1 && stage != 3)
         {
             // Mono: four frames at once while nothing happens at any of them (no stage
             // change, no boundary, all inside the span and between frames). The positions
@@ -203,7 +297,7 @@ int VTVoice::runStage (Self& self, const VoiceSpan& span, float* outLeft, float*
                 break;
         }
 
-        if constexpr (numChannels == 2 && bothSides)
+        if constexpr (numChannels == 2 && bothSides && stage != 3)
         {
             // Two frames at once while nothing happens at either: no stage change, no
             // boundary, both inside the span and between frames.
@@ -249,7 +343,30 @@ int VTVoice::runStage (Self& self, const VoiceSpan& span, float* outLeft, float*
         const std::int64_t j = i + shift;
 
         // The envelope step does not depend on the frame: take it first.
-        level += (target - level) * coefficient;
+        bool attackDone = false;
+        if constexpr (stage == 3)
+        {
+            const double at = stagePos;
+            const float t = (float) ((stagePos - delay) / attackLength);
+            if (curve == 1)
+                level = t * t;
+            else if (curve == 3)
+                level = t;
+            else
+            {
+                progress = t;
+                level = (shape + 1.0f) * t / (shape * t + 1.0f);
+            }
+            stagePos += 1.0;
+
+            if (level > 1.0f || level == 1.0f || at >= attackEnd)
+            {
+                level = 1.0f;
+                attackDone = true;
+            }
+        }
+        else
+            level += (target - level) * coefficient;
 
         if constexpr (stage != 0)
         {
@@ -257,14 +374,13 @@ int VTVoice::runStage (Self& self, const VoiceSpan& span, float* outLeft, float*
             {
                 // The frame at which the envelope ends stays silent (a stolen voice starts
                 // its next note on the frame after it).
-                envelope.level = level;
+                keepEnvelope();
                 position = pos;
                 stop();
                 return k + 1 - first;
             }
         }
 
-        bool attackDone = false;
         if constexpr (stage == 0)
         {
             if (level > 1.0f)
@@ -322,7 +438,7 @@ int VTVoice::runStage (Self& self, const VoiceSpan& span, float* outLeft, float*
         {
             // Out of the span: the voice moves on (loop, next block) as its frame path
             // would, and the next run starts from there.
-            envelope.level = level;
+            keepEnvelope();
             position = pos;
             self.afterStep();
 
@@ -332,7 +448,7 @@ int VTVoice::runStage (Self& self, const VoiceSpan& span, float* outLeft, float*
                 return k + 1 - first;
             }
 
-            if constexpr (stage == 0)
+            if constexpr (stage == 0 || stage == 3)
             {
                 if (attackDone)
                 {
@@ -344,11 +460,11 @@ int VTVoice::runStage (Self& self, const VoiceSpan& span, float* outLeft, float*
             return k + 1 - first;
         }
 
-        if constexpr (stage == 0)
+        if constexpr (stage == 0 || stage == 3)
         {
             if (attackDone)
             {
-                envelope.level = level;
+                keepEnvelope();
                 envelope.stagePosition = 1.0;
                 envelope.attacking = false;
                 position = pos;
@@ -357,7 +473,7 @@ int VTVoice::runStage (Self& self, const VoiceSpan& span, float* outLeft, float*
         }
     }
 
-    envelope.level = level;
+    keepEnvelope();
     position = pos;
     return k - first;
 }

@@ -192,9 +192,16 @@ public:
         float parameter goes through this, so every read advances the smoother. */
     float smoothNext() noexcept
     {
-        smoothedValue = target->load (std::memory_order_relaxed) * smoothingCoefficient
-                        - feedbackCoefficient * smoothedValue;
+        smoothedValue = nextSmoothedValue();
         return smoothedValue;
+    }
+
+    /** What the next smoother step would give, without taking it. Equal to
+        getSmoothedValue() once the smoother has settled on its target: reads from then on
+        change nothing until the target moves. */
+    float nextSmoothedValue() const noexcept
+    {
+        return target->load (std::memory_order_relaxed) * smoothingCoefficient - feedbackCoefficient * smoothedValue;
     }
 
     /** The last smoother output, without stepping. */

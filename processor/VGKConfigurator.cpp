@@ -43,6 +43,27 @@ namespace
         g = 1.0f;
         return true;
     }
+
+    /** The smoothed parameter behind the changing articulation gains: g = its smoothed value
+        x scale, h = right; index -1 when the articulation's gains are constant. */
+    struct SmoothedGain
+    {
+        int index = -1;
+        float scale = 1.0f;
+        float right = 1.0f;
+    };
+
+    constexpr SmoothedGain smoothedGainOf (int id) noexcept
+    {
+        if (in (id, 0, 5))                                              return { 10, 0.5f, 1.25f };
+        if (in (id, 6, 11))                                             return { 11, 1.0f, 1.25f };
+        if (in (id, 12, 14) || id == 33 || id == 73 || id == 74)       return { 8, 1.0f, 1.0f };
+        if (in (id, 34, 39))                                            return { 7, 1.0f, 1.0f };
+        if (in (id, 40, 45))                                            return { 9, 1.25f, 1.0f };
+        if (id == 46 || id == 47)                                       return { 8, 1.25f, 1.25f };
+        if (in (id, 93, 97))                                            return { 23, 1.0f, 1.0f };
+        return {};
+    }
 }
 
 VGKConfigurator::VGKConfigurator (VTSamplerEngine& engine_, VQGParameterList& parameters_)
@@ -248,17 +269,44 @@ void VGKConfigurator::voiceGainForArticulation (float& left, float& right, const
     const int id = sample != nullptr ? sample->getArticulationId() : -1;
     float g = 1.0f, h = 1.0f;
 
-    if (in (id, 0, 5))                                              { g = smoothed (10) * 0.5f; h = 1.25f; }
-    else if (in (id, 6, 11))                                        { g = smoothed (11); h = 1.25f; }
-    else if (in (id, 12, 14) || id == 33 || id == 73 || id == 74)  { g = smoothed (8); }
-    else if (in (id, 34, 39))                                       { g = smoothed (7); }
-    else if (in (id, 40, 45))                                       { g = smoothed (9) * 1.25f; }
-    else if (id == 46 || id == 47)                                  { g = smoothed (8) * 1.25f; h = 1.25f; }
-    else if (in (id, 93, 97))                                       { g = smoothed (23); }
-    else                                                            constantGains (id, g, h);
+    const auto source = smoothedGainOf (id);
+    if (source.index >= 0)
+    {
+        g = smoothed (source.index) * source.scale;
+        h = source.right;
+    }
+    else
+        constantGains (id, g, h);
 
     left *= g;
     right *= h * g;
+}
+
+bool VGKConfigurator::steadyArticulationGain (const Sample* sample, float& g, float& h) noexcept
+{
+    const int id = sample != nullptr ? sample->getArticulationId() : -1;
+    const auto source = smoothedGainOf (id);
+    if (source.index < 0)
+    {
+        constantGains (id, g, h);
+        return true;
+    }
+
+    // A smoother still on its way to its target moves with every read: the voices read it
+    // frame by frame until it has settled.
+    float v;
+    if (const VTParamFloat* p = floats[source.index])
+    {
+        v = p->getSmoothedValue();
+        if (p->nextSmoothedValue() != v)
+            return false;
+    }
+    else
+        v = value (source.index);
+
+    g = v * source.scale;
+    h = source.right;
+    return true;
 }
 
 void VGKConfigurator::processOutputFrame (float& left, float& right) noexcept

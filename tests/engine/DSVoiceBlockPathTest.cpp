@@ -2,7 +2,8 @@
 // or a stream buffer) against its frame path (one frame per call), over the places where a
 // run must end or hand over: stream buffer crossings, cue blocks, loops read across by the
 // disk thread, releases, pitch ratios above and below 1, frames that fall exactly on a sample,
-// the end of the sample, waits before the start, and samples held in memory.
+// the end of the sample, waits before the start, delays before the attack and the release, the
+// hold, and samples held in memory.
 
 #include "StreamingTestSupport.h"
 
@@ -39,6 +40,7 @@ struct Case
     double startPosition;
     bool streaming = true;
     bool purgeAtStart = false;
+    float delay = 0.0f, hold = 0.0f;   // seconds
 };
 
 constexpr int B = 1024;
@@ -76,6 +78,8 @@ public:
         s.decayTime = c.decay;
         s.sustainLevel = c.sustain;
         s.releaseTime = c.release;
+        s.delayTime = c.delay;
+        s.holdTime = c.hold;
         SampleSlot slot;
         slot.sample = sample;
         slot.nextFileFrame = slot.endFrame = sample->getHeadFrames();
@@ -160,6 +164,9 @@ TEST (VTDSVoice, TheBlockPathRendersExactlyWhatTheFramePathRenders)
         { "starts inside the head",       2, 30000,  0,    0,     0,    0,   -3, 48000,  0,   0.01f, 0.2f, -6.0f,  0.05f, 9000,  517.25 },
         { "sample held in memory",        2, 30000,  1,    4000,  20000, 0,  6,  48000,  0,   0.01f, 0.2f, -6.0f,  0.05f, 22000, 0.0, false },
         { "nothing preloaded",            2, 30000,  0,    0,     0,    0,   2,  48000,  0,   0.01f, 0.2f, -6.0f,  0.05f, 9000,  0.0, true, true },
+        { "delays and a hold",            2, 30000,  0,    0,     0,    0,   2,  48000,  0,   0.01f, 0.2f, -6.0f,  0.05f, 9000,  0.0, true, false, 0.03f, 0.04f },
+        { "mono delays and a hold",       1, 60000,  0,    0,     0,    0,   -4, 44100,  0,   0.01f, 0.2f, -6.0f,  0.1f,  12000, 0.0, true, false, 0.011f, 0.025f },
+        { "delay before a shaped attack", 2, 30000,  0,    0,     0,    0,   1,  48000,  4,   0.02f, 0.1f, -12.0f, 0.03f, 8000,  0.0, true, false, 0.02f, 0.01f },
     };
 
     for (const auto& c : cases)
@@ -193,7 +200,7 @@ TEST (VTDSVoice, TheBlockPathRendersExactlyWhatTheFramePathRenders)
         EXPECT_EQ (expected.underruns, 0u);
         EXPECT_EQ (actual.underruns, 0u);
         EXPECT_EQ (expected.blockPathFrames, 0u);
-        // Most frames went through the runs (the shaped attack and the wait go frame by frame).
+        // Most frames went through the runs (the wait before the start goes frame by frame).
         EXPECT_GT (actual.blockPathFrames, 2000u);
     }
 }

@@ -490,3 +490,86 @@ TEST (VGKConfigurator, VoiceEventsChangeReleasesOfSoundingVoices)
     EXPECT_FALSE (note->envelope.settings.longRelease);
     EXPECT_EQ (note->envelope.settings.releaseLength, (std::uint64_t) (r * 0.3f));
 }
+
+TEST (VGKConfigurator, ArticulationGainsAtRestAreReadOncePerRun)
+{
+    // A sustained note whose gain follows smoothed parameter 10: frame by frame against the
+    // block path, in two rigs of their own (each voice alone steps its smoother), while the
+    // parameter rests, glides to a new value and rests again.
+    struct Side
+    {
+        ConfiguratorRig rig;
+        VTMemoryVoice voice { &rig.engine, &rig.listener };
+        std::vector<float> left = std::vector<float> (24000), right = std::vector<float> (24000);
+
+        Side()
+        {
+            rig.set (10, 0.8f);
+            SampleSlot slot;
+            slot.sample = rig.sample (2);
+            NoteSettings note;
+            note.key = 60;
+            note.velocity = 100.0f;
+            note.transpose = 3;
+            EnvelopeSettings envelope;
+            envelope.attackTime = 0.002f;
+            envelope.decayTime = 0.2f;
+            envelope.sustainLevel = -6.0f;
+            envelope.releaseTime = 0.05f;
+            envelope.holdTime = 0.01f;
+            EXPECT_TRUE (voice.start (slot, note, envelope, 0, 0));
+        }
+    };
+
+    Side frames, blocks;
+    auto* smoother = dynamic_cast<VTParamFloat*> (blocks.rig.parameters.getParameter (10));
+    ASSERT_NE (smoother, nullptr);
+
+    float g = 0.0f, h = 0.0f;
+    const Sample* sample = blocks.rig.sample (2);
+    int block = 0;
+    for (int done = 0; done < 24000; done += 200, ++block)
+    {
+        if (done == 6000)
+            for (Side* side : { &frames, &blocks })
+                side->rig.parameters.parameterChanged (10, 0.4f);   // the smoother glides from here
+
+        if (done == 6000)
+            EXPECT_FALSE (blocks.rig.configurator.steadyArticulationGain (sample, g, h)) << "a moving smoother is read frame by frame";
+        if (done == 18000)
+        {
+            // Settled: the gain is what a read would give, and asking took no step.
+            const float before = smoother->getSmoothedValue();
+            ASSERT_TRUE (blocks.rig.configurator.steadyArticulationGain (sample, g, h));
+            EXPECT_EQ (smoother->getSmoothedValue(), before);
+            float left = 1.0f, right = 1.0f;
+            blocks.rig.configurator.voiceGainForArticulation (left, right, sample, nullptr);
+            EXPECT_EQ (left, g);
+            EXPECT_EQ (right, h * g);
+            EXPECT_NEAR (g, 0.2f, 1e-5f);
+        }
+        if (done == 21000)
+            for (Side* side : { &frames, &blocks })
+                side->voice.startRelease();
+
+        for (int i = 0; i < 200; ++i)
+            frames.voice.renderSample (frames.left[(size_t) (done + i)], frames.right[(size_t) (done + i)]);
+
+        std::vector<float> sendLeft (200), sendRight (200);
+        float* dry[2] = { blocks.left.data() + done, blocks.right.data() + done };
+        float* send[2] = { sendLeft.data(), sendRight.data() };
+        blocks.voice.renderBlock (dry, send, 200, false);
+    }
+
+    float peak = 0.0f, worst = 0.0f;
+    for (size_t i = 0; i < frames.left.size(); ++i)
+    {
+        peak = std::max (peak, std::abs (frames.left[i]));
+        worst = std::max ({ worst, std::abs (frames.left[i] - blocks.left[i]), std::abs (frames.right[i] - blocks.right[i]) });
+    }
+    EXPECT_GT (peak, 0.05f) << "the voice must sound";
+    EXPECT_LT (worst, 1.0e-6f);
+    EXPECT_EQ (frames.voice.getBlockPathFrames(), 0u);
+    EXPECT_GT (blocks.voice.getBlockPathFrames(), 12000u) << "the frames at rest go through the runs";
+    EXPECT_EQ (frames.voice.playing, blocks.voice.playing);
+}
