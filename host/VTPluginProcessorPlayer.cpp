@@ -37,7 +37,10 @@ bool VTPluginProcessorPlayer::detachProcessor (int timeLimitMilliseconds)
     while (insideModule.load())
     {
         if (juce::Time::getMillisecondCounterHiRes() >= deadline)
+        {
+            stuck.store (true);
             return false;
+        }
         juce::Thread::sleep (1);
     }
     setProcessor (nullptr); // no callback holds the base player's lock now
@@ -58,6 +61,7 @@ void VTPluginProcessorPlayer::audioDeviceIOCallbackWithContext (const float* con
             if (outputs[c] != nullptr)
                 juce::FloatVectorOperations::clear (outputs[c], numSamples);
     insideModule.store (false);
+    stuck.store (false);
     const float g = gain.load (std::memory_order_relaxed);
     if (g != 1.0f)
         for (int c = 0; c < numOutputs; ++c)

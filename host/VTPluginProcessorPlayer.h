@@ -62,7 +62,7 @@ public:
 
     /** A module's audio callback did not return within a detach's time limit and still has
         not; it may return later, which ends this state. */
-    bool isStuck() const noexcept { return ! gateOpen.load() && insideModule.load(); }
+    bool isStuck() const noexcept { return stuck.load() && insideModule.load(); }
 
 private:
     std::atomic<double> tempo;
@@ -70,6 +70,10 @@ private:
     std::atomic<float> gain { 1.0f };
     std::atomic<bool> gateOpen { true };      // the callback may call the module
     std::atomic<bool> insideModule { false }; // a callback is at or past the gate
+    // A detach gave up on a callback inside the module. Cleared by the next callback that gets
+    // past the module (there is one audio thread, so the stuck one has returned by then): a
+    // callback that only passes the closed gate is not a module that stopped answering.
+    std::atomic<bool> stuck { false };
 
     JUCE_DECLARE_NON_COPYABLE (VTPluginProcessorPlayer)
 };

@@ -381,6 +381,12 @@ TEST (PluginProcessorPlayer, LettingGoOfAModuleThatStoppedAnsweringWaitsOnlyUpTo
     EXPECT_EQ (player.getCurrentProcessor(), nullptr);
     EXPECT_FALSE (player.isStuck());
     const int blocksWhileDetached = module.blocks;
+    // The callbacks go on past the closed gate without calling the module: that is not a
+    // module that stopped answering, however often the host asks while one passes.
+    int stuckReadings = 0;
+    for (int i = 0; i < 200000; ++i)
+        stuckReadings += player.isStuck() ? 1 : 0;
+    EXPECT_EQ (stuckReadings, 0);
     juce::Thread::sleep (20);
     EXPECT_EQ (module.blocks, blocksWhileDetached);   // a detached module is not called
     ASSERT_TRUE (player.attachProcessor (&module));
