@@ -147,7 +147,7 @@ void VTMidiKeyboardV1::drawBlackNote (int note, juce::Graphics& g, juce::Rectang
 void VTMidiKeyboardV1::mouseMove (const juce::MouseEvent& e)
 {
     SkinnableMidiKeyboard::mouseMove (e);
-    const int note = getNoteAtPosition (e.position);
+    const int note = getNoteAndVelocityAtPosition (e.position).note;
     const int index = note - getRangeStart();
     hoveredKeyIndex = note >= 0 && index >= 0 && index < 84 ? index : -1;
 }

@@ -51,7 +51,6 @@ void VTRiffPanel::updateSelectionControls (bool notesMode, bool noRecurse)
 
     hideControllerControls();
     const bool tone = n != nullptr && n->isToneNote() && ! s;
-    const bool fx = n != nullptr && n->elementType == riffElementFxNote && ! s;
     const bool chordStrum = s && k->getStrumType() < 2;
     if (n != nullptr && ! s)
     {

@@ -73,7 +73,9 @@ TEST_F (ChordMap, GeometryOfMarkersAndCells)
         const auto m = VTChordMap::fingerMarkerFor (c.string, c.fret);
         EXPECT_EQ (m.visible, c.visible) << c.string << "/" << c.fret;
         if (c.visible)
+        {
             EXPECT_EQ (juce::Point<int> (m.x, m.y), juce::Point<int> (c.x, c.y));
+        }
     }
 
     const std::pair<int, int> frets[] = { { -1, -1 }, { 0, 0 }, { 19, 0 }, { 20, 1 }, { 41, 1 }, { 42, 2 }, { 481, 23 }, { 482, 24 }, { 700, 24 } };

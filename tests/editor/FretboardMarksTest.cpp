@@ -113,7 +113,9 @@ TEST_F (FretboardMarks, EverySoundingCellShowsALitMarkAtBothScalesEvenUnderTheCa
         // A silent cell beside them is not marked.
         for (int s = 0; s < 6; ++s)
             if (! p->getControlModule().getFretCell (s, 15).lit)
+            {
                 EXPECT_EQ (countPixelsNear (image, scaled (VQGFretBoard::markBounds (s, 15), scale), lit, 12), 0) << s;
+            }
     }
 }
 

@@ -319,7 +319,9 @@ TEST_F (TabPlayerTest, BendCurve)
         EXPECT_EQ (VTTabBendModule::valueAt (*c.points, c.t, scale, value, finished), c.computes) << c.t;
         EXPECT_EQ (finished, c.finished) << c.t;
         if (c.computes)
+        {
             EXPECT_NEAR (value, c.value, 1.0e-5f) << c.t;
+        }
     }
     EXPECT_NEAR ((std::exp (304.0 / 600.0 * std::log (5.0)) - 1.0) / 24.0, 0.0525, 5.0e-4);
 
