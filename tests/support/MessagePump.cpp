@@ -32,10 +32,12 @@ void pumpMessages (int milliseconds)
 
 bool pumpUntil (const std::function<bool()>& condition, int timeoutMilliseconds)
 {
-#if defined(__SANITIZE_THREAD__)
-    // Under the thread sanitizer everything, the software GL driver above all, runs many
-    // times slower: the limits are for a hang, not for speed (never past twice the hang limit).
-    timeoutMilliseconds = std::min (timeoutMilliseconds * 8, std::max (timeoutMilliseconds, 2 * hangMilliseconds));
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+    // Under the thread sanitizer, and in the address-sanitized debug build, everything, the
+    // software GL driver above all, runs many times slower (an effect display that comes to
+    // rest after a note in 6 s of release build takes 7.5 minutes there): the limits are for a
+    // hang, not for speed, so they grow eightfold, never past ten hang limits.
+    timeoutMilliseconds = std::min (timeoutMilliseconds * 8, std::max (timeoutMilliseconds, 10 * hangMilliseconds));
 #endif
     const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMilliseconds;
     while (! condition())
