@@ -164,10 +164,12 @@ void SampleStreamHeader::write (unsigned char* bytes) const noexcept
 
 // ------------------------------------------------------------------------------------------
 
-bool SampleStream::openAt (CompactSampleFile* compactFile, std::uint64_t byteOffset, std::uint64_t framesToSkip)
+bool SampleStream::openAt (CompactSampleFile* compactFile, std::uint64_t byteOffset, std::uint64_t framesToSkip,
+                           unsigned char* aheadBytes, std::size_t aheadCapacity)
 {
     open = false;
     truncated = false;
+    dropReadAhead();
 
     if (compactFile == nullptr || ! compactFile->isOpen())
         return false;
@@ -176,8 +178,13 @@ bool SampleStream::openAt (CompactSampleFile* compactFile, std::uint64_t byteOff
     baseOffset = byteOffset;
     skipFrames = framesToSkip;
 
-    unsigned char bytes[SampleStreamHeader::size];
-    if (compactFile->readAt (byteOffset, bytes, sizeof (bytes)) != sizeof (bytes))
+    unsigned char own[SampleStreamHeader::size];
+    const bool readingAhead = aheadBytes != nullptr && aheadCapacity >= (std::size_t) SampleStreamHeader::size;
+    unsigned char* bytes = readingAhead ? aheadBytes : own;
+    const auto wanted = readingAhead ? aheadCapacity : sizeof (own);
+
+    const auto got = compactFile->readAt (byteOffset, bytes, wanted);
+    if (got < (std::size_t) SampleStreamHeader::size)
         return false;
 
     SampleStreamHeader header;
@@ -215,6 +222,12 @@ bool SampleStream::openAt (CompactSampleFile* compactFile, std::uint64_t byteOff
         dataOffset = (std::uint64_t) SampleStreamHeader::size;
     }
 
+    if (readingAhead)
+    {
+        ahead = aheadBytes;
+        aheadLength = got;
+    }
+
     open = true;
     return true;
 }
@@ -248,8 +261,21 @@ std::int64_t SampleStream::readPlain (float* out, std::int64_t startFrame, std::
 
 std::int64_t SampleStream::readRaw (std::int64_t first, std::int64_t frames, unsigned char* bytes) const
 {
-    const auto offset = baseOffset + dataOffset + (std::uint64_t) first * (std::uint64_t) bytesPerFrame;
-    return (std::int64_t) file->readAt (offset, bytes, (std::size_t) (frames * bytesPerFrame)) / bytesPerFrame;
+    const auto relative = dataOffset + (std::uint64_t) first * (std::uint64_t) bytesPerFrame;
+    const auto length = (std::size_t) (frames * bytesPerFrame);
+
+    // What the loader's first read brought in already, then the rest from the file.
+    std::size_t copied = 0;
+    if (ahead != nullptr && relative < aheadLength)
+    {
+        copied = (std::size_t) std::min<std::uint64_t> (length, aheadLength - relative);
+        std::memcpy (bytes, ahead + relative, copied);
+    }
+
+    if (copied < length)
+        copied += file->readAt (baseOffset + relative + copied, bytes + copied, length - copied);
+
+    return (std::int64_t) (copied / (std::size_t) bytesPerFrame);
 }
 
 std::int64_t SampleStream::readPlainSplit (float* out, std::int64_t startFrame, std::int64_t count,

@@ -47,8 +47,16 @@ public:
 
     SampleStream() = default;
 
-    /** Checks the header at byteOffset; see the class comment for truncation. */
-    bool openAt (CompactSampleFile* file, std::uint64_t byteOffset, std::uint64_t skipFrames);
+    /** Checks the header at byteOffset; see the class comment for truncation. With a
+        read-ahead buffer, the header and up to aheadBytes - 32 bytes after it come in one
+        read into it, and later reads of the stream take what they can from it until
+        dropReadAhead (the loader's reads of the head; the buffer must live until then). */
+    bool openAt (CompactSampleFile* file, std::uint64_t byteOffset, std::uint64_t skipFrames,
+                 unsigned char* ahead = nullptr, std::size_t aheadBytes = 0);
+
+    /** Forgets the read-ahead buffer; every later read goes to the file. Loader thread,
+        before the stream is read anywhere else. */
+    void dropReadAhead() noexcept { ahead = nullptr; aheadLength = 0; }
 
     /** Reads `count` frames from startFrame into out (count x channels floats), crossing the
         loop as the loop mode says. Returns the frame at which reading continues; `delivered`
@@ -119,6 +127,8 @@ private:
     std::int64_t readRaw (std::int64_t first, std::int64_t frames, unsigned char* bytes) const;
 
     CompactSampleFile* file = nullptr;
+    const unsigned char* ahead = nullptr;   // bytes from baseOffset on, while the loader reads
+    std::uint64_t aheadLength = 0;
     std::uint64_t baseOffset = 0;
     std::uint64_t skipFrames = 0;
     std::uint64_t dataOffset = 0;
