@@ -163,7 +163,8 @@ void Sample::loadAll()
     std::fill (data.get() + delivered * getChannels(), data.get() + frames * getChannels(), 0.0f);
 }
 
-std::int64_t Sample::readBlock (std::int64_t startFrame, int count, float* out, float* tail, bool allowLoop)
+std::int64_t Sample::readBlock (std::int64_t startFrame, int count, float* out, float* tail, bool allowLoop,
+                               SampleChunkCache* cache)
 {
     const int channels = getChannels();
     std::int64_t delivered = 0, tailDelivered = 0;
@@ -173,7 +174,7 @@ std::int64_t Sample::readBlock (std::int64_t startFrame, int count, float* out, 
     // where the loop allows.
     if (tail != nullptr)
         next = stream.readFramesWithTail (out, startFrame, count, tail, tailFrames, record.useLoop, record.loopStart,
-                                          record.loopEnd, allowLoop, &delivered, &tailDelivered);
+                                          record.loopEnd, allowLoop, &delivered, &tailDelivered, cache);
     else
         next = stream.readFrames (out, startFrame, count, record.useLoop, record.loopStart,
                                   record.loopEnd, allowLoop, &delivered);

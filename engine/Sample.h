@@ -144,8 +144,10 @@ public:
 
     /** Reads `count` frames from startFrame into out (count x channels floats) and the 2
         frames after them into tail (2 x channels floats); undelivered frames are zero.
-        Returns the frame after the block (across the loop when allowed). */
-    std::int64_t readBlock (std::int64_t startFrame, int count, float* out, float* tail, bool allowLoop);
+        Returns the frame after the block (across the loop when allowed); with a chunk cache
+        (the disk thread's) the bytes come through it. */
+    std::int64_t readBlock (std::int64_t startFrame, int count, float* out, float* tail, bool allowLoop,
+                            SampleChunkCache* cache = nullptr);
 
     /** Reads the head and cue blocks again (whatever purge-at-start says); headFrames kept. */
     void preloadStreaming();

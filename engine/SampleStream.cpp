@@ -1,6 +1,7 @@
 #include "engine/SampleStream.h"
 
 #include "engine/CompactSampleFile.h"
+#include "engine/SampleChunkCache.h"
 
 #include <algorithm>
 #include <atomic>
@@ -259,7 +260,8 @@ std::int64_t SampleStream::readPlain (float* out, std::int64_t startFrame, std::
     return readPlainSplit (out, startFrame, count, nullptr, 0, buffers);
 }
 
-std::int64_t SampleStream::readRaw (std::int64_t first, std::int64_t frames, unsigned char* bytes) const
+std::int64_t SampleStream::readRaw (std::int64_t first, std::int64_t frames, unsigned char* bytes,
+                                    SampleChunkCache* cache) const
 {
     const auto relative = dataOffset + (std::uint64_t) first * (std::uint64_t) bytesPerFrame;
     const auto length = (std::size_t) (frames * bytesPerFrame);
@@ -273,7 +275,11 @@ std::int64_t SampleStream::readRaw (std::int64_t first, std::int64_t frames, uns
     }
 
     if (copied < length)
-        copied += file->readAt (baseOffset + relative + copied, bytes + copied, length - copied);
+    {
+        const auto at = baseOffset + relative + copied;
+        copied += cache != nullptr ? cache->read (*file, at, bytes + copied, length - copied)
+                                   : file->readAt (at, bytes + copied, length - copied);
+    }
 
     return (std::int64_t) (copied / (std::size_t) bytesPerFrame);
 }
@@ -327,7 +333,7 @@ std::int64_t SampleStream::readPlainSplit (float* out, std::int64_t startFrame, 
     while (done < total)
     {
         const auto frames = std::min (framesPerChunk, total - done);
-        const auto framesRead = readRaw (startFrame + done, frames, staging);
+        const auto framesRead = readRaw (startFrame + done, frames, staging, buffers.cache);
 
         convertTo (staging, done, framesRead);
 
@@ -435,7 +441,8 @@ std::int64_t SampleStream::readFramesWith (float* out, std::int64_t startFrame, 
 std::int64_t SampleStream::readFramesWithTail (float* out, std::int64_t startFrame, std::int64_t count,
                                                float* tail, std::int64_t tailCount,
                                                int loopMode, std::int64_t loopStart, std::int64_t loopEnd,
-                                               bool allowLoop, std::int64_t* delivered, std::int64_t* tailDelivered) const
+                                               bool allowLoop, std::int64_t* delivered, std::int64_t* tailDelivered,
+                                               SampleChunkCache* cache) const
 {
     *delivered = 0;
     *tailDelivered = 0;
@@ -452,7 +459,7 @@ std::int64_t SampleStream::readFramesWithTail (float* out, std::int64_t startFra
     const bool beforeFade = startFrame + count + std::max<std::int64_t> (tailCount, 0) < loopEnd - crossfadeFrames;
 
     ScratchLease lease;
-    ReadBuffers buffers { lease.get().staging.data(), lease.get().crossfade.data(), nullptr };
+    ReadBuffers buffers { lease.get().staging.data(), lease.get().crossfade.data(), nullptr, cache };
 
     if (! loopIgnored && ! beforeFade)
     {
@@ -484,7 +491,7 @@ std::int64_t SampleStream::readFramesWithTail (float* out, std::int64_t startFra
                 auto& stretch = window.stretches[window.count++];
                 stretch.first = firsts[k];
                 stretch.bytes = bytes;
-                stretch.frames = ends[k] > firsts[k] ? readRaw (firsts[k], ends[k] - firsts[k], bytes) : 0;
+                stretch.frames = ends[k] > firsts[k] ? readRaw (firsts[k], ends[k] - firsts[k], bytes, cache) : 0;
                 bytes += std::max<std::int64_t> (0, ends[k] - firsts[k]) * bytesPerFrame;
             }
             buffers.window = &window;
