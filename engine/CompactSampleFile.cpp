@@ -1,7 +1,13 @@
 #include "engine/CompactSampleFile.h"
 
+namespace
+{
+    std::atomic<std::uint64_t> lastSerial { 0 };
+}
+
 CompactSampleFile::CompactSampleFile (std::string dbName_, std::string fileName_, std::string fullPath_)
-    : dbName (std::move (dbName_)), fileName (std::move (fileName_)), fullPath (std::move (fullPath_))
+    : dbName (std::move (dbName_)), fileName (std::move (fileName_)), fullPath (std::move (fullPath_)),
+      serial (lastSerial.fetch_add (1, std::memory_order_relaxed) + 1)
 {
 }
 

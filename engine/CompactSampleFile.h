@@ -61,12 +61,17 @@ public:
     /** Reads made through this file so far (each one request to the system; diagnostics). */
     std::uint64_t getReadCount() const noexcept { return reads.load (std::memory_order_relaxed); }
 
+    /** A number no other file of the process has had or will have (never 0): what caches
+        of the file's bytes key them by, as a freed file's address may be another's later. */
+    std::uint64_t getSerial() const noexcept { return serial; }
+
     const std::string& getDbName() const noexcept { return dbName; }
     const std::string& getFileName() const noexcept { return fileName; }
     const std::string& getFullPath() const noexcept { return fullPath; }
 
 private:
     const std::string dbName, fileName, fullPath;
+    const std::uint64_t serial;
     vgk::platform::SharedReadFile file;
     void closeIfUnheld();
 

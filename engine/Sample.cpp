@@ -16,9 +16,10 @@ float Sample::sampleMemoryMB() noexcept
 }
 
 Sample::Sample (const SampleZoneRecord& source, CompactSampleFile* file, std::uint64_t byteOffset,
-                const SampleBuildSettings& settings, const float* groupGain_)
+                const SampleBuildSettings& settings, const float* groupGain_, SampleLoadContext* context)
     : record (source),
       groupGain (groupGain_),
+      loading (context),
       streaming (settings.streaming),
       streamBufferFrames (settings.streamBufferFrames),
       purgeAtStart (settings.purgeAtStart)
@@ -28,22 +29,55 @@ Sample::Sample (const SampleZoneRecord& source, CompactSampleFile* file, std::ui
     sampleId.store (record.sampleId);
     updateEffectiveGain();
 
-    if (! stream.openAt (file, byteOffset, (std::uint64_t) std::max<std::int64_t> (record.skipFrames, 0)))
-        return;
+    const auto skip = (std::uint64_t) std::max<std::int64_t> (record.skipFrames, 0);
+    bool opened = false;
 
-    validateRecord();
-
-    if (! streaming)
-        loadAll();
-    else if (purgeAtStart)
+    if (context != nullptr && streaming && ! purgeAtStart)
     {
-        state.store (1, std::memory_order_release);
-        headFrames.store (0, std::memory_order_release);
+        // The header and the head (and cue blocks) after it in one read.
+        context->firstRead.resize (firstReadBytes (context->bytesPerFrameGuess));
+        opened = stream.openAt (file, byteOffset, skip, context->firstRead.data(), context->firstRead.size());
     }
     else
-        readStreamingBlocks();
+        opened = stream.openAt (file, byteOffset, skip);
 
-    ok = true;
+    if (opened)
+    {
+        validateRecord();
+
+        if (! streaming)
+            loadAll();
+        else if (purgeAtStart)
+        {
+            state.store (1, std::memory_order_release);
+            headFrames.store (0, std::memory_order_release);
+        }
+        else
+            readStreamingBlocks();
+
+        ok = true;
+        if (context != nullptr)
+            context->bytesPerFrameGuess = stream.getBytesPerFrame();
+    }
+
+    // The context's buffer belongs to the next sample: later reads go to the file.
+    stream.dropReadAhead();
+    loading = nullptr;
+}
+
+std::size_t Sample::firstReadBytes (int bytesPerFrame) const noexcept
+{
+    // What readStreamingBlocks reads first: from the skipped frames and the head's start,
+    // the head, the cue blocks the cue point asks for at most, and the look-ahead. Values
+    // from the database are held to a bound; frames past it are read from the file.
+    static constexpr std::int64_t mostFrames = 1 << 18;
+    const std::int64_t b = std::max (streamBufferFrames, 1);
+    const auto bounded = [] (std::int64_t v) { return std::clamp<std::int64_t> (v, 0, mostFrames); };
+
+    const auto cueBlocksAtMost = record.cueStart > 0 ? bounded (record.cueStart) / b + 1 : 0;
+    const auto frames = bounded (record.skipFrames) + bounded (record.headStartFrame)
+                      + std::min (mostFrames, (1 + cueBlocksAtMost) * b) + tailFrames;
+    return (std::size_t) SampleStreamHeader::size + (std::size_t) frames * (std::size_t) std::clamp (bytesPerFrame, 1, 6);
 }
 
 Sample::~Sample()
@@ -96,11 +130,17 @@ SampleBlock::SampleBlock (std::size_t floats)
         heap.reset (new float[std::max<std::size_t> (floats, 1)]);
 }
 
+SampleBlock::SampleBlock (std::size_t floats, std::shared_ptr<vgk::platform::PageArena> from)
+    : arena (std::move (from))
+{
+    carved = arena->take (std::max<std::size_t> (floats, 1));
+}
+
 SampleBlock Sample::allocateBlock (std::int64_t frames)
 {
     // Every caller writes the whole block at once (what the file lacks as silence).
     const auto values = (size_t) std::max<std::int64_t> (frames, 0) * (size_t) std::max (getChannels(), 1);
-    SampleBlock block (values);
+    SampleBlock block = loading != nullptr ? SampleBlock (values, loading->arena) : SampleBlock (values);
     if (values == 0)
         block.get()[0] = 0.0f;
     const auto bytes = (std::int64_t) (values * sizeof (float));
@@ -123,7 +163,8 @@ void Sample::loadAll()
     std::fill (data.get() + delivered * getChannels(), data.get() + frames * getChannels(), 0.0f);
 }
 
-std::int64_t Sample::readBlock (std::int64_t startFrame, int count, float* out, float* tail, bool allowLoop)
+std::int64_t Sample::readBlock (std::int64_t startFrame, int count, float* out, float* tail, bool allowLoop,
+                               SampleChunkCache* cache)
 {
     const int channels = getChannels();
     std::int64_t delivered = 0, tailDelivered = 0;
@@ -133,7 +174,7 @@ std::int64_t Sample::readBlock (std::int64_t startFrame, int count, float* out, 
     // where the loop allows.
     if (tail != nullptr)
         next = stream.readFramesWithTail (out, startFrame, count, tail, tailFrames, record.useLoop, record.loopStart,
-                                          record.loopEnd, allowLoop, &delivered, &tailDelivered);
+                                          record.loopEnd, allowLoop, &delivered, &tailDelivered, cache);
     else
         next = stream.readFrames (out, startFrame, count, record.useLoop, record.loopStart,
                                   record.loopEnd, allowLoop, &delivered);

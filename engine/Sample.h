@@ -2,6 +2,7 @@
 
 #include "engine/SampleStream.h"
 #include "engine/SampleZoneRecord.h"
+#include "platform/PageArena.h"
 #include "platform/ZeroedPages.h"
 
 #include <atomic>
@@ -15,8 +16,9 @@ class CompactSampleFile;
     and more come straight from the system's pages and go back to it when freed: the C
     library keeps freed heap blocks for its own reuse (a thread's arena may keep them for
     good), so a host that closed one instance and opened another held both libraries' worth.
-    Smaller blocks come from the heap, where a page each would be mostly waste. Not zeroed:
-    whoever takes a block writes all of it. */
+    Smaller blocks come from the heap, where a page each would be mostly waste. A block the
+    loader carves from its arena shares the arena's mappings with the rest of the load and
+    keeps the arena alive. Not zeroed: whoever takes a block writes all of it. */
 class SampleBlock
 {
 public:
@@ -24,12 +26,20 @@ public:
 
     SampleBlock() noexcept = default;
     explicit SampleBlock (std::size_t floats);
+    SampleBlock (std::size_t floats, std::shared_ptr<vgk::platform::PageArena> arena);
 
-    float* get() const noexcept { return pages.data() != nullptr ? pages.data() : heap.get(); }
+    float* get() const noexcept
+    {
+        if (carved != nullptr)
+            return carved;
+        return pages.data() != nullptr ? pages.data() : heap.get();
+    }
 
 private:
     vgk::platform::ZeroedPages pages;
     std::unique_ptr<float[]> heap;
+    std::shared_ptr<vgk::platform::PageArena> arena;
+    float* carved = nullptr;
 };
 
 /** How the samples of one load are built (from the loading engine and the settings). */
@@ -38,6 +48,20 @@ struct SampleBuildSettings
     bool streaming = true;           // keep a head (and cue blocks) only; the rest is streamed
     int streamBufferFrames = 4096;   // B, frames per stream buffer, head and cue block
     bool purgeAtStart = false;       // streaming: preload nothing, capture the head on first play
+};
+
+/** What the samples of one load share on the loader thread: the arena their blocks are
+    carved from (one instrument's heads in a few mappings, not one each), and the buffer
+    through which each sample's header and first blocks come in one read.
+
+    Threads: the loader's, for the length of one load; never shared between two loads. */
+struct SampleLoadContext
+{
+    std::shared_ptr<vgk::platform::PageArena> arena = std::make_shared<vgk::platform::PageArena>();
+    std::vector<unsigned char> firstRead;
+    /** Bytes per frame the last stream had: the files of one instrument mostly hold one
+        format, so the first read sizes itself for it (a wrong guess only costs a read). */
+    int bytesPerFrameGuess = 2;
 };
 
 /** One recorded alternate (cycle) of a zone: its record, its stream in a compact file and the
@@ -59,9 +83,12 @@ class Sample
 public:
     static constexpr int tailFrames = 2;
 
-    /** Opens the stream and loads the data. `isOk` tells whether it worked. */
+    /** Opens the stream and loads the data. `isOk` tells whether it worked. With a load
+        context, the data blocks come from its arena and the stream's header and first
+        blocks from one read. */
     Sample (const SampleZoneRecord& record, CompactSampleFile* file, std::uint64_t byteOffset,
-            const SampleBuildSettings& settings, const float* groupGain);
+            const SampleBuildSettings& settings, const float* groupGain,
+            SampleLoadContext* context = nullptr);
     ~Sample();
 
     Sample (const Sample&) = delete;
@@ -117,8 +144,10 @@ public:
 
     /** Reads `count` frames from startFrame into out (count x channels floats) and the 2
         frames after them into tail (2 x channels floats); undelivered frames are zero.
-        Returns the frame after the block (across the loop when allowed). */
-    std::int64_t readBlock (std::int64_t startFrame, int count, float* out, float* tail, bool allowLoop);
+        Returns the frame after the block (across the loop when allowed); with a chunk cache
+        (the disk thread's) the bytes come through it. */
+    std::int64_t readBlock (std::int64_t startFrame, int count, float* out, float* tail, bool allowLoop,
+                            SampleChunkCache* cache = nullptr);
 
     /** Reads the head and cue blocks again (whatever purge-at-start says); headFrames kept. */
     void preloadStreaming();
@@ -160,12 +189,14 @@ public:
 
 private:
     SampleBlock allocateBlock (std::int64_t frames);
+    std::size_t firstReadBytes (int bytesPerFrame) const noexcept;
     void readStreamingBlocks();
     void validateRecord();
 
     SampleZoneRecord record;
     SampleStream stream;
     const float* groupGain = nullptr;
+    SampleLoadContext* loading = nullptr;   // during the constructor only
 
     bool ok = false;
     bool streaming = false;

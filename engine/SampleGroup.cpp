@@ -10,9 +10,10 @@ SampleZone::SampleZone (int id_, int lowKey_, int highKey_, int lowVelocity_, in
 }
 
 bool SampleZone::addSample (const SampleZoneRecord& record, CompactSampleFile* file, std::uint64_t byteOffset,
-                            const SampleBuildSettings& settings, const float* groupGain)
+                            const SampleBuildSettings& settings, const float* groupGain,
+                            SampleLoadContext* context)
 {
-    auto sample = std::make_unique<Sample> (record, file, byteOffset, settings, groupGain);
+    auto sample = std::make_unique<Sample> (record, file, byteOffset, settings, groupGain, context);
     if (! sample->isOk())
         return false;
 

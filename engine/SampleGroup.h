@@ -28,7 +28,8 @@ public:
 
     /** Builds a Sample and appends it when its stream opened; returns whether it did. */
     bool addSample (const SampleZoneRecord& record, CompactSampleFile* file, std::uint64_t byteOffset,
-                    const SampleBuildSettings& settings, const float* groupGain);
+                    const SampleBuildSettings& settings, const float* groupGain,
+                    SampleLoadContext* context = nullptr);
 
     /** Cycle mode 0: rotating round robin with a rotating offset (companion-aware). */
     Sample* nextRoundRobin (bool companionFlag, const Sample* companionSample) noexcept;

@@ -1,6 +1,7 @@
 #include "engine/SampleStream.h"
 
 #include "engine/CompactSampleFile.h"
+#include "engine/SampleChunkCache.h"
 
 #include <algorithm>
 #include <atomic>
@@ -164,10 +165,12 @@ void SampleStreamHeader::write (unsigned char* bytes) const noexcept
 
 // ------------------------------------------------------------------------------------------
 
-bool SampleStream::openAt (CompactSampleFile* compactFile, std::uint64_t byteOffset, std::uint64_t framesToSkip)
+bool SampleStream::openAt (CompactSampleFile* compactFile, std::uint64_t byteOffset, std::uint64_t framesToSkip,
+                           unsigned char* aheadBytes, std::size_t aheadCapacity)
 {
     open = false;
     truncated = false;
+    dropReadAhead();
 
     if (compactFile == nullptr || ! compactFile->isOpen())
         return false;
@@ -176,8 +179,13 @@ bool SampleStream::openAt (CompactSampleFile* compactFile, std::uint64_t byteOff
     baseOffset = byteOffset;
     skipFrames = framesToSkip;
 
-    unsigned char bytes[SampleStreamHeader::size];
-    if (compactFile->readAt (byteOffset, bytes, sizeof (bytes)) != sizeof (bytes))
+    unsigned char own[SampleStreamHeader::size];
+    const bool readingAhead = aheadBytes != nullptr && aheadCapacity >= (std::size_t) SampleStreamHeader::size;
+    unsigned char* bytes = readingAhead ? aheadBytes : own;
+    const auto wanted = readingAhead ? aheadCapacity : sizeof (own);
+
+    const auto got = compactFile->readAt (byteOffset, bytes, wanted);
+    if (got < (std::size_t) SampleStreamHeader::size)
         return false;
 
     SampleStreamHeader header;
@@ -215,6 +223,12 @@ bool SampleStream::openAt (CompactSampleFile* compactFile, std::uint64_t byteOff
         dataOffset = (std::uint64_t) SampleStreamHeader::size;
     }
 
+    if (readingAhead)
+    {
+        ahead = aheadBytes;
+        aheadLength = got;
+    }
+
     open = true;
     return true;
 }
@@ -246,10 +260,28 @@ std::int64_t SampleStream::readPlain (float* out, std::int64_t startFrame, std::
     return readPlainSplit (out, startFrame, count, nullptr, 0, buffers);
 }
 
-std::int64_t SampleStream::readRaw (std::int64_t first, std::int64_t frames, unsigned char* bytes) const
+std::int64_t SampleStream::readRaw (std::int64_t first, std::int64_t frames, unsigned char* bytes,
+                                    SampleChunkCache* cache) const
 {
-    const auto offset = baseOffset + dataOffset + (std::uint64_t) first * (std::uint64_t) bytesPerFrame;
-    return (std::int64_t) file->readAt (offset, bytes, (std::size_t) (frames * bytesPerFrame)) / bytesPerFrame;
+    const auto relative = dataOffset + (std::uint64_t) first * (std::uint64_t) bytesPerFrame;
+    const auto length = (std::size_t) (frames * bytesPerFrame);
+
+    // What the loader's first read brought in already, then the rest from the file.
+    std::size_t copied = 0;
+    if (ahead != nullptr && relative < aheadLength)
+    {
+        copied = (std::size_t) std::min<std::uint64_t> (length, aheadLength - relative);
+        std::memcpy (bytes, ahead + relative, copied);
+    }
+
+    if (copied < length)
+    {
+        const auto at = baseOffset + relative + copied;
+        copied += cache != nullptr ? cache->read (*file, at, bytes + copied, length - copied)
+                                   : file->readAt (at, bytes + copied, length - copied);
+    }
+
+    return (std::int64_t) (copied / (std::size_t) bytesPerFrame);
 }
 
 std::int64_t SampleStream::readPlainSplit (float* out, std::int64_t startFrame, std::int64_t count,
@@ -301,7 +333,7 @@ std::int64_t SampleStream::readPlainSplit (float* out, std::int64_t startFrame, 
     while (done < total)
     {
         const auto frames = std::min (framesPerChunk, total - done);
-        const auto framesRead = readRaw (startFrame + done, frames, staging);
+        const auto framesRead = readRaw (startFrame + done, frames, staging, buffers.cache);
 
         convertTo (staging, done, framesRead);
 
@@ -409,7 +441,8 @@ std::int64_t SampleStream::readFramesWith (float* out, std::int64_t startFrame, 
 std::int64_t SampleStream::readFramesWithTail (float* out, std::int64_t startFrame, std::int64_t count,
                                                float* tail, std::int64_t tailCount,
                                                int loopMode, std::int64_t loopStart, std::int64_t loopEnd,
-                                               bool allowLoop, std::int64_t* delivered, std::int64_t* tailDelivered) const
+                                               bool allowLoop, std::int64_t* delivered, std::int64_t* tailDelivered,
+                                               SampleChunkCache* cache) const
 {
     *delivered = 0;
     *tailDelivered = 0;
@@ -426,7 +459,7 @@ std::int64_t SampleStream::readFramesWithTail (float* out, std::int64_t startFra
     const bool beforeFade = startFrame + count + std::max<std::int64_t> (tailCount, 0) < loopEnd - crossfadeFrames;
 
     ScratchLease lease;
-    ReadBuffers buffers { lease.get().staging.data(), lease.get().crossfade.data(), nullptr };
+    ReadBuffers buffers { lease.get().staging.data(), lease.get().crossfade.data(), nullptr, cache };
 
     if (! loopIgnored && ! beforeFade)
     {
@@ -458,7 +491,7 @@ std::int64_t SampleStream::readFramesWithTail (float* out, std::int64_t startFra
                 auto& stretch = window.stretches[window.count++];
                 stretch.first = firsts[k];
                 stretch.bytes = bytes;
-                stretch.frames = ends[k] > firsts[k] ? readRaw (firsts[k], ends[k] - firsts[k], bytes) : 0;
+                stretch.frames = ends[k] > firsts[k] ? readRaw (firsts[k], ends[k] - firsts[k], bytes, cache) : 0;
                 bytes += std::max<std::int64_t> (0, ends[k] - firsts[k]) * bytesPerFrame;
             }
             buffers.window = &window;

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 class CompactSampleFile;
+class SampleChunkCache;
 
 /** The 32-byte header in front of every sample stream of a compact sample file
     (little-endian): the 18-byte magic "vtwvPleaseDontHack", channels (1 or 2), bytes per
@@ -47,8 +48,16 @@ public:
 
     SampleStream() = default;
 
-    /** Checks the header at byteOffset; see the class comment for truncation. */
-    bool openAt (CompactSampleFile* file, std::uint64_t byteOffset, std::uint64_t skipFrames);
+    /** Checks the header at byteOffset; see the class comment for truncation. With a
+        read-ahead buffer, the header and up to aheadBytes - 32 bytes after it come in one
+        read into it, and later reads of the stream take what they can from it until
+        dropReadAhead (the loader's reads of the head; the buffer must live until then). */
+    bool openAt (CompactSampleFile* file, std::uint64_t byteOffset, std::uint64_t skipFrames,
+                 unsigned char* ahead = nullptr, std::size_t aheadBytes = 0);
+
+    /** Forgets the read-ahead buffer; every later read goes to the file. Loader thread,
+        before the stream is read anywhere else. */
+    void dropReadAhead() noexcept { ahead = nullptr; aheadLength = 0; }
 
     /** Reads `count` frames from startFrame into out (count x channels floats), crossing the
         loop as the loop mode says. Returns the frame at which reading continues; `delivered`
@@ -60,11 +69,13 @@ public:
     /** readFrames of `count` frames into out, then of `tailCount` frames from where it
         continues into tail (when it delivered any), as two calls would; away from the loop's
         end and its crossfade both come from one positional read. `tailDelivered` receives
-        the frames written to tail. */
+        the frames written to tail. With a chunk cache (the disk thread's), the bytes come
+        through it. */
     std::int64_t readFramesWithTail (float* out, std::int64_t startFrame, std::int64_t count,
                                      float* tail, std::int64_t tailCount,
                                      int loopMode, std::int64_t loopStart, std::int64_t loopEnd,
-                                     bool allowLoop, std::int64_t* delivered, std::int64_t* tailDelivered) const;
+                                     bool allowLoop, std::int64_t* delivered, std::int64_t* tailDelivered,
+                                     SampleChunkCache* cache = nullptr) const;
 
     bool isOpen() const noexcept { return open; }
     bool isTruncated() const noexcept { return truncated; }
@@ -103,6 +114,7 @@ private:
         unsigned char* staging = nullptr;
         float* fade = nullptr;
         const ReadWindow* window = nullptr;
+        SampleChunkCache* cache = nullptr;
     };
 
     std::int64_t readFramesWith (float* out, std::int64_t startFrame, std::int64_t count,
@@ -116,9 +128,11 @@ private:
     void applyCrossfade (float* out, std::int64_t blockStart, std::int64_t blockFrames,
                          std::int64_t loopStart, std::int64_t loopEnd, const ReadBuffers& buffers) const;
     /** Reads frames [first, first + frames) raw into bytes; returns the frames read. */
-    std::int64_t readRaw (std::int64_t first, std::int64_t frames, unsigned char* bytes) const;
+    std::int64_t readRaw (std::int64_t first, std::int64_t frames, unsigned char* bytes, SampleChunkCache* cache) const;
 
     CompactSampleFile* file = nullptr;
+    const unsigned char* ahead = nullptr;   // bytes from baseOffset on, while the loader reads
+    std::uint64_t aheadLength = 0;
     std::uint64_t baseOffset = 0;
     std::uint64_t skipFrames = 0;
     std::uint64_t dataOffset = 0;

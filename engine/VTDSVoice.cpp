@@ -631,7 +631,8 @@ std::int64_t VTDSVoice::refill (int buffer, Sample& sample, std::uint64_t word, 
     const auto b = (size_t) buffer;
     blockTag[b].store (0, std::memory_order_release);
 
-    const auto next = sample.readBlock (fileFrame, bufferFrames, buffers[b], bufferTails[b], true);
+    const auto next = sample.readBlock (fileFrame, bufferFrames, buffers[b], bufferTails[b], true,
+                                        streamer != nullptr ? &streamer->getChunkCache() : nullptr);
 
     // A note that ended or changed meanwhile gets nothing more. Were the tag published all
     // the same, it would name the old note, which the voice no longer accepts.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/SampleChunkCache.h"
 #include "platform/CountingSemaphore.h"
 #include "platform/EventCounter.h"
 
@@ -113,6 +114,9 @@ public:
         sleeps on it instead of polling. */
     vgk::platform::EventCounter& getWakeUpsHandled() noexcept { return wakeUpsHandled; }
 
+    /** The bytes the refills read last, shared by every voice this streamer serves. */
+    SampleChunkCache& getChunkCache() noexcept { return chunkCache; }
+
     /** Whether the calling thread is this streamer's disk thread. */
     bool isDiskThread() const noexcept;
 
@@ -146,6 +150,7 @@ private:
     std::atomic<std::uint64_t> passes { 0 };
     std::atomic<std::uint64_t> wakeCalls { 0 };
     vgk::platform::EventCounter wakeUpsHandled;
+    SampleChunkCache chunkCache;
 
     mutable std::mutex passLock;       // held for a pass and for applying the queue
     std::vector<VTSamplerEngine*> engines;

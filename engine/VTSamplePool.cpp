@@ -360,6 +360,8 @@ InstrumentLoadResult VTSamplePool::readDescription (const std::string& path, int
     }
 
     const SampleBuildSettings settings { options.streaming, std::clamp (streamBufferFrames, 1, maximumStreamBufferFrames), options.purgeAtStart };
+    // The instrument's sample blocks share a few mappings (freed with the last sample).
+    SampleLoadContext loadContext;
 
     for (auto& list : lists)
     {
@@ -399,7 +401,7 @@ InstrumentLoadResult VTSamplePool::readDescription (const std::string& path, int
                 continue;
             }
 
-            if (! zone->addSample (entry.record, file, (std::uint64_t) entry.offset, settings, &entry.group->gain))
+            if (! zone->addSample (entry.record, file, (std::uint64_t) entry.offset, settings, &entry.group->gain, &loadContext))
             {
                 file->release();
                 result.warnings.push_back ("sample " + std::to_string (entry.record.sampleId) + " does not open in " + list.first);

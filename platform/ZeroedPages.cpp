@@ -21,13 +21,24 @@ std::size_t ZeroedPages::mappingsMade() noexcept
     return mappings.load (std::memory_order_relaxed);
 }
 
-ZeroedPages::ZeroedPages (std::size_t n) : count (n)
+ZeroedPages::ZeroedPages (std::size_t n)
 {
+    map (n, 0);
+}
+
+ZeroedPages::ZeroedPages (std::size_t n, Populate)
+{
+    map (n, MAP_POPULATE);
+}
+
+void ZeroedPages::map (std::size_t n, int extraFlags)
+{
+    count = n;
     if (n == 0)
         return;
 
     const std::size_t bytes = n * sizeof (float);
-    void* pages = ::mmap (nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void* pages = ::mmap (nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | extraFlags, -1, 0);
     if (pages != MAP_FAILED)
     {
         floats = static_cast<float*> (pages);

@@ -19,8 +19,14 @@ namespace vgk::platform
 class ZeroedPages
 {
 public:
+    enum Populate { populate };
+
     ZeroedPages() noexcept = default;
     explicit ZeroedPages (std::size_t count);
+
+    /** The same, with every page made resident by the one system call that maps them: for a
+        block that is written whole at once, this is much cheaper than a page fault per page. */
+    ZeroedPages (std::size_t count, Populate);
     ~ZeroedPages();
 
     ZeroedPages (ZeroedPages&& other) noexcept;
@@ -36,6 +42,7 @@ public:
     float& operator[] (std::size_t i) const noexcept { return floats[i]; }
 
 private:
+    void map (std::size_t n, int extraFlags);
     void release() noexcept;
 
     float* floats = nullptr;

@@ -1,6 +1,7 @@
 #include "editor/settings/SystemPage.h"
 
 #include "editor/settings/SettingsPageKit.h"
+#include "engine/SampleChunkCache.h"
 #include "engine/VTSamplePool.h"
 #include "engine/VTSamplerEngine.h"
 #include "platform/UserValueStore.h"
@@ -134,7 +135,8 @@ juce::String SystemPage::samplePathKey()
 void SystemPage::timerCallback()
 {
     const float engineMB = engine != nullptr ? engine->streamBufferMB.load (std::memory_order_relaxed) : 0.0f;
-    memoryLabel->setText (memoryText (VTSamplePool::sampleMemoryMB() + engineMB), juce::dontSendNotification);
+    const float sampleMB = VTSamplePool::sampleMemoryMB() + SampleChunkCache::residentMegabytes();
+    memoryLabel->setText (memoryText (sampleMB + engineMB), juce::dontSendNotification);
     const int voices = engine != nullptr ? engine->getActiveVoiceCount() : 0;
     voicesLabel->setText (juce::String (voices), juce::dontSendNotification);
 

@@ -121,6 +121,31 @@ TEST (VTDSVoice, PlaysTheHeadThenAlternatesBuffersAndRefillsTheOneItLeft)
     EXPECT_EQ (v.getUnderruns(), 0u);
 }
 
+TEST (VTDSVoice, VoicesOfOneSampleShareTheDiskThreadsReadsAndPlayEveryFrame)
+{
+    StreamRig rig;
+    VTDiskStreamer streamer;   // not started: the test runs the refills
+    VTDSVoice first { &rig.engine, &rig.listener, StreamRig::B, &streamer };
+    VTDSVoice second { &rig.engine, &rig.listener, StreamRig::B, &streamer };
+    constexpr std::int64_t frames = 65536;
+    StreamedSample sample (frames, 2, StreamRig::B);
+    ASSERT_TRUE (sample.get()->isOk());
+
+    const auto readsBefore = sample.file->getReadCount();
+    ASSERT_TRUE (rig.start (first, sample.get()));
+    expectFrames (rig.render (first, (int) frames - 3, 256), 0, 2, "the first voice");
+    const auto firstReads = sample.file->getReadCount() - readsBefore;
+
+    // 63 blocks of 1024 stereo 24-bit frames were one request each; a 64 KB chunk holds ten.
+    EXPECT_LE (firstReads, 8u);
+
+    // The same note again takes every block from what the first one read.
+    ASSERT_TRUE (rig.start (second, sample.get()));
+    expectFrames (rig.render (second, (int) frames - 3, 256), 0, 2, "the second voice");
+    EXPECT_EQ (sample.file->getReadCount() - readsBefore, firstReads);
+    EXPECT_EQ (first.getUnderruns() + second.getUnderruns(), 0u);
+}
+
 TEST (VTDSVoice, WakesTheDiskThreadAtTheBlocksMarkAndOnlyForARequestStillWaiting)
 {
     // B = 1024 after a 1024-frame head: crossing 2048 asks for a refill, and the thread is

@@ -55,6 +55,7 @@ struct SmallInstrument
     std::int64_t frames = 2000;
     int channels = 1;
     int bytesPerSample = 2;
+    std::int64_t cueStart = 0;   // every sample's cue point (0: none)
 
     /** Writes the compact file and the database into folder; returns the database path. */
     std::string write (const std::string& folder) const
@@ -80,6 +81,8 @@ struct SmallInstrument
                     entry.cycle = cycle;
                     entry.cycleGroupId = zone;
                     entry.compactFileName = "Data.vtc";
+                    entry.cueStart = cueStart;
+                    entry.useCue = cueStart != 0 ? 1 : 0;
                     entry.offset = file.addStream (pcm.data(), frames, channels, bytesPerSample);
                     database.addSample (entry);
                 }

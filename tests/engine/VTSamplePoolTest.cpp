@@ -365,3 +365,71 @@ TEST (SamplePool, ALoadToldToStopEndsBeforeTheNextSampleAndHoldsNothing)
     EXPECT_EQ (pool.loadInstrument (path, "TestInst", 1024, options), VTSamplePool::statusLoaded);
     EXPECT_EQ (asked, 9);
 }
+
+TEST (SamplePool, AStreamedLoadPutsTheHeadsInAFewMappingsAndReadsEachSampleOnce)
+{
+    struct Case
+    {
+        const char* what;
+        int channels, bytesPerSample;
+        std::int64_t cueStart;   // 0: none
+    };
+
+    const Case cases[] = {
+        { "mono 16-bit", 1, 2, 0 },
+        { "stereo 24-bit (the first read's guess is short once)", 2, 3, 0 },
+        { "mono 16-bit with a cue block", 1, 2, 5000 },
+    };
+
+    for (const auto& c : cases)
+    {
+        TemporaryFolder folder;
+        SmallInstrument instrument;
+        instrument.keys.clear();
+        for (int key = 40; key < 80; ++key)
+            instrument.keys.push_back (key);
+        instrument.frames = 12000;
+        instrument.channels = c.channels;
+        instrument.bytesPerSample = c.bytesPerSample;
+        instrument.cueStart = c.cueStart;
+        const auto path = instrument.write (folder.path());
+
+        VTSamplePool pool;
+        const auto mappingsBefore = vgk::platform::ZeroedPages::mappingsMade();
+        ASSERT_EQ (pool.loadInstrument (path, "TestInst", 4096, streamingOptions (folder.path())), 0) << c.what;
+        const auto mappings = vgk::platform::ZeroedPages::mappingsMade() - mappingsBefore;
+
+        const int samples = (int) instrument.keys.size() * instrument.cycles;   // 120
+        const auto* description = pool.findInstrument ("TestInst");
+        ASSERT_NE (description, nullptr);
+        ASSERT_EQ (description->compactFiles.size(), 1u);
+        const auto reads = description->compactFiles[0]->getReadCount();
+
+        // Each head (and cue block) once was a mapping of its own and two reads.
+        const auto blockBytes = 4096 * c.channels * 4 * (c.cueStart != 0 ? 2 : 1);
+        EXPECT_LE (mappings, (std::size_t) (samples * blockBytes) / (2 * 1024 * 1024) + 1) << c.what;
+        EXPECT_LE (reads, (std::uint64_t) samples + 1) << c.what;
+
+        // What the samples hold is the file's data.
+        for (int key : { 40, 63, 79 })
+        {
+            auto* sample = pool.findSample ("TestInst", "Sustain", key, 0, 2);
+            ASSERT_NE (sample, nullptr) << c.what;
+            ASSERT_EQ (sample->getHeadFrames(), c.cueStart != 0 ? 8192 : 4096) << c.what;
+            ASSERT_EQ (sample->getCueBlockCount(), c.cueStart != 0 ? 1 : 0) << c.what;
+            for (std::int64_t frame : { 0, 1, 2047, 4095 })
+            {
+                float left = 0, right = 0;
+                sample->readFrameAt (frame, 0, left, right);
+                EXPECT_EQ (left, rampValue (frame, 0)) << c.what << " " << frame;
+                EXPECT_EQ (right, rampValue (frame, c.channels - 1)) << c.what << " " << frame;
+                if (c.cueStart != 0)
+                {
+                    sample->readFrameAt (frame, 1, left, right);
+                    EXPECT_EQ (left, rampValue (4096 + frame, 0)) << c.what << " " << frame;
+                }
+            }
+            EXPECT_EQ (sample->getHeadTail()[0], rampValue (4096, 0)) << c.what;
+        }
+    }
+}
