@@ -434,7 +434,10 @@ bool VTDSVoice::spanAt (VoiceSpan& span) noexcept
 
     if (q >= preloadFrames)
     {
-        if (currentBlock < 0 || q < blockStart || q >= blockEnd || ! (currentReady || pollReady()))
+        // Once the block is there, only the voice's first line is read here.
+        if (! currentReady && (currentBlock < 0 || ! pollReady()))
+            return false;
+        if (q < blockStart || q >= blockEnd)
             return false;
 
         wakeAtMark (q);
@@ -442,7 +445,7 @@ bool VTDSVoice::spanAt (VoiceSpan& span) noexcept
         // A run stops at the mark, so the step out of it wakes the disk thread.
         span.base = currentData;
         span.shift = sequenceOffset - blockStart;
-        span.innerFrames = holdFrames (bufferFrames);
+        span.innerFrames = readyInnerFrames;
         span.limit = (double) (std::min (wakeMark, blockEnd) - sequenceOffset);
         return true;
     }
