@@ -188,6 +188,14 @@ private:
         return ((std::uint64_t) generation << 32) | (std::uint32_t) (block + 1);
     }
 
+    /** The frames of the stream block whose lines a run asks for as it starts (a host block
+        of 64 frames, played at about the recorded pitch). */
+    static constexpr int prefetchFrames = 64;
+
+    /** Asks for the lines of the stream block being played that a run from `column` (its
+        first frame in the block) reads. Changes nothing the voice plays. */
+    void prefetchRun (std::int64_t column) const noexcept;
+
     void afterStepAtEdge() noexcept;
     void readAtEdge (float& left, float& right) noexcept;
     void frameAt (std::int64_t q, float& left, float& right) noexcept;
