@@ -117,6 +117,20 @@ VTSampleLoadOptions options (bool streaming)
     return o;
 }
 
+/** Starts as many notes as the module has voices, on 64 keys in turn (four to a key). */
+void startEveryVoice (VTAudioModule& module)
+{
+    for (int v = 0; v < VTAudioModule::maxVoices; ++v)
+    {
+        GuitarEvent e;
+        e.type = GuitarEvent::noteStart;
+        e.articulation = 81;
+        e.key = lowKey + (v * 7) % keyCount;
+        e.velocity = 100;
+        module.handleGuitarEvent (e);
+    }
+}
+
 struct StreamingEngine
 {
     StreamingEngine (VTSamplePool& p, int streamBufferFrames) : pool (p), engine (2, streamBufferFrames, nullptr, nullptr)
@@ -297,15 +311,7 @@ static void BM_StreamingRefillThroughput (benchmark::State& state)
     const auto startAll = [&]
     {
         module.resetVoices();
-        for (int v = 0; v < VTAudioModule::maxVoices; ++v)
-        {
-            GuitarEvent e;
-            e.type = GuitarEvent::noteStart;
-            e.articulation = 81;
-            e.key = lowKey + (v * 7) % keyCount;
-            e.velocity = 100;
-            module.handleGuitarEvent (e);
-        }
+        startEveryVoice (module);
         module.refillStreams();   // the first fills
     };
     startAll();
@@ -358,16 +364,7 @@ struct VoiceBlockRig
         engine.setSampleRate ((float) engineRate);
         engine.setPolyphony (VTAudioModule::maxVoices);
         module = std::make_unique<VTAudioModule> (engine, pool);
-
-        for (int v = 0; v < VTAudioModule::maxVoices; ++v)
-        {
-            GuitarEvent e;
-            e.type = GuitarEvent::noteStart;
-            e.articulation = 81;
-            e.key = lowKey + (v * 7) % keyCount;
-            e.velocity = 100;
-            module->handleGuitarEvent (e);
-        }
+        startEveryVoice (*module);
     }
 
     /** One block through the block path the engine renders with. */
