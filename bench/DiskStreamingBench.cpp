@@ -117,6 +117,20 @@ VTSampleLoadOptions options (bool streaming)
     return o;
 }
 
+/** Starts as many notes as the module has voices, on 64 keys in turn (four to a key). */
+void startEveryVoice (VTAudioModule& module)
+{
+    for (int v = 0; v < VTAudioModule::maxVoices; ++v)
+    {
+        GuitarEvent e;
+        e.type = GuitarEvent::noteStart;
+        e.articulation = 81;
+        e.key = lowKey + (v * 7) % keyCount;
+        e.velocity = 100;
+        module.handleGuitarEvent (e);
+    }
+}
+
 struct StreamingEngine
 {
     StreamingEngine (VTSamplePool& p, int streamBufferFrames) : pool (p), engine (2, streamBufferFrames, nullptr, nullptr)
@@ -297,15 +311,7 @@ static void BM_StreamingRefillThroughput (benchmark::State& state)
     const auto startAll = [&]
     {
         module.resetVoices();
-        for (int v = 0; v < VTAudioModule::maxVoices; ++v)
-        {
-            GuitarEvent e;
-            e.type = GuitarEvent::noteStart;
-            e.articulation = 81;
-            e.key = lowKey + (v * 7) % keyCount;
-            e.velocity = 100;
-            module.handleGuitarEvent (e);
-        }
+        startEveryVoice (module);
         module.refillStreams();   // the first fills
     };
     startAll();
@@ -344,6 +350,42 @@ static void BM_StreamingRefillThroughput (benchmark::State& state)
 BENCHMARK (BM_StreamingRefillThroughput)->Args ({ 1024, 0 })->Args ({ 4096, 0 })->Args ({ 1024, 1 })->Args ({ 4096, 1 })
     ->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (200);
 
+namespace
+{
+/** 256 voices of one kind (streaming or memory) playing the long instrument, started
+    together on 64 keys (four voices to a key), and the buses one 64-frame block mixes into. */
+struct VoiceBlockRig
+{
+    explicit VoiceBlockRig (bool streamingVoices) : streaming (streamingVoices), engine (2, 4096, nullptr, nullptr)
+    {
+        pool.loadInstrument (libraryFolder() + "/" + instrumentName + "_DBConfig.cf", instrumentName, 4096, options (streaming));
+        engine.streaming = streaming ? 1 : 0;
+        engine.setName (instrumentName);
+        engine.setSampleRate ((float) engineRate);
+        engine.setPolyphony (VTAudioModule::maxVoices);
+        module = std::make_unique<VTAudioModule> (engine, pool);
+        startEveryVoice (*module);
+    }
+
+    /** One block through the block path the engine renders with. */
+    void renderBlock()
+    {
+        for (auto* bus : { dryLeft.data(), dryRight.data(), sendLeft.data(), sendRight.data() })
+            std::fill (bus, bus + blockFrames, 0.0f);
+        module->renderFrames (dry, send, blockFrames, false);
+        benchmark::DoNotOptimize (dryLeft.data());
+    }
+
+    const bool streaming;
+    VTSamplePool pool;
+    VTSamplerEngine engine;
+    std::unique_ptr<VTAudioModule> module;
+    std::vector<float> dryLeft = std::vector<float> (blockFrames), dryRight = dryLeft, sendLeft = dryLeft, sendRight = dryLeft;
+    float* dry[2] = { dryLeft.data(), dryRight.data() };
+    float* send[2] = { sendLeft.data(), sendRight.data() };
+};
+}
+
 // The audio thread's side: one 64-frame block of 256 voices at 48 kHz, streaming voices
 // (range(0) = 1, buffers kept filled) against memory voices (0), frame by frame (range(1) = 0,
 // the path a voice takes with vibrato or per-frame articulation gains) or through the block
@@ -353,29 +395,7 @@ static void BM_VoiceBlock256 (benchmark::State& state)
     buildCentsTable();
     const bool streaming = state.range (0) != 0;
     const bool blockPath = state.range (1) != 0;
-
-    VTSamplePool pool;
-    pool.loadInstrument (libraryFolder() + "/" + instrumentName + "_DBConfig.cf", instrumentName, 4096, options (streaming));
-    VTSamplerEngine engine (2, 4096, nullptr, nullptr);
-    engine.streaming = streaming ? 1 : 0;
-    engine.setName (instrumentName);
-    engine.setSampleRate ((float) engineRate);
-    engine.setPolyphony (VTAudioModule::maxVoices);
-    VTAudioModule module (engine, pool);
-
-    for (int v = 0; v < VTAudioModule::maxVoices; ++v)
-    {
-        GuitarEvent e;
-        e.type = GuitarEvent::noteStart;
-        e.articulation = 81;
-        e.key = lowKey + (v * 7) % keyCount;
-        e.velocity = 100;
-        module.handleGuitarEvent (e);
-    }
-
-    std::vector<float> dryLeft (blockFrames), dryRight (blockFrames), sendLeft (blockFrames), sendRight (blockFrames);
-    float* dry[2] = { dryLeft.data(), dryRight.data() };
-    float* send[2] = { sendLeft.data(), sendRight.data() };
+    VoiceBlockRig rig (streaming);
 
     int block = 0;
     vgk::bench::SectionTimer rendering (vgk::bench::SectionTimer::Base::threadCpu);
@@ -384,27 +404,19 @@ static void BM_VoiceBlock256 (benchmark::State& state)
         if (streaming && ++block % 16 == 0)
         {
             state.PauseTiming();
-            module.refillStreams();
+            rig.module->refillStreams();
             state.ResumeTiming();
         }
 
         rendering.start();
         if (blockPath)
-        {
-            for (int c = 0; c < 2; ++c)
-            {
-                std::fill (dry[c], dry[c] + blockFrames, 0.0f);
-                std::fill (send[c], send[c] + blockFrames, 0.0f);
-            }
-            module.renderFrames (dry, send, blockFrames, false);
-            benchmark::DoNotOptimize (dryLeft.data());
-        }
+            rig.renderBlock();
         else
         {
             for (int i = 0; i < blockFrames; ++i)
             {
                 VTMixFrame dryFrame, sendFrame;
-                module.renderFrame (dryFrame, sendFrame, false);
+                rig.module->renderFrame (dryFrame, sendFrame, false);
                 benchmark::DoNotOptimize (dryFrame);
             }
         }
@@ -418,3 +430,47 @@ static void BM_VoiceBlock256 (benchmark::State& state)
 }
 BENCHMARK (BM_VoiceBlock256)->ArgNames ({ "streaming", "blockPath" })->ArgsProduct ({ { 0, 1 }, { 0, 1 } })
     ->Unit (benchmark::kMicrosecond);
+
+// BM_VoiceBlock256's two kinds in one process, 16 blocks of one and then 16 of the other
+// (the streaming voices' buffers refilled between, untimed), through the block path: on a
+// loaded machine the two runs of BM_VoiceBlock256 meet different loads, while these blocks
+// meet the same. "streamingRate" is the streaming voices' rate over the memory voices'
+// (their thread CPU time per block, the other way round); "medianOfChunks" is the median of
+// that ratio over the pairs of 16-block stretches. The four memory voices of a key read the
+// same lines of one sample; four streaming voices read four buffers of their own.
+static void BM_VoiceBlock256Paired (benchmark::State& state)
+{
+    buildCentsTable();
+    VoiceBlockRig memory (false), streaming (true);
+    vgk::bench::SectionTimer memoryTime (vgk::bench::SectionTimer::Base::threadCpu);
+    vgk::bench::SectionTimer streamingTime (vgk::bench::SectionTimer::Base::threadCpu);
+    std::vector<double> chunks;
+
+    for (auto _ : state)
+    {
+        const double memoryBefore = memoryTime.seconds(), streamingBefore = streamingTime.seconds();
+
+        for (auto* rig : { &memory, &streaming })
+        {
+            if (rig->streaming)
+                rig->module->refillStreams();
+
+            auto& timer = rig->streaming ? streamingTime : memoryTime;
+            for (int b = 0; b < 16; ++b)
+            {
+                timer.start();
+                rig->renderBlock();
+                timer.stop();
+            }
+        }
+
+        chunks.push_back (vgk::bench::ratio (memoryTime.seconds() - memoryBefore, streamingTime.seconds() - streamingBefore));
+    }
+
+    std::sort (chunks.begin(), chunks.end());
+    state.SetItemsProcessed (state.iterations() * 2 * 16 * blockFrames * VTAudioModule::maxVoices);
+    state.counters["streamingRate"] = vgk::bench::ratio (memoryTime.seconds(), streamingTime.seconds());
+    state.counters["medianOfChunks"] = chunks.empty() ? 0.0 : chunks[chunks.size() / 2];
+}
+// 200 pairs of stretches play 3200 blocks of each kind, 4.3 s of the 8 s samples.
+BENCHMARK (BM_VoiceBlock256Paired)->Iterations (200)->Unit (benchmark::kMillisecond);

@@ -188,6 +188,14 @@ private:
         return ((std::uint64_t) generation << 32) | (std::uint32_t) (block + 1);
     }
 
+    /** The frames of the stream block whose lines a run asks for as it starts (a host block
+        of 64 frames, played at about the recorded pitch). */
+    static constexpr int prefetchFrames = 64;
+
+    /** Asks for the lines of the stream block being played that a run from `column` (its
+        first frame in the block) reads. Changes nothing the voice plays. */
+    void prefetchRun (std::int64_t column) const noexcept;
+
     void afterStepAtEdge() noexcept;
     void readAtEdge (float& left, float& right) noexcept;
     void frameAt (std::int64_t q, float& left, float& right) noexcept;
@@ -222,34 +230,38 @@ private:
     // of its own: the disk thread's stores would otherwise keep taking the audio thread's
     // lines away from it (and back) on every pass.
 
-    // Audio thread.
-    alignas (64) std::uint32_t audioGeneration = 0;
-    int sampleChannels = 2;
+    // Audio thread. The first line holds all that a run of the block path, a step and a
+    // read between frames look at while the voice plays inside a block that is there (or
+    // inside the head): one line per voice and audio block, as a memory voice's. What only
+    // the edges of a block and the start of a note need follows on lines of its own.
+    alignas (64) const float* currentData = nullptr;
     std::int64_t sequenceOffset = 0;     // sequence frame of position 0
     std::int64_t preloadFrames = 0;      // P
+    std::int64_t blockStart = 0, blockEnd = 0;   // sequence frames of the block being played
+    std::int64_t wakeMark = INT64_MAX;   // sequence frame at which a posted refill wakes the disk thread (none: max)
+    // Frames q - 1 of the block being played (from blockStart; 0 until it is there) at which
+    // all four frames of an interpolation lie inside it.
+    std::uint64_t readyInnerFrames = 0;
+    int sampleChannels = 2;
+    bool currentReady = false;
+    bool memoryFallback = false;         // the sample is in memory: it plays from its data
+
+    alignas (64) std::uint32_t audioGeneration = 0;
+    std::int64_t currentBlock = -1;
     std::int64_t streamFileStart = 0;
     const float* head = nullptr;
     std::int64_t headLength = 0;
+    std::uint64_t headInnerFrames = 0;   // as readyInnerFrames, for the head
     int cueCount = 0;
     int cueFrames = 0;
     const float* lastPreloadTail = nullptr;
     std::int64_t endBlock = INT64_MAX;   // first stream block wholly past the data
-    std::int64_t currentBlock = -1;
-    std::int64_t blockStart = 0, blockEnd = 0;   // sequence frames of the block being played
-    std::int64_t wakeMark = INT64_MAX;   // sequence frame at which a posted refill wakes the disk thread (none: max)
-    // Frames q - 1 of the block being played (from blockStart; 0 until it is there) and of
-    // the head at which all four frames of an interpolation lie inside it.
-    std::uint64_t readyInnerFrames = 0;
-    std::uint64_t headInnerFrames = 0;
-    bool currentReady = false;
     bool underrunCounted = false;
     bool diskUnresponsive = false;
-    const float* currentData = nullptr;
     const float* currentTail = nullptr;
     float previousLeft = 0.0f, previousRight = 0.0f;
 
     // Memory-mode samples.
-    bool memoryFallback = false;
     double wrapPosition = HUGE_VAL;
     double loopLength = 0.0;
     double loopStartPosition = 0.0;
