@@ -76,8 +76,8 @@ int VTVoice::renderRunWith (Self& self, float* const* dry, float* const* send, i
 
     // The stage the envelope is in, and how the kernel steps it: an exponential approach to
     // a target, or (the delay before an attack or a release, the hold) a level that stays
-    // for a counted number of frames, or (a curved attack) a level worked out from the stage
-    // position frame by frame. Curved releases go through the frame path.
+    // for a counted number of frames, or (a curved attack or release) a level worked out
+    // from the stage position frame by frame.
     auto& s = envelope.settings;
     const bool exponentialAttack = s.curveType != 1 && s.curveType != 3 && s.curveType != 4;
     const bool exponentialRelease = s.curveType < 1 || s.curveType > 5 || s.curveType == 4;
@@ -108,6 +108,8 @@ int VTVoice::renderRunWith (Self& self, float* const* dry, float* const* send, i
             target = VoiceEnvelope::releaseTarget;
             coefficient = s.releaseCoefficient;
         }
+        else
+            stage = 4;
     }
     else if (envelope.attacking)
     {
@@ -174,10 +176,14 @@ int VTVoice::renderRunWith (Self& self, float* const* dry, float* const* send, i
                        : runStage<Self, st, ch, true> (self, span, gains, left, right, k, end))
 
     int done;
+    #define VGK_RUN_STAGE(ch) \
+        (stage == 0 ? VGK_RUN (0, ch) : (stage == 1 ? VGK_RUN (1, ch) : (stage == 2 ? VGK_RUN (2, ch) \
+                                                                                    : (stage == 3 ? VGK_RUN (3, ch) : VGK_RUN (4, ch)))))
     if (span.channels == 2)
-        done = stage == 0 ? VGK_RUN (0, 2) : (stage == 1 ? VGK_RUN (1, 2) : (stage == 2 ? VGK_RUN (2, 2) : VGK_RUN (3, 2)));
+        done = VGK_RUN_STAGE (2);
     else
-        done = stage == 0 ? VGK_RUN (0, 1) : (stage == 1 ? VGK_RUN (1, 1) : (stage == 2 ? VGK_RUN (2, 1) : VGK_RUN (3, 1)));
+        done = VGK_RUN_STAGE (1);
+    #undef VGK_RUN_STAGE
     #undef VGK_RUN
 
     // The frames counted off the delay or the hold, unless the run ended the note (a stolen
@@ -220,8 +226,9 @@ int VTVoice::runStage (Self& self, const VoiceSpan& span, const RunGains& run, f
     float level = envelope.level;
     const int first = k;
 
-    // A curved attack (stage 3) computes each level from the stage position, as the envelope
-    // does frame by frame.
+    // A curved attack (stage 3) or release (stage 4) computes each level from the stage
+    // position, as the envelope does frame by frame.
+    constexpr bool curved = stage == 3 || stage == 4;
     auto& s = envelope.settings;
     double stagePos = envelope.stagePosition;
     float progress = envelope.curveProgress;
@@ -230,10 +237,12 @@ int VTVoice::runStage (Self& self, const VoiceSpan& span, const RunGains& run, f
     const double delay = s.delaySamples;
     const double attackLength = (double) s.attackLength;
     const double attackEnd = attackLength + delay;
+    const double releaseLength = (double) s.releaseLength;
+    const float releaseStart = envelope.releaseStartLevel;
     const auto keepEnvelope = [&]
     {
         envelope.level = level;
-        if constexpr (stage == 3)
+        if constexpr (curved)
         {
             envelope.stagePosition = stagePos;
             envelope.curveProgress = progress;
@@ -254,50 +263,62 @@ int VTVoice::runStage (Self& self, const VoiceSpan& span, const RunGains& run, f
     for (; k < n; ++k)
     {
        #if defined(__SSE2__)
-        if constexpr (numChannels == 1 && stage != 3)
+        if constexpr (numChannels == 1 && ! curved)
         {
             // Mono: four frames at once while nothing happens at any of them (no stage
             // change, no boundary, all inside the span and between frames). The positions
             // and levels follow one another exactly as the frame-by-frame steps below make
-            // them, and the four cubics are the scalar cubic lane by lane.
-            while (k + 3 < n && pos >= pairLow && step > 0.0)
+            // them, and the four cubics are the scalar cubic lane by lane. With a step above
+            // 0 the position only grows, so once it lies past the span's first frame it
+            // stays there.
+            const int quadEnd = n - 3;
+            if (k < quadEnd && pos >= pairLow && step > 0.0)
             {
-                const double p1 = pos + step, p2 = p1 + step, p3 = p2 + step, p4 = p3 + step;
-                if (! (p4 < pairLimit))
-                    break;
+                const __m128d epsilon = _mm_set1_pd (fractionEpsilon);
 
-                const auto i0 = (std::int64_t) pos, i1 = (std::int64_t) p1, i2 = (std::int64_t) p2, i3 = (std::int64_t) p3;
-                const double f0 = pos - (double) i0, f1 = p1 - (double) i1, f2 = p2 - (double) i2, f3 = p3 - (double) i3;
-                if (! (std::min (std::min (f0, f1), std::min (f2, f3)) >= fractionEpsilon))
-                    break;
+                do
+                {
+                    const double p1 = pos + step, p2 = p1 + step, p3 = p2 + step, p4 = p3 + step;
+                    if (! (p4 < pairLimit))
+                        break;
 
-                const float la = level + (target - level) * coefficient;
-                const float lb = la + (target - la) * coefficient;
-                const float lc = lb + (target - lb) * coefficient;
-                const float ld = lc + (target - lc) * coefficient;
-                const __m128 levels = _mm_setr_ps (la, lb, lc, ld);
-                const __m128 levelsOk = stage == 0 ? _mm_cmple_ps (levels, _mm_set1_ps (1.0f))
-                                                   : _mm_cmpgt_ps (levels, _mm_setzero_ps());
-                if (_mm_movemask_ps (levelsOk) != 0xF)
-                    break;
+                    const auto i0 = (std::int64_t) pos, i1 = (std::int64_t) p1, i2 = (std::int64_t) p2, i3 = (std::int64_t) p3;
+                    const __m128d f01 = _mm_sub_pd (_mm_setr_pd (pos, p1), _mm_setr_pd ((double) i0, (double) i1));
+                    const __m128d f23 = _mm_sub_pd (_mm_setr_pd (p2, p3), _mm_setr_pd ((double) i2, (double) i3));
+                    if (_mm_movemask_pd (_mm_and_pd (_mm_cmpge_pd (f01, epsilon), _mm_cmpge_pd (f23, epsilon))) != 3)
+                        break;
 
-                const __m128 zz = _mm_sub_ps (_mm_setr_ps ((float) f0, (float) f1, (float) f2, (float) f3), _mm_set1_ps (0.5f));
-                const __m128 frames4 = CubicInterpolator::monoQuad (quadBase + i0, quadBase + i1, quadBase + i2, quadBase + i3, zz);
+                    // Each step moves the level toward the target and never past it (the
+                    // rounded sum of a level and a step toward the target lies between the
+                    // two), so the four levels lie between the first and the last: those two
+                    // tell whether any of them ends the stage.
+                    const float la = level + (target - level) * coefficient;
+                    const float lb = la + (target - la) * coefficient;
+                    const float lc = lb + (target - lb) * coefficient;
+                    const float ld = lc + (target - lc) * coefficient;
+                    if (! (stage == 0 ? ld <= 1.0f : (stage == 2 ? ld > 0.0f : (la > 0.0f && ld > 0.0f))))
+                        break;
 
-                _mm_storeu_ps (outLeft + k, _mm_add_ps (_mm_loadu_ps (outLeft + k), _mm_mul_ps (frames4, _mm_mul_ps (levels, gainsLeft))));
-                if constexpr (bothSides)
-                    _mm_storeu_ps (outRight + k, _mm_add_ps (_mm_loadu_ps (outRight + k), _mm_mul_ps (frames4, _mm_mul_ps (levels, gainsRight))));
+                    const __m128 levels = _mm_setr_ps (la, lb, lc, ld);
+                    const __m128 zz = _mm_sub_ps (_mm_movelh_ps (_mm_cvtpd_ps (f01), _mm_cvtpd_ps (f23)), _mm_set1_ps (0.5f));
+                    const __m128 frames4 = CubicInterpolator::monoQuad (quadBase + i0, quadBase + i1, quadBase + i2, quadBase + i3, zz);
 
-                level = ld;
-                pos = p4;
-                k += 4;
+                    _mm_storeu_ps (outLeft + k, _mm_add_ps (_mm_loadu_ps (outLeft + k), _mm_mul_ps (frames4, _mm_mul_ps (levels, gainsLeft))));
+                    if constexpr (bothSides)
+                        _mm_storeu_ps (outRight + k, _mm_add_ps (_mm_loadu_ps (outRight + k), _mm_mul_ps (frames4, _mm_mul_ps (levels, gainsRight))));
+
+                    level = ld;
+                    pos = p4;
+                    k += 4;
+                }
+                while (k < quadEnd);
             }
 
             if (k >= n)
                 break;
         }
 
-        if constexpr (numChannels == 2 && bothSides && stage != 3)
+        if constexpr (numChannels == 2 && bothSides && ! curved)
         {
             // Two frames at once while nothing happens at either: no stage change, no
             // boundary, both inside the span and between frames.
@@ -364,6 +385,22 @@ int VTVoice::runStage (Self& self, const VoiceSpan& span, const RunGains& run, f
                 level = 1.0f;
                 attackDone = true;
             }
+        }
+        else if constexpr (stage == 4)
+        {
+            const float t = (float) ((stagePos - delay) / releaseLength);
+            if (curve == 1 || curve == 2)
+                level = (1.0f - t * t) * releaseStart;
+            else if (curve == 3)
+                level = (1.0f - t) * releaseStart;
+            else
+            {
+                progress = t;
+                level = (1.0f - (shape + 1.0f) * t / (shape * t + 1.0f)) * releaseStart;
+                if (level < 0.0f || t > 1.0f)
+                    level = 0.0f;
+            }
+            stagePos += 1.0;
         }
         else
             level += (target - level) * coefficient;
