@@ -31,7 +31,33 @@ namespace VoiceRunDetail
    #endif
 
     constexpr double fractionEpsilon = 2.220446e-16;
+
+   #if defined(__SSE2__)
+    /** The interpolator's coefficient table through a pointer the compiler cannot follow:
+        the two- and four-frame loops then read the coefficients from memory as they go,
+        instead of copying all eight vectors to the stack each time a run enters them (they
+        do not fit the registers beside the loop's own state). Costs no instruction. */
+    inline const float (*coefficientTable() noexcept)[4]
+    {
+        const float (*k)[4] = CubicInterpolator::pairCoefficients;
+       #if defined(__GNUC__)
+        asm ("" : "+r" (k));
+       #endif
+        return k;
+    }
+   #endif
 }
+
+// A run's setup goes into the block loop (one call less for every run, which is every block
+// of every voice at small host blocks); the stage loops stay functions of their own, so that
+// the setup stays small.
+#if defined(__GNUC__)
+ #define VGK_RUN_SETUP inline __attribute__ ((always_inline))
+ #define VGK_RUN_STAGE_LOOP __attribute__ ((noinline))
+#else
+ #define VGK_RUN_SETUP inline
+ #define VGK_RUN_STAGE_LOOP
+#endif
 
 template <class Self>
 void VTVoice::renderBlockWith (Self& self, float* const* dry, float* const* send, int n, bool companionMode) noexcept
@@ -65,7 +91,7 @@ void VTVoice::renderBlockWith (Self& self, float* const* dry, float* const* send
 }
 
 template <class Self>
-int VTVoice::renderRunWith (Self& self, float* const* dry, float* const* send, int k, int n, bool companionMode) noexcept
+VGK_RUN_SETUP int VTVoice::renderRunWith (Self& self, float* const* dry, float* const* send, int k, int n, bool companionMode) noexcept
 {
     if (position < 0.0 || vibrato.active)
         return 0;
@@ -201,7 +227,7 @@ int VTVoice::renderRunWith (Self& self, float* const* dry, float* const* send, i
 }
 
 template <class Self, int stage, int numChannels, bool bothSides>
-int VTVoice::runStage (Self& self, const VoiceSpan& span, const RunGains& run, float* outLeft, float* outRight, int k, int n) noexcept
+VGK_RUN_STAGE_LOOP int VTVoice::runStage (Self& self, const VoiceSpan& span, const RunGains& run, float* outLeft, float* outRight, int k, int n) noexcept
 {
     using namespace VoiceRunDetail;
 
@@ -278,6 +304,7 @@ int VTVoice::runStage (Self& self, const VoiceSpan& span, const RunGains& run, f
 
                 do
                 {
+                    const auto table = coefficientTable();
                     const double p1 = pos + step, p2 = p1 + step, p3 = p2 + step, p4 = p3 + step;
                     if (! (p4 < pairLimit))
                         break;
@@ -301,7 +328,7 @@ int VTVoice::runStage (Self& self, const VoiceSpan& span, const RunGains& run, f
 
                     const __m128 levels = _mm_setr_ps (la, lb, lc, ld);
                     const __m128 zz = _mm_sub_ps (_mm_movelh_ps (_mm_cvtpd_ps (f01), _mm_cvtpd_ps (f23)), _mm_set1_ps (0.5f));
-                    const __m128 frames4 = CubicInterpolator::monoQuad (quadBase + i0, quadBase + i1, quadBase + i2, quadBase + i3, zz);
+                    const __m128 frames4 = CubicInterpolator::monoQuad (quadBase + i0, quadBase + i1, quadBase + i2, quadBase + i3, zz, table);
 
                     _mm_storeu_ps (outLeft + k, _mm_add_ps (_mm_loadu_ps (outLeft + k), _mm_mul_ps (frames4, _mm_mul_ps (levels, gainsLeft))));
                     if constexpr (bothSides)
@@ -324,6 +351,7 @@ int VTVoice::runStage (Self& self, const VoiceSpan& span, const RunGains& run, f
             // boundary, both inside the span and between frames.
             while (k + 1 < n && pos >= pairLow && step > 0.0)
             {
+                const auto table = coefficientTable();
                 const double posB = pos + step, posC = posB + step;
                 if (! (posC < pairLimit))
                     break;
@@ -339,7 +367,7 @@ int VTVoice::runStage (Self& self, const VoiceSpan& span, const RunGains& run, f
                     break;
 
                 const __m128 zz = _mm_setr_ps ((float) fa - 0.5f, (float) fa - 0.5f, (float) fb - 0.5f, (float) fb - 0.5f);
-                const __m128 frames2 = CubicInterpolator::stereoPair (pairBase + 2 * ia, pairBase + 2 * ib, zz);
+                const __m128 frames2 = CubicInterpolator::stereoPair (pairBase + 2 * ia, pairBase + 2 * ib, zz, table);
                 const __m128 levels = _mm_setr_ps (la, la, lb, lb);
                 const __m128 out = _mm_mul_ps (frames2, _mm_mul_ps (levels, gainPair));   // La Ra Lb Rb
                 const __m128 sides = _mm_shuffle_ps (out, out, _MM_SHUFFLE (3, 1, 2, 0));  // La Lb Ra Rb
@@ -514,3 +542,6 @@ int VTVoice::runStage (Self& self, const VoiceSpan& span, const RunGains& run, f
     position = pos;
     return k - first;
 }
+
+#undef VGK_RUN_SETUP
+#undef VGK_RUN_STAGE_LOOP
