@@ -159,15 +159,23 @@ VGK_RUN_SETUP int VTVoice::renderRunWith (Self& self, float* const* dry, float* 
         return 0;
 
     // Articulation gains that follow a smoothed parameter are read once for the run, while
-    // that parameter rests (each frame would read the same value).
+    // that parameter rests (each frame would read the same value); while it glides, the run
+    // steps its smoother frame by frame as the frame path's reads would.
     float articulationLeft = 1.0f, articulationRight = 1.0f;
+    ArticulationGlide glide;
+    bool gliding = false;
     if (perSampleArticulationGain)
     {
         float g, h;
-        if (! configurator->steadyArticulationGain (sampleSlot.sample, g, h))
+        if (configurator->steadyArticulationGain (sampleSlot.sample, g, h))
+        {
+            articulationLeft = g;
+            articulationRight = h * g;
+        }
+        else if (configurator->glidingArticulationGain (sampleSlot.sample, glide) && glide.value != nullptr)
+            gliding = true;
+        else
             return 0;
-        articulationLeft = g;
-        articulationRight = h * g;
     }
 
     // The pitch factors of the engine do not change inside a run. When they changed just
@@ -194,12 +202,13 @@ VGK_RUN_SETUP int VTVoice::renderRunWith (Self& self, float* const* dry, float* 
     float* const* bus = note.sendFlag ? send : dry;
     float* left = companionMode ? bus[companion == 0 ? 0 : 1] : bus[0];
     float* right = bus[1];
-    const RunGains gains { target, coefficient, articulationLeft, articulationRight };
+    const RunGains gains { target, coefficient, articulationLeft, articulationRight, gliding ? &glide : nullptr };
     const std::uint32_t note0 = notesStarted;
 
-    #define VGK_RUN(st, ch) \
-        (companionMode ? runStage<Self, st, ch, false> (self, span, gains, left, right, k, end) \
-                       : runStage<Self, st, ch, true> (self, span, gains, left, right, k, end))
+    #define VGK_RUN_SIDES(st, ch, gl) \
+        (companionMode ? runStage<Self, st, ch, false, gl> (self, span, gains, left, right, k, end) \
+                       : runStage<Self, st, ch, true, gl> (self, span, gains, left, right, k, end))
+    #define VGK_RUN(st, ch) (gliding ? VGK_RUN_SIDES (st, ch, true) : VGK_RUN_SIDES (st, ch, false))
 
     int done;
     #define VGK_RUN_STAGE(ch) \
@@ -211,6 +220,7 @@ VGK_RUN_SETUP int VTVoice::renderRunWith (Self& self, float* const* dry, float* 
         done = VGK_RUN_STAGE (1);
     #undef VGK_RUN_STAGE
     #undef VGK_RUN
+    #undef VGK_RUN_SIDES
 
     // The frames counted off the delay or the hold, unless the run ended the note (a stolen
     // voice may have started its next one).
@@ -226,7 +236,7 @@ VGK_RUN_SETUP int VTVoice::renderRunWith (Self& self, float* const* dry, float* 
     return done;
 }
 
-template <class Self, int stage, int numChannels, bool bothSides>
+template <class Self, int stage, int numChannels, bool bothSides, bool gliding>
 VGK_RUN_STAGE_LOOP int VTVoice::runStage (Self& self, const VoiceSpan& span, const RunGains& run, float* outLeft, float* outRight, int k, int n) noexcept
 {
     using namespace VoiceRunDetail;
@@ -265,8 +275,24 @@ VGK_RUN_STAGE_LOOP int VTVoice::runStage (Self& self, const VoiceSpan& span, con
     const double attackEnd = attackLength + delay;
     const double releaseLength = (double) s.releaseLength;
     const float releaseStart = envelope.releaseStartLevel;
+    // A gliding articulation gain: its smoother's step, taken at every frame before the
+    // envelope's, as the frame path reads it.
+    float glideValue = 0.0f, glideTarget = 0.0f, glideSmoothing = 0.0f, glideFeedback = 0.0f;
+    float glideScale = 1.0f, glideRight = 1.0f;
+    if constexpr (gliding)
+    {
+        glideValue = *run.glide->value;
+        glideTarget = run.glide->target;
+        glideSmoothing = run.glide->smoothing;
+        glideFeedback = run.glide->feedback;
+        glideScale = run.glide->scale;
+        glideRight = run.glide->right;
+    }
+
     const auto keepEnvelope = [&]
     {
+        if constexpr (gliding)
+            *run.glide->value = glideValue;
         envelope.level = level;
         if constexpr (curved)
         {
@@ -289,7 +315,7 @@ VGK_RUN_STAGE_LOOP int VTVoice::runStage (Self& self, const VoiceSpan& span, con
     for (; k < n; ++k)
     {
        #if defined(__SSE2__)
-        if constexpr (numChannels == 1 && ! curved)
+        if constexpr (numChannels == 1 && ! curved && ! gliding)
         {
             // Mono: four frames at once while nothing happens at any of them (no stage
             // change, no boundary, all inside the span and between frames). The positions
@@ -345,7 +371,7 @@ VGK_RUN_STAGE_LOOP int VTVoice::runStage (Self& self, const VoiceSpan& span, con
                 break;
         }
 
-        if constexpr (numChannels == 2 && bothSides && ! curved)
+        if constexpr (numChannels == 2 && bothSides && ! curved && ! gliding)
         {
             // Two frames at once while nothing happens at either: no stage change, no
             // boundary, both inside the span and between frames.
@@ -390,6 +416,14 @@ VGK_RUN_STAGE_LOOP int VTVoice::runStage (Self& self, const VoiceSpan& span, con
         const auto i = (std::int64_t) pos;
         const double f = pos - (double) i;
         const std::int64_t j = i + shift;
+
+        float frameLeft = 1.0f, frameRight = 1.0f;
+        if constexpr (gliding)
+        {
+            glideValue = glideTarget * glideSmoothing - glideFeedback * glideValue;
+            frameLeft = glideValue * glideScale;
+            frameRight = glideRight * frameLeft;
+        }
 
         // The envelope step does not depend on the frame: take it first.
         bool attackDone = false;
@@ -460,7 +494,9 @@ VGK_RUN_STAGE_LOOP int VTVoice::runStage (Self& self, const VoiceSpan& span, con
            #if defined(__SSE2__)
             if constexpr (numChannels == 2)
             {
-                const __m128 frame = CubicInterpolator::stereo (base + 2 * (j - 1), _mm_set1_ps ((float) f - 0.5f));
+                __m128 frame = CubicInterpolator::stereo (base + 2 * (j - 1), _mm_set1_ps ((float) f - 0.5f));
+                if constexpr (gliding)
+                    frame = _mm_mul_ps (frame, _mm_setr_ps (frameLeft, frameRight, 0.0f, 0.0f));
                 const __m128 out = _mm_mul_ps (frame, _mm_mul_ps (_mm_set1_ps (level), gains));
                 outLeft[k] += _mm_cvtss_f32 (out);
                 if constexpr (bothSides)
@@ -481,6 +517,11 @@ VGK_RUN_STAGE_LOOP int VTVoice::runStage (Self& self, const VoiceSpan& span, con
                     const float* p = base + (j - 1);
                     a = b = CubicInterpolator::cubic (p[0], p[1], p[2], p[3], (float) f - 0.5f);
                 }
+                if constexpr (gliding)
+                {
+                    a *= frameLeft;
+                    b *= frameRight;
+                }
                 outLeft[k] += a * (level * gainLeft);
                 if constexpr (bothSides)
                     outRight[k] += b * (level * gainRight);
@@ -492,6 +533,11 @@ VGK_RUN_STAGE_LOOP int VTVoice::runStage (Self& self, const VoiceSpan& span, con
             float a, b;
             position = pos;
             self.readAt (a, b);
+            if constexpr (gliding)
+            {
+                a *= frameLeft;
+                b *= frameRight;
+            }
             outLeft[k] += a * (level * gainLeft);
             if constexpr (bothSides)
                 outRight[k] += b * (level * gainRight);
