@@ -54,16 +54,20 @@ namespace CubicInterpolator
     }
 
     /** Four cubics at once, lane by lane: the four neighbours y(-1) .. y(2) of each lane in
-        ym1 .. y2, and z (fraction - 0.5) per lane in zz. */
-    inline __m128 lanes (__m128 ym1, __m128 y0, __m128 y1, __m128 y2, __m128 zz) noexcept
+        ym1 .. y2, and z (fraction - 0.5) per lane in zz. `k` is pairCoefficients (a caller's
+        loop may pass it through a pointer the compiler cannot follow, so that it reads the
+        coefficients from memory inside the loop rather than copying them to the stack on
+        every entry). */
+    inline __m128 lanes (__m128 ym1, __m128 y0, __m128 y1, __m128 y2, __m128 zz,
+                         const float (*k)[4] = pairCoefficients) noexcept
     {
         const __m128 even1 = _mm_add_ps (y1, y0), odd1 = _mm_sub_ps (y1, y0);
         const __m128 even2 = _mm_add_ps (y2, ym1), odd2 = _mm_sub_ps (y2, ym1);
 
-        const __m128 c0 = _mm_add_ps (_mm_mul_ps (even1, _mm_load_ps (pairCoefficients[0])), _mm_mul_ps (even2, _mm_load_ps (pairCoefficients[1])));
-        const __m128 c1 = _mm_add_ps (_mm_mul_ps (odd1, _mm_load_ps (pairCoefficients[2])), _mm_mul_ps (odd2, _mm_load_ps (pairCoefficients[3])));
-        const __m128 c2 = _mm_add_ps (_mm_mul_ps (even1, _mm_load_ps (pairCoefficients[4])), _mm_mul_ps (even2, _mm_load_ps (pairCoefficients[5])));
-        const __m128 c3 = _mm_add_ps (_mm_mul_ps (odd1, _mm_load_ps (pairCoefficients[6])), _mm_mul_ps (odd2, _mm_load_ps (pairCoefficients[7])));
+        const __m128 c0 = _mm_add_ps (_mm_mul_ps (even1, _mm_load_ps (k[0])), _mm_mul_ps (even2, _mm_load_ps (k[1])));
+        const __m128 c1 = _mm_add_ps (_mm_mul_ps (odd1, _mm_load_ps (k[2])), _mm_mul_ps (odd2, _mm_load_ps (k[3])));
+        const __m128 c2 = _mm_add_ps (_mm_mul_ps (even1, _mm_load_ps (k[4])), _mm_mul_ps (even2, _mm_load_ps (k[5])));
+        const __m128 c3 = _mm_add_ps (_mm_mul_ps (odd1, _mm_load_ps (k[6])), _mm_mul_ps (odd2, _mm_load_ps (k[7])));
 
         __m128 r = _mm_add_ps (_mm_mul_ps (c3, zz), c2);
         r = _mm_add_ps (_mm_mul_ps (r, zz), c1);
@@ -72,21 +76,23 @@ namespace CubicInterpolator
 
     /** Two output frames at once (frames ia-1 .. ia+2 and ib-1 .. ib+2, each interleaved
         stereo): lanes left a, right a, left b, right b. */
-    inline __m128 stereoPair (const float* pa, const float* pb, __m128 zz) noexcept
+    inline __m128 stereoPair (const float* pa, const float* pb, __m128 zz,
+                              const float (*k)[4] = pairCoefficients) noexcept
     {
         const __m128 a0 = _mm_loadu_ps (pa), a1 = _mm_loadu_ps (pa + 4);
         const __m128 b0 = _mm_loadu_ps (pb), b1 = _mm_loadu_ps (pb + 4);
-        return lanes (_mm_movelh_ps (a0, b0), _mm_movehl_ps (b0, a0), _mm_movelh_ps (a1, b1), _mm_movehl_ps (b1, a1), zz);
+        return lanes (_mm_movelh_ps (a0, b0), _mm_movehl_ps (b0, a0), _mm_movelh_ps (a1, b1), _mm_movehl_ps (b1, a1), zz, k);
     }
 
     /** Four output frames of mono data at once, each from its own four neighbours (pa points
         at frame ia-1, and so on): lane k is frame k. */
-    inline __m128 monoQuad (const float* pa, const float* pb, const float* pc, const float* pd, __m128 zz) noexcept
+    inline __m128 monoQuad (const float* pa, const float* pb, const float* pc, const float* pd, __m128 zz,
+                            const float (*k)[4] = pairCoefficients) noexcept
     {
         // Rows a .. d become columns: y(-1) of every frame, y(0) of every frame, ...
         __m128 rows0 = _mm_loadu_ps (pa), rows1 = _mm_loadu_ps (pb), rows2 = _mm_loadu_ps (pc), rows3 = _mm_loadu_ps (pd);
         _MM_TRANSPOSE4_PS (rows0, rows1, rows2, rows3);
-        return lanes (rows0, rows1, rows2, rows3, zz);
+        return lanes (rows0, rows1, rows2, rows3, zz, k);
     }
    #endif
 

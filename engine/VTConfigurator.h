@@ -9,6 +9,17 @@ struct EnvelopeSettings;
 struct GuitarEvent;
 struct NoteSettings;
 
+/** A one-pole smoother behind a voice's articulation gains, as a run of the voice's block
+    path steps it: every frame, value = target x smoothing - feedback x value, then the gains
+    are g = value x scale (left) and right x g (right). `value` is the smoother's own state,
+    shared by every voice that reads it, so the run steps it where it lies. Plain data. */
+struct ArticulationGlide
+{
+    float* value = nullptr;
+    float target = 0.0f, smoothing = 0.0f, feedback = 0.0f;
+    float scale = 1.0f, right = 1.0f;
+};
+
 /** What the shared sampler engine asks of the product: the output stage hooks that run at
     the end of every sub-block (microphone stage, doubling delay, effects chain, pan and
     master volume), the per-sample send-bus hook, and the voice-level hooks: the start point and
@@ -95,6 +106,16 @@ public:
     virtual bool steadyArticulationGain (const Sample* /*sample*/, float& g, float& h) noexcept
     {
         g = h = 1.0f;
+        return false;
+    }
+
+    /** For a voice whose gains `steadyArticulationGain` found moving: true when they follow
+        one smoother that the voice may step itself, frame by frame, as
+        `voiceGainForArticulation` would (the glide receives it); the target is read once
+        for the run. False: the voice calls `voiceGainForArticulation` every frame. Audio
+        thread; no allocation. */
+    virtual bool glidingArticulationGain (const Sample* /*sample*/, ArticulationGlide& /*glide*/) noexcept
+    {
         return false;
     }
 

@@ -15,6 +15,7 @@
 class Sample;
 class VTSamplerEngine;
 class VTConfigurator;
+struct ArticulationGlide;
 
 /** How one note plays: filled by the audio module and the product configurator for a
     voice about to start; the voice keeps its own copy. Plain data. */
@@ -232,8 +233,8 @@ protected:
     template <class Self>
     bool renderSampleWith (Self& self, float& outLeft, float& outRight) noexcept;
 
-    /** The block path: runs of frames in a steady state (an exponential envelope stage, a
-        delay or hold, no vibrato, articulation gains at rest, the position inside a stretch
+    /** The block path: runs of frames in a steady state (an envelope stage, a delay or
+        hold, no vibrato, articulation gains at rest or following one smoother, the position inside a stretch
         of data the voice holds in memory) take a loop that keeps the voice's state in registers and
         reads the data directly; every other frame goes through the per-sample path. Both
         compute the same values in the same order (articulation gains at rest are folded
@@ -253,12 +254,15 @@ protected:
     {
         float target, coefficient;
         float articulationLeft, articulationRight;
+        const ArticulationGlide* glide;   // the smoother behind gliding articulation gains, or null
     };
 
     /** One run of frames k..n-1 in envelope stage 0 (exponential attack: ends above 1), 1
-        (decay, or a level that stays: ends at 0), 2 (release: ends at 0) or 3 (curved attack,
-        the level from the stage position: ends at 1 or the attack's length). */
-    template <class Self, int stage, int numChannels, bool bothSides>
+        (decay, or a level that stays: ends at 0), 2 (release: ends at 0), 3 (curved attack,
+        the level from the stage position: ends at 1 or the attack's length) or 4 (curved
+        release, the level from the stage position: ends at 0); `gliding`: the articulation
+        gains follow a smoother the run steps frame by frame (run.glide). */
+    template <class Self, int stage, int numChannels, bool bothSides, bool gliding>
     int runStage (Self& self, const VoiceSpan& span, const RunGains& run, float* outLeft, float* outRight, int k, int n) noexcept;
 
     /** Called first thing in stop(), on the thread that stops the voice. */

@@ -31,7 +31,33 @@ namespace VoiceRunDetail
    #endif
 
     constexpr double fractionEpsilon = 2.220446e-16;
+
+   #if defined(__SSE2__)
+    /** The interpolator's coefficient table through a pointer the compiler cannot follow:
+        the two- and four-frame loops then read the coefficients from memory as they go,
+        instead of copying all eight vectors to the stack each time a run enters them (they
+        do not fit the registers beside the loop's own state). Costs no instruction. */
+    inline const float (*coefficientTable() noexcept)[4]
+    {
+        const float (*k)[4] = CubicInterpolator::pairCoefficients;
+       #if defined(__GNUC__)
+        asm ("" : "+r" (k));
+       #endif
+        return k;
+    }
+   #endif
 }
+
+// A run's setup goes into the block loop (one call less for every run, which is every block
+// of every voice at small host blocks); the stage loops stay functions of their own, so that
+// the setup stays small.
+#if defined(__GNUC__)
+ #define VGK_RUN_SETUP inline __attribute__ ((always_inline))
+ #define VGK_RUN_STAGE_LOOP __attribute__ ((noinline))
+#else
+ #define VGK_RUN_SETUP inline
+ #define VGK_RUN_STAGE_LOOP
+#endif
 
 template <class Self>
 void VTVoice::renderBlockWith (Self& self, float* const* dry, float* const* send, int n, bool companionMode) noexcept
@@ -65,7 +91,7 @@ void VTVoice::renderBlockWith (Self& self, float* const* dry, float* const* send
 }
 
 template <class Self>
-int VTVoice::renderRunWith (Self& self, float* const* dry, float* const* send, int k, int n, bool companionMode) noexcept
+VGK_RUN_SETUP int VTVoice::renderRunWith (Self& self, float* const* dry, float* const* send, int k, int n, bool companionMode) noexcept
 {
     if (position < 0.0 || vibrato.active)
         return 0;
@@ -76,8 +102,8 @@ int VTVoice::renderRunWith (Self& self, float* const* dry, float* const* send, i
 
     // The stage the envelope is in, and how the kernel steps it: an exponential approach to
     // a target, or (the delay before an attack or a release, the hold) a level that stays
-    // for a counted number of frames, or (a curved attack) a level worked out from the stage
-    // position frame by frame. Curved releases go through the frame path.
+    // for a counted number of frames, or (a curved attack or release) a level worked out
+    // from the stage position frame by frame.
     auto& s = envelope.settings;
     const bool exponentialAttack = s.curveType != 1 && s.curveType != 3 && s.curveType != 4;
     const bool exponentialRelease = s.curveType < 1 || s.curveType > 5 || s.curveType == 4;
@@ -108,6 +134,8 @@ int VTVoice::renderRunWith (Self& self, float* const* dry, float* const* send, i
             target = VoiceEnvelope::releaseTarget;
             coefficient = s.releaseCoefficient;
         }
+        else
+            stage = 4;
     }
     else if (envelope.attacking)
     {
@@ -131,15 +159,23 @@ int VTVoice::renderRunWith (Self& self, float* const* dry, float* const* send, i
         return 0;
 
     // Articulation gains that follow a smoothed parameter are read once for the run, while
-    // that parameter rests (each frame would read the same value).
+    // that parameter rests (each frame would read the same value); while it glides, the run
+    // steps its smoother frame by frame as the frame path's reads would.
     float articulationLeft = 1.0f, articulationRight = 1.0f;
+    ArticulationGlide glide;
+    bool gliding = false;
     if (perSampleArticulationGain)
     {
         float g, h;
-        if (! configurator->steadyArticulationGain (sampleSlot.sample, g, h))
+        if (configurator->steadyArticulationGain (sampleSlot.sample, g, h))
+        {
+            articulationLeft = g;
+            articulationRight = h * g;
+        }
+        else if (configurator->glidingArticulationGain (sampleSlot.sample, glide) && glide.value != nullptr)
+            gliding = true;
+        else
             return 0;
-        articulationLeft = g;
-        articulationRight = h * g;
     }
 
     // The pitch factors of the engine do not change inside a run. When they changed just
@@ -166,19 +202,25 @@ int VTVoice::renderRunWith (Self& self, float* const* dry, float* const* send, i
     float* const* bus = note.sendFlag ? send : dry;
     float* left = companionMode ? bus[companion == 0 ? 0 : 1] : bus[0];
     float* right = bus[1];
-    const RunGains gains { target, coefficient, articulationLeft, articulationRight };
+    const RunGains gains { target, coefficient, articulationLeft, articulationRight, gliding ? &glide : nullptr };
     const std::uint32_t note0 = notesStarted;
 
-    #define VGK_RUN(st, ch) \
-        (companionMode ? runStage<Self, st, ch, false> (self, span, gains, left, right, k, end) \
-                       : runStage<Self, st, ch, true> (self, span, gains, left, right, k, end))
+    #define VGK_RUN_SIDES(st, ch, gl) \
+        (companionMode ? runStage<Self, st, ch, false, gl> (self, span, gains, left, right, k, end) \
+                       : runStage<Self, st, ch, true, gl> (self, span, gains, left, right, k, end))
+    #define VGK_RUN(st, ch) (gliding ? VGK_RUN_SIDES (st, ch, true) : VGK_RUN_SIDES (st, ch, false))
 
     int done;
+    #define VGK_RUN_STAGE(ch) \
+        (stage == 0 ? VGK_RUN (0, ch) : (stage == 1 ? VGK_RUN (1, ch) : (stage == 2 ? VGK_RUN (2, ch) \
+                                                                                    : (stage == 3 ? VGK_RUN (3, ch) : VGK_RUN (4, ch)))))
     if (span.channels == 2)
-        done = stage == 0 ? VGK_RUN (0, 2) : (stage == 1 ? VGK_RUN (1, 2) : (stage == 2 ? VGK_RUN (2, 2) : VGK_RUN (3, 2)));
+        done = VGK_RUN_STAGE (2);
     else
-        done = stage == 0 ? VGK_RUN (0, 1) : (stage == 1 ? VGK_RUN (1, 1) : (stage == 2 ? VGK_RUN (2, 1) : VGK_RUN (3, 1)));
+        done = VGK_RUN_STAGE (1);
+    #undef VGK_RUN_STAGE
     #undef VGK_RUN
+    #undef VGK_RUN_SIDES
 
     // The frames counted off the delay or the hold, unless the run ended the note (a stolen
     // voice may have started its next one).
@@ -194,8 +236,8 @@ int VTVoice::renderRunWith (Self& self, float* const* dry, float* const* send, i
     return done;
 }
 
-template <class Self, int stage, int numChannels, bool bothSides>
-int VTVoice::runStage (Self& self, const VoiceSpan& span, const RunGains& run, float* outLeft, float* outRight, int k, int n) noexcept
+template <class Self, int stage, int numChannels, bool bothSides, bool gliding>
+VGK_RUN_STAGE_LOOP int VTVoice::runStage (Self& self, const VoiceSpan& span, const RunGains& run, float* outLeft, float* outRight, int k, int n) noexcept
 {
     using namespace VoiceRunDetail;
 
@@ -220,8 +262,9 @@ int VTVoice::runStage (Self& self, const VoiceSpan& span, const RunGains& run, f
     float level = envelope.level;
     const int first = k;
 
-    // A curved attack (stage 3) computes each level from the stage position, as the envelope
-    // does frame by frame.
+    // A curved attack (stage 3) or release (stage 4) computes each level from the stage
+    // position, as the envelope does frame by frame.
+    constexpr bool curved = stage == 3 || stage == 4;
     auto& s = envelope.settings;
     double stagePos = envelope.stagePosition;
     float progress = envelope.curveProgress;
@@ -230,10 +273,28 @@ int VTVoice::runStage (Self& self, const VoiceSpan& span, const RunGains& run, f
     const double delay = s.delaySamples;
     const double attackLength = (double) s.attackLength;
     const double attackEnd = attackLength + delay;
+    const double releaseLength = (double) s.releaseLength;
+    const float releaseStart = envelope.releaseStartLevel;
+    // A gliding articulation gain: its smoother's step, taken at every frame before the
+    // envelope's, as the frame path reads it.
+    float glideValue = 0.0f, glideTarget = 0.0f, glideSmoothing = 0.0f, glideFeedback = 0.0f;
+    float glideScale = 1.0f, glideRight = 1.0f;
+    if constexpr (gliding)
+    {
+        glideValue = *run.glide->value;
+        glideTarget = run.glide->target;
+        glideSmoothing = run.glide->smoothing;
+        glideFeedback = run.glide->feedback;
+        glideScale = run.glide->scale;
+        glideRight = run.glide->right;
+    }
+
     const auto keepEnvelope = [&]
     {
+        if constexpr (gliding)
+            *run.glide->value = glideValue;
         envelope.level = level;
-        if constexpr (stage == 3)
+        if constexpr (curved)
         {
             envelope.stagePosition = stagePos;
             envelope.curveProgress = progress;
@@ -254,55 +315,69 @@ int VTVoice::runStage (Self& self, const VoiceSpan& span, const RunGains& run, f
     for (; k < n; ++k)
     {
        #if defined(__SSE2__)
-        if constexpr (numChannels == 1 && stage != 3)
+        if constexpr (numChannels == 1 && ! curved && ! gliding)
         {
             // Mono: four frames at once while nothing happens at any of them (no stage
             // change, no boundary, all inside the span and between frames). The positions
             // and levels follow one another exactly as the frame-by-frame steps below make
-            // them, and the four cubics are the scalar cubic lane by lane.
-            while (k + 3 < n && pos >= pairLow && step > 0.0)
+            // them, and the four cubics are the scalar cubic lane by lane. With a step above
+            // 0 the position only grows, so once it lies past the span's first frame it
+            // stays there.
+            const int quadEnd = n - 3;
+            if (k < quadEnd && pos >= pairLow && step > 0.0)
             {
-                const double p1 = pos + step, p2 = p1 + step, p3 = p2 + step, p4 = p3 + step;
-                if (! (p4 < pairLimit))
-                    break;
+                const __m128d epsilon = _mm_set1_pd (fractionEpsilon);
 
-                const auto i0 = (std::int64_t) pos, i1 = (std::int64_t) p1, i2 = (std::int64_t) p2, i3 = (std::int64_t) p3;
-                const double f0 = pos - (double) i0, f1 = p1 - (double) i1, f2 = p2 - (double) i2, f3 = p3 - (double) i3;
-                if (! (std::min (std::min (f0, f1), std::min (f2, f3)) >= fractionEpsilon))
-                    break;
+                do
+                {
+                    const auto table = coefficientTable();
+                    const double p1 = pos + step, p2 = p1 + step, p3 = p2 + step, p4 = p3 + step;
+                    if (! (p4 < pairLimit))
+                        break;
 
-                const float la = level + (target - level) * coefficient;
-                const float lb = la + (target - la) * coefficient;
-                const float lc = lb + (target - lb) * coefficient;
-                const float ld = lc + (target - lc) * coefficient;
-                const __m128 levels = _mm_setr_ps (la, lb, lc, ld);
-                const __m128 levelsOk = stage == 0 ? _mm_cmple_ps (levels, _mm_set1_ps (1.0f))
-                                                   : _mm_cmpgt_ps (levels, _mm_setzero_ps());
-                if (_mm_movemask_ps (levelsOk) != 0xF)
-                    break;
+                    const auto i0 = (std::int64_t) pos, i1 = (std::int64_t) p1, i2 = (std::int64_t) p2, i3 = (std::int64_t) p3;
+                    const __m128d f01 = _mm_sub_pd (_mm_setr_pd (pos, p1), _mm_setr_pd ((double) i0, (double) i1));
+                    const __m128d f23 = _mm_sub_pd (_mm_setr_pd (p2, p3), _mm_setr_pd ((double) i2, (double) i3));
+                    if (_mm_movemask_pd (_mm_and_pd (_mm_cmpge_pd (f01, epsilon), _mm_cmpge_pd (f23, epsilon))) != 3)
+                        break;
 
-                const __m128 zz = _mm_sub_ps (_mm_setr_ps ((float) f0, (float) f1, (float) f2, (float) f3), _mm_set1_ps (0.5f));
-                const __m128 frames4 = CubicInterpolator::monoQuad (quadBase + i0, quadBase + i1, quadBase + i2, quadBase + i3, zz);
+                    // Each step moves the level toward the target and never past it (the
+                    // rounded sum of a level and a step toward the target lies between the
+                    // two), so the four levels lie between the first and the last: those two
+                    // tell whether any of them ends the stage.
+                    const float la = level + (target - level) * coefficient;
+                    const float lb = la + (target - la) * coefficient;
+                    const float lc = lb + (target - lb) * coefficient;
+                    const float ld = lc + (target - lc) * coefficient;
+                    if (! (stage == 0 ? ld <= 1.0f : (stage == 2 ? ld > 0.0f : (la > 0.0f && ld > 0.0f))))
+                        break;
 
-                _mm_storeu_ps (outLeft + k, _mm_add_ps (_mm_loadu_ps (outLeft + k), _mm_mul_ps (frames4, _mm_mul_ps (levels, gainsLeft))));
-                if constexpr (bothSides)
-                    _mm_storeu_ps (outRight + k, _mm_add_ps (_mm_loadu_ps (outRight + k), _mm_mul_ps (frames4, _mm_mul_ps (levels, gainsRight))));
+                    const __m128 levels = _mm_setr_ps (la, lb, lc, ld);
+                    const __m128 zz = _mm_sub_ps (_mm_movelh_ps (_mm_cvtpd_ps (f01), _mm_cvtpd_ps (f23)), _mm_set1_ps (0.5f));
+                    const __m128 frames4 = CubicInterpolator::monoQuad (quadBase + i0, quadBase + i1, quadBase + i2, quadBase + i3, zz, table);
 
-                level = ld;
-                pos = p4;
-                k += 4;
+                    _mm_storeu_ps (outLeft + k, _mm_add_ps (_mm_loadu_ps (outLeft + k), _mm_mul_ps (frames4, _mm_mul_ps (levels, gainsLeft))));
+                    if constexpr (bothSides)
+                        _mm_storeu_ps (outRight + k, _mm_add_ps (_mm_loadu_ps (outRight + k), _mm_mul_ps (frames4, _mm_mul_ps (levels, gainsRight))));
+
+                    level = ld;
+                    pos = p4;
+                    k += 4;
+                }
+                while (k < quadEnd);
             }
 
             if (k >= n)
                 break;
         }
 
-        if constexpr (numChannels == 2 && bothSides && stage != 3)
+        if constexpr (numChannels == 2 && bothSides && ! curved && ! gliding)
         {
             // Two frames at once while nothing happens at either: no stage change, no
             // boundary, both inside the span and between frames.
             while (k + 1 < n && pos >= pairLow && step > 0.0)
             {
+                const auto table = coefficientTable();
                 const double posB = pos + step, posC = posB + step;
                 if (! (posC < pairLimit))
                     break;
@@ -318,7 +393,7 @@ int VTVoice::runStage (Self& self, const VoiceSpan& span, const RunGains& run, f
                     break;
 
                 const __m128 zz = _mm_setr_ps ((float) fa - 0.5f, (float) fa - 0.5f, (float) fb - 0.5f, (float) fb - 0.5f);
-                const __m128 frames2 = CubicInterpolator::stereoPair (pairBase + 2 * ia, pairBase + 2 * ib, zz);
+                const __m128 frames2 = CubicInterpolator::stereoPair (pairBase + 2 * ia, pairBase + 2 * ib, zz, table);
                 const __m128 levels = _mm_setr_ps (la, la, lb, lb);
                 const __m128 out = _mm_mul_ps (frames2, _mm_mul_ps (levels, gainPair));   // La Ra Lb Rb
                 const __m128 sides = _mm_shuffle_ps (out, out, _MM_SHUFFLE (3, 1, 2, 0));  // La Lb Ra Rb
@@ -342,6 +417,14 @@ int VTVoice::runStage (Self& self, const VoiceSpan& span, const RunGains& run, f
         const double f = pos - (double) i;
         const std::int64_t j = i + shift;
 
+        float frameLeft = 1.0f, frameRight = 1.0f;
+        if constexpr (gliding)
+        {
+            glideValue = glideTarget * glideSmoothing - glideFeedback * glideValue;
+            frameLeft = glideValue * glideScale;
+            frameRight = glideRight * frameLeft;
+        }
+
         // The envelope step does not depend on the frame: take it first.
         bool attackDone = false;
         if constexpr (stage == 3)
@@ -364,6 +447,22 @@ int VTVoice::runStage (Self& self, const VoiceSpan& span, const RunGains& run, f
                 level = 1.0f;
                 attackDone = true;
             }
+        }
+        else if constexpr (stage == 4)
+        {
+            const float t = (float) ((stagePos - delay) / releaseLength);
+            if (curve == 1 || curve == 2)
+                level = (1.0f - t * t) * releaseStart;
+            else if (curve == 3)
+                level = (1.0f - t) * releaseStart;
+            else
+            {
+                progress = t;
+                level = (1.0f - (shape + 1.0f) * t / (shape * t + 1.0f)) * releaseStart;
+                if (level < 0.0f || t > 1.0f)
+                    level = 0.0f;
+            }
+            stagePos += 1.0;
         }
         else
             level += (target - level) * coefficient;
@@ -395,7 +494,9 @@ int VTVoice::runStage (Self& self, const VoiceSpan& span, const RunGains& run, f
            #if defined(__SSE2__)
             if constexpr (numChannels == 2)
             {
-                const __m128 frame = CubicInterpolator::stereo (base + 2 * (j - 1), _mm_set1_ps ((float) f - 0.5f));
+                __m128 frame = CubicInterpolator::stereo (base + 2 * (j - 1), _mm_set1_ps ((float) f - 0.5f));
+                if constexpr (gliding)
+                    frame = _mm_mul_ps (frame, _mm_setr_ps (frameLeft, frameRight, 0.0f, 0.0f));
                 const __m128 out = _mm_mul_ps (frame, _mm_mul_ps (_mm_set1_ps (level), gains));
                 outLeft[k] += _mm_cvtss_f32 (out);
                 if constexpr (bothSides)
@@ -416,6 +517,11 @@ int VTVoice::runStage (Self& self, const VoiceSpan& span, const RunGains& run, f
                     const float* p = base + (j - 1);
                     a = b = CubicInterpolator::cubic (p[0], p[1], p[2], p[3], (float) f - 0.5f);
                 }
+                if constexpr (gliding)
+                {
+                    a *= frameLeft;
+                    b *= frameRight;
+                }
                 outLeft[k] += a * (level * gainLeft);
                 if constexpr (bothSides)
                     outRight[k] += b * (level * gainRight);
@@ -427,6 +533,11 @@ int VTVoice::runStage (Self& self, const VoiceSpan& span, const RunGains& run, f
             float a, b;
             position = pos;
             self.readAt (a, b);
+            if constexpr (gliding)
+            {
+                a *= frameLeft;
+                b *= frameRight;
+            }
             outLeft[k] += a * (level * gainLeft);
             if constexpr (bothSides)
                 outRight[k] += b * (level * gainRight);
@@ -477,3 +588,6 @@ int VTVoice::runStage (Self& self, const VoiceSpan& span, const RunGains& run, f
     position = pos;
     return k - first;
 }
+
+#undef VGK_RUN_SETUP
+#undef VGK_RUN_STAGE_LOOP

@@ -309,6 +309,23 @@ bool VGKConfigurator::steadyArticulationGain (const Sample* sample, float& g, fl
     return true;
 }
 
+bool VGKConfigurator::glidingArticulationGain (const Sample* sample, ArticulationGlide& glide) noexcept
+{
+    const auto source = smoothedGainOf (sample != nullptr ? sample->getArticulationId() : -1);
+    VTParamFloat* p = source.index >= 0 ? floats[source.index] : nullptr;
+    if (p == nullptr)
+        return false;
+
+    // The step smoothNext() takes: target x smoothing - feedback x value.
+    glide.value = &p->smoothedValue;
+    glide.target = p->getValue();
+    glide.smoothing = p->smoothingCoefficient;
+    glide.feedback = p->feedbackCoefficient;
+    glide.scale = source.scale;
+    glide.right = source.right;
+    return true;
+}
+
 void VGKConfigurator::processOutputFrame (float& left, float& right) noexcept
 {
     left *= panLeft->smoothNext();

@@ -75,6 +75,7 @@ public:
     void voiceGainForArticulation (float& left, float& right, const Sample* sample, VTVoice* voice) noexcept override;
     bool fixedArticulationGain (const Sample* sample, float& g, float& h) const noexcept override;
     bool steadyArticulationGain (const Sample* sample, float& g, float& h) noexcept override;
+    bool glidingArticulationGain (const Sample* sample, ArticulationGlide& glide) noexcept override;
     void processOutputFrame (float& left, float& right) noexcept override;
     void processOutputBlock (float* const* channels, int numChannels, int numFrames, VTFxModuleV1* fx) noexcept override;
     void setupVoice (NoteSettings& note, const Sample* sample, EnvelopeSettings& envelope,

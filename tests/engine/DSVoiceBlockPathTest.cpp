@@ -205,6 +205,48 @@ TEST (VTDSVoice, TheBlockPathRendersExactlyWhatTheFramePathRenders)
     }
 }
 
+TEST (VTDSVoice, CurvedReleasesGoThroughTheRunsAndRenderWhatTheFramePathRenders)
+{
+    // Release curves 1 and 2 (quadratic), 3 (straight) and 5 (shaped), after curved and
+    // exponential attacks, mono and stereo, the release landing inside a block.
+    const Case cases[] = {
+        // name                     ch  frames  loop  start  end  cue  tr  rate    crv  att    dec   sus     rel    relAt  startPos
+        { "quadratic",              2, 30000,  0,    0,     0,   0,   2,  48000,  1,   0.01f, 0.1f, -6.0f,  0.03f, 8000,  0.0 },
+        { "quadratic, mono",        1, 60000,  0,    0,     0,   0,   -3, 44100,  2,   0.01f, 0.1f, -6.0f,  0.03f, 8003,  0.0 },
+        { "straight",               2, 30000,  0,    0,     0,   0,   5,  48000,  3,   0.02f, 0.1f, -12.0f, 0.03f, 9001,  0.0 },
+        { "shaped, mono",           1, 60000,  0,    0,     0,   0,   1,  48000,  5,   0.01f, 0.2f, -6.0f,  0.03f, 8500,  0.0 },
+        { "shaped after a delay",   2, 30000,  0,    0,     0,   0,   -1, 48000,  5,   0.01f, 0.2f, -6.0f,  0.03f, 8000,  0.0, true, false, 0.01f, 0.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        StreamedSample sample (c.frames, c.channels, B, false, [] (SampleZoneRecord&) {});
+        ASSERT_TRUE (sample.get()->isOk());
+
+        Rig frameByFrame (c), inBlocks (c);
+        ASSERT_TRUE (frameByFrame.start (sample.get()));
+        const auto expected = frameByFrame.renderFrameByFrame();
+        ASSERT_TRUE (inBlocks.start (sample.get()));
+        const auto actual = inBlocks.renderInBlocks();
+
+        int mismatches = 0;
+        for (int i = 0; i < total && mismatches < 5; ++i)
+            if (actual.left[(size_t) i] != expected.left[(size_t) i] || actual.right[(size_t) i] != expected.right[(size_t) i])
+            {
+                ADD_FAILURE() << "frame " << i << ": " << actual.left[(size_t) i] << ", " << actual.right[(size_t) i]
+                              << " instead of " << expected.left[(size_t) i] << ", " << expected.right[(size_t) i];
+                ++mismatches;
+            }
+
+        // The release ended the note, and nearly all of its frames (it lasts over 1300) went
+        // through the runs.
+        EXPECT_FALSE (actual.playing);
+        EXPECT_FALSE (expected.playing);
+        EXPECT_GT (actual.blockPathFrames, (std::uint64_t) c.releaseAt + 1200u);
+    }
+}
+
 TEST (VTDSVoice, TheBlockPathAllocatesNothing)
 {
     Case c { "allocation", 2, 30000, 1, 3000, 7100, 1600, 7, 48000, 0, 0.01f, 0.2f, -6.0f, 0.05f, 9000, 0.0 };

@@ -491,7 +491,7 @@ TEST (VGKConfigurator, VoiceEventsChangeReleasesOfSoundingVoices)
     EXPECT_EQ (note->envelope.settings.releaseLength, (std::uint64_t) (r * 0.3f));
 }
 
-TEST (VGKConfigurator, ArticulationGainsAtRestAreReadOncePerRun)
+TEST (VGKConfigurator, ArticulationGainsAreReadOncePerRunAtRestAndSteppedByTheRunsWhileTheyGlide)
 {
     // A sustained note whose gain follows smoothed parameter 10: frame by frame against the
     // block path, in two rigs of their own (each voice alone steps its smoother), while the
@@ -572,4 +572,21 @@ TEST (VGKConfigurator, ArticulationGainsAtRestAreReadOncePerRun)
     EXPECT_EQ (frames.voice.getBlockPathFrames(), 0u);
     EXPECT_GT (blocks.voice.getBlockPathFrames(), 12000u) << "the frames at rest go through the runs";
     EXPECT_EQ (frames.voice.playing, blocks.voice.playing);
+
+    // While the smoother glides (thousands of frames from 6000 on), the runs step it as the
+    // frame path's reads do: the same gains, the same output, bit for bit.
+    int mismatches = 0;
+    for (size_t i = 6000; i < 8000 && mismatches < 5; ++i)
+        if (frames.left[i] != blocks.left[i] || frames.right[i] != blocks.right[i])
+        {
+            ADD_FAILURE() << "frame " << i << ": " << blocks.left[i] << " instead of " << frames.left[i];
+            ++mismatches;
+        }
+
+    // And the frames of the glide went through the runs too: all the note's frames did.
+    size_t played = frames.left.size();
+    while (played > 0 && frames.left[played - 1] == 0.0f)
+        --played;
+    ASSERT_GT (played, 10000u) << "the note sounds past the glide";
+    EXPECT_GE (blocks.voice.getBlockPathFrames() + 64u, (std::uint64_t) played);
 }
