@@ -143,6 +143,18 @@ public:
 private:
     const Case& c;
 };
+/** Every frame of both channels the same, bit for bit; at most five differences are named. */
+void expectSameFrames (const Render& actual, const Render& expected)
+{
+    int mismatches = 0;
+    for (int i = 0; i < total && mismatches < 5; ++i)
+        if (actual.left[(size_t) i] != expected.left[(size_t) i] || actual.right[(size_t) i] != expected.right[(size_t) i])
+        {
+            ADD_FAILURE() << "frame " << i << ": " << actual.left[(size_t) i] << ", " << actual.right[(size_t) i]
+                          << " instead of " << expected.left[(size_t) i] << ", " << expected.right[(size_t) i];
+            ++mismatches;
+        }
+}
 } // namespace
 
 TEST (VTDSVoice, TheBlockPathRendersExactlyWhatTheFramePathRenders)
@@ -187,14 +199,7 @@ TEST (VTDSVoice, TheBlockPathRendersExactlyWhatTheFramePathRenders)
         ASSERT_TRUE (inBlocks.start (sample.get()));
         const auto actual = inBlocks.renderInBlocks();
 
-        int mismatches = 0;
-        for (int i = 0; i < total && mismatches < 5; ++i)
-            if (actual.left[(size_t) i] != expected.left[(size_t) i] || actual.right[(size_t) i] != expected.right[(size_t) i])
-            {
-                ADD_FAILURE() << "frame " << i << ": " << actual.left[(size_t) i] << ", " << actual.right[(size_t) i]
-                              << " instead of " << expected.left[(size_t) i] << ", " << expected.right[(size_t) i];
-                ++mismatches;
-            }
+        expectSameFrames (actual, expected);
 
         EXPECT_EQ (actual.playing, expected.playing);
         EXPECT_EQ (expected.underruns, 0u);
@@ -230,14 +235,7 @@ TEST (VTDSVoice, CurvedReleasesGoThroughTheRunsAndRenderWhatTheFramePathRenders)
         ASSERT_TRUE (inBlocks.start (sample.get()));
         const auto actual = inBlocks.renderInBlocks();
 
-        int mismatches = 0;
-        for (int i = 0; i < total && mismatches < 5; ++i)
-            if (actual.left[(size_t) i] != expected.left[(size_t) i] || actual.right[(size_t) i] != expected.right[(size_t) i])
-            {
-                ADD_FAILURE() << "frame " << i << ": " << actual.left[(size_t) i] << ", " << actual.right[(size_t) i]
-                              << " instead of " << expected.left[(size_t) i] << ", " << expected.right[(size_t) i];
-                ++mismatches;
-            }
+        expectSameFrames (actual, expected);
 
         // The release ended the note, and nearly all of its frames (it lasts over 1300) went
         // through the runs.
