@@ -390,6 +390,11 @@ void Vgk2AudioProcessor::construct()
     controller.onUpdateRequested = [this] { messageThreadPoll.wake(); };
     messageThreadPoll.start ([this] { deliverMessageThreadWork(); }, [this] { return messageThreadBusy(); });
 
+    // In a module, the framework's own message thread would otherwise poll every millisecond
+    // for as long as no host run loop serves it.
+    if (wrapperType == wrapperType_VST3 || wrapperType == wrapperType_VST)
+        messageThreadRest.emplace();
+
     LiveInstances::get().add (*this);
 }
 

@@ -15,11 +15,11 @@
 #include "control/VTSequencer.h"
 #include "control/VTStrummer.h"
 #include "platform/MessageThreadPoll.h"
+#include "platform/PluginMessageThreadRest.h"
 #include "processor/VGKSubsystemLinks.h"
 #include "instrument/VQGParameterList.h"
 #include "parameters/VQGParameterTable.h"
 #include "instrument/VQGStateDocument.h"
-#include "platform/MessageThreadPoll.h"
 #include "processor/VTPluginExtAPI.h"
 #include "instrument/VibratoController.h"
 #include "riff/VQGRiffer.h"
@@ -30,6 +30,7 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <thread>
 
 class VTSamplePool;
@@ -298,6 +299,8 @@ private:
     std::atomic<bool> blockActivity { false };   // set by the audio thread, cleared by the poll
     juce::ListenerList<ActivityListener> activityListeners;   // message thread
     MessageThreadPoll messageThreadPoll;
+    /** The module's share in the rest of the framework's message thread (modules only). */
+    std::optional<juce::SharedResourcePointer<vgk::platform::PluginMessageThreadRest>> messageThreadRest;
     /** This instance's share in the editor images the process decodes at its first editor
         opening: they stay decoded while any instance lives. */
     std::shared_ptr<void> editorImages;
