@@ -39,6 +39,23 @@ inline void installDemoSettings()
     LocalAppInfo::getInstance().reloadFolders();
 }
 
+/** The framework's hosting format for one of the two modules. */
+inline std::unique_ptr<juce::AudioPluginFormat> moduleFormat (bool vst3)
+{
+    if (vst3)
+        return std::make_unique<juce::VST3PluginFormat>();
+    return std::make_unique<juce::VSTPluginFormat>();
+}
+
+inline juce::String builtModulePath (bool vst3) { return vst3 ? builtVst3Path() : builtVst2Path(); }
+
+/** A test case per module format, named for the test list. */
+struct ModuleCase
+{
+    const char* name;
+    bool vst3;
+};
+
 /** The single plug-in description of a module file, or null. */
 inline std::unique_ptr<juce::PluginDescription> describeModule (juce::AudioPluginFormat& format, const juce::String& path)
 {

@@ -88,23 +88,14 @@ void expectTheModuleThreadRests (const char* when)
     EXPECT_GE (seen.resting, 150) << when << ": of 200 looks, this many found the thread resting";
 }
 
-struct ModuleCase
-{
-    const char* name;
-    bool vst3;
-};
-
 class ModuleMessageThread : public ::testing::TestWithParam<ModuleCase>
 {
 protected:
     void SetUp() override
     {
         installDemoSettings();
-        if (GetParam().vst3)
-            format = std::make_unique<juce::VST3PluginFormat>();
-        else
-            format = std::make_unique<juce::VSTPluginFormat>();
-        description = describeModule (*format, GetParam().vst3 ? builtVst3Path() : builtVst2Path());
+        format = moduleFormat (GetParam().vst3);
+        description = describeModule (*format, builtModulePath (GetParam().vst3));
         ASSERT_NE (description, nullptr);
 
         juce::String error;

@@ -67,11 +67,8 @@ struct OfflineModule
     explicit OfflineModule (bool vst3)
     {
         installDemoSettings();
-        if (vst3)
-            format = std::make_unique<juce::VST3PluginFormat>();
-        else
-            format = std::make_unique<juce::VSTPluginFormat>();
-        description = describeModule (*format, vst3 ? builtVst3Path() : builtVst2Path());
+        format = moduleFormat (vst3);
+        description = describeModule (*format, builtModulePath (vst3));
     }
 
     /** Created, non-realtime and prepared; the library still loads. */
