@@ -24,8 +24,9 @@ public:
     ZeroedPages() noexcept = default;
     explicit ZeroedPages (std::size_t count);
 
-    /** The same, with every page made resident by the one system call that maps them: for a
-        block that is written whole at once, this is much cheaper than a page fault per page. */
+    /** The same, with every page made resident at once: for a block that is written whole at
+        once, this is much cheaper than a page fault per page. A block of 2 MB or more is
+        placed on a 2 MB boundary and asks for the system's 2 MB pages. */
     ZeroedPages (std::size_t count, Populate);
     ~ZeroedPages();
 
@@ -43,6 +44,7 @@ public:
 
 private:
     void map (std::size_t n, int extraFlags);
+    bool mapInLargePages (std::size_t bytes) noexcept;
     void release() noexcept;
 
     float* floats = nullptr;
