@@ -210,9 +210,18 @@ TEST_P (RenderToolInterrupted, AnInterruptedRenderLeavesTheOldFileAndNoPartialFi
     posix_spawn_file_actions_init (&actions);
     posix_spawn_file_actions_addopen (&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen (&actions, 2, "/dev/null", O_WRONLY, 0);
+    // The signals reach it as from a terminal, whatever this process was started to ignore.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init (&attributes);
+    sigset_t defaults;
+    sigemptyset (&defaults);
+    sigaddset (&defaults, GetParam());
+    posix_spawnattr_setsigdefault (&attributes, &defaults);
+    posix_spawnattr_setflags (&attributes, POSIX_SPAWN_SETSIGDEF);
     pid_t child = -1;
-    const int spawned = posix_spawn (&child, tool.c_str(), &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawn (&child, tool.c_str(), &actions, &attributes, argv.data(), environ);
     posix_spawn_file_actions_destroy (&actions);
+    posix_spawnattr_destroy (&attributes);
     ASSERT_EQ (spawned, 0);
 
     // Wait until the partial file holds a megabyte of the render.

@@ -27,25 +27,31 @@ char partialPath[PATH_MAX + 1];
 std::atomic<int> state { stateIdle };
 std::atomic<bool> signalWaiting { false };
 std::atomic<int> waitingSignal { 0 };
+std::atomic<bool> waitingIsFault { false };
 static_assert (std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
 
 /** Gives the signal back to whoever had it before and lets it end the process. */
-void passOn (int sig)
+void passOn (int sig, bool fault)
 {
     for (int i = 0; i < signalCount; ++i)
         if (endingSignals[i] == sig)
             ::sigaction (sig, &previousActions[i], nullptr);
-    // A fault comes again as the instruction runs again on return; any other signal is sent anew.
-    if (sig != SIGSEGV && sig != SIGBUS && sig != SIGFPE && sig != SIGILL)
+    // A fault comes again as its instruction runs again on return; a sent signal is sent anew.
+    if (! fault)
         ::raise (sig);
 }
 
-void onEndingSignal (int sig)
+void onEndingSignal (int sig, siginfo_t* info, void*)
 {
     const int savedErrno = errno;
+    // A fault is raised by the kernel for an instruction (si_code above zero); the same
+    // signal sent by kill() or raise() is not.
+    const bool fault = (sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE || sig == SIGILL)
+                       && info != nullptr && info->si_code > 0;
     // First say that a signal waits, then look: the main thread does the same in the other
     // order in watch(), so at least one of the two sees the other.
     waitingSignal.store (sig);
+    waitingIsFault.store (fault);
     signalWaiting.store (true);
     const int now = state.load();
     if (now == stateOpening)
@@ -56,7 +62,7 @@ void onEndingSignal (int sig)
     signalWaiting.store (false);
     if (now == stateWatching)
         ::unlink (partialPath);
-    passOn (sig);
+    passOn (sig, fault);
     errno = savedErrno;
 }
 } // namespace
@@ -67,9 +73,9 @@ PartialFileRemoval::PartialFileRemoval()
     signalWaiting.store (false);
 
     struct sigaction action {};
-    action.sa_handler = onEndingSignal;
+    action.sa_sigaction = onEndingSignal;
     sigemptyset (&action.sa_mask);
-    action.sa_flags = SA_RESTART;
+    action.sa_flags = SA_RESTART | SA_SIGINFO;
     for (int i = 0; i < signalCount; ++i)
     {
         ::sigaction (endingSignals[i], nullptr, &previousActions[i]);
@@ -113,7 +119,7 @@ void PartialFileRemoval::watch (const juce::File& partial)
         // A signal came while the file was being made: it ends the process now.
         if (named)
             ::unlink (partialPath);
-        passOn (waitingSignal.load());
+        passOn (waitingSignal.load(), waitingIsFault.load());
     }
 }
 } // namespace vgk::render

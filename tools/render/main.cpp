@@ -1,5 +1,6 @@
 // vgk_render: plays a standard MIDI file into a built VGK3 module (VST3 or VST2) offline,
-// through the framework's plug-in hosting, and writes the result as a WAV file.
+// through the framework's plug-in hosting, and writes the result as a WAV file as it renders
+// (the memory it takes does not grow with the length of the render).
 //
 //   vgk_render --plugin MODULE --midi FILE.mid --out FILE.wav
 //              [--rate 48000] [--block 512] [--tail 3] [--bits 24] [--tempo BPM]
