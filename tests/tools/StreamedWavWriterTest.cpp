@@ -183,7 +183,7 @@ TEST (StreamedWavFailure, AWriteTheDiskRefusesMidwayLeavesTheOldFileAndNoPartial
         ASSERT_TRUE (target.replaceWithText ("the render before"));
         const auto audio = testAudio (400000);
 
-        vgk::test::ScopedWriteBudget budget (1500 * 1000);   // the disk fills at about half of it
+        vgk::test::ScopedWriteBudget budget (1500 * 1000);   // the disk fills before any of the three files ends
         StreamedWavWriter writer (target, rate, 2, bits, audio.getNumSamples());
         ASSERT_TRUE (writer.isOk()) << writer.getError();
         EXPECT_FALSE (appendInBlocks (writer, audio, 512));
