@@ -1,5 +1,6 @@
 // vgk_render: plays a standard MIDI file into a built VGK3 module (VST3 or VST2) offline,
-// through the framework's plug-in hosting, and writes the result as a WAV file.
+// through the framework's plug-in hosting, and writes the result as a WAV file as it renders
+// (the memory it takes does not grow with the length of the render).
 //
 //   vgk_render --plugin MODULE --midi FILE.mid --out FILE.wav
 //              [--rate 48000] [--block 512] [--tail 3] [--bits 24] [--tempo BPM]
@@ -17,8 +18,8 @@
 #include <juce_events/juce_events.h>
 
 #include "platform/StuckChildren.h"
-#include "FloatWavWriter.h"
-#include "platform/XmlContentFile.h"
+#include "PartialFileRemoval.h"
+#include "StreamedWavWriter.h"
 #include "tools/common/CommandLine.h"
 
 #include <chrono>
@@ -252,42 +253,6 @@ std::unique_ptr<juce::AudioPluginInstance> loadModule (const juce::File& module,
     return instance;
 }
 
-bool writeWav (const juce::File& out, const juce::AudioBuffer<float>& audio, double rate, int bits, juce::String& error)
-{
-    if (bits == 32)
-        return vgk::render::writeFloatWav (out, audio, rate, error);
-
-    vgk::xmlfile::AtomicFileWriter temporary (out);
-    {
-        auto stream = temporary.createStream();
-        if (! temporary.isOk())
-        {
-            error = temporary.getError();
-            return false;
-        }
-
-        juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), rate, (unsigned int) audio.getNumChannels(), bits, {}, 0));
-        if (writer == nullptr)
-        {
-            error = "cannot write a WAV file with these settings";
-            return false;
-        }
-        stream.release();   // the writer owns it now
-        if (! writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples()))
-        {
-            error = temporary.getError().isNotEmpty() ? temporary.getError() : "writing " + out.getFullPathName() + " failed";
-            return false;
-        }
-    }   // the writer finishes the header here, through the checked stream
-    if (! temporary.commit())
-    {
-        error = temporary.getError();
-        return false;
-    }
-    return true;
-}
-
 int run (const Options& o)
 {
     const juce::File module = juce::File::getCurrentWorkingDirectory().getChildFile (o.plugin);
@@ -299,10 +264,17 @@ int run (const Options& o)
     if (! readPerformance (midiFile, o.tempo, performance, error))
         return fail (error);
 
-    // The output must be writable before minutes of rendering are spent.
+    // The output must be writable, and the render fit in a file of its kind, before minutes
+    // of rendering are spent.
     if (! outFile.getParentDirectory().isDirectory() || ! outFile.getParentDirectory().hasWriteAccess()
         || (outFile.exists() && (outFile.isDirectory() || ! outFile.hasWriteAccess())))
         return fail ("cannot write the output file " + outFile.getFullPathName());
+
+    constexpr int outputChannels = 2;
+    const auto totalFrames = (juce::int64) std::ceil ((performance.lengthSeconds + o.tailSeconds) * o.rate);
+    if (const auto refusal = vgk::render::StreamedWavWriter::checkSettings (o.rate, outputChannels, o.bits, totalFrames);
+        refusal.isNotEmpty())
+        return fail (refusal);
 
     auto instance = loadModule (module, o.rate, o.block, error);
     if (instance == nullptr)
@@ -314,15 +286,23 @@ int run (const Options& o)
     RenderPlayHead playHead (o.rate, performance.bpm, performance.numerator, performance.denominator);
     instance->setPlayHead (&playHead);
 
-    const auto totalFrames = (juce::int64) std::ceil ((performance.lengthSeconds + o.tailSeconds) * o.rate);
-    const int channels = juce::jmax (2, instance->getTotalNumOutputChannels());
-    juce::AudioBuffer<float> result (2, (int) totalFrames);
+    // The file is written as the render goes: a temporary file beside the output, renamed
+    // over it at the end, and removed when the render fails or is interrupted.
+    vgk::render::PartialFileRemoval removal;
+    removal.opening();
+    vgk::render::StreamedWavWriter wav (outFile, o.rate, outputChannels, o.bits, totalFrames);
+    removal.watch (wav.getTemporaryFile());
+    if (! wav.isOk())
+        return fail (wav.getError());
+
+    const int channels = juce::jmax (outputChannels, instance->getTotalNumOutputChannels());
     juce::AudioBuffer<float> buffer (channels, o.block);
     juce::MidiBuffer midi;
 
     const bool showProgress = totalFrames > (juce::int64) (10.0 * o.rate);
     const auto start = std::chrono::steady_clock::now();
     auto lastProgress = start;
+    bool progressShown = false;
     int nextEvent = 0;
 
     for (juce::int64 frame = 0; frame < totalFrames; frame += o.block)
@@ -347,13 +327,14 @@ int run (const Options& o)
         instance->processBlock (buffer, midi);
         midi.clear();
 
-        for (int c = 0; c < 2; ++c)
-            result.copyFrom (c, (int) frame, buffer, juce::jmin (c, channels - 1), 0, n);
+        if (! wav.append (buffer, n))
+            break;   // the disk took no more: no point rendering on
 
         const auto now = std::chrono::steady_clock::now();
         if (showProgress && std::chrono::duration<double> (now - lastProgress).count() > 0.5)
         {
             lastProgress = now;
+            progressShown = true;
             std::fprintf (stderr, "\rrendering %3d%%  (%.1f of %.1f s)", (int) (100 * frame / totalFrames),
                           (double) frame / o.rate, (double) totalFrames / o.rate);
             std::fflush (stderr);
@@ -361,16 +342,23 @@ int run (const Options& o)
     }
 
     const double seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+    if (! wav.isOk())
+    {
+        if (progressShown)
+            std::fprintf (stderr, "\n");
+        return fail (wav.getError());
+    }
     if (showProgress)
         std::fprintf (stderr, "\rrendering 100%%  (%.1f of %.1f s)\n", (double) totalFrames / o.rate, (double) totalFrames / o.rate);
 
     instance->releaseResources();
     instance.reset();
 
-    if (! writeWav (outFile, result, o.rate, o.bits, error))
-        return fail (error);
+    if (! wav.finish())
+        return fail (wav.getError());
+    removal.watch ({});
 
-    const float peak = result.getMagnitude (0, result.getNumSamples());
+    const float peak = wav.getPeak();
     if (peak < 1.0e-5f)
         std::fprintf (stderr, "vgk_render: warning: the instrument stayed silent (is its sample library installed?)\n");
     std::printf ("rendered %.1f s at %.0f Hz, %d-frame blocks, in %.1f s (%.1fx real time); peak %.1f dBFS\n",
