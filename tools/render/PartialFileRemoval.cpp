@@ -54,7 +54,8 @@ void onEndingSignal (int sig, siginfo_t* info, void*)
     waitingIsFault.store (fault);
     signalWaiting.store (true);
     const int now = state.load();
-    if (now == stateOpening)
+    // A fault cannot wait: its instruction would only fault again on return, for ever.
+    if (now == stateOpening && ! fault)
     {
         errno = savedErrno;
         return;   // watch() removes the file, once it has its name, and passes the signal on

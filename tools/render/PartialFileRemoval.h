@@ -24,8 +24,9 @@ public:
     PartialFileRemoval (const PartialFileRemoval&) = delete;
     PartialFileRemoval& operator= (const PartialFileRemoval&) = delete;
 
-    /** Between these two a file is being made whose name is not yet known: a signal that
-        arrives then waits for watch(), which removes the file and ends the process. */
+    /** Between these two a file is being made whose name is not yet known: a signal sent
+        then waits for watch(), which removes the file and ends the process. A fault then
+        (the tool's own crash) ends the process at once and may leave the file. */
     void opening();
 
     /** The partial file to remove (an invalid File: none). Call with none once the file is
