@@ -148,17 +148,24 @@ TEST (VTDSVoice, VoicesOfOneSampleShareTheDiskThreadsReadsAndPlayEveryFrame)
 
 TEST (VTDSVoice, WakesTheDiskThreadAtTheBlocksMarkAndOnlyForARequestStillWaiting)
 {
-    // B = 1024 after a 1024-frame head: crossing 2048 asks for a refill, and the thread is
-    // woken for it only halfway through the block (2560), unless a pass took it before.
+    // B = 1024 after a 1024-frame head: the first fill is asked for at the start and woken
+    // for when half a buffer of the head is left (512); crossing 2048 asks for a refill, and
+    // the thread is woken for it only halfway through the block (2560), unless a pass took
+    // it before.
     StreamRig rig;
     VTDiskStreamer streamer;   // not started: the test counts the wake-ups and serves by hand
     VTDSVoice v { &rig.engine, &rig.listener, StreamRig::B, &streamer };
     StreamedSample sample (16384, 2, StreamRig::B);
     ASSERT_TRUE (rig.start (v, sample.get()));
-    EXPECT_EQ (streamer.getWakeCalls(), 1u);   // a note's first fill wakes it at once
+    EXPECT_EQ (v.getPendingRequests(), 1);
+    EXPECT_EQ (streamer.getWakeCalls(), 0u) << "woken at the note's start";
+    rig.render (v, 511, 0);
+    EXPECT_EQ (streamer.getWakeCalls(), 0u) << "woken before the first fill's mark";
+    rig.render (v, 1, 0);
+    EXPECT_EQ (streamer.getWakeCalls(), 1u) << "not woken at the first fill's mark";
     v.serviceOwnRequest();
 
-    rig.render (v, 2048, 0);
+    rig.render (v, 2048 - 512, 0);
     ASSERT_EQ (v.getCurrentBlock(), 1);
     EXPECT_EQ (v.getPendingRequests(), 1);
     EXPECT_EQ (streamer.getWakeCalls(), 1u) << "woken at the crossing";
