@@ -204,7 +204,13 @@ bool VTDSVoice::start (const SampleSlot& slot, const NoteSettings& newNote, cons
     if (memoryFallback)
         return true;
 
-    if (streamer != nullptr)
+    // The first fill is asked for now and woken for when the preloaded data ahead falls
+    // below half a buffer, as every later block is: a pass that runs before then, woken by
+    // another voice, serves it too. With less than that ahead, the thread is woken now.
+    const auto firstMark = preloadFrames - bufferFrames / 2;
+    if (firstFrame < firstMark)
+        wakeMark = firstMark;
+    else if (streamer != nullptr)
         streamer->wake();
 
     if (position >= 0.0 && firstFrame >= preloadFrames)
@@ -410,6 +416,17 @@ void VTDSVoice::afterStepAtEdge() noexcept
 
 void VTDSVoice::renderBlock (float* const* dry, float* const* send, int n, bool companionMode) noexcept
 {
+    // A run through the preloaded data is not cut at the first fill's mark (a cut there
+    // would move where the runs split, and with it the last bit of a frame here and there):
+    // the thread is woken as the block starts in which the voice reaches the mark, at most
+    // one block early.
+    if (currentBlock < 0 && wakeMark != INT64_MAX && ! memoryFallback)
+    {
+        const double reach = position + (double) n * increment;
+        if (reach >= 0.0 && (std::int64_t) reach + sequenceOffset >= wakeMark)
+            wakeAtMark (wakeMark);
+    }
+
     renderBlockWith (*this, dry, send, n, companionMode);
 }
 

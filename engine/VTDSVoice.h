@@ -23,7 +23,9 @@ class VTDiskStreamer;
     the disk thread is woken for it only when the voice passes the block's mark (its middle,
     here 2560): a pass that runs before then, woken by another voice, serves it too, so the
     thread wakes far less often than voices cross blocks, whatever the host's block size.
-    A note's first fill, and a block found late, wake it at once.
+    A note's first fill is woken for in the same way, when the preloaded data ahead falls
+    below half a buffer (at once when less than that is preloaded); a block found late
+    wakes the thread at once. The streamer coalesces the wakes into the pass already due.
 
     Every filled buffer carries a tag (note generation, block index) that the disk thread
     publishes after the data: the voice reads a buffer only when the tag names the block it

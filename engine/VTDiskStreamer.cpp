@@ -71,6 +71,8 @@ void VTDiskStreamer::run()
         if (stopFlag.load())
             break;
 
+        takeDuePass();
+
         const std::lock_guard<std::mutex> guard (passLock);
 
         // Queued requests go first, so that an engine unregistered before this wake-up is
@@ -102,6 +104,8 @@ void VTDiskStreamer::run()
 
 void VTDiskStreamer::runOnce()
 {
+    takeDuePass();
+
     {
         const std::lock_guard<std::mutex> guard (passLock);
         applyCommandsLocked();
@@ -201,9 +205,24 @@ void VTDiskStreamer::waitUntilApplied (std::uint64_t ticket)
     applyCommandsLocked();
 }
 
+void VTDiskStreamer::takeDuePass() noexcept
+{
+    // From here on a wake() asks for another pass. The fence pairs with the one in wake():
+    // either that wake() sees the flag cleared and releases, or this pass sees the request
+    // the voice posted before it.
+    passDue.store (false, std::memory_order_relaxed);
+    std::atomic_thread_fence (std::memory_order_seq_cst);
+}
+
 void VTDiskStreamer::wake() noexcept
 {
     wakeCalls.fetch_add (1, std::memory_order_relaxed);
+
+    std::atomic_thread_fence (std::memory_order_seq_cst);
+    if (passDue.load (std::memory_order_relaxed) || passDue.exchange (true, std::memory_order_acq_rel))
+        return;
+
+    wakeReleases.fetch_add (1, std::memory_order_relaxed);
     semaphore.release();
 }
 

@@ -23,6 +23,14 @@ class VTSamplerEngine;
     register and unregister requests, makes one refill pass over the registered engines in
     registration order (unless paused), and applies the queue once more.
 
+    The voices' wakes are coalesced: a pass is due from the wake() that asks for it until the
+    thread takes it up (just before it reads any voice), and wake() releases the semaphore
+    only when no pass is due. However many voices ask meanwhile, that one pass serves them
+    all; a wake() during a pass makes one more pass after it (the running one may have read
+    that voice already), never more. The semaphore calls into the kernel only when the
+    thread sleeps, so the audio thread pays one kernel call per sleep of the thread at most.
+    Register, unregister and stop release the semaphore every time.
+
     Guarantees the rest of the instrument relies on:
     - queueUnregister returns only once the engine is out of the list and no pass touches it
       any more, so the engine may be destroyed right after it.
@@ -78,11 +86,19 @@ public:
         engine is removed, and no refill pass touches it afterwards. */
     void queueUnregister (VTSamplerEngine* engine);
 
-    /** One semaphore release (lock-free; the audio thread may call it). */
+    /** Asks for a refill pass: one semaphore release unless a pass is already due (lock-free;
+        the audio thread may call it). A request the caller posted before the call is served
+        by a pass that starts after it. */
     void wake() noexcept;
 
     /** Calls of wake() so far (diagnostics: how often the voices asked for the thread). */
     std::uint64_t getWakeCalls() const noexcept { return wakeCalls.load (std::memory_order_relaxed); }
+
+    /** The calls of wake() that released the semaphore; the others found a pass due. */
+    std::uint64_t getWakeReleases() const noexcept { return wakeReleases.load (std::memory_order_relaxed); }
+
+    /** The semaphore the thread sleeps on (its kernel calls, for diagnostics). */
+    const vgk::platform::CountingSemaphore& getSemaphore() const noexcept { return semaphore; }
 
     /** Pausing waits for a running pass to end. The caller wakes the thread if it wants
         accumulated refill requests served at once after a resume. */
@@ -132,6 +148,7 @@ private:
     void applyCommandsLocked();        // caller holds passLock
     void refillPassLocked();           // caller holds passLock
     void waitUntilApplied (std::uint64_t ticket);
+    void takeDuePass() noexcept;       // the pass that follows serves every request posted so far
     std::vector<const VTSamplerEngine*> effectiveEngines() const;
 
     juce::SpinLock lock;               // guards commands and nextTicket
@@ -149,6 +166,8 @@ private:
     std::atomic<bool> paused { false };
     std::atomic<std::uint64_t> passes { 0 };
     std::atomic<std::uint64_t> wakeCalls { 0 };
+    std::atomic<std::uint64_t> wakeReleases { 0 };
+    std::atomic<bool> passDue { false };
     vgk::platform::EventCounter wakeUpsHandled;
     SampleChunkCache chunkCache;
 

@@ -26,7 +26,10 @@ bool CountingSemaphore::release() noexcept
     // A waiter registers before it sleeps and the kernel re-checks the count before it
     // sleeps, so a release that sees no waiter cannot be missed.
     if (waiters.load() > 0)
+    {
+        kernelWakes.fetch_add (1, std::memory_order_relaxed);
         wakeSleepers (count, 1);
+    }
 
     return true;
 }
@@ -44,6 +47,7 @@ bool CountingSemaphore::tryAcquire() noexcept
 void CountingSemaphore::waitWhileEmpty (std::chrono::microseconds timeout) noexcept
 {
     waiters.fetch_add (1);
+    kernelWaits.fetch_add (1, std::memory_order_relaxed);
     sleepWhileEquals (count, 0, timeout);
     waiters.fetch_sub (1);
 }

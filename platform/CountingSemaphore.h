@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 
 namespace vgk::platform
 {
@@ -40,6 +41,11 @@ public:
     int getCount() const noexcept { return count.load(); }
     int getMaximum() const noexcept { return maximum; }
 
+    /** Calls into the kernel so far (diagnostics): releases that found a waiter and woke it,
+        and waits that went to sleep. A release that finds nobody waiting makes none. */
+    std::uint64_t getKernelWakes() const noexcept { return kernelWakes.load (std::memory_order_relaxed); }
+    std::uint64_t getKernelWaits() const noexcept { return kernelWaits.load (std::memory_order_relaxed); }
+
 private:
     /** Sleeps while the count reads 0, at most `timeout` (negative: no limit). */
     void waitWhileEmpty (std::chrono::microseconds timeout) noexcept;
@@ -47,6 +53,8 @@ private:
     std::atomic<int> count;
     std::atomic<int> waiters { 0 };
     const int maximum;
+    std::atomic<std::uint64_t> kernelWakes { 0 };
+    std::atomic<std::uint64_t> kernelWaits { 0 };
 };
 
 } // namespace vgk::platform

@@ -11,7 +11,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
+#include <vector>
 
 using namespace vgk::streamtest;
 
@@ -148,17 +150,24 @@ TEST (VTDSVoice, VoicesOfOneSampleShareTheDiskThreadsReadsAndPlayEveryFrame)
 
 TEST (VTDSVoice, WakesTheDiskThreadAtTheBlocksMarkAndOnlyForARequestStillWaiting)
 {
-    // B = 1024 after a 1024-frame head: crossing 2048 asks for a refill, and the thread is
-    // woken for it only halfway through the block (2560), unless a pass took it before.
+    // B = 1024 after a 1024-frame head: the first fill is asked for at the start and woken
+    // for when half a buffer of the head is left (512); crossing 2048 asks for a refill, and
+    // the thread is woken for it only halfway through the block (2560), unless a pass took
+    // it before.
     StreamRig rig;
     VTDiskStreamer streamer;   // not started: the test counts the wake-ups and serves by hand
     VTDSVoice v { &rig.engine, &rig.listener, StreamRig::B, &streamer };
     StreamedSample sample (16384, 2, StreamRig::B);
     ASSERT_TRUE (rig.start (v, sample.get()));
-    EXPECT_EQ (streamer.getWakeCalls(), 1u);   // a note's first fill wakes it at once
+    EXPECT_EQ (v.getPendingRequests(), 1);
+    EXPECT_EQ (streamer.getWakeCalls(), 0u) << "woken at the note's start";
+    rig.render (v, 511, 0);
+    EXPECT_EQ (streamer.getWakeCalls(), 0u) << "woken before the first fill's mark";
+    rig.render (v, 1, 0);
+    EXPECT_EQ (streamer.getWakeCalls(), 1u) << "not woken at the first fill's mark";
     v.serviceOwnRequest();
 
-    rig.render (v, 2048, 0);
+    rig.render (v, 2048 - 512, 0);
     ASSERT_EQ (v.getCurrentBlock(), 1);
     EXPECT_EQ (v.getPendingRequests(), 1);
     EXPECT_EQ (streamer.getWakeCalls(), 1u) << "woken at the crossing";
@@ -178,6 +187,67 @@ TEST (VTDSVoice, WakesTheDiskThreadAtTheBlocksMarkAndOnlyForARequestStillWaiting
     EXPECT_EQ (v.getCurrentBlock(), 3);
     EXPECT_EQ (streamer.getWakeCalls(), 2u) << "woken for a request already served";
     EXPECT_EQ (v.getUnderruns(), 0u);
+}
+
+TEST (VTDSVoice, VoicesReachingTheirMarksInOneBlockCostOneWakeOfTheDiskThread)
+{
+    // Eight notes start together (B = 1024 after a 1024-frame head) and play through the
+    // block path, as the engine renders them: the host block that takes them past the first
+    // fill's mark (512) wakes the thread once for all of them, and so does the block that
+    // takes them past the mark of their first refill (2560).
+    StreamRig rig;
+    VTDiskStreamer streamer;   // not started: the test runs the due pass by hand
+    StreamedSample sample (16384, 2, StreamRig::B);
+    constexpr int voiceCount = 8;
+    std::vector<std::unique_ptr<VTDSVoice>> voices;
+    for (int i = 0; i < voiceCount; ++i)
+    {
+        voices.push_back (std::make_unique<VTDSVoice> (&rig.engine, &rig.listener, StreamRig::B, &streamer));
+        ASSERT_TRUE (rig.start (*voices.back(), sample.get()));
+    }
+
+    std::vector<float> dry (2 * 2048), send (2 * 2048);
+    const auto renderAll = [&] (int frames)
+    {
+        for (auto& v : voices)
+        {
+            float* d[2] = { dry.data(), dry.data() + 2048 };
+            float* s[2] = { send.data(), send.data() + 2048 };
+            v->renderBlock (d, s, frames, false);
+        }
+    };
+    const auto servePass = [&]
+    {
+        streamer.runOnce();   // takes the due pass up (no engine is registered) ...
+        for (auto& v : voices)
+            v->serviceOwnRequest();   // ... and serves the voices as that pass would
+    };
+    const auto& semaphore = streamer.getSemaphore();
+
+    renderAll (400);
+    EXPECT_EQ (streamer.getWakeCalls(), 0u) << "woken in a block that stays before the mark";
+    renderAll (200);
+    EXPECT_EQ (streamer.getWakeCalls(), (std::uint64_t) voiceCount) << "a voice did not ask at its mark";
+    EXPECT_EQ (streamer.getWakeReleases(), 1u);
+    EXPECT_EQ (semaphore.getCount(), 1) << "one pass due for all the voices";
+    EXPECT_EQ (semaphore.getKernelWakes(), 0u) << "a release that finds nobody waiting calls the kernel";
+    servePass();
+
+    renderAll (2048 - 600);   // into block 1: each voice asks for buffer 0 again
+    for (auto& v : voices)
+        ASSERT_EQ (v->getPendingRequests(), 1);
+    EXPECT_EQ (streamer.getWakeReleases(), 1u) << "woken at the crossing";
+    renderAll (600);          // past the mark at 2560
+    EXPECT_EQ (streamer.getWakeCalls(), 2u * voiceCount);
+    EXPECT_EQ (streamer.getWakeReleases(), 2u);
+    servePass();
+
+    renderAll (1000);
+    for (auto& v : voices)
+    {
+        EXPECT_EQ (v->getCurrentBlock(), 2);
+        EXPECT_EQ (v->getUnderruns(), 0u);
+    }
 }
 
 TEST (VTDSVoice, ALateRefillPlaysSilenceAndCountsAnUnderrunNeverStaleData)

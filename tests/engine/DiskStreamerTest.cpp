@@ -169,6 +169,55 @@ TEST (VTDiskStreamer, PauseWaitsForARunningPassToEnd)
     streamer.stop();
 }
 
+TEST (VTDiskStreamer, WakesDuringAPassMakeOneMorePassAndNoKernelCall)
+{
+    // Twenty voices asking while a pass runs (the running pass may have read them already)
+    // get one pass after it, and the thread, awake meanwhile, costs them no call into the
+    // kernel; then it sleeps again.
+    VTDiskStreamer streamer;
+    CountedEngine e;
+    std::atomic<bool> holding { false }, inPass { false }, letGo { false };
+
+    e.voices.onRefill = [&]
+    {
+        if (! holding)
+            return;
+        inPass = true;
+        while (! letGo)
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        holding = false;
+    };
+
+    // The start and the register wake the thread once each; no wake() is made before the
+    // thread has served them both and found nothing more to do.
+    const auto& semaphore = streamer.getSemaphore();
+    ASSERT_TRUE (streamer.start());
+    streamer.queueRegister (&e.engine);
+    ASSERT_TRUE (eventually ([&] { return streamer.getPassCount() == 2 && semaphore.getCount() == 0; }));
+    ASSERT_GT (e.voices.refills.load(), 0);
+
+    holding = true;
+    streamer.wake();
+    ASSERT_TRUE (eventually ([&] { return inPass.load(); }));
+
+    const auto passesBefore = streamer.getPassCount();   // the held pass is not counted yet
+    const auto releasesBefore = streamer.getWakeReleases();
+    const auto kernelWakesBefore = semaphore.getKernelWakes();
+    for (int i = 0; i < 20; ++i)
+        streamer.wake();
+    EXPECT_EQ (streamer.getWakeReleases() - releasesBefore, 1u);
+    EXPECT_EQ (semaphore.getKernelWakes(), kernelWakesBefore) << "woke a thread that was awake";
+
+    const auto waitsBefore = semaphore.getKernelWaits();
+    letGo = true;
+    ASSERT_TRUE (eventually ([&] { return semaphore.getKernelWaits() > waitsBefore; })) << "the thread never slept again";
+    EXPECT_EQ (streamer.getPassCount() - passesBefore, 2u) << "the held pass and one more";
+    EXPECT_EQ (semaphore.getCount(), 0);
+
+    streamer.queueUnregister (&e.engine);
+    streamer.stop();
+}
+
 TEST (VTDiskStreamer, StopWhilePausedEndsTheThread)
 {
     VTDiskStreamer streamer;
