@@ -243,7 +243,9 @@ TEST_F (InterfaceLanguage, EveryIconButtonAndTooltipOfEveryPageSpeaksTheLanguage
             ASSERT_NE (other, found[language].end()) << languageNames[language] << " lacks " << english.where;
             const auto& tip = other->second.tooltip;
             if (english.iconOnly)
+            {
                 EXPECT_TRUE (tip.isNotEmpty()) << languageNames[language] << ": no tooltip on " << english.where;
+            }
             if (english.tooltip.isNotEmpty())
             {
                 EXPECT_NE (tip, english.tooltip) << languageNames[language] << " shows the English tooltip of " << english.where;

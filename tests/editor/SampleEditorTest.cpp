@@ -186,7 +186,9 @@ TEST_F (SampleEditor, FiltersCombineAndTheSortIsStable)
         const int a = rows[i - 1].sample->getRecord().velocityLayer, b = rows[i].sample->getRecord().velocityLayer;
         ASSERT_LE (a, b);
         if (a == b)
+        {
             EXPECT_LT (rows[i - 1].index, rows[i].index) << "stable";
+        }
     }
 }
 

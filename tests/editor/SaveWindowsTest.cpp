@@ -208,9 +208,13 @@ TEST_F (SaveWindows, EachWindowWritesItsFileClosesAndClearsTheUnsavedMark)
         EXPECT_EQ (written->getTagName(), kind.rootTag);
         EXPECT_FALSE (dialog->isVisible()) << "the window closes";
         if (modal)
+        {
             EXPECT_FALSE (dialog->isCurrentlyModal (false)) << "and ends as saved";
+        }
         if (kind.isUnsaved)
+        {
             EXPECT_FALSE (kind.isUnsaved (processor)) << "nothing is left marked unsaved";
+        }
         EXPECT_EQ (dialog->getManager()->getCurrentPresetInfo().path, file.getFullPathName()) << "the library lists it";
 
         if (juce::String (kind.what) == "riff")
@@ -262,13 +266,19 @@ TEST_F (SaveWindows, AWriteTheDiskRefusesKeepsTheWindowTheReasonAndTheUnsavedMar
 
         EXPECT_TRUE (dialog->isShowing()) << "the window stays open for another try";
         if (modal)
+        {
             EXPECT_TRUE (dialog->isCurrentlyModal (false)) << "and has not ended as saved";
+        }
         EXPECT_FALSE (juce::File (dialog->getFullPath()).existsAsFile());
         if (kind.isUnsaved)
+        {
             EXPECT_TRUE (kind.isUnsaved (processor)) << "the edits still count as unsaved";
+        }
         click (*dialog->getCloseButton());
         pumpUntil ([dialog] { return ! dialog->isVisible(); });
         if (kind.isUnsaved)
+        {
             EXPECT_TRUE (kind.isUnsaved (processor)) << "closing the window saves nothing";
+        }
     }
 }

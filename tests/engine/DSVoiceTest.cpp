@@ -401,7 +401,9 @@ TEST (VTDSVoice, NotesHandedToARunningDiskThreadPlayOnlyTheirOwnFrames)
         for (std::int64_t f = first; f < first + 3 * StreamRig::B; ++f)
         {
             if (f >= preloaded && (f == first || (f - preloaded) % StreamRig::B == 0))
+            {
                 ASSERT_TRUE (blockArrives ((f - preloaded) / StreamRig::B)) << "note " << n << ", frame " << f;
+            }
 
             float l = 0.0f, r = 0.0f;
             v.renderSample (l, r);

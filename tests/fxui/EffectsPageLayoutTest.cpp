@@ -68,7 +68,9 @@ TEST_F (EffectsPageLayout, EveryRightPanelLiesInsideTheRackWithTheLeftMargin)
         {
             const juce::Rectangle<float> area (spot.centreX - spot.width * 0.5f, spot.y, spot.width, spot.height);
             if (panel.toFloat().contains (area.getCentre()))
+            {
                 EXPECT_TRUE (panel.toFloat().getHorizontalRange().contains (area.getHorizontalRange())) << spot.key << " " << area.toString();
+            }
         }
 
         // Drawn: the ground at the right edge as at the left one, the panel's face inside it.

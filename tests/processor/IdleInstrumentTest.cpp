@@ -182,7 +182,9 @@ TEST (IdleInstrument, ANoteAfterARestStartsOnItsSampleAndSoundsAsWithoutTheRest)
         for (size_t i = noteAt - (size_t) (2 * block); i < noteAt; ++i)
         {
             if (i < noteBlockStart)
+            {
                 ASSERT_EQ (rested[i], 0.0f) << i;
+            }
             ASSERT_LT (std::abs (rested[i]), VTSamplerEngine::restThreshold) << i;
             ASSERT_LT (std::abs (working[i]), VTSamplerEngine::restThreshold) << i;
         }

@@ -491,7 +491,9 @@ TEST_F (RiffPanelTest, TheTopPaneShowsTheWholeGuitarBodyAtEveryWidth)
         {
             EXPECT_GE (lastWood, juce::jmin (container->getWidth() - 1, body->getRight() + 150)) << "the lower bout is missing";
             if (lastWood < container->getWidth() - 1)
+            {
                 for (int dy : { -150, -100, 100, 150 })   // it closes in a curve: narrower above and below
+                {
                     EXPECT_LT (juce::jmax (-1, [&] {
                                    int last = -1;
                                    for (int x = body->getRight(); x < container->getWidth(); ++x)
@@ -499,6 +501,8 @@ TEST_F (RiffPanelTest, TheTopPaneShowsTheWholeGuitarBodyAtEveryWidth)
                                            last = x;
                                    return last;
                                }()), lastWood) << dy;
+                }
+            }
         }
     }
 }
