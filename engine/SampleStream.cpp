@@ -236,9 +236,16 @@ bool SampleStream::openAt (CompactSampleFile* compactFile, std::uint64_t byteOff
 void SampleStream::convert16 (const unsigned char* in, float* out, std::size_t samples) noexcept
 {
     constexpr float scale = 1.0f / 32768.0f;
+    // The files are little-endian, as are the machines this builds for; a whole-word load
+    // lets the compiler widen eight samples at a time instead of assembling them from bytes.
     for (std::size_t i = 0; i < samples; ++i)
     {
+       #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+        std::int16_t value;
+        std::memcpy (&value, in + 2 * i, sizeof value);
+       #else
         const auto value = (std::int16_t) (std::uint16_t) (in[2 * i] | (in[2 * i + 1] << 8));
+       #endif
         out[i] = (float) value * scale;
     }
 }
