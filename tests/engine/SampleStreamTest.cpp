@@ -2,6 +2,7 @@
 
 #include "engine/CompactSampleFile.h"
 #include "engine/Sample.h"
+#include "engine/SampleChunkCache.h"
 #include "engine/SampleStream.h"
 
 #include <gtest/gtest.h>
@@ -209,6 +210,46 @@ TEST (SampleStream, ABlockAndItsTailComeFromOneReadAndTheLoopsEndFromTwo)
         EXPECT_LE (file.file.getReadCount() - readsBefore, c.maxReads) << c.what;
         EXPECT_EQ (out, expected) << c.what;
         EXPECT_EQ (tail, expectedTail) << c.what;
+    }
+}
+
+TEST (SampleStream, ThroughTheChunkCacheEveryWidthReadsWhatTheFileHolds)
+{
+    // The disk thread's reads take their bytes straight from the cache's 64 KB chunks, where
+    // frames of three and six bytes lie across the chunks' edges; a small cache also makes
+    // chunks leave and come back. Each read must equal the same read from the file.
+    struct Width { int channels, bytes; };
+    const Width widths[] = { { 1, 2 }, { 2, 2 }, { 1, 3 }, { 2, 3 } };
+    constexpr std::int64_t frames = 70001;
+
+    for (const auto& w : widths)
+    {
+        SCOPED_TRACE (std::to_string (w.channels) + " channels of " + std::to_string (w.bytes) + " bytes");
+        TemporaryFolder folder;
+        OpenFile file (folder, streamBytes (ramp (frames, w.channels), frames, w.channels, w.bytes));
+        SampleStream stream;
+        ASSERT_TRUE (stream.openAt (&file.file, 0, 0));
+        SampleChunkCache cache (4);
+
+        for (const std::int64_t start : { (std::int64_t) 0, (std::int64_t) 10917, (std::int64_t) 21845, (std::int64_t) 43690,
+                                          (std::int64_t) 52000, frames - 700, frames - 3 })
+        {
+            SCOPED_TRACE (start);
+            const std::int64_t count = 4096 + 7, tailCount = 2;
+            std::vector<float> expected ((size_t) (count * w.channels), -2.0f), expectedTail ((size_t) (tailCount * w.channels), -2.0f);
+            std::int64_t delivered = 0, tailDelivered = 0;
+            const auto next = stream.readFrames (expected.data(), start, count, 0, 0, 0, false, &delivered);
+            std::int64_t expectedTailDelivered = 0;
+            if (delivered > 0)
+                stream.readFrames (expectedTail.data(), next, tailCount, 0, 0, 0, false, &expectedTailDelivered);
+
+            std::vector<float> out (expected.size(), -2.0f), tail (expectedTail.size(), -2.0f);
+            EXPECT_EQ (stream.readFramesWithTail (out.data(), start, count, tail.data(), tailCount, 0, 0, 0, false,
+                                                  &delivered, &tailDelivered, &cache), next);
+            EXPECT_EQ (out, expected);
+            EXPECT_EQ (tailDelivered, expectedTailDelivered);
+            EXPECT_EQ (tail, expectedTail);
+        }
     }
 }
 

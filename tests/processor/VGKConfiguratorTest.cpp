@@ -535,7 +535,9 @@ TEST (VGKConfigurator, ArticulationGainsAreReadOncePerRunAtRestAndSteppedByTheRu
                 side->rig.parameters.parameterChanged (10, 0.4f);   // the smoother glides from here
 
         if (done == 6000)
+        {
             EXPECT_FALSE (blocks.rig.configurator.steadyArticulationGain (sample, g, h)) << "a moving smoother is read frame by frame";
+        }
         if (done == 18000)
         {
             // Settled: the gain is what a read would give, and asking took no step.
