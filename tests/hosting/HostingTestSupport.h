@@ -11,6 +11,8 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -65,6 +67,23 @@ inline std::unique_ptr<juce::PluginDescription> describeModule (juce::AudioPlugi
         return nullptr;
     return std::make_unique<juce::PluginDescription> (*found[0]);
 }
+
+/** A test run once per module format: the demo settings, the format and the module's
+    description, made before the test. */
+class ModuleTest : public ::testing::TestWithParam<ModuleCase>
+{
+protected:
+    void SetUp() override
+    {
+        installDemoSettings();
+        format = moduleFormat (GetParam().vst3);
+        description = describeModule (*format, builtModulePath (GetParam().vst3));
+        ASSERT_NE (description, nullptr);
+    }
+
+    std::unique_ptr<juce::AudioPluginFormat> format;
+    std::unique_ptr<juce::PluginDescription> description;
+};
 
 /** Renders blocks of a hosted instance, feeding note events at given block indices. */
 struct HostedPlayer

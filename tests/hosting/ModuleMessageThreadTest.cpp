@@ -88,15 +88,14 @@ void expectTheModuleThreadRests (const char* when)
     EXPECT_GE (seen.resting, 150) << when << ": of 200 looks, this many found the thread resting";
 }
 
-class ModuleMessageThread : public ::testing::TestWithParam<ModuleCase>
+class ModuleMessageThread : public ModuleTest
 {
 protected:
     void SetUp() override
     {
-        installDemoSettings();
-        format = moduleFormat (GetParam().vst3);
-        description = describeModule (*format, builtModulePath (GetParam().vst3));
-        ASSERT_NE (description, nullptr);
+        ModuleTest::SetUp();
+        if (HasFatalFailure())
+            return;
 
         juce::String error;
         instance = format->createInstanceFromDescription (*description, 48000.0, 256, error);
@@ -111,8 +110,6 @@ protected:
         instance.reset();
     }
 
-    std::unique_ptr<juce::AudioPluginFormat> format;
-    std::unique_ptr<juce::PluginDescription> description;
     std::unique_ptr<juce::AudioPluginInstance> instance;
 };
 

@@ -13,17 +13,9 @@ namespace
 {
 using namespace vgk::test;
 
-class PluginHosting : public ::testing::TestWithParam<ModuleCase>
+class PluginHosting : public ModuleTest
 {
 protected:
-    void SetUp() override
-    {
-        installDemoSettings();
-        format = moduleFormat (GetParam().vst3);
-        description = describeModule (*format, builtModulePath (GetParam().vst3));
-        ASSERT_NE (description, nullptr);
-    }
-
     std::unique_ptr<juce::AudioPluginInstance> create (double rate, int block)
     {
         juce::String error;
@@ -52,8 +44,6 @@ protected:
         return false;
     }
 
-    std::unique_ptr<juce::AudioPluginFormat> format;
-    std::unique_ptr<juce::PluginDescription> description;
 };
 
 TEST_P (PluginHosting, IdentityBusesAndMidi)
