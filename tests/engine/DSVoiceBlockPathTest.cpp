@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 using namespace vgk::streamtest;
@@ -143,6 +144,18 @@ public:
 private:
     const Case& c;
 };
+/** The case's loop and cue points, for the sample's zone. */
+std::function<void (SampleZoneRecord&)> zoneOf (const Case& c)
+{
+    return [&c] (SampleZoneRecord& r)
+    {
+        r.useLoop = c.useLoop;
+        r.loopStart = c.loopStart;
+        r.loopEnd = c.loopEnd;
+        r.cueStart = c.cueStart;
+    };
+}
+
 /** Every frame of both channels the same, bit for bit; at most five differences are named. */
 void expectSameFrames (const Render& actual, const Render& expected)
 {
@@ -154,6 +167,28 @@ void expectSameFrames (const Render& actual, const Render& expected)
                           << " instead of " << expected.left[(size_t) i] << ", " << expected.right[(size_t) i];
             ++mismatches;
         }
+}
+
+/** The case's note rendered frame by frame (expected) and in blocks (actual), each in a voice
+    of its own, and the two compared frame by frame. */
+struct BothRenders
+{
+    Render expected, actual;
+};
+
+BothRenders renderBothWays (const Case& c, Sample* sample)
+{
+    BothRenders both;
+    Rig frameByFrame (c), inBlocks (c);
+    if (! frameByFrame.start (sample) || ! inBlocks.start (sample))
+    {
+        ADD_FAILURE() << "the voice did not start";
+        return both;
+    }
+    both.expected = frameByFrame.renderFrameByFrame();
+    both.actual = inBlocks.renderInBlocks();
+    expectSameFrames (both.actual, both.expected);
+    return both;
 }
 } // namespace
 
@@ -184,22 +219,10 @@ TEST (VTDSVoice, TheBlockPathRendersExactlyWhatTheFramePathRenders)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        StreamedSample sample (c.frames, c.channels, B, c.purgeAtStart, [&] (SampleZoneRecord& r)
-        {
-            r.useLoop = c.useLoop;
-            r.loopStart = c.loopStart;
-            r.loopEnd = c.loopEnd;
-            r.cueStart = c.cueStart;
-        }, c.streaming);
+        StreamedSample sample (c.frames, c.channels, B, c.purgeAtStart, zoneOf (c), c.streaming);
         ASSERT_TRUE (sample.get()->isOk());
 
-        Rig frameByFrame (c), inBlocks (c);
-        ASSERT_TRUE (frameByFrame.start (sample.get()));
-        const auto expected = frameByFrame.renderFrameByFrame();
-        ASSERT_TRUE (inBlocks.start (sample.get()));
-        const auto actual = inBlocks.renderInBlocks();
-
-        expectSameFrames (actual, expected);
+        const auto [expected, actual] = renderBothWays (c, sample.get());
 
         EXPECT_EQ (actual.playing, expected.playing);
         EXPECT_EQ (expected.underruns, 0u);
@@ -229,13 +252,7 @@ TEST (VTDSVoice, CurvedReleasesGoThroughTheRunsAndRenderWhatTheFramePathRenders)
         StreamedSample sample (c.frames, c.channels, B, false, [] (SampleZoneRecord&) {});
         ASSERT_TRUE (sample.get()->isOk());
 
-        Rig frameByFrame (c), inBlocks (c);
-        ASSERT_TRUE (frameByFrame.start (sample.get()));
-        const auto expected = frameByFrame.renderFrameByFrame();
-        ASSERT_TRUE (inBlocks.start (sample.get()));
-        const auto actual = inBlocks.renderInBlocks();
-
-        expectSameFrames (actual, expected);
+        const auto [expected, actual] = renderBothWays (c, sample.get());
 
         // The release ended the note, and nearly all of its frames (it lasts over 1300) went
         // through the runs.
@@ -248,13 +265,7 @@ TEST (VTDSVoice, CurvedReleasesGoThroughTheRunsAndRenderWhatTheFramePathRenders)
 TEST (VTDSVoice, TheBlockPathAllocatesNothing)
 {
     Case c { "allocation", 2, 30000, 1, 3000, 7100, 1600, 7, 48000, 0, 0.01f, 0.2f, -6.0f, 0.05f, 9000, 0.0 };
-    StreamedSample sample (c.frames, c.channels, B, false, [&] (SampleZoneRecord& r)
-    {
-        r.useLoop = c.useLoop;
-        r.loopStart = c.loopStart;
-        r.loopEnd = c.loopEnd;
-        r.cueStart = c.cueStart;
-    });
+    StreamedSample sample (c.frames, c.channels, B, false, zoneOf (c));
     Rig rig (c);
     ASSERT_TRUE (rig.start (sample.get()));
     rig.voice.serviceOwnRequest();   // the disk side's scratch space exists
