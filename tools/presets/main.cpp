@@ -183,6 +183,9 @@ int saveOrLoad (bool save, int kind, const juce::String& name, const juce::Strin
     {
         if (! library.loadPresetFile (path))
             return failure ("could not load " + path);
+        // An instrument preset loads its library on the instrument's own thread, which may
+        // report on standard output: the values are printed once it is done, never among its lines.
+        instrument.waitForLoader();
         std::cout << "loaded " << path << " (" << library.getCurrentPresetName() << ")\n";
         printValues (instrument, kind, shown);
         return 0;
