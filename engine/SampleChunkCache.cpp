@@ -24,7 +24,7 @@ SampleChunkCache::~SampleChunkCache()
 }
 
 SampleChunkCache::SampleChunkCache (int chunks)
-    : storage ((std::size_t) std::max (chunks, 1) * (chunkBytes / sizeof (float))),
+    : storage ((std::size_t) std::max (chunks, 1) * (chunkBytes / sizeof (float)), vgk::platform::ZeroedPages::largePages),
       slots ((std::size_t) std::max (chunks, 1))
 {
     std::size_t size = 1;

@@ -19,7 +19,8 @@ class CompactSampleFile;
 
     Chunks are keyed by the file's serial number, which no other file in the process ever
     has, so a freed file's chunks are never taken for another's; they age out. The memory
-    is one mapping that becomes resident as chunks are first filled.
+    is one mapping (in 2 MB pages where the system offers them) that becomes resident as
+    chunks are first filled.
 
     Threads: any thread but the audio thread (a miss reads the file); the disk thread in
     practice. One lock, held for a read (the disk thread is its only user in a pass, so it

@@ -31,17 +31,24 @@ ZeroedPages::ZeroedPages (std::size_t n)
 ZeroedPages::ZeroedPages (std::size_t n, Populate)
 {
     count = n;
-    if (n > 0 && ! mapInLargePages (n * sizeof (float)))
+    if (n > 0 && ! mapInLargePages (n * sizeof (float), true))
         map (n, MAP_POPULATE);
 }
 
-bool ZeroedPages::mapInLargePages (std::size_t bytes) noexcept
+ZeroedPages::ZeroedPages (std::size_t n, LargePages)
 {
-    // A block written whole at once and 2 MB or more goes into 2 MB pages where the system
-    // offers them on request (transparent huge pages, "madvise" or "always"): making it
-    // resident then takes one page per 2 MB instead of 512, and whoever reads it needs a
-    // TLB entry per 2 MB. Where the system offers none, the advice is ignored and the block
-    // is made of ordinary pages, as before.
+    count = n;
+    if (n > 0 && ! mapInLargePages (n * sizeof (float), false))
+        map (n, 0);
+}
+
+bool ZeroedPages::mapInLargePages (std::size_t bytes, bool makeResident) noexcept
+{
+    // A block of 2 MB or more goes into 2 MB pages where the system offers them on request
+    // (transparent huge pages, "madvise" or "always"): making it resident then takes one
+    // page per 2 MB instead of 512, and whoever reads it needs a TLB entry per 2 MB. Where
+    // the system offers none, the advice is ignored and the block is made of ordinary
+    // pages, as before.
     constexpr std::size_t large = std::size_t (2) << 20;
     if (bytes < large)
         return false;
@@ -64,7 +71,7 @@ bool ZeroedPages::mapInLargePages (std::size_t bytes) noexcept
 
     auto* block = reinterpret_cast<char*> (aligned);
     ::madvise (block, rounded, MADV_HUGEPAGE);
-    if (::madvise (block, rounded, MADV_POPULATE_WRITE) != 0)
+    if (makeResident && ::madvise (block, rounded, MADV_POPULATE_WRITE) != 0)
         for (std::size_t offset = 0; offset < rounded; offset += page)   // kernels before 5.14
             reinterpret_cast<volatile char*> (block)[offset] = 0;
 

@@ -20,6 +20,7 @@ class ZeroedPages
 {
 public:
     enum Populate { populate };
+    enum LargePages { largePages };
 
     ZeroedPages() noexcept = default;
     explicit ZeroedPages (std::size_t count);
@@ -28,6 +29,14 @@ public:
         once, this is much cheaper than a page fault per page. A block of 2 MB or more is
         placed on a 2 MB boundary and asks for the system's 2 MB pages. */
     ZeroedPages (std::size_t count, Populate);
+
+    /** Taking memory as it is written, as the plain block does, but a block of 2 MB or more
+        is placed on a 2 MB boundary and asks for the system's 2 MB pages: for one large block
+        that many threads fill bit by bit (the stream buffers of every voice, the disk
+        thread's chunk cache). Each first write into a 2 MB stretch then costs one page fault
+        (and clears the whole stretch) instead of 512, and whoever reads the block needs a TLB
+        entry per 2 MB; the resident memory grows in steps of up to 2 MB. */
+    ZeroedPages (std::size_t count, LargePages);
     ~ZeroedPages();
 
     ZeroedPages (ZeroedPages&& other) noexcept;
@@ -44,7 +53,7 @@ public:
 
 private:
     void map (std::size_t n, int extraFlags);
-    bool mapInLargePages (std::size_t bytes) noexcept;
+    bool mapInLargePages (std::size_t bytes, bool makeResident) noexcept;
     void release() noexcept;
 
     float* floats = nullptr;

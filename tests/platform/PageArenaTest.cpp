@@ -87,7 +87,9 @@ TEST (ZeroedPages, APopulatedBlockIsResidentAtOnceAndReadsAsZeros)
         EXPECT_EQ (vgk::platform::ZeroedPages::mappingsMade(), before + 1);
         EXPECT_TRUE (allResident (pages.data(), pages.size()));
         if (floats * sizeof (float) >= (std::size_t (2) << 20))
+        {
             EXPECT_EQ ((std::uintptr_t) pages.data() % (std::uintptr_t (2) << 20), 0u);
+        }
         for (std::size_t i = 0; i < pages.size(); i += 1021)
             ASSERT_EQ (pages[i], 0.0f);
         pages[floats - 1] = 1.0f;   // the last float is the block's own

@@ -13,13 +13,14 @@
 
 namespace
 {
-/** Pages of the buffer that are in memory. */
-std::size_t residentPages (const vgk::platform::ZeroedPages& pages)
+/** Pages of [data, data + floats) that are in memory. */
+std::size_t residentPages (const float* data, std::size_t floats)
 {
-    const auto pageSize = (std::size_t) ::sysconf (_SC_PAGESIZE);
-    const auto bytes = pages.size() * sizeof (float);
-    std::vector<unsigned char> map ((bytes + pageSize - 1) / pageSize);
-    if (::mincore (pages.data(), bytes, map.data()) != 0)
+    const auto pageSize = (std::uintptr_t) ::sysconf (_SC_PAGESIZE);
+    const auto first = (std::uintptr_t) data / pageSize * pageSize;
+    const auto end = (std::uintptr_t) (data + floats);
+    std::vector<unsigned char> map ((end - first + pageSize - 1) / pageSize);
+    if (::mincore ((void*) first, end - first, map.data()) != 0)
         return (std::size_t) -1;
 
     std::size_t n = 0;
@@ -27,28 +28,50 @@ std::size_t residentPages (const vgk::platform::ZeroedPages& pages)
         n += (m & 1) != 0;
     return n;
 }
+
+std::size_t residentPages (const vgk::platform::ZeroedPages& pages)
+{
+    return residentPages (pages.data(), pages.size());
+}
 } // namespace
 
 TEST (ZeroedPages, TakeMemoryOnlyWhereWrittenAndReadAsZeros)
 {
     constexpr std::size_t count = 4 * 1024 * 1024;   // 16 MB
-    vgk::platform::ZeroedPages pages (count);
-    ASSERT_NE (pages.data(), nullptr);
-    ASSERT_EQ (pages.size(), count);
+    constexpr std::size_t stretch = (std::size_t (2) << 20) / sizeof (float);   // 2 MB
 
-    EXPECT_EQ (residentPages (pages), 0u);
+    // Plain pages, and a block in the system's 2 MB pages (which starts on a 2 MB boundary).
+    for (const bool large : { false, true })
+    {
+        SCOPED_TRACE (large ? "2 MB pages" : "plain pages");
+        auto pages = large ? vgk::platform::ZeroedPages (count, vgk::platform::ZeroedPages::largePages)
+                           : vgk::platform::ZeroedPages (count);
+        ASSERT_NE (pages.data(), nullptr);
+        ASSERT_EQ (pages.size(), count);
+        if (large)
+        {
+            EXPECT_EQ ((std::uintptr_t) pages.data() % (stretch * sizeof (float)), 0u);
+        }
 
-    pages[0] = 1.0f;
-    pages[count / 2] = 2.0f;
-    const auto resident = residentPages (pages);
-    EXPECT_GE (resident, 2u);
-    EXPECT_LE (resident, 1024u);   // a few pages (or one huge page each), never the whole block
+        EXPECT_EQ (residentPages (pages), 0u);
 
-    EXPECT_EQ (pages[0], 1.0f);
-    EXPECT_EQ (pages[count / 2], 2.0f);
-    for (std::size_t i = 1; i < count; i += 4099)
-        if (i != count / 2)
-            ASSERT_EQ (pages[i], 0.0f) << i;
+        pages[0] = 1.0f;
+        pages[count / 2] = 2.0f;
+        const auto resident = residentPages (pages);
+        EXPECT_GE (resident, 2u);
+        EXPECT_LE (resident, 1024u);   // a few pages (or one huge page each), never the whole block
+        EXPECT_EQ (residentPages (pages.data() + stretch, stretch), 0u) << "a 2 MB stretch nobody wrote";
+
+        EXPECT_EQ (pages[0], 1.0f);
+        EXPECT_EQ (pages[count / 2], 2.0f);
+        for (std::size_t i = 1; i < count; i += 4099)
+        {
+            if (i != count / 2)
+            {
+                ASSERT_EQ (pages[i], 0.0f) << i;
+            }
+        }
+    }
 }
 
 TEST (ZeroedPages, MoveHandsTheBlockOverAndEmptyIsNull)
