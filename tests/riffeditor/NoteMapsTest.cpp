@@ -432,7 +432,7 @@ TEST_F (NoteMaps, ZoomRangesThatGiveNoZoomChangeNothing)
     auto& map = *h.pianoRoll;
     const float zoom = h.zoom;
     const int start = h.pianoHost->viewStart();
-    for (const auto r : { std::pair<double, double> { 0.5, 0.5 }, { 0.6, 0.2 }, { 0.0, -1.0 } })
+    for (const auto& r : { std::pair<double, double> { 0.5, 0.5 }, { 0.6, 0.2 }, { 0.0, -1.0 } })
     {
         map.zoomToRange (r.first, r.second, false);
         EXPECT_EQ (h.zoom, zoom);

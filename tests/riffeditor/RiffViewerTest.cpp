@@ -128,10 +128,14 @@ TEST_F (RiffViewerTest, PlacesTheViewsByThePaneFlags)
                    juce::Rectangle<int> (94, c.ruler.getBottom(), c.ruler.getWidth(), 20));
         EXPECT_EQ (viewer->getThumbnailScrollBar()->getBounds(), juce::Rectangle<int> (94, 800 - 31, c.ruler.getWidth(), 26));
         if (c.cc)
+        {
             EXPECT_EQ (viewer->getViewport (RiffViewer::controllerViewport)->getBounds(),
                        juce::Rectangle<int> (94, c.map.getBottom() + 4, c.map.getWidth(), 160));
+        }
         if (c.right)
+        {
             EXPECT_EQ (viewer->getRightPane()->getBounds(), juce::Rectangle<int> (1280 - 160, 4, 156, 800 - 8));
+        }
     }
 }
 

@@ -33,7 +33,7 @@ struct Host final : VTFolderPresetHost
     }
 
     std::unique_ptr<juce::XmlElement> createStateXml() override { return document.createStateXml(); }
-    bool restoreState (const juce::XmlElement& root) override { return document.restoreState (root); }
+    bool restoreState (const juce::XmlElement& state) override { return document.restoreState (state); }
     bool loadEffectPreset (const juce::String& path, int kind) override { return fx.loadPresetFile (path, kind); }
 
     VQGParameterList list;

@@ -287,7 +287,9 @@ TEST_F (RifferOptionPanelFixture, EachChoiceWritesItsExactText)
         ASSERT_TRUE (pumpUntil ([&] { return box->getSelectedItemIndex() == c.item; })) << c.row << "/" << c.item;
         pumpMessages (20);
         if (c.key != nullptr)
+        {
             EXPECT_EQ (juce::String (c.text), storedText (c.key)) << c.row << "/" << c.item;
+        }
         c.check();
     }
     for (const char* key : { "riffMetronomeSound", "riffMetronomeVel" })
@@ -368,7 +370,9 @@ TEST_F (RifferOptionPanelFixture, ControlsShowTheLentValuesAndLieInTheirRows)
     {
         EXPECT_EQ (juce::Rectangle<int> (2, 30 + 58 * row, 152, 26), panel.getControl (row).getBounds()) << row;
         if (auto* box = dynamic_cast<juce::ComboBox*> (&panel.getControl (row)))
+        {
             EXPECT_EQ (shown[row], box->getSelectedItemIndex()) << row;
+        }
     }
     EXPECT_DOUBLE_EQ (90.0, panel.getVelocitySlider().getValue());
 
