@@ -205,9 +205,10 @@ bool VTDSVoice::start (const SampleSlot& slot, const NoteSettings& newNote, cons
         return true;
 
     // The first fill is asked for now and woken for when the preloaded data ahead falls
-    // below half a buffer, as every later block is: a pass that runs before then, woken by
-    // another voice, serves it too. With less than that ahead, the thread is woken now.
-    const auto firstMark = preloadFrames - bufferFrames / 2;
+    // below what a block has left at its mark (half a buffer; offline an eighth), as every
+    // later block is: a pass that runs before then, woken by another voice, serves it too.
+    // With less than that ahead, the thread is woken now.
+    const auto firstMark = preloadFrames - (bufferFrames - markFrames());
     if (firstFrame < firstMark)
         wakeMark = firstMark;
     else if (streamer != nullptr)
@@ -307,7 +308,7 @@ void VTDSVoice::postRefill (int buffer) noexcept
 {
     requestedBuffer.store (buffer, std::memory_order_relaxed);
     pendingRequests.fetch_add (1, std::memory_order_release);
-    wakeMark = blockStart + bufferFrames / 2;
+    wakeMark = blockStart + markFrames();
 }
 
 void VTDSVoice::wakeAtMark (std::int64_t q) noexcept
@@ -320,6 +321,14 @@ void VTDSVoice::wakeAtMark (std::int64_t q) noexcept
     wakeMark = INT64_MAX;
     if (streamer != nullptr && pendingRequests.load (std::memory_order_relaxed) > 0)
         streamer->wake();
+}
+
+int VTDSVoice::markFrames() const noexcept
+{
+    // In real time a refill has half a buffer's playing time to arrive, for a disk that is
+    // slow to answer; offline a late block is only waited for, so the pass may come later
+    // and take more voices' requests along.
+    return rendersOffline() ? bufferFrames - bufferFrames / 8 : bufferFrames / 2;
 }
 
 bool VTDSVoice::rendersOffline() const noexcept

@@ -26,6 +26,10 @@ class VTDiskStreamer;
     A note's first fill is woken for in the same way, when the preloaded data ahead falls
     below half a buffer (at once when less than that is preloaded); a block found late
     wakes the thread at once. The streamer coalesces the wakes into the pass already due.
+    Offline (below) nothing plays late, so the mark lies an eighth of a buffer before the
+    block's end instead of halfway (the first fill's, when an eighth of a buffer of the
+    preloaded data is left): one pass then serves the requests of most of a block's length,
+    and the thread wakes about half as often as in real time, still ahead of the voices.
 
     Every filled buffer carries a tag (note generation, block index) that the disk thread
     publishes after the data: the voice reads a buffer only when the tag names the block it
@@ -219,6 +223,9 @@ private:
     bool stillPlaysThisNote() const noexcept;
     void waitForBlockIfOffline() noexcept;
     bool rendersOffline() const noexcept;
+    /** How far into a stream block its mark lies: half a buffer in real time, seven eighths
+        offline. */
+    int markFrames() const noexcept;
     void wrapBack() noexcept;
     static std::int64_t frameAfter (const Sample& sample, std::int64_t frame, std::int64_t count) noexcept;
 

@@ -150,43 +150,51 @@ TEST (VTDSVoice, VoicesOfOneSampleShareTheDiskThreadsReadsAndPlayEveryFrame)
 
 TEST (VTDSVoice, WakesTheDiskThreadAtTheBlocksMarkAndOnlyForARequestStillWaiting)
 {
-    // B = 1024 after a 1024-frame head: the first fill is asked for at the start and woken
-    // for when half a buffer of the head is left (512); crossing 2048 asks for a refill, and
-    // the thread is woken for it only halfway through the block (2560), unless a pass took
-    // it before.
-    StreamRig rig;
-    VTDiskStreamer streamer;   // not started: the test counts the wake-ups and serves by hand
-    VTDSVoice v { &rig.engine, &rig.listener, StreamRig::B, &streamer };
-    StreamedSample sample (16384, 2, StreamRig::B);
-    ASSERT_TRUE (rig.start (v, sample.get()));
-    EXPECT_EQ (v.getPendingRequests(), 1);
-    EXPECT_EQ (streamer.getWakeCalls(), 0u) << "woken at the note's start";
-    rig.render (v, 511, 0);
-    EXPECT_EQ (streamer.getWakeCalls(), 0u) << "woken before the first fill's mark";
-    rig.render (v, 1, 0);
-    EXPECT_EQ (streamer.getWakeCalls(), 1u) << "not woken at the first fill's mark";
-    v.serviceOwnRequest();
+    // B = 1024 after a 1024-frame head. In real time the mark lies halfway through a block:
+    // the first fill is asked for at the start and woken for when half a buffer of the head
+    // is left (512); crossing 2048 asks for a refill, and the thread is woken for it only
+    // halfway through the block (2560), unless a pass took it before. Offline a late block
+    // is waited for, not dropped, so the mark lies an eighth of a buffer before the block's
+    // end (896, 2944): each pass then serves the requests of most of a block's length.
+    struct Case { bool offline; int mark; };
+    for (const auto c : { Case { false, 512 }, Case { true, 896 } })
+    {
+        SCOPED_TRACE (c.offline ? "offline" : "real time");
+        StreamRig rig;
+        rig.engine.waitForDisk = c.offline;
+        VTDiskStreamer streamer;   // not started: the test counts the wake-ups and serves by hand
+        VTDSVoice v { &rig.engine, &rig.listener, StreamRig::B, &streamer };
+        StreamedSample sample (16384, 2, StreamRig::B);
+        ASSERT_TRUE (rig.start (v, sample.get()));
+        EXPECT_EQ (v.getPendingRequests(), 1);
+        EXPECT_EQ (streamer.getWakeCalls(), 0u) << "woken at the note's start";
+        rig.render (v, c.mark - 1, 0);
+        EXPECT_EQ (streamer.getWakeCalls(), 0u) << "woken before the first fill's mark";
+        rig.render (v, 1, 0);
+        EXPECT_EQ (streamer.getWakeCalls(), 1u) << "not woken at the first fill's mark";
+        v.serviceOwnRequest();
 
-    rig.render (v, 2048 - 512, 0);
-    ASSERT_EQ (v.getCurrentBlock(), 1);
-    EXPECT_EQ (v.getPendingRequests(), 1);
-    EXPECT_EQ (streamer.getWakeCalls(), 1u) << "woken at the crossing";
+        rig.render (v, 2048 - c.mark, 0);
+        ASSERT_EQ (v.getCurrentBlock(), 1);
+        EXPECT_EQ (v.getPendingRequests(), 1);
+        EXPECT_EQ (streamer.getWakeCalls(), 1u) << "woken at the crossing";
 
-    rig.render (v, 511, 0);
-    EXPECT_EQ (streamer.getWakeCalls(), 1u) << "woken before the mark";
-    rig.render (v, 1, 0);
-    EXPECT_EQ (streamer.getWakeCalls(), 2u) << "not woken at the mark";
+        rig.render (v, c.mark - 1, 0);
+        EXPECT_EQ (streamer.getWakeCalls(), 1u) << "woken before the mark";
+        rig.render (v, 1, 0);
+        EXPECT_EQ (streamer.getWakeCalls(), 2u) << "not woken at the mark";
 
-    // A pass between the crossing at 3072 and the mark at 3584 serves the request: passing
-    // the mark then wakes nothing.
-    v.serviceOwnRequest();
-    rig.render (v, 3072 - 2560 + 100, 0);
-    ASSERT_EQ (v.getCurrentBlock(), 2);
-    v.serviceOwnRequest();
-    rig.render (v, 1000, 0);
-    EXPECT_EQ (v.getCurrentBlock(), 3);
-    EXPECT_EQ (streamer.getWakeCalls(), 2u) << "woken for a request already served";
-    EXPECT_EQ (v.getUnderruns(), 0u);
+        // A pass between the crossing at 3072 and the block's mark serves the request:
+        // passing the mark then wakes nothing.
+        v.serviceOwnRequest();
+        rig.render (v, 3072 - (2048 + c.mark) + 100, 0);
+        ASSERT_EQ (v.getCurrentBlock(), 2);
+        v.serviceOwnRequest();
+        rig.render (v, 1000, 0);
+        EXPECT_EQ (v.getCurrentBlock(), 3);
+        EXPECT_EQ (streamer.getWakeCalls(), 2u) << "woken for a request already served";
+        EXPECT_EQ (v.getUnderruns(), 0u);
+    }
 }
 
 TEST (VTDSVoice, VoicesReachingTheirMarksInOneBlockCostOneWakeOfTheDiskThread)
