@@ -168,21 +168,24 @@ TEST (VTDSVoice, WakesTheDiskThreadAtTheBlocksMarkAndOnlyForARequestStillWaiting
         ASSERT_TRUE (rig.start (v, sample.get()));
         EXPECT_EQ (v.getPendingRequests(), 1);
         EXPECT_EQ (streamer.getWakeCalls(), 0u) << "woken at the note's start";
-        rig.render (v, c.mark - 1, 0);
-        EXPECT_EQ (streamer.getWakeCalls(), 0u) << "woken before the first fill's mark";
-        rig.render (v, 1, 0);
-        EXPECT_EQ (streamer.getWakeCalls(), 1u) << "not woken at the first fill's mark";
+
+        // Renders to the frame before a mark, then across it: woken there and not before.
+        const auto crossMark = [&] (std::uint64_t wakesBefore, const char* mark)
+        {
+            rig.render (v, c.mark - 1, 0);
+            EXPECT_EQ (streamer.getWakeCalls(), wakesBefore) << "woken before " << mark;
+            rig.render (v, 1, 0);
+            EXPECT_EQ (streamer.getWakeCalls(), wakesBefore + 1) << "not woken at " << mark;
+        };
+
+        crossMark (0, "the first fill's mark");
         v.serviceOwnRequest();
 
         rig.render (v, 2048 - c.mark, 0);
         ASSERT_EQ (v.getCurrentBlock(), 1);
         EXPECT_EQ (v.getPendingRequests(), 1);
         EXPECT_EQ (streamer.getWakeCalls(), 1u) << "woken at the crossing";
-
-        rig.render (v, c.mark - 1, 0);
-        EXPECT_EQ (streamer.getWakeCalls(), 1u) << "woken before the mark";
-        rig.render (v, 1, 0);
-        EXPECT_EQ (streamer.getWakeCalls(), 2u) << "not woken at the mark";
+        crossMark (1, "the block's mark");
 
         // A pass between the crossing at 3072 and the block's mark serves the request:
         // passing the mark then wakes nothing.
