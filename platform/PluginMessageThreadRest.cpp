@@ -20,16 +20,13 @@
 
 namespace vgk::platform
 {
+#if JUCE_LINUX || JUCE_BSD
+
 namespace
 {
-std::atomic<std::uint64_t> restsTaken { 0 };
+/** The framework's name for the message thread it starts inside a module. */
+constexpr const char* frameworkThreadName = "JUCE Plugin Message Thread";
 }
-
-const char* PluginMessageThreadRest::frameworkThreadName() noexcept { return "JUCE Plugin Message Thread"; }
-
-std::uint64_t PluginMessageThreadRest::getRestsTaken() noexcept { return restsTaken.load (std::memory_order_relaxed); }
-
-#if JUCE_LINUX || JUCE_BSD
 
 struct PluginMessageThreadRest::State final : private juce::Thread::Listener
 {
@@ -62,7 +59,7 @@ struct PluginMessageThreadRest::State final : private juce::Thread::Listener
     void onGate()
     {
         auto* thread = juce::Thread::getCurrentThread();
-        if (thread == nullptr || thread->getThreadName() != frameworkThreadName())
+        if (thread == nullptr || thread->getThreadName() != frameworkThreadName)
         {
             // A host's loop serves the descriptors now: answer once, and look again later.
             empty (gate);
@@ -83,12 +80,9 @@ struct PluginMessageThreadRest::State final : private juce::Thread::Listener
         // Listening before looking: a request to end that came first is seen by the look,
         // one that comes after rings the bell.
         thread->addListener (this);
-        if (! thread->threadShouldExit() && ! closing.load())
-        {
-            restsTaken.fetch_add (1, std::memory_order_relaxed);
-            if (::poll (watched.data(), (nfds_t) watched.size(), longestRestMilliseconds) < 0 && errno != EINTR)
-                juce::Thread::sleep (1);   // the framework's own pace, never a spin
-        }
+        if (! thread->threadShouldExit() && ! closing.load()
+            && ::poll (watched.data(), (nfds_t) watched.size(), longestRestMilliseconds) < 0 && errno != EINTR)
+            juce::Thread::sleep (1);   // a failed poll: the framework's own pace, never a spin
         thread->removeListener (this);
         empty (bell);
     }

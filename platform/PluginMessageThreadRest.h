@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <memory>
 
 namespace vgk::platform
@@ -43,12 +42,6 @@ public:
 
     PluginMessageThreadRest (const PluginMessageThreadRest&) = delete;
     PluginMessageThreadRest& operator= (const PluginMessageThreadRest&) = delete;
-
-    /** The framework's name for the message thread it starts inside a module. */
-    static const char* frameworkThreadName() noexcept;
-
-    /** Rests taken in this module so far (diagnostics). Any thread. */
-    static std::uint64_t getRestsTaken() noexcept;
 
     struct State;
 
