@@ -439,29 +439,7 @@ void VTDSVoice::renderBlock (float* const* dry, float* const* send, int n, bool 
     renderBlockWith (*this, dry, send, n, companionMode);
 }
 
-inline void VTDSVoice::prefetchRun (std::int64_t column) const noexcept
-{
-    // Every voice reads a buffer of its own, a few lines per audio block, one voice after
-    // another: hundreds of short streams that the processor's own prefetching loses track
-    // of, where memory voices playing one sample at once share its lines. Asking for the
-    // lines of the run together, before its loop reaches them one by one, lets their fetches
-    // overlap. A run longer than this finds the rest coming as a stream it has recognised.
-   #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-    const auto last = std::min<std::int64_t> (column + prefetchFrames, blockEnd - blockStart);
-    const auto* p = reinterpret_cast<const char*> (currentData + column * sampleChannels);
-    const auto bytes = (last - column) * sampleChannels * (std::int64_t) sizeof (float);
-
-    // The first line holds the frame before the run's first too, unless that frame ends the
-    // line before, which the run's previous block has just read. (As a plain builtin in a
-    // loop of nothing else, the compiler may drop the hints as having no effect.)
-    for (std::int64_t offset = 0; offset < bytes; offset += 64)
-        asm volatile ("prefetcht0 %0" : : "m" (p[offset]));
-   #else
-    (void) column;
-   #endif
-}
-
-bool VTDSVoice::spanAt (VoiceSpan& span) noexcept
+bool VTDSVoice::spanAtEdge (VoiceSpan& span) noexcept
 {
     span.channels = sampleChannels;
     const auto q = (std::int64_t) position + sequenceOffset;   // the block path starts at position >= 0
@@ -489,13 +467,7 @@ bool VTDSVoice::spanAt (VoiceSpan& span) noexcept
             return false;
 
         wakeAtMark (q);
-
-        // A run stops at the mark, so the step out of it wakes the disk thread.
-        span.base = currentData;
-        span.shift = sequenceOffset - blockStart;
-        span.innerFrames = readyInnerFrames;
-        span.limit = (double) (std::min (wakeMark, blockEnd) - sequenceOffset);
-        prefetchRun (q - blockStart);
+        spanInBlock (span, q);
         return true;
     }
 

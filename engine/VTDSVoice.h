@@ -4,6 +4,7 @@
 #include "engine/VTVoice.h"
 #include "platform/ZeroedPages.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdint>
@@ -123,8 +124,22 @@ public:
     }
 
     /** The stretch of data in memory at `position`: the head, a cue block, or the stream
-        block being played once it has arrived (false while it is late). */
-    bool spanAt (VoiceSpan& span) noexcept;
+        block being played once it has arrived (false while it is late). A run inside the
+        stream block that is there, before its mark (nearly every run of a streaming note),
+        is decided here without a call. */
+    bool spanAt (VoiceSpan& span) noexcept
+    {
+        if (currentReady)
+        {
+            const auto q = (std::int64_t) position + sequenceOffset;   // the block path starts at position >= 0
+            if (q >= blockStart && q < blockEnd && q < wakeMark)
+            {
+                spanInBlock (span, q);
+                return true;
+            }
+        }
+        return spanAtEdge (span);
+    }
 
     /** The frame at `position`, read or interpolated (4-point cubic). Between frames with
         all four neighbours inside the stream block being played (once it is there) or inside
@@ -200,7 +215,56 @@ private:
 
     /** Asks for the lines of the stream block being played that a run from `column` (its
         first frame in the block) reads. Changes nothing the voice plays. */
-    void prefetchRun (std::int64_t column) const noexcept;
+    void prefetchRun (std::int64_t column) const noexcept
+    {
+        // Every voice reads a buffer of its own, a few lines per audio block, one voice after
+        // another: hundreds of short streams that the processor's own prefetching loses track
+        // of, where memory voices playing one sample at once share its lines. Asking for the
+        // lines of the run together, before its loop reaches them one by one, lets their
+        // fetches overlap. A run longer than this finds the rest coming as a stream it has
+        // recognised.
+       #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+        // The lines of 64 frames from the run's first, and the one that holds the frames after
+        // them when the first frame does not start a line. The first line holds the frame
+        // before the run's first too, unless that frame ends the line before, which the run's
+        // previous block has just read. Near the block's end a hint may name a line past it,
+        // which costs a needless fetch at worst (prefetches never fault): counting the lines
+        // left would cost every run more. (As plain builtins, the compiler may drop the hints
+        // as having no effect.)
+        static_assert (prefetchFrames * sizeof (float) == 4 * 64, "the hints below cover 64 mono frames");
+        const auto* p = reinterpret_cast<const char*> (currentData + column * sampleChannels);
+        asm volatile ("prefetcht0 %0" : : "m" (p[0]));
+        asm volatile ("prefetcht0 %0" : : "m" (p[64]));
+        asm volatile ("prefetcht0 %0" : : "m" (p[128]));
+        asm volatile ("prefetcht0 %0" : : "m" (p[192]));
+        asm volatile ("prefetcht0 %0" : : "m" (p[256]));
+        if (sampleChannels == 2)
+        {
+            asm volatile ("prefetcht0 %0" : : "m" (p[320]));
+            asm volatile ("prefetcht0 %0" : : "m" (p[384]));
+            asm volatile ("prefetcht0 %0" : : "m" (p[448]));
+            asm volatile ("prefetcht0 %0" : : "m" (p[512]));
+        }
+       #else
+        (void) column;
+       #endif
+    }
+
+    /** The span of the stream block being played, for a run from sequence frame q inside it;
+        a run stops at the mark, so the step out of it wakes the disk thread. */
+    void spanInBlock (VoiceSpan& span, std::int64_t q) const noexcept
+    {
+        span.channels = sampleChannels;
+        span.base = currentData;
+        span.shift = sequenceOffset - blockStart;
+        span.innerFrames = readyInnerFrames;
+        span.limit = (double) (std::min (wakeMark, blockEnd) - sequenceOffset);
+        prefetchRun (q - blockStart);
+    }
+
+    /** spanAt for every other run: the head, a cue block, a block just arrived or late, a
+        run that reaches the mark, a sample played from memory. */
+    bool spanAtEdge (VoiceSpan& span) noexcept;
 
     void afterStepAtEdge() noexcept;
     void readAtEdge (float& left, float& right) noexcept;

@@ -58,15 +58,16 @@ struct SampleSlot
     and position frame i is stretch frame i + shift. A frame j with j - 1 < innerFrames has
     all four neighbours of the cubic inside. A run leaves the stretch once the position
     reaches `limit` (a loop's wrap, a stream block's end); the voice then moves on as after
-    any step. Plain data.
+    any step. Plain data, left unset until a voice's spanAt fills every field (a run asks for
+    one at every block of every voice, so even setting defaults shows).
 */
 struct VoiceSpan
 {
-    const float* base = nullptr;
-    std::int64_t shift = 0;
-    std::uint64_t innerFrames = 0;
-    double limit = HUGE_VAL;
-    int channels = 2;
+    const float* base;
+    std::int64_t shift;
+    std::uint64_t innerFrames;
+    double limit;
+    int channels;
 };
 
 /** One voice of the sampler: plays one sample at a pitch through its envelope and vibrato,
@@ -249,12 +250,15 @@ protected:
     template <class Self>
     int renderRunWith (Self& self, float* const* dry, float* const* send, int k, int n, bool companionMode) noexcept;
 
-    /** What a run steps its envelope toward, and the articulation gains it applies. */
+    /** What a run steps its envelope toward, the articulation gains it applies and the
+        buses it adds into (one argument, so that a run's call passes all in registers). */
     struct RunGains
     {
         float target, coefficient;
         float articulationLeft, articulationRight;
         const ArticulationGlide* glide;   // the smoother behind gliding articulation gains, or null
+        float* outLeft;
+        float* outRight;
     };
 
     /** One run of frames k..n-1 in envelope stage 0 (exponential attack: ends above 1), 1
@@ -263,7 +267,7 @@ protected:
         release, the level from the stage position: ends at 0); `gliding`: the articulation
         gains follow a smoother the run steps frame by frame (run.glide). */
     template <class Self, int stage, int numChannels, bool bothSides, bool gliding>
-    int runStage (Self& self, const VoiceSpan& span, const RunGains& run, float* outLeft, float* outRight, int k, int n) noexcept;
+    int runStage (const VoiceSpan& span, const RunGains& run, int k, int n) noexcept;
 
     /** Called first thing in stop(), on the thread that stops the voice. */
     virtual void onStop() noexcept {}

@@ -48,9 +48,9 @@ namespace VoiceRunDetail
    #endif
 }
 
-// A run's setup goes into the block loop (one call less for every run, which is every block
-// of every voice at small host blocks); the stage loops stay functions of their own, so that
-// the setup stays small.
+// The block loop goes into the voice's renderBlock and a run's setup into the block loop
+// (two calls less for every run, which is every block of every voice at small host blocks);
+// the stage loops stay functions of their own, so that the setup stays small.
 #if defined(__GNUC__)
  #define VGK_RUN_SETUP inline __attribute__ ((always_inline))
  #define VGK_RUN_STAGE_LOOP __attribute__ ((noinline))
@@ -60,7 +60,7 @@ namespace VoiceRunDetail
 #endif
 
 template <class Self>
-void VTVoice::renderBlockWith (Self& self, float* const* dry, float* const* send, int n, bool companionMode) noexcept
+VGK_RUN_SETUP void VTVoice::renderBlockWith (Self& self, float* const* dry, float* const* send, int n, bool companionMode) noexcept
 {
     int k = 0;
 
@@ -202,12 +202,12 @@ VGK_RUN_SETUP int VTVoice::renderRunWith (Self& self, float* const* dry, float* 
     float* const* bus = note.sendFlag ? send : dry;
     float* left = companionMode ? bus[companion == 0 ? 0 : 1] : bus[0];
     float* right = bus[1];
-    const RunGains gains { target, coefficient, articulationLeft, articulationRight, gliding ? &glide : nullptr };
+    const RunGains gains { target, coefficient, articulationLeft, articulationRight, gliding ? &glide : nullptr, left, right };
     const std::uint32_t note0 = notesStarted;
 
     #define VGK_RUN_SIDES(st, ch, gl) \
-        (companionMode ? runStage<Self, st, ch, false, gl> (self, span, gains, left, right, k, end) \
-                       : runStage<Self, st, ch, true, gl> (self, span, gains, left, right, k, end))
+        (companionMode ? runStage<Self, st, ch, false, gl> (span, gains, k, end) \
+                       : runStage<Self, st, ch, true, gl> (span, gains, k, end))
     #define VGK_RUN(st, ch) (gliding ? VGK_RUN_SIDES (st, ch, true) : VGK_RUN_SIDES (st, ch, false))
 
     int done;
@@ -237,9 +237,13 @@ VGK_RUN_SETUP int VTVoice::renderRunWith (Self& self, float* const* dry, float* 
 }
 
 template <class Self, int stage, int numChannels, bool bothSides, bool gliding>
-VGK_RUN_STAGE_LOOP int VTVoice::runStage (Self& self, const VoiceSpan& span, const RunGains& run, float* outLeft, float* outRight, int k, int n) noexcept
+VGK_RUN_STAGE_LOOP int VTVoice::runStage (const VoiceSpan& span, const RunGains& run, int k, int n) noexcept
 {
     using namespace VoiceRunDetail;
+
+    auto& self = static_cast<Self&> (*this);
+    float* const outLeft = run.outLeft;
+    float* const outRight = run.outRight;
 
     const float target = run.target;
     const float coefficient = run.coefficient;
