@@ -257,6 +257,7 @@ protected:
         float target, coefficient;
         float articulationLeft, articulationRight;
         const ArticulationGlide* glide;   // the smoother behind gliding articulation gains, or null
+        bool steady;                      // a level that stays (a delay, a hold): no envelope step
         float* outLeft;
         float* outRight;
     };

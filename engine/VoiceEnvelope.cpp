@@ -67,6 +67,7 @@ void VoiceEnvelope::begin (const EnvelopeSettings& newSettings, float r) noexcep
     stagePosition = 1.0;
     releaseStartLevel = 0.0f;
     curveProgress = 0.0f;
+    distanceLevel = std::numeric_limits<float>::quiet_NaN();
 }
 
 float VoiceEnvelope::nextRelease() noexcept
@@ -82,8 +83,7 @@ float VoiceEnvelope::nextRelease() noexcept
     const int curve = settings.curveType;
     if (curve < 1 || curve > 5 || curve == 4)
     {
-        level += (releaseTarget - level) * settings.releaseCoefficient;
-        return level;
+        return approach (releaseTarget, settings.releaseCoefficient);
     }
 
     const float t = (float) ((stagePosition - d) / (double) settings.releaseLength);
@@ -139,7 +139,7 @@ float VoiceEnvelope::nextAttack() noexcept
     }
     else
     {
-        level += (attackTarget - level) * settings.attackCoefficient;
+        approach (attackTarget, settings.attackCoefficient);
     }
 
     if (level > 1.0f || (shaped && (level == 1.0f || position >= (double) settings.attackLength + d)))

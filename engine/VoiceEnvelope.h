@@ -3,12 +3,21 @@
 #include "engine/EnvelopeSettings.h"
 
 #include <cstdint>
+#include <limits>
 
 /** The amplitude envelope of one voice: an optional delay, then attack, hold and decay to
     the sustain level, then release. Stages run either along a curve (curve types 1..5, by
     stage position over the stage length) or as one-pole approaches (any other curve type)
     toward targets beyond 1 and 0 (1.5873016 and -0.5873016), so that the exponential
     stages arrive after about one time constant.
+
+    An approach keeps the level's distance to its target and scales it by 1 - coefficient at
+    every step, the level being the target plus the distance: from one frame to the next the
+    envelope then waits on one multiplication instead of three dependent operations, which is
+    what bounded a run of frames. Distance and ratio are doubles: a float ratio a few millionths
+    below 1 would move a long release's time constant by up to half a percent. The distance is
+    taken anew from the level whenever the target changes or the level was set other than by
+    a step (the end of an attack, a delay).
 
     Threads: audio thread only (owned by its voice); no allocation.
 */
@@ -50,11 +59,25 @@ public:
                 return level;
             }
 
-            level += (settings.sustainGain - level) * settings.decayCoefficient;
-            return level;
+            return approach (settings.sustainGain, settings.decayCoefficient);
         }
 
         return releasing ? nextRelease() : nextAttack();
+    }
+
+    /** One step of an exponential stage toward `target`. */
+    float approach (float target, float coefficient) noexcept
+    {
+        if (target != distanceTarget || level != distanceLevel)
+        {
+            distance = (double) level - (double) target;
+            distanceTarget = target;
+        }
+
+        distance *= 1.0 - (double) coefficient;
+        level = (float) ((double) target + distance);
+        distanceLevel = level;
+        return level;
     }
 
     float level = 0.0f;
@@ -64,6 +87,12 @@ public:
     double stagePosition = 1.0;
     float releaseStartLevel = 0.0f;
     float curveProgress = 0.0f;
+
+    // The exponential stages' state (see above): the distance to distanceTarget, valid while
+    // the level is still distanceLevel, the level the last step left (NaN: none yet).
+    double distance = 0.0;
+    float distanceTarget = 0.0f;
+    float distanceLevel = std::numeric_limits<float>::quiet_NaN();
 
 private:
     float nextRelease() noexcept;

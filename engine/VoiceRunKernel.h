@@ -202,7 +202,7 @@ VGK_RUN_SETUP int VTVoice::renderRunWith (Self& self, float* const* dry, float* 
     float* const* bus = note.sendFlag ? send : dry;
     float* left = companionMode ? bus[companion == 0 ? 0 : 1] : bus[0];
     float* right = bus[1];
-    const RunGains gains { target, coefficient, articulationLeft, articulationRight, gliding ? &glide : nullptr, left, right };
+    const RunGains gains { target, coefficient, articulationLeft, articulationRight, gliding ? &glide : nullptr, steady != Steady::none, left, right };
     const std::uint32_t note0 = notesStarted;
 
     #define VGK_RUN_SIDES(st, ch, gl) \
@@ -293,11 +293,29 @@ VGK_RUN_STAGE_LOOP int VTVoice::runStage (const VoiceSpan& span, const RunGains&
         glideRight = run.glide->right;
     }
 
+    // An exponential stage steps the level's distance to the target (the envelope's own
+    // step): taken over from the envelope, unless the target or the level changed since.
+    [[maybe_unused]] const double ratio = 1.0 - (double) coefficient;
+    [[maybe_unused]] const double targetValue = target;
+    [[maybe_unused]] double distance = 0.0;
+    if constexpr (! curved)
+        distance = target != envelope.distanceTarget || level != envelope.distanceLevel ? (double) level - targetValue : envelope.distance;
+
     const auto keepEnvelope = [&]
     {
         if constexpr (gliding)
             *run.glide->value = glideValue;
         envelope.level = level;
+        if constexpr (! curved)
+        {
+            // A level that stays takes no step, as the envelope's delay and hold take none.
+            if (! run.steady)
+            {
+                envelope.distance = distance;
+                envelope.distanceTarget = target;
+                envelope.distanceLevel = (float) (targetValue + distance);
+            }
+        }
         if constexpr (curved)
         {
             envelope.stagePosition = stagePos;
@@ -331,6 +349,9 @@ VGK_RUN_STAGE_LOOP int VTVoice::runStage (const VoiceSpan& span, const RunGains&
             if (k < quadEnd && pos >= pairLow && step > 0.0)
             {
                 const __m128d epsilon = _mm_set1_pd (fractionEpsilon);
+                const __m128d targets = _mm_set1_pd (targetValue);
+                const __m128 bounds = _mm_set1_ps (stage == 0 ? 1.0f : 0.0f);
+                const int quadStart = k;
 
                 do
                 {
@@ -345,18 +366,15 @@ VGK_RUN_STAGE_LOOP int VTVoice::runStage (const VoiceSpan& span, const RunGains&
                     if (_mm_movemask_pd (_mm_and_pd (_mm_cmpge_pd (f01, epsilon), _mm_cmpge_pd (f23, epsilon))) != 3)
                         break;
 
-                    // Each step moves the level toward the target and never past it (the
-                    // rounded sum of a level and a step toward the target lies between the
-                    // two), so the four levels lie between the first and the last: those two
-                    // tell whether any of them ends the stage.
-                    const float la = level + (target - level) * coefficient;
-                    const float lb = la + (target - la) * coefficient;
-                    const float lc = lb + (target - lb) * coefficient;
-                    const float ld = lc + (target - lc) * coefficient;
-                    if (! (stage == 0 ? ld <= 1.0f : (stage == 2 ? ld > 0.0f : (la > 0.0f && ld > 0.0f))))
+                    // The four steps of the distance one after another (the envelope's own
+                    // steps), the levels from them side by side; none of the four may end
+                    // the stage (an attack past 1, a level down to 0).
+                    const double da = distance * ratio, db = da * ratio, dc = db * ratio, dd = dc * ratio;
+                    const __m128 levels = _mm_movelh_ps (_mm_cvtpd_ps (_mm_add_pd (_mm_setr_pd (da, db), targets)),
+                                                         _mm_cvtpd_ps (_mm_add_pd (_mm_setr_pd (dc, dd), targets)));
+                    if (_mm_movemask_ps (stage == 0 ? _mm_cmple_ps (levels, bounds) : _mm_cmpgt_ps (levels, bounds)) != 15)
                         break;
 
-                    const __m128 levels = _mm_setr_ps (la, lb, lc, ld);
                     const __m128 zz = _mm_sub_ps (_mm_movelh_ps (_mm_cvtpd_ps (f01), _mm_cvtpd_ps (f23)), _mm_set1_ps (0.5f));
                     const __m128 frames4 = CubicInterpolator::monoQuad (quadBase + i0, quadBase + i1, quadBase + i2, quadBase + i3, zz, table);
 
@@ -364,11 +382,15 @@ VGK_RUN_STAGE_LOOP int VTVoice::runStage (const VoiceSpan& span, const RunGains&
                     if constexpr (bothSides)
                         _mm_storeu_ps (outRight + k, _mm_add_ps (_mm_loadu_ps (outRight + k), _mm_mul_ps (frames4, _mm_mul_ps (levels, gainsRight))));
 
-                    level = ld;
+                    distance = dd;
                     pos = p4;
                     k += 4;
                 }
                 while (k < quadEnd);
+
+                // The level the last step left, as that step rounded it.
+                if (k != quadStart)
+                    level = (float) (targetValue + distance);
             }
 
             if (k >= n)
@@ -379,6 +401,10 @@ VGK_RUN_STAGE_LOOP int VTVoice::runStage (const VoiceSpan& span, const RunGains&
         {
             // Two frames at once while nothing happens at either: no stage change, no
             // boundary, both inside the span and between frames.
+            const __m128d targets = _mm_set1_pd (targetValue);
+            const __m128 bounds = _mm_set1_ps (stage == 0 ? 1.0f : 0.0f);
+            const int pairStart = k;
+
             while (k + 1 < n && pos >= pairLow && step > 0.0)
             {
                 const auto table = coefficientTable();
@@ -391,14 +417,14 @@ VGK_RUN_STAGE_LOOP int VTVoice::runStage (const VoiceSpan& span, const RunGains&
                 if (! (fa >= fractionEpsilon && fb >= fractionEpsilon))
                     break;
 
-                const float la = level + (target - level) * coefficient;
-                const float lb = la + (target - la) * coefficient;
-                if (! (stage == 0 ? lb <= 1.0f : lb > 0.0f))
+                const double da = distance * ratio, db = da * ratio;
+                const __m128 pair = _mm_cvtpd_ps (_mm_add_pd (_mm_setr_pd (da, db), targets));   // la lb
+                if ((_mm_movemask_ps (stage == 0 ? _mm_cmple_ps (pair, bounds) : _mm_cmpgt_ps (pair, bounds)) & 3) != 3)
                     break;
 
                 const __m128 zz = _mm_setr_ps ((float) fa - 0.5f, (float) fa - 0.5f, (float) fb - 0.5f, (float) fb - 0.5f);
                 const __m128 frames2 = CubicInterpolator::stereoPair (pairBase + 2 * ia, pairBase + 2 * ib, zz, table);
-                const __m128 levels = _mm_setr_ps (la, la, lb, lb);
+                const __m128 levels = _mm_unpacklo_ps (pair, pair);
                 const __m128 out = _mm_mul_ps (frames2, _mm_mul_ps (levels, gainPair));   // La Ra Lb Rb
                 const __m128 sides = _mm_shuffle_ps (out, out, _MM_SHUFFLE (3, 1, 2, 0));  // La Lb Ra Rb
 
@@ -407,10 +433,13 @@ VGK_RUN_STAGE_LOOP int VTVoice::runStage (const VoiceSpan& span, const RunGains&
                 storePair (outLeft + k, l);
                 storePair (outRight + k, r);
 
-                level = lb;
+                distance = db;
                 pos = posC;
                 k += 2;
             }
+
+            if (k != pairStart)
+                level = (float) (targetValue + distance);
 
             if (k >= n)
                 break;
@@ -469,7 +498,10 @@ VGK_RUN_STAGE_LOOP int VTVoice::runStage (const VoiceSpan& span, const RunGains&
             stagePos += 1.0;
         }
         else
-            level += (target - level) * coefficient;
+        {
+            distance *= ratio;
+            level = (float) (targetValue + distance);
+        }
 
         if constexpr (stage != 0)
         {
