@@ -123,6 +123,41 @@ TEST (VoiceEnvelope, AllTimesZeroGiveFullLevelAtOnceAndEndWithinOneSample)
     EXPECT_LE (envelope.next(), 0.0f);
 }
 
+TEST (VoiceEnvelope, ExponentialReleasesEndWhenTheirTimeConstantSays)
+{
+    // Steps of (1 - c) on the distance to the release target, from the sustain level down
+    // to 0: the exact count follows from c alone. A ratio a few millionths below 1 must not
+    // be rounded to float: that would end the 90 s release 3 % early.
+    struct Case { const char* name; float releaseTime; bool longRelease; };
+    const Case cases[] = { { "20 ms", 0.02f, false }, { "3 s", 3.0f, false }, { "the long release (90 s)", 1.0f, true } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        EnvelopeSettings s;
+        s.sustainLevel = -6.0f;
+        s.releaseTime = c.releaseTime;
+        s.longRelease = c.longRelease;
+
+        VoiceEnvelope envelope;
+        envelope.begin (s, 48000.0f);
+        while (envelope.attacking)
+            envelope.next();
+        for (int i = 0; i < 2000000 && std::abs (envelope.level - envelope.settings.sustainGain) > 1.0e-6f; ++i)
+            envelope.next();
+
+        const double start = envelope.level, target = VoiceEnvelope::releaseTarget;
+        const double expected = std::log (-target / (start - target)) / std::log (1.0 - (double) envelope.settings.releaseCoefficient);
+
+        envelope.beginRelease();
+        std::int64_t steps = 0;
+        while (steps < 10000000 && envelope.next() > 0.0f)
+            ++steps;
+
+        EXPECT_NEAR ((double) steps + 1.0, std::ceil (expected), 1.0) << "expected about " << expected << " steps";
+    }
+}
+
 TEST (VoiceEnvelope, ShapedStagesFollowTheirCurvesAfterTheDelay)
 {
     EnvelopeSettings s;
