@@ -15,9 +15,9 @@
     every step, the level being the target plus the distance: from one frame to the next the
     envelope then waits on one multiplication instead of three dependent operations, which is
     what bounded a run of frames. Distance and ratio are doubles: a float ratio a few millionths
-    below 1 would move a long release's time constant by up to half a percent. The distance is
-    taken anew from the level whenever the target changes or the level was set other than by
-    a step (the end of an attack, a delay).
+    below 1 would move the time constant of a long stage (0.4 % for a 3 s release, 3 % for the
+    90 s one). The distance is taken anew from the level whenever the target changes or the
+    level was set other than by a step (the end of an attack, a delay).
 
     Threads: audio thread only (owned by its voice); no allocation.
 */
