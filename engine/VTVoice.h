@@ -250,9 +250,10 @@ protected:
     template <class Self>
     int renderRunWith (Self& self, float* const* dry, float* const* send, int k, int n, bool companionMode) noexcept;
 
-    /** What a run steps its envelope toward, the articulation gains it applies and the
-        buses it adds into (one argument, so that a run's call passes all in registers). */
-    struct RunGains
+    /** A run's plan: what it steps its envelope toward, the articulation gains it applies
+        and the buses it adds into (one argument, so that a run's call passes all in
+        registers). */
+    struct RunPlan
     {
         float target, coefficient;
         float articulationLeft, articulationRight;
@@ -268,7 +269,7 @@ protected:
         release, the level from the stage position: ends at 0); `gliding`: the articulation
         gains follow a smoother the run steps frame by frame (run.glide). */
     template <class Self, int stage, int numChannels, bool bothSides, bool gliding>
-    int runStage (const VoiceSpan& span, const RunGains& run, int k, int n) noexcept;
+    int runStage (const VoiceSpan& span, const RunPlan& run, int k, int n) noexcept;
 
     /** Called first thing in stop(), on the thread that stops the voice. */
     virtual void onStop() noexcept {}

@@ -202,12 +202,12 @@ VGK_RUN_SETUP int VTVoice::renderRunWith (Self& self, float* const* dry, float* 
     float* const* bus = note.sendFlag ? send : dry;
     float* left = companionMode ? bus[companion == 0 ? 0 : 1] : bus[0];
     float* right = bus[1];
-    const RunGains gains { target, coefficient, articulationLeft, articulationRight, gliding ? &glide : nullptr, steady != Steady::none, left, right };
+    const RunPlan plan { target, coefficient, articulationLeft, articulationRight, gliding ? &glide : nullptr, steady != Steady::none, left, right };
     const std::uint32_t note0 = notesStarted;
 
     #define VGK_RUN_SIDES(st, ch, gl) \
-        (companionMode ? runStage<Self, st, ch, false, gl> (span, gains, k, end) \
-                       : runStage<Self, st, ch, true, gl> (span, gains, k, end))
+        (companionMode ? runStage<Self, st, ch, false, gl> (span, plan, k, end) \
+                       : runStage<Self, st, ch, true, gl> (span, plan, k, end))
     #define VGK_RUN(st, ch) (gliding ? VGK_RUN_SIDES (st, ch, true) : VGK_RUN_SIDES (st, ch, false))
 
     int done;
@@ -237,7 +237,7 @@ VGK_RUN_SETUP int VTVoice::renderRunWith (Self& self, float* const* dry, float* 
 }
 
 template <class Self, int stage, int numChannels, bool bothSides, bool gliding>
-VGK_RUN_STAGE_LOOP int VTVoice::runStage (const VoiceSpan& span, const RunGains& run, int k, int n) noexcept
+VGK_RUN_STAGE_LOOP int VTVoice::runStage (const VoiceSpan& span, const RunPlan& run, int k, int n) noexcept
 {
     using namespace VoiceRunDetail;
 
