@@ -130,6 +130,17 @@ int SampleChunkCache::fill (const CompactSampleFile& file, std::uint64_t index)
     return victim;
 }
 
+int SampleChunkCache::chunkFor (const CompactSampleFile& file, std::uint64_t index)
+{
+    const int slot = find (file.getSerial(), index);
+    if (slot < 0)
+        return fill (file, index);
+
+    slots[(size_t) slot].referenced = true;
+    hits.fetch_add (1, std::memory_order_relaxed);
+    return slot;
+}
+
 std::size_t SampleChunkCache::read (const CompactSampleFile& file, std::uint64_t offset, void* out, std::size_t length)
 {
     if (storage.data() == nullptr)
@@ -137,7 +148,6 @@ std::size_t SampleChunkCache::read (const CompactSampleFile& file, std::uint64_t
 
     const std::lock_guard<std::mutex> guard (lock);
     auto* target = static_cast<unsigned char*> (out);
-    const auto serial = file.getSerial();
     std::size_t done = 0;
 
     while (done < length)
@@ -146,14 +156,7 @@ std::size_t SampleChunkCache::read (const CompactSampleFile& file, std::uint64_t
         const auto index = at / chunkBytes;
         const auto within = (std::size_t) (at % chunkBytes);
 
-        int slot = find (serial, index);
-        if (slot >= 0)
-        {
-            slots[(size_t) slot].referenced = true;
-            hits.fetch_add (1, std::memory_order_relaxed);
-        }
-        else
-            slot = fill (file, index);
+        const int slot = chunkFor (file, index);
 
         const auto valid = (std::size_t) slots[(size_t) slot].valid;
         const auto n = valid > within ? std::min (valid - within, length - done) : 0;

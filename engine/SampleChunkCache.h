@@ -43,6 +43,27 @@ public:
         (fewer at the file's end, or where a read fails). */
     std::size_t read (const CompactSampleFile& file, std::uint64_t offset, void* out, std::size_t length);
 
+    /** Where bytes [offset, offset + length) of the file lie whole in one chunk (found, or
+        read into the cache now): calls use (bytes) with them in place, under the cache's lock,
+        and returns true. Otherwise (the stretch crosses a chunk's end, or the file ends or a
+        read fails inside it) calls nothing and returns false, and the caller reads with
+        read(). Converting samples straight from the chunk saves copying them out first. */
+    template <typename Use>
+    bool useInPlace (const CompactSampleFile& file, std::uint64_t offset, std::size_t length, Use&& use)
+    {
+        const auto within = (std::size_t) (offset % chunkBytes);
+        if (storage.data() == nullptr || length == 0 || within + length > chunkBytes)
+            return false;
+
+        const std::lock_guard<std::mutex> guard (lock);
+        const int slot = chunkFor (file, offset / chunkBytes);
+        if ((std::size_t) slots[(size_t) slot].valid < within + length)
+            return false;
+
+        use (static_cast<const unsigned char*> (bytesOf (slot) + within));
+        return true;
+    }
+
     /** Chunks found and chunks read (diagnostics and tests). */
     std::uint64_t getHits() const noexcept { return hits.load (std::memory_order_relaxed); }
     std::uint64_t getMisses() const noexcept { return misses.load (std::memory_order_relaxed); }
@@ -63,6 +84,8 @@ private:
     };
 
     int find (std::uint64_t file, std::uint64_t index) const noexcept;
+    /** The slot of chunk `index`, found (and marked used) or filled now; under the lock. */
+    int chunkFor (const CompactSampleFile& file, std::uint64_t index);
     int fill (const CompactSampleFile& file, std::uint64_t index);
     void insertKey (int slot) noexcept;
     void eraseKey (int slot) noexcept;

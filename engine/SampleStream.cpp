@@ -340,6 +340,22 @@ std::int64_t SampleStream::readPlainSplit (float* out, std::int64_t startFrame, 
     while (done < total)
     {
         const auto frames = std::min (framesPerChunk, total - done);
+
+        // Frames that lie whole in one chunk of the cache (most of a voice's refills) are
+        // converted from there, without the copy into the staging bytes.
+        if (buffers.cache != nullptr)
+        {
+            const auto relative = dataOffset + (std::uint64_t) (startFrame + done) * (std::uint64_t) bytesPerFrame;
+            const auto length = (std::size_t) (frames * bytesPerFrame);
+            if (relative >= aheadLength
+                && buffers.cache->useInPlace (*file, baseOffset + relative, length,
+                                              [&] (const unsigned char* bytes) { convertTo (bytes, done, frames); }))
+            {
+                done += frames;
+                continue;
+            }
+        }
+
         const auto framesRead = readRaw (startFrame + done, frames, staging, buffers.cache);
 
         convertTo (staging, done, framesRead);

@@ -80,6 +80,51 @@ TEST (SampleChunkCache, DeliversWhatTheFileHoldsAndReadsEachChunkOnce)
     EXPECT_EQ (data.file->getReadCount(), reads);
 }
 
+TEST (SampleChunkCache, LendsBytesInPlaceOnlyWhereTheyLieWholeInOneChunk)
+{
+    vgk::test::UniqueTempFolder folder ("vgk-chunk-cache-test");
+    constexpr auto chunk = SampleChunkCache::chunkBytes;
+    BytesFile data (folder, "A.vtc", 5 * chunk + 123, 1);
+    SampleChunkCache cache (16);
+
+    struct Case { const char* what; std::uint64_t offset; std::size_t length; bool inPlace; };
+    const Case cases[] = {
+        { "inside one chunk, read now", 100, 8196, true },
+        { "inside the same chunk again", 9000, 4096, true },
+        { "up to a chunk's last byte", chunk - 8196, 8196, true },
+        { "across a chunk edge", chunk - 10, 8196, false },
+        { "a whole chunk, aligned", 2 * chunk, chunk, true },
+        { "inside the file's last chunk", 5 * chunk, 123, true },
+        { "past the file's end", 5 * chunk + 100, 100, false },
+        { "beyond the file", 6 * chunk, 100, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        std::vector<unsigned char> lent;
+        int calls = 0;
+        const bool used = cache.useInPlace (*data.file, c.offset, c.length, [&] (const unsigned char* bytes)
+        {
+            ++calls;
+            lent.assign (bytes, bytes + c.length);
+        });
+
+        EXPECT_EQ (used, c.inPlace);
+        EXPECT_EQ (calls, c.inPlace ? 1 : 0);
+        if (c.inPlace)
+        {
+            EXPECT_EQ (lent, data.expected (c.offset, c.length));
+        }
+    }
+
+    // A chunk lent once is kept: lending it again, or reading it, asks the file for nothing.
+    const auto reads = data.file->getReadCount();
+    EXPECT_TRUE (cache.useInPlace (*data.file, 200, 64, [] (const unsigned char*) {}));
+    EXPECT_EQ (readThrough (cache, *data.file, 2 * chunk + 5, 100), data.expected (2 * chunk + 5, 100));
+    EXPECT_EQ (data.file->getReadCount(), reads);
+}
+
 TEST (SampleChunkCache, CountsTheMemoryItFilledUntilItGoes)
 {
     vgk::test::UniqueTempFolder folder ("vgk-chunk-cache-test");
