@@ -23,8 +23,8 @@ class CompactSampleFile;
     chunks are first filled.
 
     Threads: any thread but the audio thread (a miss reads the file); the disk thread in
-    practice. One lock, held for a read (the disk thread is its only user in a pass, so it
-    is never contended there).
+    practice. One lock, held for a read or while a caller uses a chunk's bytes in place
+    (the disk thread is its only user in a pass, so it is never contended there).
 */
 class SampleChunkCache
 {
