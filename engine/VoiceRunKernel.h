@@ -51,9 +51,15 @@ namespace VoiceRunDetail
 // The block loop goes into the voice's renderBlock and a run's setup into the block loop
 // (two calls less for every run, which is every block of every voice at small host blocks);
 // the stage loops stay functions of their own, so that the setup stays small.
+//
+// The stage loops are built twice, for the baseline and for processors with AVX2, and the
+// loader picks one: the same SSE operations in their three-operand encoding need none of the
+// register copies of the two-operand one (a dense render takes about 18 % fewer instructions).
+// AVX2 brings no fused multiply-add, so the loops still round exactly as the frame path,
+// built for the baseline, does.
 #if defined(__GNUC__)
  #define VGK_RUN_SETUP inline __attribute__ ((always_inline))
- #define VGK_RUN_STAGE_LOOP __attribute__ ((noinline))
+ #define VGK_RUN_STAGE_LOOP __attribute__ ((noinline, target_clones ("avx2", "default")))
 #else
  #define VGK_RUN_SETUP inline
  #define VGK_RUN_STAGE_LOOP
