@@ -233,6 +233,12 @@ bool SampleStream::openAt (CompactSampleFile* compactFile, std::uint64_t byteOff
     return true;
 }
 
+// Every streamed sample passes through here on the disk thread; with AVX2 the loop widens
+// eight samples at a time where the baseline build widens four (the loader picks the build).
+// The conversion and the scaling by a power of two are exact either way.
+#if defined(__GNUC__) && defined(__x86_64__)
+__attribute__ ((target_clones ("avx2", "default")))
+#endif
 void SampleStream::convert16 (const unsigned char* in, float* out, std::size_t samples) noexcept
 {
     constexpr float scale = 1.0f / 32768.0f;

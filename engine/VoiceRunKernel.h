@@ -59,7 +59,11 @@ namespace VoiceRunDetail
 // built for the baseline, does.
 #if defined(__GNUC__)
  #define VGK_RUN_SETUP inline __attribute__ ((always_inline))
- #define VGK_RUN_STAGE_LOOP __attribute__ ((noinline, target_clones ("avx2", "default")))
+ #if defined(__x86_64__)
+  #define VGK_RUN_STAGE_LOOP __attribute__ ((noinline, target_clones ("avx2", "default")))
+ #else
+  #define VGK_RUN_STAGE_LOOP __attribute__ ((noinline))
+ #endif
 #else
  #define VGK_RUN_SETUP inline
  #define VGK_RUN_STAGE_LOOP
