@@ -276,7 +276,7 @@ std::int64_t SampleStream::readPlain (float* out, std::int64_t startFrame, std::
 std::int64_t SampleStream::readRaw (std::int64_t first, std::int64_t frames, unsigned char* bytes,
                                     SampleChunkCache* cache) const
 {
-    const auto relative = dataOffset + (std::uint64_t) first * (std::uint64_t) bytesPerFrame;
+    const auto relative = relativeOffsetOf (first);
     const auto length = (std::size_t) (frames * bytesPerFrame);
 
     // What the loader's first read brought in already, then the rest from the file.
@@ -351,7 +351,7 @@ std::int64_t SampleStream::readPlainSplit (float* out, std::int64_t startFrame, 
         // converted from there, without the copy into the staging bytes.
         if (buffers.cache != nullptr)
         {
-            const auto relative = dataOffset + (std::uint64_t) (startFrame + done) * (std::uint64_t) bytesPerFrame;
+            const auto relative = relativeOffsetOf (startFrame + done);
             const auto length = (std::size_t) (frames * bytesPerFrame);
             if (relative >= aheadLength
                 && buffers.cache->useInPlace (*file, baseOffset + relative, length,

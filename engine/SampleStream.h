@@ -129,6 +129,11 @@ private:
                          std::int64_t loopStart, std::int64_t loopEnd, const ReadBuffers& buffers) const;
     /** Reads frames [first, first + frames) raw into bytes; returns the frames read. */
     std::int64_t readRaw (std::int64_t first, std::int64_t frames, unsigned char* bytes, SampleChunkCache* cache) const;
+    /** Where frame `frame` of the data lies, in bytes from baseOffset. */
+    std::uint64_t relativeOffsetOf (std::int64_t frame) const noexcept
+    {
+        return dataOffset + (std::uint64_t) frame * (std::uint64_t) bytesPerFrame;
+    }
 
     CompactSampleFile* file = nullptr;
     const unsigned char* ahead = nullptr;   // bytes from baseOffset on, while the loader reads

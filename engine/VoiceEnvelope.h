@@ -68,16 +68,30 @@ public:
     /** One step of an exponential stage toward `target`. */
     float approach (float target, float coefficient) noexcept
     {
-        if (target != distanceTarget || level != distanceLevel)
-        {
-            distance = (double) level - (double) target;
-            distanceTarget = target;
-        }
-
-        distance *= 1.0 - (double) coefficient;
-        level = (float) ((double) target + distance);
-        distanceLevel = level;
+        level = keepDistance (target, distanceTo (target) * stepRatio (coefficient));
         return level;
+    }
+
+    // The parts of a step, shared with the voices' runs of frames, which must take exactly
+    // the same steps.
+
+    /** What a step multiplies the distance by. */
+    static double stepRatio (float coefficient) noexcept { return 1.0 - (double) coefficient; }
+
+    /** The distance to `target` the next step starts from: the one the last step left,
+        unless the target or the level changed since. */
+    double distanceTo (float target) const noexcept
+    {
+        return target == distanceTarget && level == distanceLevel ? distance : (double) level - (double) target;
+    }
+
+    /** Keeps the distance to `target` that a step left; returns the level it gives. */
+    float keepDistance (float target, double newDistance) noexcept
+    {
+        distance = newDistance;
+        distanceTarget = target;
+        distanceLevel = (float) ((double) target + newDistance);
+        return distanceLevel;
     }
 
     float level = 0.0f;

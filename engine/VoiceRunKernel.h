@@ -305,11 +305,11 @@ VGK_RUN_STAGE_LOOP int VTVoice::runStage (const VoiceSpan& span, const RunPlan& 
 
     // An exponential stage steps the level's distance to the target (the envelope's own
     // step): taken over from the envelope, unless the target or the level changed since.
-    [[maybe_unused]] const double ratio = 1.0 - (double) coefficient;
+    [[maybe_unused]] const double ratio = VoiceEnvelope::stepRatio (coefficient);
     [[maybe_unused]] const double targetValue = target;
     [[maybe_unused]] double distance = 0.0;
     if constexpr (! curved)
-        distance = target != envelope.distanceTarget || level != envelope.distanceLevel ? (double) level - targetValue : envelope.distance;
+        distance = envelope.distanceTo (target);
 
     const auto keepEnvelope = [&]
     {
@@ -320,11 +320,7 @@ VGK_RUN_STAGE_LOOP int VTVoice::runStage (const VoiceSpan& span, const RunPlan& 
         {
             // A level that stays takes no step, as the envelope's delay and hold take none.
             if (! run.steady)
-            {
-                envelope.distance = distance;
-                envelope.distanceTarget = target;
-                envelope.distanceLevel = (float) (targetValue + distance);
-            }
+                envelope.keepDistance (target, distance);
         }
         if constexpr (curved)
         {
