@@ -15,9 +15,10 @@
 //   (the message thread), one "per_s:<thread name>" counter per thread that woke, and
 //   "cpu_ms_per_s", the process's CPU time (a thread that spins never sleeps, so it shows
 //   here and not in the wake-ups). Threads the framework names with more than 15 letters
-//   keep the process's name. With the editor, the framework's window itself redraws at the
+//   keep the process's name. With the editor, the framework's window redraws at the
 //   display's refresh rate ("vblank_hz": 100 where the display reports none, as under the
-//   virtual display): that many message-thread wake-ups a second are the framework's.
+//   virtual display) while something in it moves; at rest its refresh ticks four times a
+//   second (framework/ has the change that lets it rest).
 //   "empty_window_per_s" counts the message thread with only an empty window of the
 //   editor's size on screen (the framework's floor), "editor_own_per_s" the rest: the
 //   editor's own wake-ups; "empty_window_wakeups_per_s" and "empty_window_cpu_ms_per_s" are

@@ -18,7 +18,7 @@ packages=(
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev
     libfreetype-dev libfontconfig1-dev libgl-dev libasound2-dev libjack-jackd2-dev
     libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev libcurl4-openssl-dev
-    xvfb xauth libgl1-mesa-dri fonts-dejavu-core sox
+    xvfb xauth libgl1-mesa-dri fonts-dejavu-core sox patch
     python3 python3-fonttools fonts-inter fonts-liberation2 fonts-roboto-unhinted
     fonts-wqy-microhei fonts-noto-cjk fonts-crosextra-carlito
     clang libclang-rt-14-dev libclang-rt-19-dev
