@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/EditorTooltipWindow.h"
+#include "widgets/RestingTooltipWindow.h"
 #include "presetui/SamplesComponent.h"
 #include "widgets/ComponentSlot.h"
 #include "widgets/FXImageButton.h"
@@ -150,13 +150,13 @@ public:
     bool keyPressed (const juce::KeyPress&) override;
 
     VTSampleEditor& getEditor() noexcept { return *editor; }
-    EditorTooltipWindow& getTooltipWindow() noexcept { return tooltipWindow; }
+    RestingTooltipWindow& getTooltipWindow() noexcept { return tooltipWindow; }
     /** Whether the close warning is showing. */
     bool isAsking() const noexcept { return asking; }
 
 private:
     VQGParameterList& parameterList;
-    EditorTooltipWindow tooltipWindow { this };
+    RestingTooltipWindow tooltipWindow { this, 1000 };
     ComponentSlot<VTSampleEditor> editor;
     bool asking = false;
 };

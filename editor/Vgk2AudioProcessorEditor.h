@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/EditorTooltipWindow.h"
+#include "widgets/RestingTooltipWindow.h"
 #include "fretboard/InstrumentBody.h"
 #include "editor/VGStrumPanelV2.h"
 #include "editor/VQGMainPanel.h"
@@ -150,7 +150,7 @@ public:
     SampleEditorWindow* getSampleEditorWindow() const noexcept { return sampleEditorWindow.get(); }
     VTSpinner* getSpinner() const noexcept { return spinner.get(); }
     CornerResizer* getCornerResizer() const noexcept { return cornerResizer.get(); }
-    EditorTooltipWindow& getTooltipWindow() noexcept { return tooltipWindow; }
+    RestingTooltipWindow& getTooltipWindow() noexcept { return tooltipWindow; }
     juce::Component* getCurrentPage() const noexcept { return currentPage; }
     const juce::ComponentBoundsConstrainer& getResizeLimits() const noexcept override { return resizeLimits; }
 
@@ -181,7 +181,7 @@ private:
     void closeSettingsWindow (bool fade);
     void endSettingsFade();
     void closeSampleEditorWindow();
-    void showToolWindow (juce::Component& window, EditorTooltipWindow& tips, bool fadeIn);
+    void showToolWindow (juce::Component& window, RestingTooltipWindow& tips, bool fadeIn);
     void loadLibrary (int index);
     void showLoadedLibrary();
     void stopMainMeter();
@@ -219,7 +219,7 @@ private:
     ComponentSlot<InstrumentBody> instrumentView;
     ComponentSlot<VTSpinner> spinner;
     juce::ComponentAnimator* animator = nullptr;
-    EditorTooltipWindow tooltipWindow { this };
+    RestingTooltipWindow tooltipWindow { this, 1000 };
     VQGParameterList* parameterList = nullptr;
     bool openGLEnabled = true;
     float scale = 1.0f;

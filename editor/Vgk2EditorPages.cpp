@@ -202,7 +202,7 @@ void Vgk2AudioProcessorEditor::stopMainMeter()
 }
 
 //==============================================================================
-void Vgk2AudioProcessorEditor::showToolWindow (juce::Component& window, EditorTooltipWindow& tips, bool fadeIn)
+void Vgk2AudioProcessorEditor::showToolWindow (juce::Component& window, RestingTooltipWindow& tips, bool fadeIn)
 {
     window.centreWithSize (window.getWidth(), window.getHeight());
     const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();

@@ -8,6 +8,7 @@
 #include "widgets/FXRadioButton.h"
 #include "widgets/GLSubComponent.h"
 #include "widgets/OpenGLComponent.h"
+#include "widgets/RestingTooltipWindow.h"
 
 #include <atomic>
 #include <memory>
@@ -17,26 +18,12 @@ class VTPluginExtAPI;
 class VQGParameterList;
 class VTFxModuleV1;
 
-/** The rack's tooltip window: the framework's (a tip after 700 ms at rest, polled every
-    123 ms); switched off it finds no tip for anything, which is what stopping its poll
-    means to the user. Message thread. */
-class FXTooltipWindow : public juce::TooltipWindow
+/** The rack's tooltip window: a tip after 700 ms at rest, looked for only while the mouse
+    moves over the rack. Message thread. */
+class FXTooltipWindow : public RestingTooltipWindow
 {
 public:
-    explicit FXTooltipWindow (juce::Component* parent) : juce::TooltipWindow (parent, 700) {}
-
-    void setTipsEnabled (bool enabled)
-    {
-        tipsEnabled = enabled;
-        if (! enabled)
-            hideTip();
-    }
-    bool areTipsEnabled() const noexcept { return tipsEnabled; }
-
-    juce::String getTipFor (juce::Component& c) override { return tipsEnabled ? juce::TooltipWindow::getTipFor (c) : juce::String(); }
-
-private:
-    bool tipsEnabled = true;
+    explicit FXTooltipWindow (juce::Component* rack) : RestingTooltipWindow (rack, 700) {}
 };
 
 /** The effects rack: the effects page's one OpenGL-rendered panel with the editors of the

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "presetui/PresetContent.h"
+#include "widgets/RestingTooltipWindow.h"
 #include "widgets/VTWindowWhite.h"
 
 #include <memory>
@@ -30,7 +31,7 @@ protected:
 
 private:
     std::unique_ptr<PresetContent> content;
-    juce::TooltipWindow tooltipWindow { this };
+    RestingTooltipWindow tooltipWindow { this, 700 };
 };
 
 /** The window of the instrument browser (kind 0) and the effect browsers (kinds 1..4),

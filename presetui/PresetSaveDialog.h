@@ -4,6 +4,7 @@
 #include "widgets/FXClickButton.h"
 #include "widgets/FXClickTextButton.h"
 #include "widgets/FXImageButton.h"
+#include "widgets/RestingTooltipWindow.h"
 #include "widgets/FXLabel.h"
 #include "widgets/VTSimpleComboBox.h"
 #include "widgets/WhiteComponent.h"
@@ -91,7 +92,7 @@ protected:
     ComponentSlot<FXImageButton> iconButton;
     juce::String presetName;
     juce::String fullPath;
-    juce::TooltipWindow tooltipWindow { this };
+    RestingTooltipWindow tooltipWindow { this, 700 };
     std::unique_ptr<juce::FileChooser> fileChooser;
 
 private:

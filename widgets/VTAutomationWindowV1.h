@@ -2,6 +2,7 @@
 
 #include "parameters/VTAutomationControl.h"
 #include "widgets/FXClickButton.h"
+#include "widgets/RestingTooltipWindow.h"
 #include "widgets/VTTableListBoxV1.h"
 #include "widgets/VTWindowWhite.h"
 #include "widgets/WhiteComponent.h"
@@ -70,8 +71,9 @@ private:
 
 /** The MIDI-learn window: a white dialog window titled "CPC" holding the content, always on
     top, centred on the main display, resizable from 380 x 400 up to the display. Tooltips
-    are polled (every 123 ms) only while the product's tooltip option is on. The control that
-    opened it owns it; closing only hides it. Message thread. */
+    (after 123 ms at rest) exist only while the product's tooltip option is on, and are looked
+    for only while the mouse moves over the window. The control that opened it owns it;
+    closing only hides it. Message thread. */
 class VTAutomationWindowV1 : public VTWindowWhite,
                              public AutomationWindowHandle
 {
@@ -84,7 +86,7 @@ public:
 
 private:
     VTAutomationContentV1 content;
-    std::optional<juce::TooltipWindow> tooltips;
+    std::optional<RestingTooltipWindow> tooltips;
 };
 
 /** Makes VTAutomationControl::showAutomationWindow open VTAutomationWindowV1. Idempotent;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/EditorTooltipWindow.h"
+#include "widgets/RestingTooltipWindow.h"
 #include "editor/settings/AboutPage.h"
 #include "editor/settings/DisplayPage.h"
 #include "editor/settings/MidiPage.h"
@@ -41,7 +41,7 @@ public:
     /** The close operation: hides the panel and broadcasts the change (asynchronously). */
     void closeButtonPressed();
 
-    EditorTooltipWindow& getTooltipWindow() noexcept { return tooltipWindow; }
+    RestingTooltipWindow& getTooltipWindow() noexcept { return tooltipWindow; }
     juce::Component* getCurrentPage() const noexcept { return currentPage; }
     juce::Component* getPage (int tab) const noexcept;
     VTStateButton* getTabButton (int tab) const noexcept { return tabs.element (tab); }
@@ -62,5 +62,5 @@ private:
     ComponentSlot<AboutPage> aboutPage;
     ComponentSlotArray<VTStateButton, numTabs> tabs;
     ComponentSlot<FXClickButton> closeButton;
-    EditorTooltipWindow tooltipWindow { this };
+    RestingTooltipWindow tooltipWindow { this, 1000 };
 };

@@ -110,29 +110,56 @@ TEST_F (IdleEditor, TheKeyboardRedrawsAPressedKeyWithoutPolling)
     EXPECT_FALSE (keyboard->isPollingKeys());
 }
 
-TEST_F (IdleEditor, TipsAreWatchedOnlyWhileTheMouseIsOverTheEditor)
+TEST_F (IdleEditor, TipsAreLookedForOnlyWhileTheMouseMovesOverTheEditor)
 {
     auto& tips = editor->getTooltipWindow();
     auto* keyboard = page->getKeyboard();
+    auto* knob = page->getDoublingWidth();
     ASSERT_NE (keyboard, nullptr);
+    ASSERT_NE (knob, nullptr);
+    ASSERT_TRUE (knob->getTooltip().isNotEmpty());
+    // The desktop looks at the pointer ten times a second while anyone listens to all of its
+    // mouse events; the tips never ask it to.
+    auto& desktopLook = *(juce::Timer*) &juce::Desktop::getInstance();
 
     moveMouseAway (*editor);
     pumpMessages (200);   // whatever the window heard of the real pointer comes first
     EXPECT_FALSE (tips.isWatching());
+    EXPECT_FALSE (tips.isLooking());
 
     const juce::Point<float> key { keyboard->getKeyStartPosition (24) + 5.0f, 90.0f };
     mouseMove (*keyboard, key);
     EXPECT_TRUE (tips.isWatching());
+    EXPECT_TRUE (tips.isLooking());
     mouseMove (*page->getMeter(), { 3.0f, 3.0f });
     EXPECT_TRUE (tips.isWatching()) << "from one child to another stays inside";
+    EXPECT_FALSE (desktopLook.isTimerRunning());
 
-    // Watching means the framework's look at the pointer runs, as it always did.
-    EXPECT_TRUE (((juce::Timer*) static_cast<juce::TooltipWindow*> (&tips))->isTimerRunning());
+    // The mouse stops on the knob: its tip appears after the delay, then the look rests with
+    // the tip still shown. (The framework shows tips only in the application that has the
+    // focus.)
+    editor->toFront (true);
+    ASSERT_TRUE (pumpUntil ([] { return juce::Process::isForegroundProcess(); }));
+    mouseMove (*knob, knob->getLocalBounds().getCentre().toFloat());
+    EXPECT_TRUE (pumpUntil ([&] { return tips.isVisible(); })) << "the tip appears while the look runs";
+    EXPECT_TRUE (pumpUntil ([&] { return ! tips.isLooking(); })) << "the mouse is still: the look rests";
+    EXPECT_TRUE (tips.isVisible());
+    EXPECT_TRUE (tips.isWatching());
 
+    // A press dismisses it, as it did when the tips heard the desktop's every event.
+    mouseDown (*knob, knob->getLocalBounds().getCentre().toFloat());
+    EXPECT_TRUE (tips.isLooking());
+    EXPECT_TRUE (pumpUntil ([&] { return ! tips.isVisible(); }));
+    mouseUp (*knob, knob->getLocalBounds().getCentre().toFloat());
+
+    // A move brings the look back; leaving the editor ends it and hides what it showed.
+    mouseMove (*keyboard, key);
+    EXPECT_TRUE (tips.isLooking());
     moveMouseAway (*editor);
     EXPECT_FALSE (tips.isWatching());
-    EXPECT_FALSE (((juce::Timer*) static_cast<juce::TooltipWindow*> (&tips))->isTimerRunning());
+    EXPECT_FALSE (tips.isLooking());
     EXPECT_FALSE (tips.isVisible());
+    EXPECT_FALSE (desktopLook.isTimerRunning());
 }
 
 namespace
