@@ -1,9 +1,9 @@
 #pragma once
 
-#include "widgets/RestingTooltipWindow.h"
 #include "presetui/SamplesComponent.h"
 #include "widgets/ComponentSlot.h"
 #include "widgets/FXImageButton.h"
+#include "widgets/RestingTooltipWindow.h"
 #include "widgets/RowTextSlider.h"
 #include "widgets/VTDStateButton.h"
 #include "widgets/VTSimpleComboBox.h"

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "widgets/RestingTooltipWindow.h"
 #include "fretboard/InstrumentBody.h"
 #include "editor/VGStrumPanelV2.h"
 #include "editor/VQGMainPanel.h"
@@ -15,6 +14,7 @@
 #include "tabui/VTTabPanelV1.h"
 #include "widgets/ComponentSlot.h"
 #include "widgets/CornerResizer.h"
+#include "widgets/RestingTooltipWindow.h"
 #include "widgets/VTPopupImageIndexButton.h"
 #include "widgets/VTSpinner.h"
 #include "widgets/VTStateButton.h"

@@ -4,8 +4,8 @@
 #include "widgets/FXClickButton.h"
 #include "widgets/FXClickTextButton.h"
 #include "widgets/FXImageButton.h"
-#include "widgets/RestingTooltipWindow.h"
 #include "widgets/FXLabel.h"
+#include "widgets/RestingTooltipWindow.h"
 #include "widgets/VTSimpleComboBox.h"
 #include "widgets/WhiteComponent.h"
 

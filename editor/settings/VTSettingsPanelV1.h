@@ -1,6 +1,5 @@
 #pragma once
 
-#include "widgets/RestingTooltipWindow.h"
 #include "editor/settings/AboutPage.h"
 #include "editor/settings/DisplayPage.h"
 #include "editor/settings/MidiPage.h"
@@ -8,6 +7,7 @@
 #include "editor/settings/SystemPage.h"
 #include "widgets/ComponentSlot.h"
 #include "widgets/FXClickButton.h"
+#include "widgets/RestingTooltipWindow.h"
 #include "widgets/VTStateButton.h"
 #include "widgets/WhiteComponent.h"
 
