@@ -162,11 +162,15 @@ void countWakeups (benchmark::State& state, double seconds)
     // fast drop to their idle rate (a second after the last activity).
     vgk::bench::pumpMessages (1500);
     const int self = (int) ::gettid();
-    const auto cpuBefore = processCpuMs();
+    // The CPU clock is read inside the two looks at /proc: with the effects page's thirty
+    // OpenGL and rasteriser threads, reading their status files costs more than the idle
+    // editor does in a second.
     const auto before = threadSwitches();
+    const auto cpuBefore = processCpuMs();
     runMessageLoopAsleep (seconds);
+    const auto cpuAfter = processCpuMs();
     const auto after = threadSwitches();
-    state.counters["cpu_ms_per_s"] = (processCpuMs() - cpuBefore) / seconds;
+    state.counters["cpu_ms_per_s"] = (cpuAfter - cpuBefore) / seconds;
 
     long total = 0, own = 0;
     std::map<std::string, long> byName;
@@ -204,12 +208,13 @@ EmptyWindowCost emptyWindowCost (juce::Rectangle<int> bounds, double seconds)
     vgk::bench::pumpMessages (1500);
 
     const int self = (int) ::gettid();
-    const auto cpuBefore = processCpuMs();
     const auto before = threadSwitches();
+    const auto cpuBefore = processCpuMs();
     runMessageLoopAsleep (seconds);
+    const auto cpuAfter = processCpuMs();
     const auto after = threadSwitches();
     EmptyWindowCost cost;
-    cost.cpuMsPerSecond = (processCpuMs() - cpuBefore) / seconds;
+    cost.cpuMsPerSecond = (cpuAfter - cpuBefore) / seconds;
     empty.removeFromDesktop();
 
     for (const auto& [tid, entry] : after)
