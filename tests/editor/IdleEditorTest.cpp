@@ -118,9 +118,9 @@ TEST_F (IdleEditor, TipsAreLookedForOnlyWhileTheMouseMovesOverTheEditor)
     ASSERT_NE (keyboard, nullptr);
     ASSERT_NE (knob, nullptr);
     ASSERT_TRUE (knob->getTooltip().isNotEmpty());
-    // The desktop looks at the pointer ten times a second while anyone listens to all of its
-    // mouse events; the tips never ask it to.
-    auto& desktopLook = *(juce::Timer*) &juce::Desktop::getInstance();
+    // The desktop looks at the pointer while anyone listens to all of its mouse events; the
+    // tips never ask it to.
+    auto& desktopLook = desktopPointerPoll();
 
     moveMouseAway (*editor);
     pumpMessages (200);   // whatever the window heard of the real pointer comes first

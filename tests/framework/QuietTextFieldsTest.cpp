@@ -13,20 +13,11 @@ class QuietTextFields : public GuiTest
 {
 };
 
-juce::CaretComponent* caretOf (juce::Component& c)
-{
-    if (auto* caret = dynamic_cast<juce::CaretComponent*> (&c))
-        return caret;
-    for (auto* child : c.getChildren())
-        if (auto* caret = caretOf (*child))
-            return caret;
-    return nullptr;
-}
+juce::CaretComponent* caretOf (juce::Component& c) { return findDescendant<juce::CaretComponent> (c); }
 
-/** The caret's blink and the desktop's pointer poll are private timers of the framework,
-    reached by the one cast that may name them. */
+/** The caret's blink: a private timer of the framework's, reached by the one cast that may
+    name it. */
 juce::Timer& blinkOf (juce::CaretComponent& caret) { return *(juce::Timer*) &caret; }
-juce::Timer& desktopPointerPoll() { return *(juce::Timer*) &juce::Desktop::getInstance(); }
 
 struct TwoFields : juce::Component
 {

@@ -309,16 +309,7 @@ TEST_F (HostMainComponentTest, TheRecordingDialogOpensInDocumentsThenWhereTheLas
             auto* modal = juce::Component::getCurrentlyModalComponent();
             if (modal == nullptr)
                 return false;
-            std::function<juce::FileBrowserComponent* (juce::Component&)> find = [&] (juce::Component& c) -> juce::FileBrowserComponent*
-            {
-                if (auto* browser = dynamic_cast<juce::FileBrowserComponent*> (&c))
-                    return browser;
-                for (auto* child : c.getChildren())
-                    if (auto* found = find (*child))
-                        return found;
-                return nullptr;
-            };
-            if (auto* browser = find (*modal))
+            if (auto* browser = test::findDescendant<juce::FileBrowserComponent> (*modal))
                 root = browser->getRoot();
             modal->exitModalState (0);   // cancelled: nothing is saved
             return true;

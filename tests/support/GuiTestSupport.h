@@ -140,6 +140,27 @@ void saveForInspection (const juce::Image& image, const juce::String& name);
 juce::Image grabScreen (juce::Rectangle<int> screenArea);
 
 //==============================================================================
+// Finding components and the framework's private timers
+
+/** The first component of type T among `root` and its descendants, depth first; nullptr when
+    there is none. */
+template <typename T>
+T* findDescendant (juce::Component& root)
+{
+    if (auto* found = dynamic_cast<T*> (&root))
+        return found;
+    for (auto* child : root.getChildren())
+        if (auto* found = findDescendant<T> (*child))
+            return found;
+    return nullptr;
+}
+
+/** The desktop's look at the pointer (ten times a second while anyone listens to all of the
+    desktop's mouse events): a private timer of the framework's, reached by the one cast that
+    may name it. */
+inline juce::Timer& desktopPointerPoll() { return *(juce::Timer*) &juce::Desktop::getInstance(); }
+
+//==============================================================================
 // OpenGL
 
 /** For its lifetime, OpenGL on a software renderer is kept (true) or left for the software
