@@ -3,6 +3,7 @@
 #include "instrument/VQGParameterList.h"
 #include "resources/VGKResources.h"
 #include "widgets/ImageLoading.h"
+#include "widgets/TextFitProbe.h"
 #include "widgets/UiFonts.h"
 
 namespace
@@ -139,9 +140,15 @@ void VTAutomationContentV1::paint (juce::Graphics& g)
     if (icon.isValid())
         g.drawImage (icon, 18, 22, 27, 27, 0, 0, icon.getWidth(), icon.getHeight());
 
-    g.setFont (getTitleFont());
+    // The title has the bar up to the window's buttons (the maximise button begins 78 units
+    // from the right edge), room for its longest translation.
+    const auto title = TRANS ("CPC");
+    const auto font = fontForText (title, getTitleFont());
+    const juce::Rectangle<int> area (55, 27, juce::jmax (0, getWidth() - 55 - 86), 12);
+    g.setFont (font);
     g.setColour (juce::Colour (0xff3c3c3c));
-    g.drawText (TRANS ("CPC"), 55, 27, 200, 12, juce::Justification::topLeft, false);
+    vgk::textfit::report (this, title, font, area, juce::Justification::topLeft);
+    g.drawText (title, area, juce::Justification::topLeft, true);
 }
 
 void VTAutomationContentV1::resized()

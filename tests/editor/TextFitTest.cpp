@@ -1,7 +1,7 @@
 // Every label and caption of every page, window and dialog fits in English, Chinese and
 // French: the editor's pages (main, Riffer, strummer, tab, the effects rack with its four
-// editors), the settings window's five pages, the sample editor, the save dialogs and an
-// alert, each built in the language and measured as it is painted.
+// editors), the settings window's five pages, the sample editor, the save dialogs, the
+// MIDI-learn window and an alert, each built in the language and measured as it is painted.
 
 #include "editor/StrumChordButtons.h"
 #include "editor/Vgk2AudioProcessorEditor.h"
@@ -15,6 +15,7 @@
 #include "parameters/LocalAppInfo.h"
 #include "parameters/VTPropertyV3.h"
 #include "widgets/UiFonts.h"
+#include "widgets/VTAutomationWindowV1.h"
 
 #include "tests/processor/ProcessorLibraryFixture.h"
 #include "tests/support/CaptionPages.h"
@@ -110,6 +111,19 @@ void auditSaveDialogs (VQGParameterList& list, TextFitAudit& audit, const juce::
     measure (riff, "riff save dialog");
 }
 
+/** The MIDI-learn window, as a right click on a bound control opens it. */
+void auditMidiLearnWindow (VQGParameterList& list, TextFitAudit& audit, const juce::String& language)
+{
+    struct BoundControl : VTAutomationControl
+    {
+        explicit BoundControl (VTParameterList& l) : VTAutomationControl (&l, 2) {}
+        void parameterChanged() override {}
+    } control (list);
+    VTAutomationWindowV1 window (control);
+    pumpMessages (10);
+    audit.audit (window, language + " MIDI-learn window");
+}
+
 /** An alert's message: at most two lines at full width, in the alert's face (the message
     box is 418 x 57 units). */
 void auditAlertMessages (TextFitAudit& audit, const juce::String& language)
@@ -148,6 +162,7 @@ TEST_F (TextsFit, EveryLabelAndCaptionOfEveryPageFitsInEveryLanguage)
             auditEditor (*editor, p->getParameterList(), audit, languageNames[language]);
         }
         auditSaveDialogs (p->getParameterList(), audit, languageNames[language]);
+        auditMidiLearnWindow (p->getParameterList(), audit, languageNames[language]);
         auditAlertMessages (audit, languageNames[language]);
         problems.addArray (audit.problems);
     }
