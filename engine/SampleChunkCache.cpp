@@ -24,7 +24,7 @@ SampleChunkCache::~SampleChunkCache()
 }
 
 SampleChunkCache::SampleChunkCache (int chunks)
-    : storage ((std::size_t) std::max (chunks, 1) * (chunkBytes / sizeof (float)), vgk::platform::ZeroedPages::largePages),
+    : storage ((std::size_t) std::max (chunks, 1) * (chunkBytes / sizeof (float))),
       slots ((std::size_t) std::max (chunks, 1))
 {
     std::size_t size = 1;
@@ -116,6 +116,7 @@ int SampleChunkCache::fill (const CompactSampleFile& file, std::uint64_t index)
     if (! s.everFilled)
     {
         s.everFilled = true;
+        storage.makeResident ((std::size_t) victim * (chunkBytes / sizeof (float)), chunkBytes / sizeof (float));
         residentBytes.fetch_add ((std::int64_t) chunkBytes, std::memory_order_relaxed);
     }
     const auto got = file.readAt (index * chunkBytes, bytesOf (victim), chunkBytes);

@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 
@@ -30,25 +31,23 @@ ZeroedPages::ZeroedPages (std::size_t n)
 
 ZeroedPages::ZeroedPages (std::size_t n, Populate)
 {
-    count = n;
-    if (n > 0 && ! mapInLargePages (n * sizeof (float), true))
-        map (n, MAP_POPULATE);
+    map (n, MAP_POPULATE);
 }
 
 ZeroedPages::ZeroedPages (std::size_t n, LargePages)
 {
     count = n;
-    if (n > 0 && ! mapInLargePages (n * sizeof (float), false))
+    if (n > 0 && ! mapInLargePages (n * sizeof (float)))
         map (n, 0);
 }
 
-bool ZeroedPages::mapInLargePages (std::size_t bytes, bool makeResident) noexcept
+bool ZeroedPages::mapInLargePages (std::size_t bytes) noexcept
 {
     // A block of 2 MB or more goes into 2 MB pages where the system offers them on request
-    // (transparent huge pages, "madvise" or "always"): making it resident then takes one
-    // page per 2 MB instead of 512, and whoever reads it needs a TLB entry per 2 MB. Where
-    // the system offers none, the advice is ignored and the block is made of ordinary
-    // pages, as before.
+    // (transparent huge pages, "madvise" or "always"): each first write into a 2 MB stretch
+    // then costs one page fault instead of 512, and whoever reads it needs a TLB entry per
+    // 2 MB. Where the system offers none, the advice is ignored and the block is made of
+    // ordinary pages.
     constexpr std::size_t large = std::size_t (2) << 20;
     if (bytes < large)
         return false;
@@ -71,14 +70,23 @@ bool ZeroedPages::mapInLargePages (std::size_t bytes, bool makeResident) noexcep
 
     auto* block = reinterpret_cast<char*> (aligned);
     ::madvise (block, rounded, MADV_HUGEPAGE);
-    if (makeResident && ::madvise (block, rounded, MADV_POPULATE_WRITE) != 0)
-        for (std::size_t offset = 0; offset < rounded; offset += page)   // kernels before 5.14
-            reinterpret_cast<volatile char*> (block)[offset] = 0;
 
     floats = reinterpret_cast<float*> (block);
     mappedBytes = rounded;
     mappings.fetch_add (1, std::memory_order_relaxed);
     return true;
+}
+
+void ZeroedPages::makeResident (std::size_t first, std::size_t n) const noexcept
+{
+    if (mappedBytes == 0 || n == 0 || first >= count)
+        return;
+
+    const auto page = (std::size_t) ::sysconf (_SC_PAGESIZE);
+    const auto begin = first * sizeof (float) / page * page;
+    const auto end = std::min (mappedBytes, (std::min (first + n, count) * sizeof (float) + page - 1) / page * page);
+    // Kernels before 5.14 do not know the request; the pages then come with the writes.
+    ::madvise (reinterpret_cast<char*> (floats) + begin, end - begin, MADV_POPULATE_WRITE);
 }
 
 void ZeroedPages::map (std::size_t n, int extraFlags)

@@ -26,16 +26,20 @@ public:
     explicit ZeroedPages (std::size_t count);
 
     /** The same, with every page made resident at once: for a block that is written whole at
-        once, this is much cheaper than a page fault per page. A block of 2 MB or more is
-        placed on a 2 MB boundary and asks for the system's 2 MB pages. */
+        once, this is much cheaper than a page fault per page. It asks for no 2 MB pages:
+        such a block (the sample heads of an instrument) is read a short stretch at a time,
+        so they would save its readers little, while each has to come from a whole free
+        2 MB block of the system, which the system may first have to assemble and which,
+        on a virtual machine, the host may have to back anew. Ordinary pages come from
+        memory the system already holds. */
     ZeroedPages (std::size_t count, Populate);
 
     /** Taking memory as it is written, as the plain block does, but a block of 2 MB or more
         is placed on a 2 MB boundary and asks for the system's 2 MB pages: for one large block
-        that many threads fill bit by bit (the stream buffers of every voice, the disk
-        thread's chunk cache). Each first write into a 2 MB stretch then costs one page fault
-        (and clears the whole stretch) instead of 512, and whoever reads the block needs a TLB
-        entry per 2 MB; the resident memory grows in steps of up to 2 MB. */
+        that many threads fill bit by bit and the audio thread reads all over (the stream
+        buffers of every voice). Each first write into a 2 MB stretch then costs one page
+        fault (and clears the whole stretch) instead of 512, and whoever reads the block needs
+        a TLB entry per 2 MB; the resident memory grows in steps of up to 2 MB. */
     ZeroedPages (std::size_t count, LargePages);
     ~ZeroedPages();
 
@@ -43,6 +47,13 @@ public:
     ZeroedPages& operator= (ZeroedPages&& other) noexcept;
     ZeroedPages (const ZeroedPages&) = delete;
     ZeroedPages& operator= (const ZeroedPages&) = delete;
+
+    /** Makes the pages of floats [first, first + n) resident now, in one request to the
+        system: for a stretch of a plain block about to be written whole (a chunk that a read
+        fills), which would otherwise cost a page fault per page, taken inside the read. Does
+        nothing for a block from the heap, which is resident already. Off the audio thread
+        (a system call). */
+    void makeResident (std::size_t first, std::size_t n) const noexcept;
 
     /** Mappings made by every block of the process so far (each one system call; diagnostics). */
     static std::size_t mappingsMade() noexcept;
@@ -53,7 +64,7 @@ public:
 
 private:
     void map (std::size_t n, int extraFlags);
-    bool mapInLargePages (std::size_t bytes, bool makeResident) noexcept;
+    bool mapInLargePages (std::size_t bytes) noexcept;
     void release() noexcept;
 
     float* floats = nullptr;

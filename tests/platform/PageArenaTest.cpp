@@ -75,8 +75,7 @@ TEST (PageArena, ABlockLargerThanAChunkGetsItsOwnMappingAndTheChunkStillServes)
 
 TEST (ZeroedPages, APopulatedBlockIsResidentAtOnceAndReadsAsZeros)
 {
-    // Below 2 MB, exactly 2 MB, and an odd size past 4 MB (the large ones start on a 2 MB
-    // boundary, for the system's 2 MB pages).
+    // Below 2 MB, exactly 2 MB, and an odd size past 4 MB.
     for (const std::size_t floats : { std::size_t (256 * 1024), std::size_t (512 * 1024), std::size_t (1024 * 1024 + 3) })
     {
         SCOPED_TRACE (floats);
@@ -86,13 +85,10 @@ TEST (ZeroedPages, APopulatedBlockIsResidentAtOnceAndReadsAsZeros)
         EXPECT_EQ (pages.size(), floats);
         EXPECT_EQ (vgk::platform::ZeroedPages::mappingsMade(), before + 1);
         EXPECT_TRUE (allResident (pages.data(), pages.size()));
-        if (floats * sizeof (float) >= (std::size_t (2) << 20))
-        {
-            EXPECT_EQ ((std::uintptr_t) pages.data() % (std::uintptr_t (2) << 20), 0u);
-        }
         for (std::size_t i = 0; i < pages.size(); i += 1021)
             ASSERT_EQ (pages[i], 0.0f);
         pages[floats - 1] = 1.0f;   // the last float is the block's own
         EXPECT_EQ (pages[floats - 1], 1.0f);
     }
 }
+

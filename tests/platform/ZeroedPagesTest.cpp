@@ -95,3 +95,31 @@ TEST (ZeroedPages, MoveHandsTheBlockOverAndEmptyIsNull)
     EXPECT_EQ (c.data(), block);
     EXPECT_EQ (c.size(), 1000u);
 }
+
+TEST (ZeroedPages, MakeResidentBringsInTheStretchsPagesAndNoOthers)
+{
+    constexpr std::size_t stretch = (std::size_t (2) << 20) / sizeof (float);   // 2 MB
+    constexpr std::size_t count = 4 * stretch;
+    constexpr std::size_t chunk = 16 * 1024;                                    // 64 KB
+    const auto pageFloats = (std::size_t) ::sysconf (_SC_PAGESIZE) / sizeof (float);
+    vgk::platform::ZeroedPages pages (count);
+    ASSERT_EQ (residentPages (pages), 0u);
+
+    // A chunk on a page boundary, the way the chunk cache asks for one before a read fills
+    // it; a stretch that starts inside a page takes that page too; one past the end stops
+    // at the end. (Where the system hands out 2 MB pages unasked, more comes in around
+    // each, but never a 2 MB stretch nobody asked for.)
+    pages.makeResident (5 * chunk, chunk);
+    pages.makeResident (9 * chunk + 3, pageFloats);
+    pages.makeResident (count - 10, chunk);
+    pages.makeResident (count, chunk);
+    pages.makeResident (0, 0);
+
+    EXPECT_EQ (residentPages (pages.data() + 5 * chunk, chunk), chunk / pageFloats);
+    EXPECT_EQ (residentPages (pages.data() + 9 * chunk, 2 * pageFloats), 2u);
+    EXPECT_EQ (residentPages (pages.data() + count - pageFloats, pageFloats), 1u);
+    EXPECT_EQ (residentPages (pages.data() + 2 * stretch, stretch), 0u) << "a 2 MB stretch nobody asked for";
+
+    for (std::size_t i = 0; i < count; i += 997)
+        ASSERT_EQ (pages[i], 0.0f) << i;
+}
