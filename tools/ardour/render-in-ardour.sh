@@ -34,6 +34,12 @@ unset VGK_DOCUMENTS_DIR XDG_DOCUMENTS_DIR XDG_CONFIG_HOME XDG_DATA_HOME
 
 "$root/scripts/user-install.sh" install --library "$build" >/dev/null
 
+# Ardour takes a scanner's cache only when it is newer than the module in whole seconds, and
+# the scanners stamp it with the current second: a module installed within that same second
+# would not be known. Back-dated by two seconds, it is known whenever the scan runs.
+stamp=$(( $(date +%s) - 2 ))
+find "$HOME/.vst" "$HOME/.vst3" -exec touch -h -d "@$stamp" {} +
+
 # The dummy backend is hidden by default; the VST2 folder is the one the install uses.
 cat > "$HOME/.config/ardour7/config" <<XML
 <?xml version="1.0" encoding="UTF-8"?>
@@ -52,11 +58,13 @@ LD_LIBRARY_PATH=$scanners "$scanners/ardour-vst-scanner" -q "$HOME/.vst/VGK3.so"
 status=0
 for format in VST3 LXVST; do
     session="$work/$format"
-    VGK_SESSION_DIR="$session" VGK_FORMAT="$format" ardour7-lua "$here/make-session.lua" > "$work/$format.log" 2>&1 \
-        || { cat "$work/$format.log" >&2; exit 1; }
+    # Ardour's tools have been seen to hang on a busy machine (the exporter waiting on its
+    # butler for good): a hang fails the check instead of holding it up.
+    VGK_SESSION_DIR="$session" VGK_FORMAT="$format" timeout 300 ardour7-lua "$here/make-session.lua" > "$work/$format.log" 2>&1 \
+        || { cat "$work/$format.log" >&2; echo "render-in-ardour.sh: making the $format session failed or took over 300 s" >&2; exit 1; }
     sed -i 's/name="range1" \(.*\)flags="IsRangeMarker"/name="session" \1flags="IsSessionRange"/' "$session/check.ardour"
-    ardour7-export -o "$work/$format.wav" "$session" check >> "$work/$format.log" 2>&1 \
-        || { cat "$work/$format.log" >&2; exit 1; }
+    timeout 300 ardour7-export -o "$work/$format.wav" "$session" check >> "$work/$format.log" 2>&1 \
+        || { cat "$work/$format.log" >&2; echo "render-in-ardour.sh: the $format export failed or took over 300 s" >&2; exit 1; }
     rms=$(sox "$work/$format.wav" -n stat 2>&1 | awk '/RMS +amplitude/ { print $3 }')
     if awk -v r="$rms" 'BEGIN { exit !(r > 0.01) }'; then
         echo "$format: plays in Ardour (12 s rendered, RMS $rms)"
