@@ -73,6 +73,7 @@ void DelayTap::adoptSampleRate (double fs, Storage& storage) noexcept
     highCutRight.reset();
 
     length = 0;     // the storage changed: always start from cleared buffers
+    written = 0;    // fresh storage reads as zeros throughout
     updateLength();
 }
 
@@ -114,9 +115,14 @@ void DelayTap::updateLength() noexcept
 
 void DelayTap::resizeBuffers() noexcept
 {
+    // Only what the delay line has written needs clearing: the rest still reads as the zeros
+    // the storage came with, and stays out of resident memory until an echo runs there.
     const auto n = (size_t) std::min (length, (int) bufferLeft.size());
-    std::fill_n (bufferLeft.data(), n, 0.0f);
-    std::fill_n (bufferRight.data(), std::min (n, bufferRight.size()), 0.0f);
+    const auto clear = std::min (n, written);
+    std::fill_n (bufferLeft.data(), clear, 0.0f);
+    std::fill_n (bufferRight.data(), std::min (clear, bufferRight.size()), 0.0f);
+    if (written <= n)
+        written = 0;
     position = 0;
 }
 
@@ -209,6 +215,7 @@ void DelayTap::process (const float* inLeft, const float* inRight, int n,
 
     const bool stereo = inRight != nullptr && sumRight != nullptr;
     const float fb = getFeedback();
+    written = std::max (written, (size_t) length);
     float* const bl = bufferLeft.data();
     float* const br = bufferRight.data();
 

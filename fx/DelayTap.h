@@ -161,6 +161,7 @@ private:
 
     int position = 0;
     int length = 0;
+    std::size_t written = 0;   // floats from the start of each buffer that the line may have written
     double bpm = 60.0;
     int beatUnit = 1;
     float delaySeconds = 0.0f;

@@ -7,8 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <thread>
 #include <vector>
 
@@ -351,6 +354,63 @@ TEST (VTDelayV1, SwitchedOffTapKeepsItsEchoesAndOnlyALengthChangeClearsThem)
     Render fourth (1, 2 * a);
     fourth.run (delay);
     EXPECT_TRUE (peaks (fourth.echo.getReadPointer (0), 2 * a).empty());
+}
+
+TEST (VTDelayV1, EchoesBeyondAShorterLengthDoNotComeBackWhenItGrowsAgain)
+{
+    VTDelayV1 delay;
+    delay.setTempo (300.0, 4);
+    delay.setGrid (5);
+    delay.setSendLevel (0.0f);
+    setUpTap (delay, 0, 2, 0.0f, 0.0f, 0.0f);
+    const int a = delay.getTap (0).getLength();
+
+    // An impulse goes into the line 10 samples before its end, and the length halves before
+    // it comes out: it now lies past the line's end, where a shorter line never reads.
+    Render lead (1, a - 10);
+    lead.run (delay);
+    Render impulse (1, 100);
+    impulse.input.setSample (0, 0, 1.0f);
+    impulse.run (delay);
+    delay.setTapMultiplier (0, 1);
+    ASSERT_LT (delay.getTap (0).getLength(), a - 10);
+
+    Render shorter (1, 2 * a);
+    shorter.run (delay);
+    EXPECT_TRUE (peaks (shorter.echo.getReadPointer (0), 2 * a).empty());
+
+    // Back to the full length: the old impulse is cleared with the rest, not played.
+    delay.setTapMultiplier (0, 2);
+    Render longer (1, 2 * a);
+    longer.run (delay);
+    EXPECT_TRUE (peaks (longer.echo.getReadPointer (0), 2 * a).empty());
+}
+
+TEST (VTDelayV1, AnEchoThatNeverRanTakesNoMemory)
+{
+    // Six taps hold 8 s of storage per side each (34 MB at 96 kHz): built, given a rate and a
+    // tempo, none of it is written, so none of it may become resident.
+    const auto residentBytes = []
+    {
+        long pages = 0, resident = 0;
+        if (FILE* f = std::fopen ("/proc/self/statm", "r"))
+        {
+            if (std::fscanf (f, "%ld %ld", &pages, &resident) != 2)
+                resident = 0;
+            std::fclose (f);
+        }
+        return (double) resident * (double) ::sysconf (_SC_PAGESIZE);
+    };
+
+    const auto before = residentBytes();
+    {
+        VTDelayV1 delay;
+        delay.setSampleRate (96000.0);
+        delay.setTempo (40.0, 1);
+        for (int tap = 0; tap < 6; ++tap)
+            setUpTap (delay, tap, 8, 0.0f, 0.0f, 50.0f);
+        EXPECT_LT (residentBytes() - before, 2.0e6);
+    }
 }
 
 TEST (VTDelayV1, LowCutRemovesAConstantFromTheEcho)
