@@ -20,7 +20,10 @@ class CompactSampleFile;
     Chunks are keyed by the file's serial number, which no other file in the process ever
     has, so a freed file's chunks are never taken for another's; they age out. The memory
     is one mapping that becomes resident a chunk at a time, in one request to the system
-    just before the chunk's first read (not a page fault per page inside the read).
+    just before the chunk's first read (not a page fault per page inside the read). It asks
+    for no 2 MB pages: the disk thread alone writes and reads it, a chunk at a time, so
+    they would save little, and whole free 2 MB blocks cost the system (or a virtual
+    machine's host) more to hand out than pages it already holds.
 
     Threads: any thread but the audio thread (a miss reads the file); the disk thread in
     practice. One lock, held for a read or while a caller uses a chunk's bytes in place

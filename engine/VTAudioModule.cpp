@@ -66,21 +66,20 @@ VTAudioModule::VTAudioModule (VTSamplerEngine& engine_, VTSamplePool& pool_, Voi
     voices.reserve (maxVoices);
 
     // One mapping holds the stream buffers of all voices (one system call, not one per
-    // voice); a voice's pages become resident as the disk thread first fills its buffers.
-    // 2 MB pages saved the voices nothing measurable (each voice reads one page at a time,
-    // and the pages of 256 voices fit the TLB), while each cost the disk thread a whole
-    // 2 MB block to clear. Voice i's buffers start `stride` floats after voice i - 1's: a
-    // few cache lines more than they take, so that voices reading the same column of their
-    // buffers (voices started together at one pitch) fall into different sets of the
-    // caches. At a whole power of two apart, every voice's frame would compete for the same
-    // few ways.
+    // voice), in 2 MB pages where the system has them: the disk thread's first fill of a
+    // voice's buffers then faults once per 2 MB instead of once per page, and the voices
+    // read the buffers of a whole chord through a handful of TLB entries. Voice i's
+    // buffers start `stride` floats after voice i - 1's: a few cache lines more than they
+    // take, so that voices reading the same column of their buffers (voices started
+    // together at one pitch) fall into different sets of the caches. At a whole power of
+    // two apart, every voice's frame would compete for the same few ways.
     const bool streamingVoices = ! factory && engine.streaming != 0;
     const auto perVoice = VTDSVoice::bufferFloats (engine.getStreamBufferFrames());
     constexpr std::size_t floatsPerLine = 16;
     const auto stride = perVoice + 5 * floatsPerLine;
 
     if (streamingVoices)
-        streamBuffers = vgk::platform::ZeroedPages (stride * (size_t) maxVoices);
+        streamBuffers = vgk::platform::ZeroedPages (stride * (size_t) maxVoices, vgk::platform::ZeroedPages::largePages);
 
     for (int i = 0; i < maxVoices; ++i)
     {

@@ -12,12 +12,6 @@ namespace vgk::platform
     an echo first uses them. The first write to each page costs the thread that makes it
     one page fault.
 
-    No block asks for the system's 2 MB pages. Whoever reads these blocks reads a short
-    stretch at a time (a voice its buffers, a note's start its head), so they would save the
-    readers little; each of them has to come from a whole free 2 MB block, which the system
-    may first have to assemble and which, on a virtual machine, the host may have to back
-    anew. Ordinary pages come from memory the system already holds.
-
     Threads: build and free off the audio thread (a system call each); reading and writing
     the floats is plain memory access from any thread. A failed mapping falls back to the
     heap (zeroed, resident at once); `data` is null only for a count of 0.
@@ -26,14 +20,27 @@ class ZeroedPages
 {
 public:
     enum Populate { populate };
+    enum LargePages { largePages };
 
     ZeroedPages() noexcept = default;
     explicit ZeroedPages (std::size_t count);
 
     /** The same, with every page made resident at once: for a block that is written whole at
-        once, this is much cheaper than a page fault per page. */
+        once, this is much cheaper than a page fault per page. It asks for no 2 MB pages:
+        such a block (the sample heads of an instrument) is read a short stretch at a time,
+        so they would save its readers little, while each has to come from a whole free
+        2 MB block of the system, which the system may first have to assemble and which,
+        on a virtual machine, the host may have to back anew. Ordinary pages come from
+        memory the system already holds. */
     ZeroedPages (std::size_t count, Populate);
 
+    /** Taking memory as it is written, as the plain block does, but a block of 2 MB or more
+        is placed on a 2 MB boundary and asks for the system's 2 MB pages: for one large block
+        that many threads fill bit by bit and the audio thread reads all over (the stream
+        buffers of every voice). Each first write into a 2 MB stretch then costs one page
+        fault (and clears the whole stretch) instead of 512, and whoever reads the block needs
+        a TLB entry per 2 MB; the resident memory grows in steps of up to 2 MB. */
+    ZeroedPages (std::size_t count, LargePages);
     ~ZeroedPages();
 
     ZeroedPages (ZeroedPages&& other) noexcept;
@@ -57,6 +64,7 @@ public:
 
 private:
     void map (std::size_t n, int extraFlags);
+    bool mapInLargePages (std::size_t bytes) noexcept;
     void release() noexcept;
 
     float* floats = nullptr;

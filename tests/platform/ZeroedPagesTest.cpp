@@ -40,25 +40,36 @@ TEST (ZeroedPages, TakeMemoryOnlyWhereWrittenAndReadAsZeros)
     constexpr std::size_t count = 4 * 1024 * 1024;   // 16 MB
     constexpr std::size_t stretch = (std::size_t (2) << 20) / sizeof (float);   // 2 MB
 
-    vgk::platform::ZeroedPages pages (count);
-    ASSERT_NE (pages.data(), nullptr);
-    ASSERT_EQ (pages.size(), count);
-    EXPECT_EQ (residentPages (pages), 0u);
-
-    pages[0] = 1.0f;
-    pages[count / 2] = 2.0f;
-    const auto resident = residentPages (pages);
-    EXPECT_GE (resident, 2u);
-    EXPECT_LE (resident, 1024u);   // a few pages (or, where the system hands 2 MB pages out unasked, one each)
-    EXPECT_EQ (residentPages (pages.data() + stretch, stretch), 0u) << "a 2 MB stretch nobody wrote";
-
-    EXPECT_EQ (pages[0], 1.0f);
-    EXPECT_EQ (pages[count / 2], 2.0f);
-    for (std::size_t i = 1; i < count; i += 4099)
+    // Plain pages, and a block in the system's 2 MB pages (which starts on a 2 MB boundary).
+    for (const bool large : { false, true })
     {
-        if (i != count / 2)
+        SCOPED_TRACE (large ? "2 MB pages" : "plain pages");
+        auto pages = large ? vgk::platform::ZeroedPages (count, vgk::platform::ZeroedPages::largePages)
+                           : vgk::platform::ZeroedPages (count);
+        ASSERT_NE (pages.data(), nullptr);
+        ASSERT_EQ (pages.size(), count);
+        if (large)
         {
-            ASSERT_EQ (pages[i], 0.0f) << i;
+            EXPECT_EQ ((std::uintptr_t) pages.data() % (stretch * sizeof (float)), 0u);
+        }
+
+        EXPECT_EQ (residentPages (pages), 0u);
+
+        pages[0] = 1.0f;
+        pages[count / 2] = 2.0f;
+        const auto resident = residentPages (pages);
+        EXPECT_GE (resident, 2u);
+        EXPECT_LE (resident, 1024u);   // a few pages (or one huge page each), never the whole block
+        EXPECT_EQ (residentPages (pages.data() + stretch, stretch), 0u) << "a 2 MB stretch nobody wrote";
+
+        EXPECT_EQ (pages[0], 1.0f);
+        EXPECT_EQ (pages[count / 2], 2.0f);
+        for (std::size_t i = 1; i < count; i += 4099)
+        {
+            if (i != count / 2)
+            {
+                ASSERT_EQ (pages[i], 0.0f) << i;
+            }
         }
     }
 }
