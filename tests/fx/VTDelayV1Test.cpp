@@ -64,6 +64,18 @@ void setUpTap (VTDelayV1& delay, int tap, int multiplier, float pan, float volum
     delay.setTapParameter (tap, VTDelayV1::highCutOnKind, 0.0f);
 }
 
+/** The short line the timing tests use (1/32 at 300 bpm: 1102 samples a step), the dry send
+    off, and `tap` running centred at 0 dB with the given multiplier and feedback; returns the
+    tap's length. */
+int setUpShortTap (VTDelayV1& delay, int tap, int multiplier, float feedbackPercent)
+{
+    delay.setTempo (300.0, 4);
+    delay.setGrid (5);
+    delay.setSendLevel (0.0f);
+    setUpTap (delay, tap, multiplier, 0.0f, 0.0f, feedbackPercent);
+    return delay.getTap (tap).getLength();
+}
+
 /** Indices of the samples whose magnitude exceeds the threshold. */
 std::vector<int> peaks (const float* x, int n, float threshold = 1.0e-6f)
 {
@@ -294,11 +306,7 @@ TEST (VTDelayV1, ImpulseComesOutAtEachTapsDelayWithItsGainPanAndFeedback)
 TEST (VTDelayV1, MaximumFeedbackRepeatsAt095)
 {
     VTDelayV1 delay;
-    delay.setTempo (300.0, 4);
-    delay.setGrid (5);
-    delay.setSendLevel (0.0f);
-    setUpTap (delay, 4, 1, 0.0f, 0.0f, 95.0f);
-    const int a = delay.getTap (4).getLength();
+    const int a = setUpShortTap (delay, 4, 1, 95.0f);
 
     Render r (1, 12 * a);
     r.input.setSample (0, 0, 1.0f);
@@ -326,11 +334,7 @@ TEST (VTDelayV1, NoRunningTapGivesSilence)
 TEST (VTDelayV1, SwitchedOffTapKeepsItsEchoesAndOnlyALengthChangeClearsThem)
 {
     VTDelayV1 delay;
-    delay.setTempo (300.0, 4);
-    delay.setGrid (5);
-    delay.setSendLevel (0.0f);
-    setUpTap (delay, 0, 2, 0.0f, 0.0f, 0.0f);
-    const int a = delay.getTap (0).getLength();
+    const int a = setUpShortTap (delay, 0, 2, 0.0f);
 
     Render first (1, 100);
     first.input.setSample (0, 0, 1.0f);
@@ -359,11 +363,7 @@ TEST (VTDelayV1, SwitchedOffTapKeepsItsEchoesAndOnlyALengthChangeClearsThem)
 TEST (VTDelayV1, EchoesBeyondAShorterLengthDoNotComeBackWhenItGrowsAgain)
 {
     VTDelayV1 delay;
-    delay.setTempo (300.0, 4);
-    delay.setGrid (5);
-    delay.setSendLevel (0.0f);
-    setUpTap (delay, 0, 2, 0.0f, 0.0f, 0.0f);
-    const int a = delay.getTap (0).getLength();
+    const int a = setUpShortTap (delay, 0, 2, 0.0f);
 
     // An impulse goes into the line 10 samples before its end, and the length halves before
     // it comes out: it now lies past the line's end, where a shorter line never reads.
