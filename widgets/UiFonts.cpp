@@ -1,5 +1,6 @@
 #include "widgets/UiFonts.h"
 
+#include "widgets/CaptionSheets.h"
 #include "platform/SystemFontNames.h"
 #include "parameters/LocalAppInfo.h"
 
@@ -50,7 +51,9 @@ juce::Font getTableHeaderFont()
     switch (LocalAppInfo::getUiLanguage())
     {
         case 0:  return SharedFonts::helveticaBold14().createFont();
-        case 1:  return SharedFonts::chineseHeader14().createFont();
+        // At 14 the header face's glyphs come out 9 pixels tall at 1x, too small to read; set
+        // where the Chinese captions are, they are 12.
+        case 1:  return SharedFonts::chineseHeader14().createFont().withHeight (vgk::captions::chineseSize);
         case 2:  return SharedFonts::frenchTitle16();
         default: return {};
     }

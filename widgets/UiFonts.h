@@ -17,7 +17,8 @@ juce::Font getTextFont();
     "Calibri" Bold 16. */
 juce::Font getTitleFont();
 
-/** Table-header text: "Helvetica" Bold 14, "FZDaHei-B02S" Regular 14, "Calibri" Bold 16. */
+/** Table-header text: "Helvetica" Bold 14, "FZDaHei-B02S" Regular 14 (set at the Chinese
+    captions' legible size, vgk::captions::chineseSize), "Calibri" Bold 16. */
 juce::Font getTableHeaderFont();
 
 /** True when any character lies in the CJK unified ideographs block (U+4E00 .. U+9FFF). */

@@ -25,6 +25,7 @@
 #include "riff/RiffEditModel.h"
 #include "riff/VQGRiffer.h"
 #include "widgets/UiFonts.h"
+#include "widgets/VTLookAndFeelWhite.h"
 
 #include "tests/processor/ProcessorLibraryFixture.h"
 #include "tests/support/GuiTestSupport.h"
@@ -323,6 +324,36 @@ TEST_F (InterfaceLanguage, ThePresetWindowsTitlesHeadersFiltersAndButtonsSpeakTh
             EXPECT_NE (titles[language][n], titles[0][n]) << languageNames[language] << " shows the English title";
     EXPECT_NE (searchTips[0], searchTips[1]);
     EXPECT_NE (searchTips[0], searchTips[2]);
+}
+
+TEST_F (InterfaceLanguage, ChineseTableHeadersAreTallEnoughToRead)
+{
+    // The headers of the MIDI-learn window, the preset browsers and the sample editor, drawn
+    // at 1x as their tables draw them: Chinese glyphs need 12 pixels for their strokes.
+    useLanguage (1);
+    auto& lf = VTLookAndFeelWhite::getInstance();
+    for (const char* word : { "Controller", "Name", "Author" })
+    {
+        juce::TableHeaderComponent header;
+        juce::Image image (juce::Image::ARGB, 200, 24, true);
+        {
+            juce::Graphics g (image);
+            lf.drawTableHeaderColumn (g, header, word, 1, 200, 24, false, false, 0);
+        }
+        int top = -1, bottom = -1;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth() - 2; ++x)   // the column's right edge is a rule
+                if (image.getPixelAt (x, y).getAlpha() > 128)
+                {
+                    top = top < 0 ? y : top;
+                    bottom = y;
+                    break;
+                }
+        ASSERT_GE (top, 0) << word;
+        EXPECT_GE (bottom - top + 1, 12) << juce::translate (word);
+        EXPECT_GE (top, 1) << juce::translate (word) << " stays inside the header";
+        EXPECT_LE (bottom, 22) << juce::translate (word) << " stays inside the header";
+    }
 }
 
 TEST_F (InterfaceLanguage, RoomNamesSampleFiltersThePlaceholderRiffNameAndHistoryStepsReadInTheLanguage)
