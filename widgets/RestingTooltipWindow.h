@@ -13,11 +13,11 @@
     goes on until it has seen the same control (and tip) for longer than the delay with that
     tip shown, or with no tip to show, and then rests until the next mouse event. Counted in
     looks, not in time alone, so that a loaded machine whose looks come late still shows the
-    tip; a last countdown ends a look that finds nothing under the mouse. It hears those events through a listener on the parent
-    and its children, so it never needs the desktop's look at the pointer. A window the mouse
-    is not over, or rests over, costs no wake-ups for tips; a tip shown stays shown until the
-    mouse moves, as the framework's does. It needs a parent: tips shown on the desktop at
-    large are the framework's window.
+    tip; a last countdown ends a look that finds nothing under the mouse. It hears those
+    events through a listener on the parent and its children, so it never needs the
+    desktop's look at the pointer. A window the mouse is not over, or rests over, costs no
+    wake-ups for tips; a tip shown stays shown until the mouse moves, as the framework's
+    does. It needs a parent: tips shown on the desktop at large are the framework's window.
 
     Message thread only. */
 class RestingTooltipWindow : public juce::TooltipWindow
