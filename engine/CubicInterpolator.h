@@ -4,6 +4,15 @@
  #include <emmintrin.h>
 #endif
 
+// What the voices' block path calls for every run or every few frames: inlined there, however
+// large the function around it has grown (a call would cost more than the work, and the
+// compiler's own limits on inlining count the whole function).
+#if defined(__GNUC__)
+ #define VGK_BLOCK_PATH_INLINE inline __attribute__ ((always_inline))
+#else
+ #define VGK_BLOCK_PATH_INLINE inline
+#endif
+
 /** The voices' 4-point cubic: the optimal 2x polynomial interpolator in its z-form, over
     y(-1), y(0), y(1), y(2) at z = fraction - 0.5, in single precision.
 
@@ -58,8 +67,8 @@ namespace CubicInterpolator
         loop may pass it through a pointer the compiler cannot follow, so that it reads the
         coefficients from memory inside the loop rather than copying them to the stack on
         every entry). */
-    inline __m128 lanes (__m128 ym1, __m128 y0, __m128 y1, __m128 y2, __m128 zz,
-                         const float (*k)[4] = pairCoefficients) noexcept
+    VGK_BLOCK_PATH_INLINE __m128 lanes (__m128 ym1, __m128 y0, __m128 y1, __m128 y2, __m128 zz,
+                                        const float (*k)[4] = pairCoefficients) noexcept
     {
         const __m128 even1 = _mm_add_ps (y1, y0), odd1 = _mm_sub_ps (y1, y0);
         const __m128 even2 = _mm_add_ps (y2, ym1), odd2 = _mm_sub_ps (y2, ym1);
@@ -76,8 +85,8 @@ namespace CubicInterpolator
 
     /** Two output frames at once (frames ia-1 .. ia+2 and ib-1 .. ib+2, each interleaved
         stereo): lanes left a, right a, left b, right b. */
-    inline __m128 stereoPair (const float* pa, const float* pb, __m128 zz,
-                              const float (*k)[4] = pairCoefficients) noexcept
+    VGK_BLOCK_PATH_INLINE __m128 stereoPair (const float* pa, const float* pb, __m128 zz,
+                                             const float (*k)[4] = pairCoefficients) noexcept
     {
         const __m128 a0 = _mm_loadu_ps (pa), a1 = _mm_loadu_ps (pa + 4);
         const __m128 b0 = _mm_loadu_ps (pb), b1 = _mm_loadu_ps (pb + 4);
@@ -86,8 +95,8 @@ namespace CubicInterpolator
 
     /** Four output frames of mono data at once, each from its own four neighbours (pa points
         at frame ia-1, and so on): lane k is frame k. */
-    inline __m128 monoQuad (const float* pa, const float* pb, const float* pc, const float* pd, __m128 zz,
-                            const float (*k)[4] = pairCoefficients) noexcept
+    VGK_BLOCK_PATH_INLINE __m128 monoQuad (const float* pa, const float* pb, const float* pc, const float* pd, __m128 zz,
+                                           const float (*k)[4] = pairCoefficients) noexcept
     {
         // Rows a .. d become columns: y(-1) of every frame, y(0) of every frame, ...
         __m128 rows0 = _mm_loadu_ps (pa), rows1 = _mm_loadu_ps (pb), rows2 = _mm_loadu_ps (pc), rows3 = _mm_loadu_ps (pd);

@@ -127,7 +127,7 @@ public:
         block being played once it has arrived (false while it is late). A run inside the
         stream block that is there, before its mark (nearly every run of a streaming note),
         is decided here without a call. */
-    bool spanAt (VoiceSpan& span) noexcept
+    VGK_BLOCK_PATH_INLINE bool spanAt (VoiceSpan& span) noexcept
     {
         if (currentReady)
         {
@@ -170,6 +170,27 @@ public:
         }
 
         readAtEdge (left, right);
+    }
+
+    /** Audio thread, a voice or two before this one renders its block: asks for the lines
+        its block reads first, so that their fetches overlap the voices before it.
+        prefetchState asks for the voice's own state; prefetchRunData, once that is there,
+        for the frames its run starts at (when it plays inside a block that is there).
+        Hints only: they change nothing the voice plays. */
+    void prefetchState() const noexcept
+    {
+        prefetchVoiceState();
+        prefetchLine (reinterpret_cast<const char*> (&currentData));
+    }
+
+    void prefetchRunData() const noexcept
+    {
+        if (currentReady && position >= 0.0)
+        {
+            const auto q = (std::int64_t) position + sequenceOffset;
+            if (q >= blockStart && q < blockEnd)
+                prefetchRun (q - blockStart);
+        }
     }
 
     // ---- inspection ---------------------------------------------------------------------
@@ -215,7 +236,7 @@ private:
 
     /** Asks for the lines of the stream block being played that a run from `column` (its
         first frame in the block) reads. Changes nothing the voice plays. */
-    void prefetchRun (std::int64_t column) const noexcept
+    VGK_BLOCK_PATH_INLINE void prefetchRun (std::int64_t column) const noexcept
     {
         // Every voice reads a buffer of its own, a few lines per audio block, one voice after
         // another: hundreds of short streams that the processor's own prefetching loses track
@@ -223,36 +244,24 @@ private:
         // lines of the run together, before its loop reaches them one by one, lets their
         // fetches overlap. A run longer than this finds the rest coming as a stream it has
         // recognised.
-       #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
         // The lines of 64 frames from the run's first, and the one that holds the frames after
         // them when the first frame does not start a line. The first line holds the frame
         // before the run's first too, unless that frame ends the line before, which the run's
         // previous block has just read. Near the block's end a hint may name a line past it,
         // which costs a needless fetch at worst (prefetches never fault): counting the lines
-        // left would cost every run more. (As plain builtins, the compiler may drop the hints
-        // as having no effect.)
+        // left would cost every run more.
         static_assert (prefetchFrames * sizeof (float) == 4 * 64, "the hints below cover 64 mono frames");
         const auto* p = reinterpret_cast<const char*> (currentData + column * sampleChannels);
-        asm volatile ("prefetcht0 %0" : : "m" (p[0]));
-        asm volatile ("prefetcht0 %0" : : "m" (p[64]));
-        asm volatile ("prefetcht0 %0" : : "m" (p[128]));
-        asm volatile ("prefetcht0 %0" : : "m" (p[192]));
-        asm volatile ("prefetcht0 %0" : : "m" (p[256]));
+        for (int line = 0; line < 5; ++line)
+            prefetchLine (p + 64 * line);
         if (sampleChannels == 2)
-        {
-            asm volatile ("prefetcht0 %0" : : "m" (p[320]));
-            asm volatile ("prefetcht0 %0" : : "m" (p[384]));
-            asm volatile ("prefetcht0 %0" : : "m" (p[448]));
-            asm volatile ("prefetcht0 %0" : : "m" (p[512]));
-        }
-       #else
-        (void) column;
-       #endif
+            for (int line = 5; line < 9; ++line)
+                prefetchLine (p + 64 * line);
     }
 
     /** The span of the stream block being played, for a run from sequence frame q inside it;
         a run stops at the mark, so the step out of it wakes the disk thread. */
-    void spanInBlock (VoiceSpan& span, std::int64_t q) const noexcept
+    VGK_BLOCK_PATH_INLINE void spanInBlock (VoiceSpan& span, std::int64_t q) const noexcept
     {
         span.channels = sampleChannels;
         span.base = currentData;
@@ -309,7 +318,7 @@ private:
     // the edges of a block and the start of a note need follows on lines of its own.
     alignas (64) const float* currentData = nullptr;
     std::int64_t sequenceOffset = 0;     // sequence frame of position 0
-    std::int64_t preloadFrames = 0;      // P
+    std::int64_t currentBlock = -1;
     std::int64_t blockStart = 0, blockEnd = 0;   // sequence frames of the block being played
     std::int64_t wakeMark = INT64_MAX;   // sequence frame at which a posted refill wakes the disk thread (none: max)
     // Frames q - 1 of the block being played (from blockStart; 0 until it is there) at which
@@ -320,7 +329,7 @@ private:
     bool memoryFallback = false;         // the sample is in memory: it plays from its data
 
     alignas (64) std::uint32_t audioGeneration = 0;
-    std::int64_t currentBlock = -1;
+    std::int64_t preloadFrames = 0;      // P
     std::int64_t streamFileStart = 0;
     const float* head = nullptr;
     std::int64_t headLength = 0;

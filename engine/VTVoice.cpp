@@ -7,7 +7,7 @@
 #include <cmath>
 
 VTVoice::VTVoice (VTSamplerEngine* engine_, Listener* listener_)
-    : engine (engine_), listener (listener_), vibrato (engine_, this)
+    : engine (engine_), vibrato (engine_, this), listener (listener_)
 {
 }
 

@@ -44,13 +44,13 @@ struct NoteSettings
     lock. */
 struct SampleSlot
 {
+    Sample* sample = nullptr;          // first: the one field every block of a voice reads
     std::int32_t currentBuffer = -1;   // -1 preloaded data plays, else stream buffer 0 or 1
     std::int64_t nextFileFrame = 0;
     std::int64_t endFrame = 0;
     std::int32_t pendingRequests = 0;
     std::int32_t requestedBuffer = 0;
     std::int32_t chunk = -1;
-    Sample* sample = nullptr;
 };
 
 /** A stretch of a voice's sample data that lies contiguous in memory, where the block path
@@ -199,6 +199,9 @@ public:
     virtual void serviceOwnRequest() {}
 
     // ---- state (audio thread; the audio module and configurator read and write it) ------
+    // Laid out in the order a block reads it: what every block of a playing voice looks at
+    // comes first, on as few cache lines as it fits (at small host blocks a voice's lines
+    // are fetched anew for each of its blocks), and the rest follows.
     bool playing = false;
     double rateRatio = 1.0;
     double position = 0.0;
@@ -208,9 +211,31 @@ public:
     std::int32_t layer = 0;
     bool choked = false;
     VTSamplerEngine* engine = nullptr;
+
+protected:
+    /** Whether the voice stops when `position` passes `endPosition` (samples that do not
+        loop, or loops a voice cannot follow). */
+    bool stopsAtEnd = true;
+
+    // Per-note constants of the per-sample path.
+    bool perSampleArticulationGain = false;
+    float noteGainLeft = 1.0f, noteGainRight = 1.0f;   // velocity x articulation gains
+    VTConfigurator* configurator = nullptr;
+
+private:
+    std::uint64_t blockPathFrames = 0;
+    std::uint32_t notesStarted = 0;   // counts starts, so a run can tell its note ended and another began
+
+public:
+    float bendAtRelease = 1.0f;
     SampleSlot sampleSlot;
     NoteSettings note;
     VoiceEnvelope envelope;
+
+private:
+    VoiceVibrato vibrato;
+
+public:
     Listener* listener = nullptr;
     bool restartPending = false;
     SampleSlot pendingSlot;
@@ -219,9 +244,30 @@ public:
     std::int32_t pendingCompanion = 0, pendingLayer = 0;
     std::uint32_t startTime = 0;
     std::int32_t string = -1;
-    float bendAtRelease = 1.0f;
 
     bool isReleasing() const noexcept { return envelope.releasing; }
+
+    /** A hint for the line at p (never faults, changes nothing). As a plain builtin the
+        compiler may drop it as having no effect. */
+    static void prefetchLine (const char* p) noexcept
+    {
+       #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+        asm volatile ("prefetcht0 %0" : : "m" (*p));
+       #else
+        (void) p;
+       #endif
+    }
+
+    /** Asks for the lines of the state that every block of a playing voice reads (from the
+        start of the object through the vibrato's first fields). */
+    void prefetchVoiceState() const noexcept
+    {
+        const auto* first = reinterpret_cast<const char*> (this);
+        const auto* last = reinterpret_cast<const char*> (&vibrato);
+        for (const char* p = first; p <= last; p += 64)
+            prefetchLine (p);
+        prefetchLine (last);
+    }
 
     /** Frames this voice has rendered through the block path's loop since it was built
         (the rest went frame by frame); audio thread, or while the voice does not render. */
@@ -245,6 +291,21 @@ protected:
         afterStep(), what advance() does after moving the position. */
     template <class Self>
     void renderBlockWith (Self& self, float* const* dry, float* const* send, int n, bool companionMode) noexcept;
+
+    /** Frames of the block rendered in one run from frame 0 by a voice in an exponential
+        attack, decay or release, with no vibrato and articulation gains at rest (0 when that
+        does not apply: the block then goes run by run). */
+    template <class Self>
+    int renderSteadyBlockWith (Self& self, float* const* dry, float* const* send, int n, bool companionMode) noexcept;
+
+    /** That block's run in envelope stage 0, 1 or 2, adding into outLeft (and outRight with
+        `bothSides`). */
+    template <class Self, int stage, bool bothSides>
+    int runSteadyBlock (float* outLeft, float* outRight, int n) noexcept;
+
+    /** The block from frame k on, run by run, and frame by frame where no run applies. */
+    template <class Self>
+    void renderRunsWith (Self& self, float* const* dry, float* const* send, int k, int n, bool companionMode) noexcept;
 
     /** Frames rendered by the block path's loop from frame k (0 when it does not apply). */
     template <class Self>
@@ -280,20 +341,7 @@ protected:
     /** Whether the playing note took a hold on its sample's file (returned when it stops). */
     bool heldFile = false;
 
-    /** Whether the voice stops when `position` passes `endPosition` (samples that do not
-        loop, or loops a voice cannot follow). */
-    bool stopsAtEnd = true;
-
-    // Per-note constants of the per-sample path.
-    float noteGainLeft = 1.0f, noteGainRight = 1.0f;   // velocity x articulation gains
-    bool perSampleArticulationGain = false;
-    VTConfigurator* configurator = nullptr;
-
 private:
-    VoiceVibrato vibrato;
-    std::uint64_t blockPathFrames = 0;
-    std::uint32_t notesStarted = 0;   // counts starts, so a run can tell its note ended and another began
-
     // One writer (the thread that stops the voice), takers one at a time under takeLock:
     // entries [taken, stopped) wait, counted modulo the ring's size.
     // On lines of its own: the disk thread reads it on every pass, while the audio thread

@@ -12,6 +12,33 @@
 #include <algorithm>
 #include <cstring>
 
+// The choice of a steady block's stage goes into the voice's renderBlock, and a run's setup
+// into the loop that takes other blocks run by run (a call less for every run, which is
+// every block of every voice at small host blocks); the stage loops stay functions of their
+// own, so that the setups stay small.
+//
+// The stage loops are built twice, for the baseline and for processors with AVX2, and the
+// loader picks one: the same SSE operations in their three-operand encoding need none of the
+// register copies of the two-operand one (a dense render takes about 18 % fewer instructions).
+// AVX2 brings no fused multiply-add, so the loops still round exactly as the frame path,
+// built for the baseline, does.
+//
+// The run-by-run loop is a function of its own, so that a steady block's path keeps the few
+// registers it needs and saves no others.
+#if defined(__GNUC__)
+ #define VGK_RUN_SETUP inline __attribute__ ((always_inline))
+ #define VGK_RUNS __attribute__ ((noinline))
+ #if defined(__x86_64__)
+  #define VGK_RUN_STAGE_LOOP __attribute__ ((noinline, target_clones ("avx2", "default")))
+ #else
+  #define VGK_RUN_STAGE_LOOP __attribute__ ((noinline))
+ #endif
+#else
+ #define VGK_RUN_SETUP inline
+ #define VGK_RUNS
+ #define VGK_RUN_STAGE_LOOP
+#endif
+
 namespace VoiceRunDetail
 {
    #if defined(__SSE2__)
@@ -32,6 +59,11 @@ namespace VoiceRunDetail
 
     constexpr double fractionEpsilon = 2.220446e-16;
 
+    /** Whether an attack, or a release, of the envelope's curve type approaches its target
+        exponentially (the others follow a curve of the stage position). */
+    inline bool exponentialAttack (int curveType) noexcept { return curveType != 1 && curveType != 3 && curveType != 4; }
+    inline bool exponentialRelease (int curveType) noexcept { return curveType < 1 || curveType > 5 || curveType == 4; }
+
    #if defined(__SSE2__)
     /** The interpolator's coefficient table through a pointer the compiler cannot follow:
         the two- and four-frame loops then read the coefficients from memory as they go,
@@ -45,35 +77,179 @@ namespace VoiceRunDetail
        #endif
         return k;
     }
+
+    /** What the two- and four-frame loops step: the position, the envelope's distance to
+        its target and the level it gives, and the frame. */
+    struct RunCursor
+    {
+        double pos, distance;
+        float level;
+        int k;
+    };
+
+    /** What those loops read and never change. `frames` points at the frame before the
+        span's first (shift - 1 frames on, in the span's data); both sides' gains include the
+        sample's and the note's. */
+    struct RunLoop
+    {
+        double step, ratio, targetValue;
+        double low, limit;   // the positions between which several frames at once may be read
+        const float* frames;
+        float gainLeft, gainRight;
+        float* outLeft;
+        float* outRight;
+    };
+
+    /** The loops' inputs over `span` (data of `channels` channels) up to `limit`. Several
+        frames at once may be read from the first position whose left neighbour lies in the
+        span, while the step after them stays below both the span's last inner frame and the
+        limit (so all of them lie inside). */
+    inline RunLoop loopOver (const VoiceSpan& span, int channels, double limit, double step, double ratio, double targetValue,
+                             float gainLeft, float gainRight, float* outLeft, float* outRight) noexcept
+    {
+        return { step, ratio, targetValue, (double) (1 - span.shift),
+                 std::min (limit, (double) ((std::int64_t) span.innerFrames + 1 - span.shift)),
+                 span.base + channels * (span.shift - 1), gainLeft, gainRight, outLeft, outRight };
+    }
+
+    /** Mono: four frames at once while nothing happens at any of them (no stage change, no
+        boundary, all inside the span and between frames). The positions and levels follow
+        one another exactly as the frame-by-frame steps make them, and the four cubics are the
+        scalar cubic lane by lane. With a step above 0 the position only grows, so once it
+        lies past the span's first frame it stays there. Stops at the first four frames that
+        need the frame path, or with fewer than four left before n. */
+    template <int stage, bool bothSides>
+    VGK_RUN_SETUP void monoQuads (RunCursor& c, int n, const RunLoop& run) noexcept
+    {
+        const int quadEnd = n - 3;
+        if (! (c.k < quadEnd && c.pos >= run.low && run.step > 0.0))
+            return;
+
+        const __m128d epsilon = _mm_set1_pd (fractionEpsilon);
+        const __m128d targets = _mm_set1_pd (run.targetValue);
+        const __m128 bounds = _mm_set1_ps (stage == 0 ? 1.0f : 0.0f);
+        const __m128 gainsLeft = _mm_set1_ps (run.gainLeft), gainsRight = _mm_set1_ps (run.gainRight);
+        const double step = run.step, ratio = run.ratio, limit = run.limit;
+        const float* const frames = run.frames;
+        double pos = c.pos, distance = c.distance;
+        int k = c.k;
+        const int quadStart = k;
+
+        do
+        {
+            const auto table = coefficientTable();
+            const double p1 = pos + step, p2 = p1 + step, p3 = p2 + step, p4 = p3 + step;
+            if (! (p4 < limit))
+                break;
+
+            const auto i0 = (std::int64_t) pos, i1 = (std::int64_t) p1, i2 = (std::int64_t) p2, i3 = (std::int64_t) p3;
+            const __m128d f01 = _mm_sub_pd (_mm_setr_pd (pos, p1), _mm_setr_pd ((double) i0, (double) i1));
+            const __m128d f23 = _mm_sub_pd (_mm_setr_pd (p2, p3), _mm_setr_pd ((double) i2, (double) i3));
+            if (_mm_movemask_pd (_mm_and_pd (_mm_cmpge_pd (f01, epsilon), _mm_cmpge_pd (f23, epsilon))) != 3)
+                break;
+
+            // The four steps of the distance one after another (the envelope's own steps),
+            // the levels from them side by side; none of the four may end the stage (an
+            // attack past 1, a level down to 0).
+            const double da = distance * ratio, db = da * ratio, dc = db * ratio, dd = dc * ratio;
+            const __m128 levels = _mm_movelh_ps (_mm_cvtpd_ps (_mm_add_pd (_mm_setr_pd (da, db), targets)),
+                                                 _mm_cvtpd_ps (_mm_add_pd (_mm_setr_pd (dc, dd), targets)));
+            if (_mm_movemask_ps (stage == 0 ? _mm_cmple_ps (levels, bounds) : _mm_cmpgt_ps (levels, bounds)) != 15)
+                break;
+
+            const __m128 zz = _mm_sub_ps (_mm_movelh_ps (_mm_cvtpd_ps (f01), _mm_cvtpd_ps (f23)), _mm_set1_ps (0.5f));
+            const __m128 frames4 = CubicInterpolator::monoQuad (frames + i0, frames + i1, frames + i2, frames + i3, zz, table);
+
+            float* const left = run.outLeft + k;
+            _mm_storeu_ps (left, _mm_add_ps (_mm_loadu_ps (left), _mm_mul_ps (frames4, _mm_mul_ps (levels, gainsLeft))));
+            if constexpr (bothSides)
+            {
+                float* const right = run.outRight + k;
+                _mm_storeu_ps (right, _mm_add_ps (_mm_loadu_ps (right), _mm_mul_ps (frames4, _mm_mul_ps (levels, gainsRight))));
+            }
+
+            distance = dd;
+            pos = p4;
+            k += 4;
+        }
+        while (k < quadEnd);
+
+        // The level the last step left, as that step rounded it.
+        if (k != quadStart)
+        {
+            c.level = (float) (run.targetValue + distance);
+            c.pos = pos, c.distance = distance, c.k = k;
+        }
+    }
+
+    /** Stereo, both sides: two frames at once while nothing happens at either (no stage
+        change, no boundary, both inside the span and between frames). Stops at the first
+        pair that needs the frame path, or with one frame left before n. */
+    template <int stage>
+    VGK_RUN_SETUP void stereoPairs (RunCursor& c, int n, const RunLoop& run) noexcept
+    {
+        const __m128d targets = _mm_set1_pd (run.targetValue);
+        const __m128 bounds = _mm_set1_ps (stage == 0 ? 1.0f : 0.0f);
+        const __m128 gainPair = _mm_setr_ps (run.gainLeft, run.gainRight, run.gainLeft, run.gainRight);
+        const double step = run.step, ratio = run.ratio, limit = run.limit, low = run.low;
+        const float* const frames = run.frames;
+        double pos = c.pos, distance = c.distance;
+        int k = c.k;
+        const int pairStart = k;
+
+        while (k + 1 < n && pos >= low && step > 0.0)
+        {
+            const auto table = coefficientTable();
+            const double posB = pos + step, posC = posB + step;
+            if (! (posC < limit))
+                break;
+
+            const auto ia = (std::int64_t) pos, ib = (std::int64_t) posB;
+            const double fa = pos - (double) ia, fb = posB - (double) ib;
+            if (! (fa >= fractionEpsilon && fb >= fractionEpsilon))
+                break;
+
+            const double da = distance * ratio, db = da * ratio;
+            const __m128 pair = _mm_cvtpd_ps (_mm_add_pd (_mm_setr_pd (da, db), targets));   // la lb
+            if ((_mm_movemask_ps (stage == 0 ? _mm_cmple_ps (pair, bounds) : _mm_cmpgt_ps (pair, bounds)) & 3) != 3)
+                break;
+
+            const __m128 zz = _mm_setr_ps ((float) fa - 0.5f, (float) fa - 0.5f, (float) fb - 0.5f, (float) fb - 0.5f);
+            const __m128 frames2 = CubicInterpolator::stereoPair (frames + 2 * ia, frames + 2 * ib, zz, table);
+            const __m128 levels = _mm_unpacklo_ps (pair, pair);
+            const __m128 out = _mm_mul_ps (frames2, _mm_mul_ps (levels, gainPair));   // La Ra Lb Rb
+            const __m128 sides = _mm_shuffle_ps (out, out, _MM_SHUFFLE (3, 1, 2, 0));  // La Lb Ra Rb
+
+            const __m128 l = _mm_add_ps (loadPair (run.outLeft + k), sides);
+            const __m128 r = _mm_add_ps (loadPair (run.outRight + k), _mm_movehl_ps (sides, sides));
+            storePair (run.outLeft + k, l);
+            storePair (run.outRight + k, r);
+
+            distance = db;
+            pos = posC;
+            k += 2;
+        }
+
+        if (k != pairStart)
+        {
+            c.level = (float) (run.targetValue + distance);
+            c.pos = pos, c.distance = distance, c.k = k;
+        }
+    }
    #endif
 }
-
-// The block loop goes into the voice's renderBlock and a run's setup into the block loop
-// (two calls less for every run, which is every block of every voice at small host blocks);
-// the stage loops stay functions of their own, so that the setup stays small.
-//
-// The stage loops are built twice, for the baseline and for processors with AVX2, and the
-// loader picks one: the same SSE operations in their three-operand encoding need none of the
-// register copies of the two-operand one (a dense render takes about 18 % fewer instructions).
-// AVX2 brings no fused multiply-add, so the loops still round exactly as the frame path,
-// built for the baseline, does.
-#if defined(__GNUC__)
- #define VGK_RUN_SETUP inline __attribute__ ((always_inline))
- #if defined(__x86_64__)
-  #define VGK_RUN_STAGE_LOOP __attribute__ ((noinline, target_clones ("avx2", "default")))
- #else
-  #define VGK_RUN_STAGE_LOOP __attribute__ ((noinline))
- #endif
-#else
- #define VGK_RUN_SETUP inline
- #define VGK_RUN_STAGE_LOOP
-#endif
 
 template <class Self>
 VGK_RUN_SETUP void VTVoice::renderBlockWith (Self& self, float* const* dry, float* const* send, int n, bool companionMode) noexcept
 {
-    int k = 0;
+    const int k = renderSteadyBlockWith (self, dry, send, n, companionMode);
+    if (k < n && playing)
+        renderRunsWith (self, dry, send, k, n, companionMode);
+}
 
+template <class Self>
+VGK_RUNS void VTVoice::renderRunsWith (Self& self, float* const* dry, float* const* send, int k, int n, bool companionMode) noexcept
+{
     while (k < n && playing)
     {
         const int done = renderRunWith (self, dry, send, k, n, companionMode);
@@ -100,6 +276,110 @@ VGK_RUN_SETUP void VTVoice::renderBlockWith (Self& self, float* const* dry, floa
     }
 }
 
+// A voice in an attack, a decay or a release, with nothing else going on, renders its block
+// in one run: at small host blocks that is nearly every block of every voice, so the run's
+// setup is made here for the stage in hand, without the choices a run in general makes
+// (every one of which each voice would pay for at every block), and the run loop reads the
+// voice's fields directly.
+template <class Self>
+VGK_RUN_SETUP int VTVoice::renderSteadyBlockWith (Self&, float* const* dry, float* const* send, int n, bool companionMode) noexcept
+{
+    if (! playing || position < 0.0 || vibrato.active)
+        return 0;
+
+    // The delay before an attack or a release, a hold, a curved stage: a run of their own.
+    const auto& s = envelope.settings;
+    if ((envelope.releasing || envelope.attacking) && envelope.stagePosition <= s.delaySamples)
+        return 0;
+
+    float* const* bus = note.sendFlag ? send : dry;
+    float* const left = companionMode ? bus[companion == 0 ? 0 : 1] : bus[0];
+    float* const right = bus[1];
+
+    #define VGK_STEADY_BLOCK(st) (companionMode ? runSteadyBlock<Self, st, false> (left, right, n) \
+                                                : runSteadyBlock<Self, st, true> (left, right, n))
+    if (envelope.releasing)
+        return VoiceRunDetail::exponentialRelease (s.curveType) ? VGK_STEADY_BLOCK (2) : 0;
+    if (envelope.attacking)
+        return VoiceRunDetail::exponentialAttack (s.curveType) ? VGK_STEADY_BLOCK (0) : 0;
+    return s.holdCounter < (std::uint32_t) s.holdSamples ? 0 : VGK_STEADY_BLOCK (1);
+    #undef VGK_STEADY_BLOCK
+}
+
+template <class Self, int stage, bool bothSides>
+VGK_RUN_STAGE_LOOP int VTVoice::runSteadyBlock (float* outLeft, float* outRight, int n) noexcept
+{
+    using namespace VoiceRunDetail;
+
+    auto& self = static_cast<Self&> (*this);
+
+    // As for any run: when the pitch factors changed just before the block, the frame path
+    // steps its first frame with the increment it had.
+    const double previousIncrement = increment;
+    updateIncrement();
+    if (increment != previousIncrement)
+    {
+        increment = previousIncrement;
+        return 0;
+    }
+
+    VoiceSpan span;
+    if (! self.spanAt (span))
+        return 0;
+
+    // Articulation gains that follow a smoothed parameter at rest, read once for the block
+    // (while it glides, the runs step it frame by frame).
+    float articulationLeft = 1.0f, articulationRight = 1.0f;
+    if (perSampleArticulationGain)
+    {
+        float g, h;
+        if (! configurator->steadyArticulationGain (sampleSlot.sample, g, h))
+            return 0;
+        articulationLeft = g;
+        articulationRight = h * g;
+    }
+
+    const auto& s = envelope.settings;
+    const float target = stage == 0 ? VoiceEnvelope::attackTarget : (stage == 1 ? s.sustainGain : VoiceEnvelope::releaseTarget);
+    const float coefficient = stage == 0 ? s.attackCoefficient : (stage == 1 ? s.decayCoefficient : s.releaseCoefficient);
+    int k = 0;
+
+   #if defined(__SSE2__)
+    // The loops of several frames at once, as far as they go; the run's loop takes over
+    // where they stop (a boundary, a stage's end, the block's last frames).
+    {
+        const float sampleGain = sampleSlot.sample->getEffectiveGain();
+        const double end = stopsAtEnd ? (double) note.endPosition : HUGE_VAL;
+        const RunLoop loop = loopOver (span, span.channels, std::min (end, span.limit), increment, VoiceEnvelope::stepRatio (coefficient),
+                                       target, noteGainLeft * sampleGain * articulationLeft, noteGainRight * sampleGain * articulationRight,
+                                       outLeft, outRight);
+        RunCursor c { position, envelope.distanceTo (target), envelope.level, 0 };
+        if (span.channels == 1)
+            monoQuads<stage, bothSides> (c, n, loop);
+        else if constexpr (bothSides)
+            stereoPairs<stage> (c, n, loop);
+
+        if (c.k > 0)
+        {
+            envelope.level = c.level;
+            envelope.keepDistance (target, c.distance);
+            position = c.pos;
+            k = c.k;
+        }
+    }
+   #endif
+
+    if (k < n)
+    {
+        const RunPlan plan { target, coefficient, articulationLeft, articulationRight, nullptr, false, outLeft, outRight };
+        k += span.channels == 1 ? runStage<Self, stage, 1, bothSides, false> (span, plan, k, n)
+                                : runStage<Self, stage, 2, bothSides, false> (span, plan, k, n);
+    }
+
+    blockPathFrames += (std::uint64_t) k;
+    return k;
+}
+
 template <class Self>
 VGK_RUN_SETUP int VTVoice::renderRunWith (Self& self, float* const* dry, float* const* send, int k, int n, bool companionMode) noexcept
 {
@@ -115,8 +395,8 @@ VGK_RUN_SETUP int VTVoice::renderRunWith (Self& self, float* const* dry, float* 
     // for a counted number of frames, or (a curved attack or release) a level worked out
     // from the stage position frame by frame.
     auto& s = envelope.settings;
-    const bool exponentialAttack = s.curveType != 1 && s.curveType != 3 && s.curveType != 4;
-    const bool exponentialRelease = s.curveType < 1 || s.curveType > 5 || s.curveType == 4;
+    const bool exponentialAttack = VoiceRunDetail::exponentialAttack (s.curveType);
+    const bool exponentialRelease = VoiceRunDetail::exponentialRelease (s.curveType);
     const double delay = s.delaySamples;
 
     enum class Steady { none, waiting, holding };
@@ -269,7 +549,6 @@ VGK_RUN_STAGE_LOOP int VTVoice::runStage (const VoiceSpan& span, const RunPlan& 
 
    #if defined(__SSE2__)
     const __m128 gains = _mm_setr_ps (gainLeft, gainRight, 0.0f, 0.0f);
-    const __m128 gainPair = _mm_setr_ps (gainLeft, gainRight, gainLeft, gainRight);
    #endif
 
     double pos = position;
@@ -330,14 +609,7 @@ VGK_RUN_STAGE_LOOP int VTVoice::runStage (const VoiceSpan& span, const RunPlan& 
     };
 
    #if defined(__SSE2__)
-    // Where two frames at once may be read: from the first position whose left neighbour
-    // lies in the span, while the step after the pair stays below both the span's last
-    // inner frame and the limit (so both frames of the pair lie inside).
-    const double pairLow = (double) (1 - shift);
-    const double pairLimit = std::min (limit, (double) ((std::int64_t) innerFrames + 1 - shift));
-    const float* const pairBase = base + 2 * (shift - 1);
-    const float* const quadBase = base + (shift - 1);
-    const __m128 gainsLeft = _mm_set1_ps (gainLeft), gainsRight = _mm_set1_ps (gainRight);
+    const RunLoop loop = loopOver (span, numChannels, limit, step, ratio, targetValue, gainLeft, gainRight, outLeft, outRight);
    #endif
 
     for (; k < n; ++k)
@@ -345,108 +617,18 @@ VGK_RUN_STAGE_LOOP int VTVoice::runStage (const VoiceSpan& span, const RunPlan& 
        #if defined(__SSE2__)
         if constexpr (numChannels == 1 && ! curved && ! gliding)
         {
-            // Mono: four frames at once while nothing happens at any of them (no stage
-            // change, no boundary, all inside the span and between frames). The positions
-            // and levels follow one another exactly as the frame-by-frame steps below make
-            // them, and the four cubics are the scalar cubic lane by lane. With a step above
-            // 0 the position only grows, so once it lies past the span's first frame it
-            // stays there.
-            const int quadEnd = n - 3;
-            if (k < quadEnd && pos >= pairLow && step > 0.0)
-            {
-                const __m128d epsilon = _mm_set1_pd (fractionEpsilon);
-                const __m128d targets = _mm_set1_pd (targetValue);
-                const __m128 bounds = _mm_set1_ps (stage == 0 ? 1.0f : 0.0f);
-                const int quadStart = k;
-
-                do
-                {
-                    const auto table = coefficientTable();
-                    const double p1 = pos + step, p2 = p1 + step, p3 = p2 + step, p4 = p3 + step;
-                    if (! (p4 < pairLimit))
-                        break;
-
-                    const auto i0 = (std::int64_t) pos, i1 = (std::int64_t) p1, i2 = (std::int64_t) p2, i3 = (std::int64_t) p3;
-                    const __m128d f01 = _mm_sub_pd (_mm_setr_pd (pos, p1), _mm_setr_pd ((double) i0, (double) i1));
-                    const __m128d f23 = _mm_sub_pd (_mm_setr_pd (p2, p3), _mm_setr_pd ((double) i2, (double) i3));
-                    if (_mm_movemask_pd (_mm_and_pd (_mm_cmpge_pd (f01, epsilon), _mm_cmpge_pd (f23, epsilon))) != 3)
-                        break;
-
-                    // The four steps of the distance one after another (the envelope's own
-                    // steps), the levels from them side by side; none of the four may end
-                    // the stage (an attack past 1, a level down to 0).
-                    const double da = distance * ratio, db = da * ratio, dc = db * ratio, dd = dc * ratio;
-                    const __m128 levels = _mm_movelh_ps (_mm_cvtpd_ps (_mm_add_pd (_mm_setr_pd (da, db), targets)),
-                                                         _mm_cvtpd_ps (_mm_add_pd (_mm_setr_pd (dc, dd), targets)));
-                    if (_mm_movemask_ps (stage == 0 ? _mm_cmple_ps (levels, bounds) : _mm_cmpgt_ps (levels, bounds)) != 15)
-                        break;
-
-                    const __m128 zz = _mm_sub_ps (_mm_movelh_ps (_mm_cvtpd_ps (f01), _mm_cvtpd_ps (f23)), _mm_set1_ps (0.5f));
-                    const __m128 frames4 = CubicInterpolator::monoQuad (quadBase + i0, quadBase + i1, quadBase + i2, quadBase + i3, zz, table);
-
-                    _mm_storeu_ps (outLeft + k, _mm_add_ps (_mm_loadu_ps (outLeft + k), _mm_mul_ps (frames4, _mm_mul_ps (levels, gainsLeft))));
-                    if constexpr (bothSides)
-                        _mm_storeu_ps (outRight + k, _mm_add_ps (_mm_loadu_ps (outRight + k), _mm_mul_ps (frames4, _mm_mul_ps (levels, gainsRight))));
-
-                    distance = dd;
-                    pos = p4;
-                    k += 4;
-                }
-                while (k < quadEnd);
-
-                // The level the last step left, as that step rounded it.
-                if (k != quadStart)
-                    level = (float) (targetValue + distance);
-            }
-
+            RunCursor c { pos, distance, level, k };
+            monoQuads<stage, bothSides> (c, n, loop);
+            pos = c.pos, distance = c.distance, level = c.level, k = c.k;
             if (k >= n)
                 break;
         }
 
         if constexpr (numChannels == 2 && bothSides && ! curved && ! gliding)
         {
-            // Two frames at once while nothing happens at either: no stage change, no
-            // boundary, both inside the span and between frames.
-            const __m128d targets = _mm_set1_pd (targetValue);
-            const __m128 bounds = _mm_set1_ps (stage == 0 ? 1.0f : 0.0f);
-            const int pairStart = k;
-
-            while (k + 1 < n && pos >= pairLow && step > 0.0)
-            {
-                const auto table = coefficientTable();
-                const double posB = pos + step, posC = posB + step;
-                if (! (posC < pairLimit))
-                    break;
-
-                const auto ia = (std::int64_t) pos, ib = (std::int64_t) posB;
-                const double fa = pos - (double) ia, fb = posB - (double) ib;
-                if (! (fa >= fractionEpsilon && fb >= fractionEpsilon))
-                    break;
-
-                const double da = distance * ratio, db = da * ratio;
-                const __m128 pair = _mm_cvtpd_ps (_mm_add_pd (_mm_setr_pd (da, db), targets));   // la lb
-                if ((_mm_movemask_ps (stage == 0 ? _mm_cmple_ps (pair, bounds) : _mm_cmpgt_ps (pair, bounds)) & 3) != 3)
-                    break;
-
-                const __m128 zz = _mm_setr_ps ((float) fa - 0.5f, (float) fa - 0.5f, (float) fb - 0.5f, (float) fb - 0.5f);
-                const __m128 frames2 = CubicInterpolator::stereoPair (pairBase + 2 * ia, pairBase + 2 * ib, zz, table);
-                const __m128 levels = _mm_unpacklo_ps (pair, pair);
-                const __m128 out = _mm_mul_ps (frames2, _mm_mul_ps (levels, gainPair));   // La Ra Lb Rb
-                const __m128 sides = _mm_shuffle_ps (out, out, _MM_SHUFFLE (3, 1, 2, 0));  // La Lb Ra Rb
-
-                const __m128 l = _mm_add_ps (loadPair (outLeft + k), sides);
-                const __m128 r = _mm_add_ps (loadPair (outRight + k), _mm_movehl_ps (sides, sides));
-                storePair (outLeft + k, l);
-                storePair (outRight + k, r);
-
-                distance = db;
-                pos = posC;
-                k += 2;
-            }
-
-            if (k != pairStart)
-                level = (float) (targetValue + distance);
-
+            RunCursor c { pos, distance, level, k };
+            stereoPairs<stage> (c, n, loop);
+            pos = c.pos, distance = c.distance, level = c.level, k = c.k;
             if (k >= n)
                 break;
         }
@@ -632,4 +814,5 @@ VGK_RUN_STAGE_LOOP int VTVoice::runStage (const VoiceSpan& span, const RunPlan& 
 }
 
 #undef VGK_RUN_SETUP
+#undef VGK_RUNS
 #undef VGK_RUN_STAGE_LOOP

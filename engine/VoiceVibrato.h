@@ -68,13 +68,17 @@ public:
         sustainPitchDepth = sustain * pitchDepth;
     }
 
+    // First what every block of a playing voice reads.
+    bool active = false;
+    float gain = 1.0f;
+    float pitchRatio = 1.0f;
+
     bool mode = true;            // true automatic, false manual
     float attackTime = 300.0f;   // ms
     int sampleRate = 44100;
     int attackSamples = 0;
     int attackCounter = 0;
     SineOscillator oscillator;
-    bool active = false;
     double attackProgress = 0.0;
     float rate = 1000.0f / 150.0f;
     LinearSmoother rateSmoother, pitchSmoother, volumeSmoother;
@@ -83,8 +87,6 @@ public:
     float decayCoefficient = 0.0f;
     float rateNow = 0.0f;
     float sustainVolumeDepth = 0.0f, sustainPitchDepth = 0.0f, sustainRate = 0.0f;
-    float gain = 1.0f;
-    float pitchRatio = 1.0f;
     float startRateFactor = 0.98f;
     float volumeDepth = 6.0f;   // dB
     float pitchDepth = 1.0f;    // semitones
