@@ -73,7 +73,7 @@ VTAudioModule::VTAudioModule (VTSamplerEngine& engine_, VTSamplePool& pool_, Voi
     // take, so that voices reading the same column of their buffers (voices started
     // together at one pitch) fall into different sets of the caches. At a whole power of
     // two apart, every voice's frame would compete for the same few ways.
-    streamingVoices = ! factory && engine.streaming != 0;
+    const bool streamingVoices = ! factory && engine.streaming != 0;
     const auto perVoice = VTDSVoice::bufferFloats (engine.getStreamBufferFrames());
     constexpr std::size_t floatsPerLine = 16;
     const auto stride = perVoice + 5 * floatsPerLine;
@@ -139,23 +139,8 @@ void VTAudioModule::renderFrames (float* const* dry, float* const* send, int num
     // Voice by voice: nothing outside a voice changes it between two events.
     renderedVoiceFrames.store (renderedVoiceFrames.load (std::memory_order_relaxed) + (std::uint64_t) activeVoices.size() * (std::uint64_t) std::max (numFrames, 0),
                                std::memory_order_relaxed);
-    // Each streaming voice reads state and frames of its own, lines that no voice before it
-    // brought in: they are asked for two voices (the state) and one voice (the frames)
-    // ahead, so that their fetches overlap the voices rendering meanwhile instead of
-    // holding up each voice as it starts.
-    const std::size_t count = activeVoices.size();
-    VTVoice* const* voice = activeVoices.data();
-    for (std::size_t i = 0; i < count; ++i)
-    {
-        if (streamingVoices)
-        {
-            if (i + 2 < count)
-                static_cast<const VTDSVoice*> (voice[i + 2])->prefetchState();
-            if (i + 1 < count)
-                static_cast<const VTDSVoice*> (voice[i + 1])->prefetchRunData();
-        }
-        voice[i]->renderBlock (dry, send, numFrames, companionMode);
-    }
+    for (VTVoice* voice : activeVoices)
+        voice->renderBlock (dry, send, numFrames, companionMode);
 }
 
 void VTAudioModule::pruneFinishedVoices() noexcept

@@ -126,7 +126,6 @@ private:
     int voiceCount = 0;
     int cycleCounter = 0;
     std::vector<VTVoice*> activeVoices;
-    bool streamingVoices = false;   // every voice is a VTDSVoice (built here, not by a factory)
     bool voicesFinished = false;
     std::atomic<std::uint64_t> renderedVoiceFrames { 0 };
     std::string companionName { "VGKCm" };

@@ -172,27 +172,6 @@ public:
         readAtEdge (left, right);
     }
 
-    /** Audio thread, a voice or two before this one renders its block: asks for the lines
-        its block reads first, so that their fetches overlap the voices before it.
-        prefetchState asks for the voice's own state; prefetchRunData, once that is there,
-        for the frames its run starts at (when it plays inside a block that is there).
-        Hints only: they change nothing the voice plays. */
-    void prefetchState() const noexcept
-    {
-        prefetchVoiceState();
-        prefetchLine (reinterpret_cast<const char*> (&currentData));
-    }
-
-    void prefetchRunData() const noexcept
-    {
-        if (currentReady && position >= 0.0)
-        {
-            const auto q = (std::int64_t) position + sequenceOffset;
-            if (q >= blockStart && q < blockEnd)
-                prefetchRun (q - blockStart);
-        }
-    }
-
     // ---- inspection ---------------------------------------------------------------------
 
     int getStreamBufferFrames() const noexcept { return bufferFrames; }
@@ -244,19 +223,31 @@ private:
         // lines of the run together, before its loop reaches them one by one, lets their
         // fetches overlap. A run longer than this finds the rest coming as a stream it has
         // recognised.
+       #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
         // The lines of 64 frames from the run's first, and the one that holds the frames after
         // them when the first frame does not start a line. The first line holds the frame
         // before the run's first too, unless that frame ends the line before, which the run's
         // previous block has just read. Near the block's end a hint may name a line past it,
         // which costs a needless fetch at worst (prefetches never fault): counting the lines
-        // left would cost every run more.
+        // left would cost every run more. (As plain builtins, the compiler may drop the hints
+        // as having no effect.)
         static_assert (prefetchFrames * sizeof (float) == 4 * 64, "the hints below cover 64 mono frames");
         const auto* p = reinterpret_cast<const char*> (currentData + column * sampleChannels);
-        for (int line = 0; line < 5; ++line)
-            prefetchLine (p + 64 * line);
+        asm volatile ("prefetcht0 %0" : : "m" (p[0]));
+        asm volatile ("prefetcht0 %0" : : "m" (p[64]));
+        asm volatile ("prefetcht0 %0" : : "m" (p[128]));
+        asm volatile ("prefetcht0 %0" : : "m" (p[192]));
+        asm volatile ("prefetcht0 %0" : : "m" (p[256]));
         if (sampleChannels == 2)
-            for (int line = 5; line < 9; ++line)
-                prefetchLine (p + 64 * line);
+        {
+            asm volatile ("prefetcht0 %0" : : "m" (p[320]));
+            asm volatile ("prefetcht0 %0" : : "m" (p[384]));
+            asm volatile ("prefetcht0 %0" : : "m" (p[448]));
+            asm volatile ("prefetcht0 %0" : : "m" (p[512]));
+        }
+       #else
+        (void) column;
+       #endif
     }
 
     /** The span of the stream block being played, for a run from sequence frame q inside it;

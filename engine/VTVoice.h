@@ -247,28 +247,6 @@ public:
 
     bool isReleasing() const noexcept { return envelope.releasing; }
 
-    /** A hint for the line at p (never faults, changes nothing). As a plain builtin the
-        compiler may drop it as having no effect. */
-    static void prefetchLine (const char* p) noexcept
-    {
-       #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-        asm volatile ("prefetcht0 %0" : : "m" (*p));
-       #else
-        (void) p;
-       #endif
-    }
-
-    /** Asks for the lines of the state that every block of a playing voice reads (from the
-        start of the object through the vibrato's first fields). */
-    void prefetchVoiceState() const noexcept
-    {
-        const auto* first = reinterpret_cast<const char*> (this);
-        const auto* last = reinterpret_cast<const char*> (&vibrato);
-        for (const char* p = first; p <= last; p += 64)
-            prefetchLine (p);
-        prefetchLine (last);
-    }
-
     /** Frames this voice has rendered through the block path's loop since it was built
         (the rest went frame by frame); audio thread, or while the voice does not render. */
     std::uint64_t getBlockPathFrames() const noexcept { return blockPathFrames; }
