@@ -42,6 +42,7 @@ struct Case
     bool streaming = true;
     bool purgeAtStart = false;
     float delay = 0.0f, hold = 0.0f;   // seconds
+    bool companion = false;            // the companion side: the left channel only, on the right bus
 };
 
 constexpr int B = 1024;
@@ -84,7 +85,7 @@ public:
         SampleSlot slot;
         slot.sample = sample;
         slot.nextFileFrame = slot.endFrame = sample->getHeadFrames();
-        return voice.start (slot, note, s, 0, 0);
+        return voice.start (slot, note, s, c.companion ? 1 : 0, 0);
     }
 
     Render renderFrameByFrame()
@@ -96,7 +97,12 @@ public:
                 voice.serviceOwnRequest();
             if (i == c.releaseAt)
                 voice.startRelease();
-            voice.renderSample (out.left[(size_t) i], out.right[(size_t) i]);
+            float l = 0.0f, r = 0.0f;
+            voice.renderSample (l, r);
+            // What the block path adds to the buses for the same frame: a companion voice's
+            // left channel goes to the right bus.
+            out.left[(size_t) i] = c.companion ? 0.0f : l;
+            out.right[(size_t) i] = c.companion ? l : r;
         }
         return finish (out);
     }
@@ -120,7 +126,7 @@ public:
 
             float* dry[2] = { out.left.data() + done, out.right.data() + done };
             float* send[2] = { sendLeft.data() + done, sendRight.data() + done };
-            voice.renderBlock (dry, send, count, false);
+            voice.renderBlock (dry, send, count, c.companion);
             done += count;
         }
         return finish (out);
@@ -214,6 +220,7 @@ TEST (VTDSVoice, TheBlockPathRendersExactlyWhatTheFramePathRenders)
         { "delays and a hold",            2, 30000,  0,    0,     0,    0,   2,  48000,  0,   0.01f, 0.2f, -6.0f,  0.05f, 9000,  0.0, true, false, 0.03f, 0.04f },
         { "mono delays and a hold",       1, 60000,  0,    0,     0,    0,   -4, 44100,  0,   0.01f, 0.2f, -6.0f,  0.1f,  12000, 0.0, true, false, 0.011f, 0.025f },
         { "delay before a shaped attack", 2, 30000,  0,    0,     0,    0,   1,  48000,  4,   0.02f, 0.1f, -12.0f, 0.03f, 8000,  0.0, true, false, 0.02f, 0.01f },
+        { "stereo companion side",        2, 30000,  0,    0,     0,    0,   3,  48000,  0,   0.01f, 0.2f, -6.0f,  0.05f, 9000,  0.0, true, false, 0.0f, 0.0f, true },
     };
 
     for (const auto& c : cases)
