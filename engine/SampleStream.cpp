@@ -235,8 +235,9 @@ bool SampleStream::openAt (CompactSampleFile* compactFile, std::uint64_t byteOff
 
 // Every streamed sample passes through here on the disk thread; with AVX2 the loop widens
 // eight samples at a time where the baseline build widens four (the loader picks the build).
-// The conversion and the scaling by a power of two are exact either way.
-#if defined(__GNUC__) && defined(__x86_64__)
+// The conversion and the scaling by a power of two are exact either way. Sanitizer builds
+// take the baseline alone (the loader runs a clone's resolver before their runtime is there).
+#if defined(__GNUC__) && defined(__x86_64__) && ! defined(__SANITIZE_THREAD__) && ! defined(__SANITIZE_ADDRESS__)
 __attribute__ ((target_clones ("avx2", "default")))
 #endif
 void SampleStream::convert16 (const unsigned char* in, float* out, std::size_t samples) noexcept

@@ -25,10 +25,14 @@
 //
 // The run-by-run loop is a function of its own, so that a steady block's path keeps the few
 // registers it needs and saves no others.
+//
+// Sanitizer builds take the baseline loops alone: the loader runs a clone's resolver while it
+// relocates the executable, before the sanitizer's runtime is there to receive the calls the
+// instrumented resolver makes.
 #if defined(__GNUC__)
  #define VGK_RUN_SETUP inline __attribute__ ((always_inline))
  #define VGK_RUNS __attribute__ ((noinline))
- #if defined(__x86_64__)
+ #if defined(__x86_64__) && ! defined(__SANITIZE_THREAD__) && ! defined(__SANITIZE_ADDRESS__)
   #define VGK_RUN_STAGE_LOOP __attribute__ ((noinline, target_clones ("avx2", "default")))
  #else
   #define VGK_RUN_STAGE_LOOP __attribute__ ((noinline))
