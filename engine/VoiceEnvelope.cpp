@@ -81,7 +81,7 @@ float VoiceEnvelope::nextRelease() noexcept
     }
 
     const int curve = settings.curveType;
-    if (curve < 1 || curve > 5 || curve == 4)
+    if (exponentialRelease (curve))
     {
         return approach (releaseTarget, settings.releaseCoefficient);
     }
@@ -117,7 +117,7 @@ float VoiceEnvelope::nextAttack() noexcept
     }
 
     const int curve = settings.curveType;
-    const bool shaped = curve == 1 || curve == 3 || curve == 4;
+    const bool shaped = ! exponentialAttack (curve);
     const double position = stagePosition;
 
     if (shaped)

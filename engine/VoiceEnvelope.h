@@ -75,6 +75,11 @@ public:
     // The parts of a step, shared with the voices' runs of frames, which must take exactly
     // the same steps.
 
+    /** Whether an attack, or a release, of this curve type approaches its target
+        exponentially (the others follow a curve of the stage position). */
+    static bool exponentialAttack (int curveType) noexcept { return curveType != 1 && curveType != 3 && curveType != 4; }
+    static bool exponentialRelease (int curveType) noexcept { return curveType < 1 || curveType > 5 || curveType == 4; }
+
     /** What a step multiplies the distance by. */
     static double stepRatio (float coefficient) noexcept { return 1.0 - (double) coefficient; }
 

@@ -63,10 +63,46 @@ namespace VoiceRunDetail
 
     constexpr double fractionEpsilon = 2.220446e-16;
 
-    /** Whether an attack, or a release, of the envelope's curve type approaches its target
-        exponentially (the others follow a curve of the stage position). */
-    inline bool exponentialAttack (int curveType) noexcept { return curveType != 1 && curveType != 3 && curveType != 4; }
-    inline bool exponentialRelease (int curveType) noexcept { return curveType < 1 || curveType > 5 || curveType == 4; }
+    /** A level that stays for a counted number of frames: none, the delay before an attack
+        or a release, the hold. */
+    enum class Steady { none, waiting, holding };
+
+    /** The stage the envelope is in, as a run steps it: 0 (exponential attack), 1 (decay, or
+        with `steady` a level that stays for `frames`), 2 (exponential release), 3 (curved
+        attack) or 4 (curved release). */
+    struct StageChoice
+    {
+        int stage;
+        Steady steady;
+        double frames;
+    };
+
+    inline StageChoice stageOf (const VoiceEnvelope& envelope) noexcept
+    {
+        const auto& s = envelope.settings;
+        const double delay = s.delaySamples;
+        if (envelope.stagePosition <= delay && (envelope.releasing || envelope.attacking))
+            return { 1, Steady::waiting, std::floor (delay - envelope.stagePosition) + 1.0 };
+        if (envelope.releasing)
+            return { VoiceEnvelope::exponentialRelease (s.curveType) ? 2 : 4, Steady::none, 0.0 };
+        if (envelope.attacking)
+            return { VoiceEnvelope::exponentialAttack (s.curveType) ? 0 : 3, Steady::none, 0.0 };
+        if (s.holdCounter < (std::uint32_t) s.holdSamples)
+            return { 1, Steady::holding, (double) ((std::uint32_t) s.holdSamples - s.holdCounter) };
+        return { 1, Steady::none, 0.0 };
+    }
+
+    /** What an exponential stage approaches, and its coefficient (a curved release: none). */
+    inline void approachOf (int stage, const EnvelopeSettings& s, float& target, float& coefficient) noexcept
+    {
+        target = coefficient = 0.0f;
+        if (stage == 0 || stage == 3)
+            target = VoiceEnvelope::attackTarget, coefficient = s.attackCoefficient;
+        else if (stage == 1)
+            target = s.sustainGain, coefficient = s.decayCoefficient;
+        else if (stage == 2)
+            target = VoiceEnvelope::releaseTarget, coefficient = s.releaseCoefficient;
+    }
 
    #if defined(__SSE2__)
     /** The interpolator's coefficient table through a pointer the compiler cannot follow:
@@ -292,8 +328,8 @@ VGK_RUN_SETUP int VTVoice::renderSteadyBlockWith (Self&, float* const* dry, floa
         return 0;
 
     // The delay before an attack or a release, a hold, a curved stage: a run of their own.
-    const auto& s = envelope.settings;
-    if ((envelope.releasing || envelope.attacking) && envelope.stagePosition <= s.delaySamples)
+    const auto choice = VoiceRunDetail::stageOf (envelope);
+    if (choice.steady != VoiceRunDetail::Steady::none || choice.stage > 2)
         return 0;
 
     float* const* bus = note.sendFlag ? send : dry;
@@ -302,11 +338,7 @@ VGK_RUN_SETUP int VTVoice::renderSteadyBlockWith (Self&, float* const* dry, floa
 
     #define VGK_STEADY_BLOCK(st) (companionMode ? runSteadyBlock<Self, st, false> (left, right, n) \
                                                 : runSteadyBlock<Self, st, true> (left, right, n))
-    if (envelope.releasing)
-        return VoiceRunDetail::exponentialRelease (s.curveType) ? VGK_STEADY_BLOCK (2) : 0;
-    if (envelope.attacking)
-        return VoiceRunDetail::exponentialAttack (s.curveType) ? VGK_STEADY_BLOCK (0) : 0;
-    return s.holdCounter < (std::uint32_t) s.holdSamples ? 0 : VGK_STEADY_BLOCK (1);
+    return choice.stage == 2 ? VGK_STEADY_BLOCK (2) : (choice.stage == 1 ? VGK_STEADY_BLOCK (1) : VGK_STEADY_BLOCK (0));
     #undef VGK_STEADY_BLOCK
 }
 
@@ -331,8 +363,7 @@ VGK_RUN_STAGE_LOOP int VTVoice::runSteadyBlock (float* outLeft, float* outRight,
     if (! self.spanAt (span))
         return 0;
 
-    // Articulation gains that follow a smoothed parameter at rest, read once for the block
-    // (while it glides, the runs step it frame by frame).
+    // While the articulation gains glide, the runs step them frame by frame.
     float articulationLeft = 1.0f, articulationRight = 1.0f;
     if (perSampleArticulationGain)
     {
@@ -343,9 +374,8 @@ VGK_RUN_STAGE_LOOP int VTVoice::runSteadyBlock (float* outLeft, float* outRight,
         articulationRight = h * g;
     }
 
-    const auto& s = envelope.settings;
-    const float target = stage == 0 ? VoiceEnvelope::attackTarget : (stage == 1 ? s.sustainGain : VoiceEnvelope::releaseTarget);
-    const float coefficient = stage == 0 ? s.attackCoefficient : (stage == 1 ? s.decayCoefficient : s.releaseCoefficient);
+    float target, coefficient;
+    VoiceRunDetail::approachOf (stage, envelope.settings, target, coefficient);
     int k = 0;
 
    #if defined(__SSE2__)
@@ -398,59 +428,13 @@ VGK_RUN_SETUP int VTVoice::renderRunWith (Self& self, float* const* dry, float* 
     // a target, or (the delay before an attack or a release, the hold) a level that stays
     // for a counted number of frames, or (a curved attack or release) a level worked out
     // from the stage position frame by frame.
-    auto& s = envelope.settings;
-    const bool exponentialAttack = VoiceRunDetail::exponentialAttack (s.curveType);
-    const bool exponentialRelease = VoiceRunDetail::exponentialRelease (s.curveType);
-    const double delay = s.delaySamples;
-
-    enum class Steady { none, waiting, holding };
-    Steady steady = Steady::none;
-    int stage = -1;
-    int end = n;
-    float target = 0.0f, coefficient = 0.0f;
-
-    const auto staysFor = [&] (double frames)
-    {
-        end = (int) std::min ((double) (n - k), frames) + k;
-        stage = 1;
-    };
-
-    if (envelope.stagePosition <= delay && (envelope.releasing || envelope.attacking))
-    {
-        steady = Steady::waiting;
-        staysFor (std::floor (delay - envelope.stagePosition) + 1.0);
-    }
-    else if (envelope.releasing)
-    {
-        if (exponentialRelease)
-        {
-            stage = 2;
-            target = VoiceEnvelope::releaseTarget;
-            coefficient = s.releaseCoefficient;
-        }
-        else
-            stage = 4;
-    }
-    else if (envelope.attacking)
-    {
-        stage = exponentialAttack ? 0 : 3;
-        target = VoiceEnvelope::attackTarget;
-        coefficient = s.attackCoefficient;
-    }
-    else if (s.holdCounter < (std::uint32_t) s.holdSamples)
-    {
-        steady = Steady::holding;
-        staysFor ((double) ((std::uint32_t) s.holdSamples - s.holdCounter));
-    }
-    else
-    {
-        stage = 1;
-        target = s.sustainGain;
-        coefficient = s.decayCoefficient;
-    }
-
-    if (stage < 0)
-        return 0;
+    using VoiceRunDetail::Steady;
+    const auto choice = VoiceRunDetail::stageOf (envelope);
+    const int stage = choice.stage;
+    const Steady steady = choice.steady;
+    const int end = steady != Steady::none ? (int) std::min ((double) (n - k), choice.frames) + k : n;
+    float target, coefficient;
+    VoiceRunDetail::approachOf (stage, envelope.settings, target, coefficient);
 
     // Articulation gains that follow a smoothed parameter are read once for the run, while
     // that parameter rests (each frame would read the same value); while it glides, the run
@@ -523,7 +507,7 @@ VGK_RUN_SETUP int VTVoice::renderRunWith (Self& self, float* const* dry, float* 
         if (steady == Steady::waiting)
             envelope.stagePosition += (double) done;
         else if (steady == Steady::holding)
-            s.holdCounter += (std::uint32_t) done;
+            envelope.settings.holdCounter += (std::uint32_t) done;
     }
 
     blockPathFrames += (std::uint64_t) done;
