@@ -102,7 +102,9 @@ void VTFxModuleV1::prepare (double rate, bool buildReverbIfOn)
     compressor.setSampleRate (rate);
     echo.setSampleRate (rate);
     equaliser.setSampleRate (fs);
-    reverb.prepare (fs, buildReverbIfOn);
+    // With the effects out, the reverb is not heard, switched on or not: its response is
+    // built once a block runs it (the effects come back in), not here for nothing.
+    reverb.prepare (fs, buildReverbIfOn && effectsOn.load());
 
     // Off the audio thread: any storage growth for the new rate happens here.
     stereoDelayA.setSampleRate (fs);

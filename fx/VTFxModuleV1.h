@@ -79,8 +79,8 @@ public:
 
     /** Sample-rate set-up of the whole chain and the stereo-imaging parts (message thread,
         not while a block runs). Renders the reverb's active response on this thread when
-        the reverb is on (not with `buildReverbIfOn` false: a set-up before the settings
-        are known, which would build a response the settings may switch off). */
+        the reverb and the effects are on (not with `buildReverbIfOn` false: a set-up before
+        the settings are known, which would build a response the settings may switch off). */
     void prepare (double sampleRate, bool buildReverbIfOn = true);
 
     /** The largest block the chain is handed per call while the host keeps its buffer size

@@ -159,8 +159,9 @@ bool VTReverbV1::buildsResponses() const noexcept
 void VTReverbV1::markUsed() noexcept
 {
     // Built when used: the first block that runs the reverb switched on asks for its
-    // response (not a fade-out of one switched off before it was ever used).
-    if (used.load (std::memory_order_relaxed) || ! enabled.load (std::memory_order_relaxed))
+    // response, not a fade-out: of the reverb switched off, or of the effects taken out
+    // while it stays on (a preset with the effects out), before it was ever used.
+    if (used.load (std::memory_order_relaxed) || ! enabled.load (std::memory_order_relaxed) || isFadingOut())
         return;
 
     used.store (true);

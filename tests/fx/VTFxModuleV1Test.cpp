@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <thread>
 #include <vector>
@@ -233,6 +234,38 @@ TEST (VTFxModuleV1, MasterSwitchFadesTheReverbOutThenStopsAndClearsItsTailWhenBa
     run (c.fx, after);
     EXPECT_EQ (peak (after[0]), 0.0f);
     EXPECT_FALSE (c.fx.getReverb().isFadingOut());
+}
+
+TEST (VTFxModuleV1, WithTheEffectsOutNoReverbResponseIsBuiltUntilTheyComeBackIn)
+{
+    Chain c;
+    c.set (46, 0.0f);   // the effects out; the reverb itself stays switched on
+    ASSERT_TRUE (c.fx.getReverb().isEnabled());
+    c.fx.prepare (48000.0);
+    Stereo out = noise (48000);
+    run (c.fx, out);   // the master crossfade to the dry signal runs, and ends
+    EXPECT_FALSE (c.fx.isActive());
+    EXPECT_TRUE (c.fx.getReverb().waitForRendering (1000));
+    c.fx.prepare (48000.0);   // a reverb in use would have its response built here
+    EXPECT_LE (c.fx.getReverb().getLoadedImpulseLength(), 1) << "nothing built for a reverb no one hears";
+
+    // Back in: the first blocks ask for the response, built in the background and heard.
+    c.set (46, 1.0f);
+    for (int block = 0; block < 400 && c.fx.getReverb().getLoadedImpulseLength() <= 1; ++block)
+    {
+        Stereo some = noise (512, (std::uint32_t) block + 3);
+        run (c.fx, some);
+        std::this_thread::sleep_for (std::chrono::milliseconds (5));
+    }
+    EXPECT_GT (c.fx.getReverb().getLoadedImpulseLength(), 48000);
+
+    Stereo more = noise (48000, 11);
+    const Stereo dry = more;
+    run (c.fx, more);
+    float wet = 0.0f;
+    for (int i = 24000; i < 48000; ++i)
+        wet = std::max (wet, std::abs (more[0][(size_t) i] - dry[0][(size_t) i]));
+    EXPECT_GT (wet, 0.01f);
 }
 
 TEST (VTFxModuleV1, ReverbBackOnDuringItsFadeCancelsTheFade)
