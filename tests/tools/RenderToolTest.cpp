@@ -85,10 +85,15 @@ TEST_F (RenderTool, ExplainsWhatIsWrong)
     const auto junk = folder.getChildFile ("junk.mid");
     junk.replaceWithText ("MThd but not really a MIDI file");
     const auto wav = folder.getChildFile ("out.wav").getFullPathName();
+    // A bundle whose library is not one: neither its factory nor the framework's scan reads it.
+    const auto broken = folder.getChildFile ("Broken.vst3");
+    ASSERT_TRUE (broken.getChildFile ("Contents/x86_64-linux").createDirectory());
+    ASSERT_TRUE (broken.getChildFile ("Contents/x86_64-linux/Broken.so").replaceWithText ("not a library"));
 
     struct Case { juce::StringArray arguments; const char* message; };
     const Case cases[] = {
         { { "--plugin", folder.getChildFile ("missing.vst3").getFullPathName(), "--midi", midi.getFullPathName(), "--out", wav }, "no plug-in module" },
+        { { "--plugin", broken.getFullPathName(), "--midi", midi.getFullPathName(), "--out", wav }, "no plug-in found" },
         { { "--plugin", builtVst3Path(), "--midi", folder.getChildFile ("missing.mid").getFullPathName(), "--out", wav }, "no MIDI file" },
         { { "--plugin", builtVst3Path(), "--midi", junk.getFullPathName(), "--out", wav }, "not a standard MIDI file" },
         { { "--plugin", builtVst3Path(), "--midi", midi.getFullPathName(), "--out", "/proc/vgk/out.wav" }, "cannot write the output" },

@@ -18,6 +18,7 @@
 #include <juce_events/juce_events.h>
 
 #include "platform/StuckChildren.h"
+#include "ModuleDescription.h"
 #include "PartialFileRemoval.h"
 #include "StreamedWavWriter.h"
 #include "tools/common/CommandLine.h"
@@ -239,15 +240,23 @@ std::unique_ptr<juce::AudioPluginInstance> loadModule (const juce::File& module,
         return nullptr;
     }
 
-    juce::OwnedArray<juce::PluginDescription> found;
-    format->findAllTypesForFile (found, module.getFullPathName());
-    if (found.isEmpty())
+    // The module describes its instrument without building it; only a module whose factory
+    // cannot be read that way is scanned (which builds an instance of it to count its channels).
+    juce::PluginDescription description;
+    juce::String describeError;
+    if (! vgk::render::describeModule (module, description, describeError))
     {
-        error = "no plug-in found in " + module.getFullPathName();
-        return nullptr;
+        juce::OwnedArray<juce::PluginDescription> found;
+        format->findAllTypesForFile (found, module.getFullPathName());
+        if (found.isEmpty())
+        {
+            error = "no plug-in found in " + module.getFullPathName();
+            return nullptr;
+        }
+        description = *found[0];
     }
 
-    auto instance = format->createInstanceFromDescription (*found[0], rate, block, error);
+    auto instance = format->createInstanceFromDescription (description, rate, block, error);
     if (instance == nullptr && error.isEmpty())
         error = "the module would not create an instance";
     return instance;
