@@ -309,6 +309,10 @@ int run (const Options& o)
     juce::MidiBuffer midi;
 
     const bool showProgress = totalFrames > (juce::int64) (10.0 * o.rate);
+    // The clock is read about every 50 ms of audio, not every block: at small blocks, reading
+    // it each time costs more than the rest of the tool's own work for the block.
+    const juce::int64 clockEvery = juce::jmax ((juce::int64) 1, (juce::int64) (0.05 * o.rate) / o.block);
+    juce::int64 blocksDone = 0;
     const auto start = std::chrono::steady_clock::now();
     auto lastProgress = start;
     bool progressShown = false;
@@ -339,8 +343,10 @@ int run (const Options& o)
         if (! wav.append (buffer, n))
             break;   // the disk took no more: no point rendering on
 
+        if (! showProgress || ++blocksDone % clockEvery != 0)
+            continue;
         const auto now = std::chrono::steady_clock::now();
-        if (showProgress && std::chrono::duration<double> (now - lastProgress).count() > 0.5)
+        if (std::chrono::duration<double> (now - lastProgress).count() > 0.5)
         {
             lastProgress = now;
             progressShown = true;
