@@ -35,13 +35,13 @@ namespace
                      .getChildFile (bundle.getFileNameWithoutExtension() + ".so");
     }
 
-    bool describeVst3 (const juce::File& bundle, juce::PluginDescription& description, juce::String& error)
+    bool describeVst3 (const juce::File& bundle, juce::PluginDescription& description, juce::DynamicLibrary& handle,
+                       juce::String& error)
     {
         const auto library = vst3Library (bundle);
-        juce::DynamicLibrary handle;
         if (! library.existsAsFile() || ! handle.open (library.getFullPathName()))
         {
-            error = "no VST3 library in " + bundle.getFullPathName();
+            error = "the VST3 library does not load: " + library.getFullPathName();
             return false;
         }
 
@@ -89,10 +89,11 @@ namespace
     }
 }
 
-bool describeModule (const juce::File& module, juce::PluginDescription& description, juce::String& error)
+bool describeModule (const juce::File& module, juce::PluginDescription& description, juce::DynamicLibrary& library,
+                     juce::String& error)
 {
     if (module.getFileExtension().equalsIgnoreCase (".vst3"))
-        return describeVst3 (module, description, error);
+        return describeVst3 (module, description, library, error);
 
     if (! module.existsAsFile())
     {

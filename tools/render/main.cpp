@@ -243,14 +243,15 @@ std::unique_ptr<juce::AudioPluginInstance> loadModule (const juce::File& module,
     // The module describes its instrument without building it; only a module whose factory
     // cannot be read that way is scanned (which builds an instance of it to count its channels).
     juce::PluginDescription description;
+    juce::DynamicLibrary library;
     juce::String describeError;
-    if (! vgk::render::describeModule (module, description, describeError))
+    if (! vgk::render::describeModule (module, description, library, describeError))
     {
         juce::OwnedArray<juce::PluginDescription> found;
         format->findAllTypesForFile (found, module.getFullPathName());
         if (found.isEmpty())
         {
-            error = "no plug-in found in " + module.getFullPathName();
+            error = "no plug-in found in " + module.getFullPathName() + " (" + describeError + ")";
             return nullptr;
         }
         description = *found[0];
