@@ -54,3 +54,16 @@ function(vgk_patched_framework_module module out_var)
     endif()
     set(${out_var} "${root}/${module}" PARENT_SCOPE)
 endfunction()
+
+# vgk_patched_sources(OUT_VAR MODULE SOURCE...): the sources of MODULE's patched copy (made by
+# vgk_patched_framework_module into VGK_PATCHED_<MODULE>) in place of the installed ones; stops
+# the configure when none of them lies in the installed module.
+function(vgk_patched_sources out_var module)
+    set(patched "${VGK_PATCHED_${module}}")
+    set(sources ${ARGN})
+    list(TRANSFORM sources REPLACE "^${JUCE_MODULES_DIR}/${module}/" "${patched}/")
+    if(NOT sources MATCHES "${patched}")
+        message(FATAL_ERROR "${module}'s sources are not in ${JUCE_MODULES_DIR}: ${sources}")
+    endif()
+    set(${out_var} "${sources}" PARENT_SCOPE)
+endfunction()
