@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 namespace vgk::render
 {
@@ -114,6 +115,7 @@ StreamedWavWriter::StreamedWavWriter (const juce::File& targetFile, double sampl
         return;
     }
     stream = bufferedStream.release();   // the encoder owns it now
+    integers.allocate ((size_t) interleaveFrames * (size_t) channels, false);
 }
 
 StreamedWavWriter::~StreamedWavWriter()
@@ -175,6 +177,36 @@ bool StreamedWavWriter::appendFloat (const float* const* channelData, int numFra
     return true;
 }
 
+bool StreamedWavWriter::appendIntegers (const float* const* channelData, int numFrames)
+{
+    // The framework's float entry point allocates and clears 18 KB of scratch at every call,
+    // which at 64-frame blocks cost nearly as much as the encoding itself; the samples go
+    // through this writer's own scratch instead, converted as that entry point converts them.
+    const int* sides[maximumChannels + 1] {};
+    for (int c = 0; c < channels; ++c)
+        sides[c] = integers.get() + (size_t) c * interleaveFrames;
+
+    for (int start = 0; start < numFrames; start += interleaveFrames)
+    {
+        const int n = juce::jmin (interleaveFrames, numFrames - start);
+        for (int c = 0; c < channels; ++c)
+        {
+            int* out = integers.get() + (size_t) c * interleaveFrames;
+            const float* in = channelData[c] + start;
+            for (int i = 0; i < n; ++i)
+            {
+                const double sample = in[i];
+                out[i] = sample <= -1.0 ? std::numeric_limits<int>::min()
+                       : sample >= 1.0  ? std::numeric_limits<int>::max()
+                                        : juce::roundToInt (std::numeric_limits<int>::max() * sample);
+            }
+        }
+        if (! encoder->write (sides, n))
+            return false;
+    }
+    return true;
+}
+
 bool StreamedWavWriter::append (const juce::AudioBuffer<float>& audio, int numFrames)
 {
     if (! isOk() || finished)
@@ -195,7 +227,7 @@ bool StreamedWavWriter::append (const juce::AudioBuffer<float>& audio, int numFr
         peak = juce::jmax (peak, audio.getMagnitude (source, 0, numFrames));
     }
 
-    const bool ok = encoder != nullptr ? encoder->writeFromFloatArrays (channelData, channels, numFrames)
+    const bool ok = encoder != nullptr ? appendIntegers (channelData, numFrames)
                                        : appendFloat (channelData, numFrames);
     if (! ok)
     {

@@ -75,13 +75,15 @@ private:
 
     bool writeFloatHeader (juce::int64 frameCount);
     bool appendFloat (const float* const* channelData, int numFrames);
+    bool appendIntegers (const float* const* channelData, int numFrames);
     void failWith (const juce::String& fallback);
 
     std::unique_ptr<vgk::xmlfile::AtomicFileWriter> file;
     std::unique_ptr<BufferedStream> buffered;            // for 32-bit files
     std::unique_ptr<juce::AudioFormatWriter> encoder;   // for 16 and 24-bit files; owns its stream
     juce::OutputStream* stream = nullptr;               // whichever of the two the bytes go to
-    juce::HeapBlock<std::uint32_t> interleaved;
+    juce::HeapBlock<std::uint32_t> interleaved;         // 32-bit files: one stretch, interleaved
+    juce::HeapBlock<int> integers;                      // 16 and 24-bit files: one stretch per channel
     juce::File target;
     double rate = 0.0;
     int channels = 0, bits = 0;
