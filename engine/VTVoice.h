@@ -26,17 +26,19 @@ struct NoteSettings
     std::int32_t transpose = 0;      // semitones
     std::int32_t soundingShift = 0;  // semitones more: the engine's sounding shift and the event's string shift at the start
     double startPosition = 0.0;      // frames (relative to startFrame); negative = wait
-    bool followsBend = true;
-    bool sendFlag = false;           // the voice goes to the send bus
     bool followsModulation = false;
     bool chokable = true;
     bool releaseDeferred = false;
-    std::int64_t endPosition = 0;    // computed by start
+    bool startInStream = false;
+    bool strumVoice = false;
     std::int64_t streamStart = 0;    // computed by start: where the stream buffers take over
     std::int32_t chunkBase = 0;      // preloaded block in which the voice starts
     std::int64_t startFrame = 0;     // frame of the sample that position 0 stands for
-    bool startInStream = false;
-    bool strumVoice = false;
+    // What every block of a voice reads, last: in the voice, the line these share with the
+    // start of its vibrato is the only one of the note that a block fetches.
+    std::int64_t endPosition = 0;    // computed by start
+    bool followsBend = true;
+    bool sendFlag = false;           // the voice goes to the send bus
 };
 
 /** Where a voice reads its sample: the sample and, for disk streaming, the state of its
@@ -200,8 +202,11 @@ public:
 
     // ---- state (audio thread; the audio module and configurator read and write it) ------
     // Laid out in the order a block reads it: what every block of a playing voice looks at
-    // comes first, on as few cache lines as it fits (at small host blocks a voice's lines
-    // are fetched anew for each of its blocks), and the rest follows.
+    // lies on as few cache lines as it fits, since at small host blocks a voice's lines are
+    // fetched anew for each of its blocks (the other voices' blocks have pushed them out of
+    // the first-level cache). A block reads the first two lines, the line that holds the end
+    // of `note` and the start of `vibrato`, the envelope's first two lines (it starts a line
+    // of its own) and, in a streaming voice, one line of the stream's state.
     bool playing = false;
     double rateRatio = 1.0;
     double position = 0.0;
@@ -230,12 +235,12 @@ public:
     float bendAtRelease = 1.0f;
     SampleSlot sampleSlot;
     NoteSettings note;
-    VoiceEnvelope envelope;
 
 private:
-    VoiceVibrato vibrato;
+    VoiceVibrato vibrato;   // its first fields (whether it runs, its pitch factor) are the block's
 
 public:
+    alignas (64) VoiceEnvelope envelope;
     Listener* listener = nullptr;
     bool restartPending = false;
     SampleSlot pendingSlot;

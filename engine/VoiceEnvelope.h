@@ -99,19 +99,22 @@ public:
         return distanceLevel;
     }
 
+    // What a block of frames reads comes first: these fields and the settings' coefficients
+    // share the envelope's first cache line, the settings' hold, delay and curve its second.
     float level = 0.0f;
     bool releasing = false;
     bool attacking = false;
-    EnvelopeSettings settings;
     double stagePosition = 1.0;
-    float releaseStartLevel = 0.0f;
-    float curveProgress = 0.0f;
 
     // The exponential stages' state (see above): the distance to distanceTarget, valid while
     // the level is still distanceLevel, the level the last step left (NaN: none yet).
     double distance = 0.0;
     float distanceTarget = 0.0f;
     float distanceLevel = std::numeric_limits<float>::quiet_NaN();
+
+    EnvelopeSettings settings;
+    float releaseStartLevel = 0.0f;
+    float curveProgress = 0.0f;
 
 private:
     float nextRelease() noexcept;
