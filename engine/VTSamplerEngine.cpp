@@ -51,6 +51,7 @@ void VTSamplerEngine::render (float* const* channels, int numChannels, int sampl
         const int n = std::min (maxSubBlock, sampleCount - done);
         float* sub[2] = { channels[0] + done, numChannels > 1 ? channels[1] + done : nullptr };
         renderSubBlock (sub, numChannels, n);
+        renderedSeconds += (double) n / (double) sampleRate;
 
         // Every message moves n samples closer; those already due are now negative and
         // never fire again (saturating, so stale records cannot wrap around).
@@ -61,6 +62,13 @@ void VTSamplerEngine::render (float* const* channels, int numChannels, int sampl
 
         done += n;
     }
+}
+
+std::uint32_t VTSamplerEngine::getAudioMilliseconds() const noexcept
+{
+    const double within = insideSubBlock && sampleRate > 0.0f ? (double) currentSample / (double) sampleRate : 0.0;
+    // Wraps after 49 days of audio, as the comparisons of start times expect.
+    return (std::uint32_t) (std::uint64_t) ((renderedSeconds + within) * 1000.0);
 }
 
 void VTSamplerEngine::renderSubBlock (float* const* channels, int numChannels, int n)

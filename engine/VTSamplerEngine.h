@@ -159,6 +159,11 @@ public:
 
     // ----- state read by the control module, voices and pages ---------------------------------
     int getCurrentSample() const noexcept { return currentSample; }
+    /** Milliseconds of audio the engine has rendered, up to the sample it is rendering: the
+        clock voices take their start times from, which choose the voice a note steals. It
+        runs with the audio, not with the wall clock, so a render faster than real time
+        steals the same voices as one in real time, every time. Audio thread. */
+    std::uint32_t getAudioMilliseconds() const noexcept;
     int getSampleCounter() const noexcept { return sampleCounter; }
     void resetSampleCounter() noexcept { sampleCounter = 0; }
     /** Voices sounding after the last sub-block; the settings read it on the message thread. */
@@ -256,6 +261,7 @@ private:
     MidiOutAppender midiOutAppender { midiOut };   // in-order echoes go straight to the end
     int currentSample = 0;
     int sampleCounter = 0;
+    double renderedSeconds = 0.0;   // the audio clock: the sub-blocks rendered so far
     float positionScale = 1.0f;
     std::atomic<const Sample*> lastSpecialZone { nullptr };   // the sample editor reads it
 

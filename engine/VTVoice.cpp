@@ -11,9 +11,9 @@ VTVoice::VTVoice (VTSamplerEngine* engine_, Listener* listener_)
 {
 }
 
-std::uint32_t VTVoice::nowMilliseconds() noexcept
+std::uint32_t VTVoice::nowMilliseconds() const noexcept
 {
-    return vgk::platform::monotonicMilliseconds();
+    return engine != nullptr ? engine->getAudioMilliseconds() : vgk::platform::monotonicMilliseconds();
 }
 
 bool VTVoice::start (const SampleSlot& slot, const NoteSettings& newNote, const EnvelopeSettings& newEnvelope,

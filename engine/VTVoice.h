@@ -189,8 +189,9 @@ public:
     /** Re-prepares the envelope at the engine rate (after a configurator change). */
     void prepareEnvelope() noexcept;
 
-    /** Milliseconds of a monotonic clock at start, and again when stolen. */
-    static std::uint32_t nowMilliseconds() noexcept;
+    /** What `startTime` takes at a start, and again when the voice is stolen: the engine's
+        audio clock in milliseconds (a monotonic clock's for a voice without an engine). */
+    std::uint32_t nowMilliseconds() const noexcept;
 
     /** Disk thread, or any thread but the audio thread: hands over the samples whose voices
         stopped (up to `capacity`). Takers exclude each other; the audio thread never waits

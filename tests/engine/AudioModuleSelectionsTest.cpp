@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -365,6 +366,46 @@ TEST (AudioModuleSelections, AStopWithinTheQuickReleaseOfAStolenVoiceReachesTheN
             EXPECT_FALSE (rig.stolen->restartPending) << c.what;
         }
     }
+}
+
+TEST (AudioModuleSelections, AStolenVoiceIsTheOldestByTheAudioClockHoweverFastTheAudioGoes)
+{
+    // Four notes 20 ms of audio apart (the samples last 180 ms) at a polyphony of 2, rendered through the engine far
+    // faster than real time (within a millisecond or two of the wall clock): the third note
+    // steals the first voice, and the fourth the second, whose note is now the oldest.
+    SelectionRig rig;
+    rig.engine.setPolyphony (2);
+    std::array<float, 512> left {}, right {};
+    const auto play = [&] (int frames)
+    {
+        for (int done = 0; done < frames; done += (int) left.size())
+        {
+            float* channels[2] = { left.data(), right.data() };
+            rig.engine.render (channels, 2, std::min ((int) left.size(), frames - done));
+        }
+    };
+
+    VTVoice* first = rig.start (100, 50, 0);
+    play (rig.frames (20));
+    VTVoice* second = rig.start (100, 52, 1);
+    ASSERT_NE (first, nullptr);
+    ASSERT_NE (second, nullptr);
+    EXPECT_EQ (first->startTime, 0u);
+    EXPECT_NEAR ((double) second->startTime, 20.0, 1.0);
+    play (rig.frames (20));
+
+    rig.start (100, 54, 2);
+    EXPECT_TRUE (first->restartPending);
+    EXPECT_FALSE (second->restartPending);
+    play (rig.frames (20));   // the first note's quick release, then the third note
+    EXPECT_EQ (first->note.key, 54);
+
+    rig.start (100, 56, 3);
+    EXPECT_FALSE (first->restartPending);
+    EXPECT_TRUE (second->restartPending);
+    play (rig.frames (20));
+    EXPECT_EQ (first->note.key, 54);
+    EXPECT_EQ (second->note.key, 56);
 }
 
 TEST (AudioModuleSelections, AChokeSparesTheNoteAStolenVoiceIsAboutToStartWhenItIsNotChokable)
