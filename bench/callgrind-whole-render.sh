@@ -46,11 +46,12 @@ export VGK_BENCH_LIBRARIES="$build/bench-libraries"
 VGK_DOCUMENTS_DIR="$documents" "$here/scripts/with-xvfb.sh" "$bench" --benchmark_filter='^BM_WholeRender/block:512/note_offs:1/' \
     >"$work/native.log" 2>&1 || { cat "$work/native.log" >&2; exit 1; }
 
-# Valgrind counts every repetition of `rep movsb` as one instruction, so the C library's copy
-# of a large block (its choice above a size threshold on this processor) would count one
-# instruction per byte, where the hardware moves 32 or more bytes a cycle. Under callgrind the
-# library copies with its vector loop instead, whose instructions count as they run.
-export GLIBC_TUNABLES="${GLIBC_TUNABLES:+$GLIBC_TUNABLES:}glibc.cpu.x86_rep_movsb_threshold=2147483647"
+# Valgrind counts every repetition of `rep movsb` and `rep stosb` as one instruction, so the C
+# library's copy or fill of a large block (its choice above a size threshold on this processor)
+# would count one instruction per byte, where the hardware moves 32 or more bytes a cycle.
+# Under callgrind the library copies and fills with its vector loops instead, whose
+# instructions count as they run.
+export GLIBC_TUNABLES="${GLIBC_TUNABLES:+$GLIBC_TUNABLES:}glibc.cpu.x86_rep_movsb_threshold=2147483647:glibc.cpu.x86_rep_stosb_threshold=2147483647"
 
 printf '%-6s %-9s %16s %14s %14s\n' block note_offs instructions voice_samples per_voice_sample
 for block in "${blocks[@]}"; do
