@@ -12,6 +12,7 @@
 // the two block sizes give the same ratio without timing.
 
 #include "BenchDocuments.h"
+#include "SectionTimer.h"
 #include "bench/GuiBench.h"
 #include "editor/Vgk2ImagePreloader.h"
 #include "engine/Sample.h"
@@ -104,14 +105,6 @@ long contextSwitches()
     return usage.ru_nvcsw + usage.ru_nivcsw;
 }
 
-double processCpuSeconds()
-{
-    rusage usage {};
-    getrusage (RUSAGE_SELF, &usage);
-    return (double) usage.ru_utime.tv_sec + (double) usage.ru_utime.tv_usec * 1.0e-6
-           + (double) usage.ru_stime.tv_sec + (double) usage.ru_stime.tv_usec * 1.0e-6;
-}
-
 /** A field of /proc/self/status in MiB (VmHWM: the peak resident set; VmRSS: the current). */
 double statusMiB (const char* field)
 {
@@ -190,10 +183,10 @@ struct Measure
     void add (Work&& work)
     {
         const auto wallStart = std::chrono::steady_clock::now();
-        const double cpuStart = processCpuSeconds();
+        const double cpuStart = vgk::bench::processCpuSeconds();
         const long switchesStart = contextSwitches();
         audio += work();
-        cpu += processCpuSeconds() - cpuStart;
+        cpu += vgk::bench::processCpuSeconds() - cpuStart;
         switches += contextSwitches() - switchesStart;
         wall += std::chrono::duration<double> (std::chrono::steady_clock::now() - wallStart).count();
     }

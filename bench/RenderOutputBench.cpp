@@ -5,26 +5,17 @@
 // process) per frame written; "small_block_ratio" in the 64-frame run is its time over the
 // 512-frame run's, measured in the same iterations.
 
+#include "SectionTimer.h"
 #include "tools/render/StreamedWavWriter.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 
-#include <sys/resource.h>
-
 namespace
 {
 constexpr double rate = 48000.0;
 constexpr int seconds = 41;
-
-double processCpuSeconds()
-{
-    rusage r {};
-    getrusage (RUSAGE_SELF, &r);
-    const auto of = [] (const timeval& t) { return (double) t.tv_sec + (double) t.tv_usec * 1.0e-6; };
-    return of (r.ru_utime) + of (r.ru_stime);
-}
 
 /** A second of a decaying chord, which the blocks repeat (making each block's samples would
     cost more than writing them). */
@@ -46,7 +37,7 @@ juce::AudioBuffer<float> chordSecond()
 double writeFile (const juce::File& target, const juce::AudioBuffer<float>& source, int block, juce::int64 frames)
 {
     juce::AudioBuffer<float> audio (2, block);
-    const double start = processCpuSeconds();
+    const double start = vgk::bench::processCpuSeconds();
     vgk::render::StreamedWavWriter writer (target, rate, 2, 24, frames);
     int from = 0;
     for (juce::int64 frame = 0; frame < frames && writer.isOk(); frame += block)
@@ -60,7 +51,7 @@ double writeFile (const juce::File& target, const juce::AudioBuffer<float>& sour
         writer.append (audio, n);
     }
     const bool written = writer.finish();
-    const double used = processCpuSeconds() - start;
+    const double used = vgk::bench::processCpuSeconds() - start;
     return written ? used : -1.0;
 }
 

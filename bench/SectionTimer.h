@@ -5,6 +5,7 @@
 // timer but print "/s" (or "s" when inverted), so such figures are measured here instead,
 // around exactly the sections the benchmark times, and reported as plain counters.
 
+#include <sys/resource.h>
 #include <time.h>
 
 namespace vgk::bench
@@ -35,6 +36,16 @@ private:
     Base base;
     double began = 0.0, total = 0.0;
 };
+
+/** The CPU time of every thread of the process so far, user and system, in seconds: what a
+    render costs its user, the threads it wakes included. */
+inline double processCpuSeconds() noexcept
+{
+    rusage usage {};
+    getrusage (RUSAGE_SELF, &usage);
+    return (double) usage.ru_utime.tv_sec + (double) usage.ru_utime.tv_usec * 1.0e-6
+           + (double) usage.ru_stime.tv_sec + (double) usage.ru_stime.tv_usec * 1.0e-6;
+}
 
 /** numerator / denominator, or 0 when the denominator is not positive. */
 inline double ratio (double numerator, double denominator) noexcept
