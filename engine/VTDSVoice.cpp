@@ -437,6 +437,17 @@ void VTDSVoice::renderBlock (float* const* dry, float* const* send, int n, bool 
     }
 
     renderBlockWith (*this, dry, send, n, companionMode);
+
+    // The lines the next block starts on, asked for now: every other voice renders before
+    // that block, time enough for them to come from the outer caches, where asked for as the
+    // block starts, its loop would wait for the first of them. At small host blocks a voice
+    // reads only a few lines a block, too few for the processor to see a stream in them.
+    if (playing && currentReady && position >= 0.0)
+    {
+        const auto q = (std::int64_t) position + sequenceOffset;
+        if (q >= blockStart && q < blockEnd)
+            prefetchRun (q - blockStart);
+    }
 }
 
 bool VTDSVoice::spanAtEdge (VoiceSpan& span) noexcept

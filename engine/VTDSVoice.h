@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/CacheHint.h"
 #include "engine/CubicInterpolator.h"
 #include "engine/VTVoice.h"
 #include "platform/ZeroedPages.h"
@@ -209,12 +210,9 @@ private:
         return ((std::uint64_t) generation << 32) | (std::uint32_t) (block + 1);
     }
 
-    /** The frames of the stream block whose lines a run asks for as it starts (a host block
-        of 64 frames, played at about the recorded pitch). */
-    static constexpr int prefetchFrames = 64;
-
     /** Asks for the lines of the stream block being played that a run from `column` (its
-        first frame in the block) reads. Changes nothing the voice plays. */
+        first frame in the block) reads: the run about to start, or the voice's next block.
+        Changes nothing the voice plays. */
     VGK_BLOCK_PATH_INLINE void prefetchRun (std::int64_t column) const noexcept
     {
         // Every voice reads a buffer of its own, a few lines per audio block, one voice after
@@ -223,31 +221,7 @@ private:
         // lines of the run together, before its loop reaches them one by one, lets their
         // fetches overlap. A run longer than this finds the rest coming as a stream it has
         // recognised.
-       #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-        // The lines of 64 frames from the run's first, and the one that holds the frames after
-        // them when the first frame does not start a line. The first line holds the frame
-        // before the run's first too, unless that frame ends the line before, which the run's
-        // previous block has just read. Near the block's end a hint may name a line past it,
-        // which costs a needless fetch at worst (prefetches never fault): counting the lines
-        // left would cost every run more. (As plain builtins, the compiler may drop the hints
-        // as having no effect.)
-        static_assert (prefetchFrames * sizeof (float) == 4 * 64, "the hints below cover 64 mono frames");
-        const auto* p = reinterpret_cast<const char*> (currentData + column * sampleChannels);
-        asm volatile ("prefetcht0 %0" : : "m" (p[0]));
-        asm volatile ("prefetcht0 %0" : : "m" (p[64]));
-        asm volatile ("prefetcht0 %0" : : "m" (p[128]));
-        asm volatile ("prefetcht0 %0" : : "m" (p[192]));
-        asm volatile ("prefetcht0 %0" : : "m" (p[256]));
-        if (sampleChannels == 2)
-        {
-            asm volatile ("prefetcht0 %0" : : "m" (p[320]));
-            asm volatile ("prefetcht0 %0" : : "m" (p[384]));
-            asm volatile ("prefetcht0 %0" : : "m" (p[448]));
-            asm volatile ("prefetcht0 %0" : : "m" (p[512]));
-        }
-       #else
-        (void) column;
-       #endif
+        CacheHint::fetchRun (currentData + column * sampleChannels, sampleChannels);
     }
 
     /** The span of the stream block being played, for a run from sequence frame q inside it;

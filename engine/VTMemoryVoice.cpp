@@ -1,5 +1,6 @@
 #include "engine/VTMemoryVoice.h"
 
+#include "engine/CacheHint.h"
 #include "engine/VoiceRunKernel.h"
 
 #include <algorithm>
@@ -28,6 +29,12 @@ bool VTMemoryVoice::start (const SampleSlot& slot, const NoteSettings& newNote, 
 void VTMemoryVoice::renderBlock (float* const* dry, float* const* send, int n, bool companionMode) noexcept
 {
     renderBlockWith (*this, dry, send, n, companionMode);
+
+    // The lines the next block starts on, asked for now, while the other voices render (as
+    // VTDSVoice::renderBlock does): voices playing different samples, or one sample at
+    // places far apart, read as scattered as streaming voices do.
+    if (playing && data != nullptr && position >= 0.0 && position < (double) frames)
+        CacheHint::fetchRun (data + (std::int64_t) position * channels, channels);
 }
 
 void VTMemoryVoice::wrapBack() noexcept
