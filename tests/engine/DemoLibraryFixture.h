@@ -3,7 +3,9 @@
 // The synthesised demo library as a test fixture. Every test runs in a process of its own
 // (and several at once), so the library is generated once per build of the test binary
 // into the build folder, under a file lock, and then shared read-only: tests must not
-// write into it (copy what you need to change into a folder of your own).
+// write into it (copy what you need to change into a folder of your own). Each test binary
+// has a folder of its own: binaries built at different times would otherwise take turns
+// regenerating one folder while the other's tests read it.
 
 #include "tools/demosupport/DemoLibrary.h"
 
@@ -22,11 +24,11 @@ inline const std::string& demoLibraryFolder()
 {
     static const std::string folder = []
     {
-        const juce::File root = juce::File (VGK_BINARY_DIR).getChildFile ("test-demo-library");
+        const auto exe = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
+        const juce::File root = juce::File (VGK_BINARY_DIR).getChildFile ("test-demo-library-" + exe.getFileName());
         const juce::File marker = root.getChildFile ("generated-for");
 
         // A rebuilt test binary may carry a changed generator: regenerate for it.
-        const auto exe = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
         const juce::String stamp (exe.getLastModificationTime().toMilliseconds());
 
         const juce::String lockPath = root.getFullPathName() + ".lock";
@@ -36,7 +38,7 @@ inline const std::string& demoLibraryFolder()
 
         if (! (marker.existsAsFile() && marker.loadFileAsString() == stamp))
         {
-            const juce::File staging = root.getSiblingFile ("test-demo-library.staging");
+            const juce::File staging = root.getSiblingFile (root.getFileName() + ".staging");
             staging.deleteRecursively();
             staging.createDirectory();
             vgk::demo::generateDemoLibrary (staging.getFullPathName().toStdString());
