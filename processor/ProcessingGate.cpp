@@ -65,6 +65,10 @@ bool ProcessingGate::tryEnter() noexcept
 
 bool ProcessingGate::enterWhenOpen (std::chrono::milliseconds limit) noexcept
 {
+    // Nearly every block finds the gate open: it reads the clock only when it has to wait.
+    if (tryEnter())
+        return true;
+
     const auto deadline = std::chrono::steady_clock::now() + limit;
 
     for (;;)
