@@ -1,7 +1,7 @@
 // The render tool's WAV writer, which writes the file as the render goes: the same bytes as
 // the whole audio written at once, in a few large writes, the header's sizes right even when
-// fewer frames come than announced, and a failed write that leaves the old file as it was
-// and no partial file.
+// fewer frames come than announced, the samples an integer file clips counted, and a failed
+// write that leaves the old file as it was and no partial file.
 
 #include "support/FailingWrites.h"
 #include "support/UniqueTempFolder.h"
@@ -132,6 +132,7 @@ TEST_P (StreamedWav, WritesTheBytesOfTheWholeAudioWrittenAtOnceInLargeWrites)
     const auto previous = vgk::xmlfile::testing::setWriteFunction (&WriteRecord::recordedWrite);
     bool appended = false, finished = false;
     float peak = 0.0f;
+    juce::int64 clipped = -1;
     {
         StreamedWavWriter writer (target, rate, 2, c.bits, c.frames + c.announcedExtra);
         ASSERT_TRUE (writer.isOk()) << writer.getError();
@@ -141,6 +142,7 @@ TEST_P (StreamedWav, WritesTheBytesOfTheWholeAudioWrittenAtOnceInLargeWrites)
         EXPECT_FALSE (target.exists());
         finished = writer.finish();
         peak = writer.getPeak();
+        clipped = writer.getClippedSamples();
         EXPECT_TRUE (writer.getError().isEmpty()) << writer.getError();
     }
     vgk::xmlfile::testing::setWriteFunction (previous);
@@ -151,6 +153,14 @@ TEST_P (StreamedWav, WritesTheBytesOfTheWholeAudioWrittenAtOnceInLargeWrites)
     ASSERT_EQ (written.getSize(), expected.getSize());
     EXPECT_TRUE (written == expected);
     EXPECT_EQ (peak, audio.getMagnitude (0, c.frames));
+
+    // Samples beyond full scale are counted where the file clips them; full scale itself is not.
+    juce::int64 beyond = 0;
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < c.frames; ++i)
+            beyond += std::abs (audio.getSample (ch, i)) > 1.0f ? 1 : 0;
+    ASSERT_GT (beyond, 0);
+    EXPECT_EQ (clipped, c.bits == 32 ? 0 : beyond);
     EXPECT_TRUE (temporaryFilesIn (folder.getFile()).isEmpty());
 
     // The bytes went out a buffer at a time, not a block at a time (one more write for a

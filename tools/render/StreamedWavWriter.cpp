@@ -193,13 +193,16 @@ bool StreamedWavWriter::appendIntegers (const float* const* channelData, int num
         {
             int* out = integers.get() + (size_t) c * interleaveFrames;
             const float* in = channelData[c] + start;
+            int clipped = 0;
             for (int i = 0; i < n; ++i)
             {
                 const double sample = in[i];
+                clipped += std::abs (sample) > 1.0 ? 1 : 0;
                 out[i] = sample <= -1.0 ? std::numeric_limits<int>::min()
                        : sample >= 1.0  ? std::numeric_limits<int>::max()
                                         : juce::roundToInt (std::numeric_limits<int>::max() * sample);
             }
+            clippedSamples += clipped;
         }
         if (! encoder->write (sides, n))
             return false;

@@ -65,6 +65,10 @@ public:
     /** The largest magnitude of any sample appended so far. */
     float getPeak() const noexcept { return peak; }
 
+    /** The samples appended so far that lay beyond full scale and that a 16 or 24-bit file
+        holds clipped to it (a 32-bit file keeps every one: 0). */
+    juce::int64 getClippedSamples() const noexcept { return clippedSamples; }
+
     juce::int64 getFramesWritten() const noexcept { return framesWritten; }
 
     /** The temporary file being written (an invalid File once it is gone or renamed). */
@@ -87,7 +91,7 @@ private:
     juce::File target;
     double rate = 0.0;
     int channels = 0, bits = 0;
-    juce::int64 framesAnnounced = 0, framesWritten = 0;
+    juce::int64 framesAnnounced = 0, framesWritten = 0, clippedSamples = 0;
     float peak = 0.0f;
     juce::String error;
     bool finished = false;

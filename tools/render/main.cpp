@@ -377,6 +377,9 @@ int run (const Options& o)
     const float peak = wav.getPeak();
     if (peak < 1.0e-5f)
         std::fprintf (stderr, "vgk_render: warning: the instrument stayed silent (is its sample library installed?)\n");
+    if (wav.getClippedSamples() > 0)
+        std::fprintf (stderr, "vgk_render: warning: %lld samples beyond full scale were clipped in the %d-bit file (--bits 32 keeps them)\n",
+                      (long long) wav.getClippedSamples(), o.bits);
     std::printf ("rendered %.1f s at %.0f Hz, %d-frame blocks, in %.1f s (%.1fx real time); peak %.1f dBFS\n",
                  (double) totalFrames / o.rate, o.rate, o.block, seconds,
                  seconds > 0 ? ((double) totalFrames / o.rate) / seconds : 0.0,
