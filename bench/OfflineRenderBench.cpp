@@ -19,8 +19,15 @@
 // per render), "cpu_ns_per_voice_sample" and "mean_voices". Its instructions per voice-sample
 // come from callgrind over all threads: bench/callgrind-whole-render.sh runs it so (under
 // callgrind the benchmark zeroes the counts before the render and dumps them after it).
+//
+// BM_WholeRenderPaired renders it at 64 and at 512 frames in turn, eight times each, and
+// reports "small_block_ratio": the median over the pairs of the 64-frame render's CPU time
+// (every thread) over the 512-frame one's, with "cpu_s_64" and "cpu_s_512", the medians of
+// each. On a machine whose speed drifts, two separate runs of BM_WholeRender meet different
+// loads; the two renders of a pair meet nearly the same.
 
 #include "BenchDocuments.h"
+#include "SectionTimer.h"
 #include "processor/Vgk2AudioProcessor.h"
 
 #include <benchmark/benchmark.h>
@@ -32,6 +39,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
@@ -208,17 +216,11 @@ void BM_OfflineDenseWorkload (benchmark::State& state)
     state.counters["user_per_wall"] = wallSeconds > 0.0 ? used.userSeconds / wallSeconds : 0.0;
 }
 
-void BM_WholeRender (benchmark::State& state)
+/** The whole render's instrument: keyboard mode (the notes ring on together) with a 3 s
+    release; effects, fret and stroke noises and the doubled part off, so that what is left
+    is the notes themselves. False when the library did not load. */
+bool prepareWholeRender (Vgk2AudioProcessor& processor, int block)
 {
-    useBenchLibrary();   // as `make install-library` installs it (durations at 3x), streaming
-    const int block = (int) state.range (0);
-    const bool noteOffs = state.range (1) != 0;
-
-    Vgk2AudioProcessor processor;
-    processor.waitForLoader();
-
-    // Keyboard mode (the notes ring on together) with a 3 s release; effects, fret and
-    // stroke noises and the doubled part off: what is left is the notes themselves.
     processor.setParameterNotifying (211, 1.0f, false);
     processor.setParameterNotifying (227, 3000.0f, false);
     processor.setParameterNotifying (46, -1.0f, false);
@@ -227,7 +229,62 @@ void BM_WholeRender (benchmark::State& state)
     processor.setParameterNotifying (6, 0.0f, false);
     processor.setNonRealtime (true);
     processor.prepareToPlay (rate, block);
-    if (processor.getLoadStatusText() != "Success")
+    return processor.getLoadStatusText() == "Success";
+}
+
+/** What one whole render cost: every thread of the process, and the voices it mixed. */
+struct RenderCost
+{
+    ProcessUsage used;
+    double wallSeconds = 0.0, voiceFrames = 0.0;
+    int peakVoices = 0;
+};
+
+/** Plays `blocks` through the processor in blocks of `buffer`'s size. Under callgrind the
+    counts cover this render alone when `callgrindMarks` is set. */
+RenderCost renderWhole (Vgk2AudioProcessor& processor, const std::vector<juce::MidiBuffer>& blocks,
+                        juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, bool callgrindMarks)
+{
+    auto& module = processor.getAudioModule();
+    RenderCost cost;
+    const auto framesStart = module.getRenderedVoiceFrames();
+    const auto wallStart = std::chrono::steady_clock::now();
+    const auto usageStart = ProcessUsage::now();
+   #if VGK_CALLGRIND_MARKS
+    if (callgrindMarks)
+        CALLGRIND_ZERO_STATS;
+   #else
+    (void) callgrindMarks;
+   #endif
+
+    for (const auto& events : blocks)
+    {
+        midi = events;
+        buffer.clear();
+        processor.processBlock (buffer, midi);
+        cost.peakVoices = std::max (cost.peakVoices, module.getActiveVoiceCount());
+    }
+
+   #if VGK_CALLGRIND_MARKS
+    if (callgrindMarks)
+        CALLGRIND_DUMP_STATS_AT ("whole render");
+   #endif
+    cost.used = ProcessUsage::now() - usageStart;
+    cost.wallSeconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - wallStart).count();
+    cost.voiceFrames = (double) (module.getRenderedVoiceFrames() - framesStart);
+    benchmark::DoNotOptimize (buffer.getReadPointer (0)[0]);
+    return cost;
+}
+
+void BM_WholeRender (benchmark::State& state)
+{
+    useBenchLibrary();   // as `make install-library` installs it (durations at 3x), streaming
+    const int block = (int) state.range (0);
+    const bool noteOffs = state.range (1) != 0;
+
+    Vgk2AudioProcessor processor;
+    processor.waitForLoader();
+    if (! prepareWholeRender (processor, block))
     {
         state.SkipWithError ("the demo library did not load");
         return;
@@ -244,29 +301,12 @@ void BM_WholeRender (benchmark::State& state)
 
     for (auto _ : state)
     {
-        const auto framesStart = module.getRenderedVoiceFrames();
-        const auto wallStart = std::chrono::steady_clock::now();
-        const auto usageStart = ProcessUsage::now();
-       #if VGK_CALLGRIND_MARKS
-        CALLGRIND_ZERO_STATS;
-       #endif
-
-        for (const auto& events : blocks)
-        {
-            midi = events;
-            buffer.clear();
-            processor.processBlock (buffer, midi);
-            peakVoices = std::max (peakVoices, module.getActiveVoiceCount());
-        }
-
-       #if VGK_CALLGRIND_MARKS
-        CALLGRIND_DUMP_STATS_AT ("whole render");
-       #endif
-        used += ProcessUsage::now() - usageStart;
-        wallSeconds += std::chrono::duration<double> (std::chrono::steady_clock::now() - wallStart).count();
+        const auto cost = renderWhole (processor, blocks, buffer, midi, true);
+        used += cost.used;
+        wallSeconds += cost.wallSeconds;
         audioSeconds += (double) blocks.size() * block / rate;
-        voiceSamples += (double) (module.getRenderedVoiceFrames() - framesStart);
-        benchmark::DoNotOptimize (buffer.getReadPointer (0)[0]);
+        voiceSamples += cost.voiceFrames;
+        peakVoices = std::max (peakVoices, cost.peakVoices);
 
         // Every voice goes, so the next iteration starts as this one did.
         state.PauseTiming();
@@ -286,6 +326,74 @@ void BM_WholeRender (benchmark::State& state)
     state.counters["realtime_factor"] = wallSeconds > 0.0 ? audioSeconds / wallSeconds : 0.0;
     state.counters["voluntary_switches_per_audio_s"] = audioSeconds > 0.0 ? used.voluntarySwitches / audioSeconds : 0.0;
 }
+
+double medianOf (std::vector<double> values)
+{
+    if (values.empty())
+        return 0.0;
+    std::sort (values.begin(), values.end());
+    const auto middle = values.size() / 2;
+    return values.size() % 2 == 1 ? values[middle] : 0.5 * (values[middle - 1] + values[middle]);
+}
+
+/** BM_WholeRender at 64 and at 512 frames, one render of each in turn, by one instrument
+    prepared again for each block size (outside the counted time). */
+void BM_WholeRenderPaired (benchmark::State& state)
+{
+    useBenchLibrary();
+    constexpr int pairs = 8;
+    constexpr int blockSizes[2] = { 512, 64 };
+
+    Vgk2AudioProcessor processor;
+    processor.waitForLoader();
+    if (! prepareWholeRender (processor, blockSizes[0]))
+    {
+        state.SkipWithError ("the demo library did not load");
+        return;
+    }
+
+    const std::vector<juce::MidiBuffer> workloads[2] = { wholeRenderWorkload (blockSizes[0], true),
+                                                          wholeRenderWorkload (blockSizes[1], true) };
+    juce::AudioBuffer<float> buffers[2] = { juce::AudioBuffer<float> (2, blockSizes[0]), juce::AudioBuffer<float> (2, blockSizes[1]) };
+    juce::MidiBuffer midi;
+    midi.ensureSize (8192);
+    std::vector<double> ratios, cpu[2];
+    double voiceFrames[2] = {};
+
+    for (auto _ : state)
+    {
+        for (int pair = 0; pair < pairs; ++pair)
+        {
+            double pairCpu[2] = {};
+            for (int turn = 0; turn < 2; ++turn)
+            {
+                // Every other pair starts with the small blocks, so that neither size always
+                // meets the machine as the other left it.
+                const int size = (turn + pair) % 2;
+                state.PauseTiming();
+                processor.getAudioModule().resetVoices();
+                processor.prepareToPlay (rate, blockSizes[size]);
+                state.ResumeTiming();
+
+                const auto cost = renderWhole (processor, workloads[size], buffers[size], midi, false);
+                pairCpu[size] = cost.used.userSeconds + cost.used.systemSeconds;
+                cpu[size].push_back (pairCpu[size]);
+                voiceFrames[size] += cost.voiceFrames;
+            }
+            ratios.push_back (vgk::bench::ratio (pairCpu[1], pairCpu[0]));
+        }
+    }
+
+    // The same notes at either size: the voices mixed must agree, or the ratio compares
+    // different work.
+    if (std::abs (voiceFrames[1] - voiceFrames[0]) > 0.01 * voiceFrames[0])
+        state.SkipWithError ("the two block sizes mixed different amounts of voices");
+
+    state.counters["small_block_ratio"] = medianOf (ratios);
+    state.counters["cpu_s_512"] = medianOf (cpu[0]);
+    state.counters["cpu_s_64"] = medianOf (cpu[1]);
+    state.counters["pairs"] = (double) ratios.size();
+}
 } // namespace
 
 // Arguments: host block frames, streaming (1) or memory (0) voices.
@@ -298,3 +406,6 @@ BENCHMARK (BM_OfflineDenseWorkload)
 BENCHMARK (BM_WholeRender)
     ->ArgNames ({ "block", "note_offs" })->Args ({ 512, 1 })->Args ({ 64, 1 })->Args ({ 512, 0 })
     ->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (1);
+
+// Eight pairs of renders, 64 and 512 frames with note-offs: about 20 s.
+BENCHMARK (BM_WholeRenderPaired)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (1);
